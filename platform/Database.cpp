@@ -1,0 +1,332 @@
+#include "platform/Database.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace platform {
+
+// ---- RecordSet -------------------------------------------------------------
+
+RecordSet::RecordSet(QStringList columns, std::vector<QVariantList> rows)
+    : columns_(std::move(columns)), rows_(std::move(rows)), open_(true)
+{
+}
+
+void RecordSet::close()
+{
+    rows_.clear();
+    columns_.clear();
+    pos_ = 0;
+    open_ = false;
+}
+
+int RecordSet::columnIndex(const QString& name) const
+{
+    for (int i = 0; i < columns_.size(); ++i)
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant RecordSet::field(int index) const
+{
+    if (!open_ || pos_ < 0 || pos_ >= qint64(rows_.size()) || index < 0 || index >= columns_.size())
+        return {};
+    return rows_[std::size_t(pos_)].value(index);
+}
+
+QVariant RecordSet::field(const QString& name) const { return field(columnIndex(name)); }
+
+QString RecordSet::text(const QString& name) const
+{
+    const QVariant v = field(name);
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 RecordSet::integer(const QString& name) const
+{
+    const QVariant v = field(name);
+    if (v.typeId() == QMetaType::Double)
+        return qint64(v.toDouble());
+    return v.toLongLong();
+}
+
+double RecordSet::real(const QString& name) const { return field(name).toDouble(); }
+
+// ---- Database --------------------------------------------------------------
+
+namespace {
+
+class Statement {
+public:
+    Statement(sqlite3* db, const QString& sql)
+    {
+        const QByteArray utf8 = sql.toUtf8();
+        rc_ = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt_, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(stmt_); }
+    bool prepared() const { return rc_ == SQLITE_OK && stmt_; }
+    sqlite3_stmt* get() const { return stmt_; }
+
+    int bind(const SqlParams& params)
+    {
+        if (params.size() != sqlite3_bind_parameter_count(stmt_))
+            return SQLITE_RANGE;
+        for (int i = 0; i < params.size(); ++i) {
+            const QVariant& v = params[i];
+            const int at = i + 1;
+            int rc = SQLITE_OK;
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(stmt_, at);
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_blob64(stmt_, at, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                    break;
+                }
+                case QMetaType::Bool:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Long:
+                case QMetaType::LongLong:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                    rc = sqlite3_bind_int64(stmt_, at, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(stmt_, at, v.toDouble());
+                    break;
+                default: {
+                    const QByteArray t = v.toString().toUtf8();
+                    rc = sqlite3_bind_text64(stmt_, at, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
+                                             SQLITE_UTF8);
+                    break;
+                }
+                }
+            }
+            if (rc != SQLITE_OK)
+                return rc;
+        }
+        return SQLITE_OK;
+    }
+
+    QVariant column(int i) const
+    {
+        switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER:
+            return QVariant(qint64(sqlite3_column_int64(stmt_, i)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt_, i));
+        case SQLITE_TEXT: {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)));
+        }
+        case SQLITE_BLOB: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+            return QVariant(QByteArray(p, sqlite3_column_bytes(stmt_, i)));
+        }
+        default:
+            return QVariant();
+        }
+    }
+
+private:
+    sqlite3_stmt* stmt_ = nullptr;
+    int rc_ = SQLITE_ERROR;
+};
+
+} // namespace
+
+Database::~Database() { close(); }
+
+bool Database::fail(const QString& message)
+{
+    error_ = message;
+    return false;
+}
+
+bool Database::failFromDb()
+{
+    return fail(db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database is not open"));
+}
+
+bool Database::open(const QString& path, const QByteArray& key, Mode mode)
+{
+    close();
+    error_.clear();
+    const QFileInfo info(path);
+    if (mode == Mode::ExistingOnly) {
+        if (!info.exists())
+            return fail(QStringLiteral("file not found"));
+        if (!info.isFile())
+            return fail(QStringLiteral("not a file"));
+        if (info.size() == 0)
+            return fail(QStringLiteral("file is empty"));
+    }
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == Mode::CreateIfMissing)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3* db = nullptr;
+    const QByteArray nativePath = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(nativePath.constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open database");
+        sqlite3_close(db);
+        return fail(msg);
+    }
+    rc = sqlite3_key(db, key.constData(), int(key.size()));
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        return fail(msg);
+    }
+    db_ = db;
+    path_ = path;
+    RecordSet probe;
+    if (!select(QStringLiteral("SELECT count(*) FROM sqlite_master"), &probe)) {
+        const QString msg = error_;
+        close();
+        return fail(msg);
+    }
+    return true;
+}
+
+void Database::close()
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    path_.clear();
+}
+
+bool Database::execute(const QString& sql, const SqlParams& params)
+{
+    error_.clear();
+    if (!db_)
+        return failFromDb();
+    Statement st(db_, sql);
+    if (!st.prepared())
+        return failFromDb();
+    if (st.bind(params) != SQLITE_OK)
+        return failFromDb();
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE ? true : failFromDb();
+}
+
+bool Database::executeScript(const QString& sql)
+{
+    error_.clear();
+    if (!db_)
+        return failFromDb();
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_free(err);
+        return fail(msg);
+    }
+    return true;
+}
+
+bool Database::select(const QString& sql, RecordSet* out, const SqlParams& params)
+{
+    error_.clear();
+    *out = RecordSet();
+    if (!db_)
+        return failFromDb();
+    Statement st(db_, sql);
+    if (!st.prepared())
+        return failFromDb();
+    if (st.bind(params) != SQLITE_OK)
+        return failFromDb();
+    const int n = sqlite3_column_count(st.get());
+    QStringList columns;
+    for (int i = 0; i < n; ++i)
+        columns << QString::fromUtf8(sqlite3_column_name(st.get(), i));
+    std::vector<QVariantList> rows;
+    int rc;
+    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << st.column(i);
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        return failFromDb();
+    *out = RecordSet(columns, std::move(rows));
+    return true;
+}
+
+bool Database::isIdentifier(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 64 || name[0].isDigit())
+        return false;
+    for (QChar c : name)
+        if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == QLatin1Char('_'))))
+            return false;
+    return true;
+}
+
+bool Database::insert(const QString& table, const SqlRow& values)
+{
+    error_.clear();
+    if (!isIdentifier(table))
+        return fail(QStringLiteral("invalid table name"));
+    if (values.empty())
+        return fail(QStringLiteral("no values to insert"));
+    QStringList names, marks;
+    SqlParams params;
+    for (const auto& [name, value] : values) {
+        if (!isIdentifier(name))
+            return fail(QStringLiteral("invalid column name"));
+        names << name;
+        marks << QStringLiteral("?");
+        params << value;
+    }
+    return execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                   params);
+}
+
+bool Database::begin() { return execute(QStringLiteral("BEGIN TRANSACTION")); }
+bool Database::commit() { return execute(QStringLiteral("COMMIT")); }
+bool Database::rollback() { return execute(QStringLiteral("ROLLBACK")); }
+
+bool Database::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+// ---- Transaction -------------------------------------------------------------
+
+Transaction::Transaction(Database& db) : db_(db) { active_ = db_.begin(); }
+
+Transaction::~Transaction() { rollback(); }
+
+bool Transaction::commit()
+{
+    if (!active_)
+        return false;
+    if (!db_.commit())
+        return false; // still active: the destructor rolls back
+    active_ = false;
+    return true;
+}
+
+void Transaction::rollback()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    if (db_.inTransaction()) {
+        const QString keep = db_.lastError();
+        db_.rollback();
+        Q_UNUSED(keep);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,123 @@
+#pragma once
+// A thin layer over the SQLCipher C API: one connection, bound parameters,
+// results read into memory and a checked transaction guard.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace platform {
+
+// Values are bound by type: QString as text, QByteArray as blob, integers as
+// 64-bit integers, double and float as reals, a null QVariant as NULL.
+using SqlParams = QVariantList;
+using SqlRow = std::vector<std::pair<QString, QVariant>>;
+
+class RecordSet {
+public:
+    RecordSet() = default;
+    RecordSet(QStringList columns, std::vector<QVariantList> rows);
+
+    bool isOpen() const { return open_; }
+    void close();
+
+    qint64 recordCount() const { return qint64(rows_.size()); }
+    int fieldCount() const { return int(columns_.size()); }
+    QString columnName(int index) const { return columns_.value(index); }
+
+    // Past the last row / before the first row. Both hold for an empty set.
+    bool eof() const { return !open_ || pos_ >= qint64(rows_.size()); }
+    bool bof() const { return !open_ || pos_ < 0 || rows_.empty(); }
+    void moveFirst() { pos_ = 0; }
+    void moveLast() { pos_ = qint64(rows_.size()) - 1; }
+    void moveNext() { if (pos_ < qint64(rows_.size())) ++pos_; }
+    void movePrevious() { if (pos_ >= 0) --pos_; }
+    qint64 position() const { return pos_; }
+
+    // The field of the current row by column name, ignoring case; a null
+    // value when there is no current row or no such column.
+    QVariant field(const QString& name) const;
+    QVariant field(int index) const;
+    bool hasField(const QString& name) const { return columnIndex(name) >= 0; }
+    // Texts of blobs are read as UTF-8; NULL reads as an empty text or 0.
+    QString text(const QString& name) const;
+    qint64 integer(const QString& name) const;
+    double real(const QString& name) const;
+
+private:
+    int columnIndex(const QString& name) const;
+
+    QStringList columns_;
+    std::vector<QVariantList> rows_;
+    qint64 pos_ = 0;
+    bool open_ = false;
+};
+
+class Database {
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    enum class Mode { ExistingOnly, CreateIfMissing };
+
+    // Opens the file read-write, applies the key and runs a probe query
+    // (SQLCipher reports a wrong key only at the first statement). In
+    // ExistingOnly mode a missing or empty file is refused and nothing is
+    // created.
+    bool open(const QString& path, const QByteArray& key, Mode mode = Mode::ExistingOnly);
+    bool isOpen() const { return db_ != nullptr; }
+    void close();
+    QString path() const { return path_; }
+
+    bool execute(const QString& sql, const SqlParams& params = {});
+    // Several statements without parameters (schema scripts).
+    bool executeScript(const QString& sql);
+    bool select(const QString& sql, RecordSet* out, const SqlParams& params = {});
+    // Inserts one row; table and column names must be plain identifiers.
+    bool insert(const QString& table, const SqlRow& values);
+
+    bool begin();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const;
+
+    // The database's message for the last failure ("" after a success).
+    QString lastError() const { return error_; }
+    bool failed() const { return !error_.isEmpty(); }
+
+    static bool isIdentifier(const QString& name);
+
+private:
+    bool fail(const QString& message);
+    bool failFromDb();
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    QString error_;
+};
+
+// BEGIN on construction; ROLLBACK on destruction unless commit() succeeded.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    bool active() const { return active_; }
+    bool commit();
+    void rollback();
+
+private:
+    Database& db_;
+    bool active_ = false;
+};
+
+} // namespace platform

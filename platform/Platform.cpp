@@ -1,0 +1,117 @@
+#include "platform/Platform.h"
+
+#include <QClipboard>
+#include <QCursor>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QtDebug>
+
+namespace platform {
+
+namespace {
+
+// Without a window toolkit there is nobody to ask: log the text and cancel.
+class LoggingDialogs : public Dialogs {
+public:
+    void message(const QString& text) override { qWarning().noquote() << text; }
+    DialogAnswer ask(const DialogQuestion& q) override
+    {
+        qWarning().noquote() << q.message;
+        return DialogAnswer::Cancel;
+    }
+};
+
+LoggingDialogs defaultDialogs;
+SystemClock defaultClock;
+SystemDesktop defaultDesktop;
+
+Dialogs* currentDialogs = &defaultDialogs;
+Clock* currentClock = &defaultClock;
+Desktop* currentDesktop = &defaultDesktop;
+
+template <class T, class D>
+T* swapIn(T*& slot, T* with, D& fallback)
+{
+    T* old = slot;
+    slot = with ? with : &fallback;
+    return old;
+}
+
+} // namespace
+
+Dialogs& dialogs() { return *currentDialogs; }
+Clock& clock() { return *currentClock; }
+Desktop& desktop() { return *currentDesktop; }
+
+Dialogs* setDialogs(Dialogs* d) { return swapIn(currentDialogs, d, defaultDialogs); }
+Clock* setClock(Clock* c) { return swapIn(currentClock, c, defaultClock); }
+Desktop* setDesktop(Desktop* d) { return swapIn(currentDesktop, d, defaultDesktop); }
+
+QDateTime SystemClock::localNow() const { return QDateTime::currentDateTime(); }
+qint64 SystemClock::utcSeconds() const { return QDateTime::currentSecsSinceEpoch(); }
+
+QString SystemDesktop::resourceFolder() const
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("resources"));
+}
+
+QString SystemDesktop::documentsFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString SystemDesktop::desktopFolder() const
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+bool SystemDesktop::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
+void SystemDesktop::setClipboardText(const QString& text)
+{
+    if (auto* cb = QGuiApplication::clipboard())
+        cb->setText(text);
+}
+
+QString SystemDesktop::clipboardText() const
+{
+    auto* cb = QGuiApplication::clipboard();
+    return cb ? cb->text() : QString();
+}
+
+void SystemDesktop::setWaitCursor(bool on)
+{
+    if (on == waitCursor_)
+        return;
+    waitCursor_ = on;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    if (on)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void SystemDesktop::yield()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+QuitHandler quitHandler = nullptr;
+}
+
+void setQuitHandler(QuitHandler handler) { quitHandler = handler; }
+
+void SystemDesktop::requestQuit(int exitCode)
+{
+    if (quitHandler)
+        quitHandler(exitCode);
+    else
+        QCoreApplication::exit(exitCode);
+}
+
+} // namespace platform

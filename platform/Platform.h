@@ -1,0 +1,106 @@
+#pragma once
+// The services the program takes from its desktop environment, each behind a
+// small interface so that tests can put a double in its place.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace platform {
+
+// ---- messages and questions -------------------------------------------------
+
+enum class DialogAnswer { Action, Cancel, Alternate };
+
+struct DialogQuestion {
+    QString message;          // the bold first line
+    QString explanation;      // the smaller text below it
+    QString actionCaption;    // the default button
+    QString cancelCaption;    // empty: no cancel button
+    QString alternateCaption; // empty: no third button
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A modal message box with an OK button.
+    virtual void message(const QString& text) = 0;
+    // A modal question; Escape and the close box answer Cancel.
+    virtual DialogAnswer ask(const DialogQuestion& question) = 0;
+};
+
+// ---- clock -----------------------------------------------------------------
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime localNow() const = 0;
+    virtual qint64 utcSeconds() const = 0;
+};
+
+// ---- desktop: folders, browser, clipboard, cursor, event loop ---------------
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    virtual QString resourceFolder() const = 0;
+    virtual QString documentsFolder() const = 0;
+    virtual QString desktopFolder() const = 0;
+    virtual bool openUrl(const QUrl& url) = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+    virtual QString clipboardText() const = 0;
+    // A state, not a stack: setting it twice then clearing it once clears it.
+    virtual void setWaitCursor(bool on) = 0;
+    virtual bool waitCursor() const = 0;
+    // Lets the event loop run (painting, timers) without taking user input.
+    virtual void yield() = 0;
+    // Asks the application to quit with an exit code; the quit request decides.
+    virtual void requestQuit(int exitCode = 0) = 0;
+};
+
+// The installed services. Never null: until one is installed a default
+// serves (the system clock and desktop; dialogs that only log).
+Dialogs& dialogs();
+Clock& clock();
+Desktop& desktop();
+
+// Installs a service (not owned; nullptr restores the default) and answers
+// the one it replaces.
+Dialogs* setDialogs(Dialogs* d);
+Clock* setClock(Clock* c);
+Desktop* setDesktop(Desktop* d);
+
+// What the system desktop's requestQuit runs: the application's quit request.
+// Without one it ends the event loop.
+using QuitHandler = void (*)(int exitCode);
+void setQuitHandler(QuitHandler handler);
+
+// Shorthands used all over the program.
+inline void MsgBox(const QString& text) { dialogs().message(text); }
+
+// The system services on Qt (QtGui; no widgets).
+class SystemClock : public Clock {
+public:
+    QDateTime localNow() const override;
+    qint64 utcSeconds() const override;
+};
+
+class SystemDesktop : public Desktop {
+public:
+    QString resourceFolder() const override;
+    QString documentsFolder() const override;
+    QString desktopFolder() const override;
+    bool openUrl(const QUrl& url) override;
+    void setClipboardText(const QString& text) override;
+    QString clipboardText() const override;
+    void setWaitCursor(bool on) override;
+    bool waitCursor() const override { return waitCursor_; }
+    void yield() override;
+    void requestQuit(int exitCode = 0) override;
+
+private:
+    bool waitCursor_ = false;
+};
+
+} // namespace platform

@@ -1,0 +1,230 @@
+#include "app/ExamSchema.h"
+#include "platform/Database.h"
+#include "platform/testing/TestPlatform.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace platform;
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void opensOnlyWithTheKey_data();
+    void opensOnlyWithTheKey();
+    void missingFileIsNotCreated();
+    void boundValuesRoundTrip_data();
+    void boundValuesRoundTrip();
+    void typesAndNulls();
+    void recordSetNavigation();
+    void failedStatementRollsBackTransaction();
+    void committedTransactionStays();
+    void closedConnectionFailsCleanly();
+    void insertRefusesOddNames();
+
+private:
+    QString makeDb(const QString& name);
+    QTemporaryDir dir_;
+};
+
+QString TestDatabase::makeDb(const QString& name)
+{
+    const QString path = dir_.filePath(name);
+    QFile::remove(path);
+    Database db;
+    if (!db.open(path, testing::kTestKey, Database::Mode::CreateIfMissing))
+        qFatal("cannot create test database: %s", qPrintable(db.lastError()));
+    if (!db.executeScript(ExamSchema::createScript()))
+        qFatal("schema: %s", qPrintable(db.lastError()));
+    return path;
+}
+
+void TestDatabase::init() { QVERIFY(dir_.isValid()); }
+
+void TestDatabase::opensOnlyWithTheKey_data()
+{
+    QTest::addColumn<QByteArray>("content"); // empty: a real database
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("right key") << QByteArray() << testing::kTestKey << true;
+    QTest::newRow("wrong key") << QByteArray() << QByteArray("Wrong-Key-0000") << false;
+    QTest::newRow("garbage file") << QByteArray(4096, 'x') << testing::kTestKey << false;
+    QTest::newRow("empty file") << QByteArray("\0", 0) << testing::kTestKey << false;
+}
+
+void TestDatabase::opensOnlyWithTheKey()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, key);
+    QFETCH(bool, opens);
+    QString path;
+    if (QByteArray(QTest::currentDataTag()) == "right key" || QByteArray(QTest::currentDataTag()) == "wrong key") {
+        path = makeDb(QStringLiteral("exam.cfg"));
+    } else {
+        path = dir_.filePath(QStringLiteral("other.cfg"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content);
+    }
+    Database db;
+    QCOMPARE(db.open(path, key), opens);
+    QCOMPARE(db.isOpen(), opens);
+    if (opens) {
+        RecordSet rs;
+        QVERIFY(db.select(QStringLiteral("select count(*) from DMAIC"), &rs));
+    } else {
+        QVERIFY(!db.lastError().isEmpty());
+    }
+}
+
+void TestDatabase::missingFileIsNotCreated()
+{
+    const QString path = dir_.filePath(QStringLiteral("missing.cfg"));
+    Database db;
+    QVERIFY(!db.open(path, testing::kTestKey));
+    QCOMPARE(db.lastError(), QStringLiteral("file not found"));
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestDatabase::boundValuesRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("quotes") << "He said \"it's\" fine";
+    QTest::newRow("injection") << "'); drop table Part1;--";
+    QTest::newRow("rtf") << "{\\rtf1 \\par} { \\ }";
+    QTest::newRow("line breaks") << "a\r\nb\nc\rd";
+    QTest::newRow("non-ascii") << QString::fromUtf8("σ ≤ 3 · Ä é 漢");
+    QTest::newRow("empty") << "";
+}
+
+void TestDatabase::boundValuesRoundTrip()
+{
+    QFETCH(QString, text);
+    Database db;
+    QVERIFY(db.open(makeDb(QStringLiteral("rt.cfg")), testing::kTestKey));
+    QVERIFY(db.execute(QStringLiteral("delete from Part1")));
+    QVERIFY(db.insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo"), 1},
+                                                {QStringLiteral("Question"), text.toUtf8()},
+                                                {QStringLiteral("Correct_Answer"), text}}));
+    RecordSet rs;
+    QVERIFY(db.select(QStringLiteral("select * from Part1 where Correct_Answer = ?"), &rs, {text}));
+    QCOMPARE(rs.recordCount(), qint64(1));
+    QCOMPARE(rs.field(QStringLiteral("question")).typeId(), int(QMetaType::QByteArray));
+    QCOMPARE(rs.text(QStringLiteral("QUESTION")), text);
+    QCOMPARE(rs.text(QStringLiteral("correct_answer")), text);
+    RecordSet all;
+    QVERIFY(db.select(QStringLiteral("select count(*) as n from Part1"), &all));
+    QCOMPARE(all.integer(QStringLiteral("n")), qint64(1)); // the table is still there
+}
+
+void TestDatabase::typesAndNulls()
+{
+    Database db;
+    QVERIFY(db.open(makeDb(QStringLiteral("types.cfg")), testing::kTestKey));
+    QVERIFY(db.insert(QStringLiteral("Part2"), {{QStringLiteral("RecNo"), qint64(7)},
+                                                {QStringLiteral("doe2_a"), 1.25},
+                                                {QStringLiteral("fctr"), QVariant()},
+                                                {QStringLiteral("QuestionOrder"), 12.0}}));
+    RecordSet rs;
+    QVERIFY(db.select(QStringLiteral("select * from Part2"), &rs));
+    QCOMPARE(rs.field(QStringLiteral("RecNo")).typeId(), int(QMetaType::LongLong));
+    QCOMPARE(rs.real(QStringLiteral("doe2_a")), 1.25);
+    QVERIFY(rs.field(QStringLiteral("fctr")).isNull());
+    QCOMPARE(rs.text(QStringLiteral("fctr")), QString());
+    QVERIFY(rs.field(QStringLiteral("no such column")).isNull());
+    // A whole real and an integer sort together by value.
+    QVERIFY(db.insert(QStringLiteral("Part2"), {{QStringLiteral("RecNo"), 8}, {QStringLiteral("QuestionOrder"), 9}}));
+    QVERIFY(db.select(QStringLiteral("select RecNo from Part2 order by QuestionOrder"), &rs));
+    QCOMPARE(rs.integer(QStringLiteral("recno")), qint64(8));
+}
+
+void TestDatabase::recordSetNavigation()
+{
+    RecordSet empty(QStringList{QStringLiteral("a")}, {});
+    QVERIFY(empty.eof());
+    QVERIFY(empty.bof());
+    RecordSet rs(QStringList{QStringLiteral("Value")}, {{1}, {2}, {3}});
+    QVERIFY(!rs.eof());
+    QCOMPARE(rs.integer(QStringLiteral("value")), qint64(1));
+    rs.moveLast();
+    QCOMPARE(rs.integer(QStringLiteral("VALUE")), qint64(3));
+    rs.moveNext();
+    QVERIFY(rs.eof());
+    QVERIFY(rs.field(0).isNull());
+    rs.moveFirst();
+    rs.movePrevious();
+    QVERIFY(rs.bof());
+    rs.close();
+    QVERIFY(!rs.isOpen());
+    QVERIFY(rs.eof());
+}
+
+void TestDatabase::failedStatementRollsBackTransaction()
+{
+    Database db;
+    QVERIFY(db.open(makeDb(QStringLiteral("tx.cfg")), testing::kTestKey));
+    QVERIFY(db.insert(QStringLiteral("time1"), {{QStringLiteral("RecNo"), 1}, {QStringLiteral("started"), QStringLiteral("kept")}}));
+    QVERIFY(db.execute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE INSERT ON Part1 WHEN NEW.RecNo = 3 BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END")));
+    {
+        Transaction tx(db);
+        QVERIFY(tx.active());
+        QVERIFY(db.execute(QStringLiteral("delete from time1")));
+        QVERIFY(db.insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo"), 1}}));
+        QVERIFY(db.insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo"), 2}}));
+        QVERIFY(!db.insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo"), 3}}));
+        QCOMPARE(db.lastError(), QStringLiteral("refused by trigger"));
+    } // not committed: rolled back
+    QVERIFY(!db.inTransaction());
+    RecordSet rs;
+    QVERIFY(db.select(QStringLiteral("select count(*) as n from Part1"), &rs));
+    QCOMPARE(rs.integer(QStringLiteral("n")), qint64(0));
+    QVERIFY(db.select(QStringLiteral("select started from time1"), &rs));
+    QCOMPARE(rs.text(QStringLiteral("started")), QStringLiteral("kept"));
+}
+
+void TestDatabase::committedTransactionStays()
+{
+    const QString path = makeDb(QStringLiteral("commit.cfg"));
+    {
+        Database db;
+        QVERIFY(db.open(path, testing::kTestKey));
+        Transaction tx(db);
+        QVERIFY(db.insert(QStringLiteral("time2"), {{QStringLiteral("RecNo"), 1}}));
+        QVERIFY(tx.commit());
+        QVERIFY(!tx.commit()); // nothing left to commit
+        QVERIFY(!db.commit());  // COMMIT without a transaction fails
+    }
+    Database again;
+    QVERIFY(again.open(path, testing::kTestKey));
+    RecordSet rs;
+    QVERIFY(again.select(QStringLiteral("select count(*) as n from time2"), &rs));
+    QCOMPARE(rs.integer(QStringLiteral("n")), qint64(1));
+}
+
+void TestDatabase::closedConnectionFailsCleanly()
+{
+    Database db;
+    RecordSet rs;
+    QVERIFY(!db.select(QStringLiteral("select 1"), &rs));
+    QVERIFY(!db.lastError().isEmpty());
+    QVERIFY(!db.execute(QStringLiteral("delete from Part1")));
+    QVERIFY(!db.insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo"), 1}}));
+    Transaction tx(db);
+    QVERIFY(!tx.active());
+    QVERIFY(!tx.commit());
+}
+
+void TestDatabase::insertRefusesOddNames()
+{
+    Database db;
+    QVERIFY(db.open(makeDb(QStringLiteral("names.cfg")), testing::kTestKey));
+    QVERIFY(!db.insert(QStringLiteral("Part1; drop table Part2"), {{QStringLiteral("RecNo"), 1}}));
+    QVERIFY(!db.insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo) values (1); --"), 1}}));
+    RecordSet rs;
+    QVERIFY(db.select(QStringLiteral("select count(*) as n from Part2"), &rs));
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

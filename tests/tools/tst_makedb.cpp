@@ -1,0 +1,212 @@
+#include "app/ExamSchema.h"
+#include "platform/Database.h"
+#include "platform/Settings.h"
+#include "platform/testing/TestPlatform.h"
+#include "tools/makedb/BankSource.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <map>
+
+using namespace platform;
+
+namespace {
+
+QString record(const QString& stem, QChar correct, const QString& gb)
+{
+    QString r = QStringLiteral("Q: %1\nA: first\nB: second\nC: third\nD: fourth\nCorrect: %2\n").arg(stem, correct);
+    if (!gb.isEmpty())
+        r += QStringLiteral("GBonly: %1\n").arg(gb);
+    return r + QLatin1Char('\n');
+}
+
+struct Minimum {
+    int rows;
+    int gbOnly;
+};
+
+} // namespace
+
+class TestMakeDb : public QObject {
+    Q_OBJECT
+private slots:
+    void parseRejects_data();
+    void parseRejects();
+    void rtfEscapes();
+    void buildsAnEncryptedDatabase();
+    void failedBuildLeavesNoFile();
+    void shippedBank_data();
+    void shippedBank();
+
+private:
+    int runMakeDb(const QString& bankDir, const QString& settingsDir, const QString& output, QString* errors);
+};
+
+void TestMakeDb::parseRejects_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing choice") << "Q: s\nA: a\nB: b\nC: c\nCorrect: A\nGBonly: y\n" << "line 5: expected 'D:'";
+    QTest::newRow("bad letter") << "Q: s\nA: a\nB: b\nC: c\nD: d\nCorrect: E\nGBonly: y\n"
+                                << "line 1: 'Correct:' must be one of A, B, C, D";
+    QTest::newRow("bad GBonly") << "Q: s\nA: a\nB: b\nC: c\nD: d\nCorrect: A\nGBonly: yes\n"
+                                << "line 1: 'GBonly:' must be y or n";
+    QTest::newRow("no blank line") << "Q: s\nA: a\nB: b\nC: c\nD: d\nCorrect: A\nGBonly: y\nQ: t\n"
+                                   << "line 8: expected a blank line after the record";
+    QTest::newRow("same stem twice") << record(QStringLiteral("s"), QLatin1Char('A'), QStringLiteral("y"))
+            + record(QStringLiteral("s"), QLatin1Char('B'), QStringLiteral("n"))
+                                     << "line 9: the same stem stands earlier in the file";
+}
+
+void TestMakeDb::parseRejects()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, error);
+    std::vector<bank::Question> qs;
+    QString got;
+    QVERIFY(!bank::parse(text, true, &qs, &got));
+    QCOMPARE(got, error);
+}
+
+void TestMakeDb::rtfEscapes()
+{
+    QCOMPARE(bank::rtfEscape(QString::fromUtf8("a{b}\\c σ")), QStringLiteral("a\\{b\\}\\\\c \\u963?"));
+    bank::Question q;
+    q.stem = QStringLiteral("Which?");
+    q.choices = {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")};
+    const QString rtf = bank::toRtf(q);
+    QVERIFY(rtf.startsWith(QLatin1String("{\\rtf1")));
+    QVERIFY(rtf.endsWith(QLatin1Char('}')));
+    for (const char* part : {"Which?", "A.\\tab one", "D.\\tab four"})
+        QVERIFY2(rtf.contains(QLatin1String(part)), part);
+}
+
+int TestMakeDb::runMakeDb(const QString& bankDir, const QString& settingsDir, const QString& output, QString* errors)
+{
+    QProcess p;
+    p.start(QStringLiteral(MAKEDB_PATH),
+            {bankDir, QDir(settingsDir).filePath(QString::fromLatin1(kSettingsFileName)), output});
+    if (!p.waitForFinished(120000))
+        return -1;
+    *errors = QString::fromUtf8(p.readAllStandardError());
+    return p.exitCode();
+}
+
+void TestMakeDb::buildsAnEncryptedDatabase()
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    root.mkpath(QStringLiteral("bank"));
+    for (const QString& t : ExamSchema::bankTables()) {
+        QFile f(root.filePath(QStringLiteral("bank/%1.txt").arg(t)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QString gb = ExamSchema::bankHasGBonly(t) ? QStringLiteral("y") : QString();
+        f.write((QStringLiteral("# %1\n\n").arg(t) + record(QStringLiteral("First of ") + t, QLatin1Char('C'), gb)
+                 + record(QStringLiteral("Second {of} ") + t, QLatin1Char('A'), gb.isEmpty() ? gb : QStringLiteral("n")))
+                    .toUtf8());
+    }
+    QFile s(root.filePath(QString::fromLatin1(kSettingsFileName)));
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    s.write("[database]\nkey=\"" + testing::kTestKey + "\"\n");
+    s.close();
+
+    const QString out = root.filePath(QStringLiteral("exam.cfg"));
+    QString errors;
+    QCOMPARE(runMakeDb(root.filePath(QStringLiteral("bank")), root.path(), out, &errors), 0);
+
+    Database db;
+    QVERIFY2(db.open(out, testing::kTestKey), qPrintable(db.lastError()));
+    RecordSet rs;
+    QVERIFY(db.select(QStringLiteral("select * from DMAIC order by recno"), &rs));
+    QCOMPARE(rs.recordCount(), qint64(2));
+    QCOMPARE(rs.integer(QStringLiteral("recno")), qint64(1));
+    QCOMPARE(rs.text(QStringLiteral("correct")), QStringLiteral("C"));
+    QCOMPARE(rs.text(QStringLiteral("GBonly")), QStringLiteral("y"));
+    rs.moveNext();
+    QVERIFY(rs.text(QStringLiteral("question")).contains(QLatin1String("Second \\{of\\} DMAIC")));
+    for (const QString& t : ExamSchema::workingTables())
+        QVERIFY2(db.select(QStringLiteral("select * from %1").arg(t), &rs), qPrintable(t));
+    db.close();
+
+    Database wrong;
+    QVERIFY(!wrong.open(out, QByteArrayLiteral("Another-Key-00")));
+    QVERIFY(!QFile::exists(out + QStringLiteral(".part")));
+}
+
+void TestMakeDb::failedBuildLeavesNoFile()
+{
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    root.mkpath(QStringLiteral("bank")); // no bank files at all
+    QFile s(root.filePath(QString::fromLatin1(kSettingsFileName)));
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    s.write("[database]\nkey=\"" + testing::kTestKey + "\"\n");
+    s.close();
+    const QString out = root.filePath(QStringLiteral("exam.cfg"));
+    QString errors;
+    QVERIFY(runMakeDb(root.filePath(QStringLiteral("bank")), root.path(), out, &errors) != 0);
+    QVERIFY(errors.contains(QLatin1String("cannot read")));
+    QVERIFY(!QFile::exists(out));
+}
+
+void TestMakeDb::shippedBank_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("gbOnly"); // -1: the table has no such column
+    const std::map<QString, Minimum> minimum{
+        {QStringLiteral("DMAIC"), {40, 20}},          {QStringLiteral("Lean"), {20, 10}},
+        {QStringLiteral("LeanKDH"), {80, 40}},        {QStringLiteral("DfSS"), {20, -1}},
+        {QStringLiteral("LeanYellow"), {10, -1}},     {QStringLiteral("LeanSPS"), {20, -1}},
+        {QStringLiteral("VisualManagement"), {25, -1}}, {QStringLiteral("Maintenance"), {25, -1}},
+        {QStringLiteral("DefinedWork"), {25, -1}},    {QStringLiteral("ProblemSolving"), {25, -1}},
+        {QStringLiteral("Resetting"), {25, -1}},      {QStringLiteral("VSM"), {25, -1}},
+        {QStringLiteral("wFMEA"), {20, -1}}};
+    for (const QString& t : ExamSchema::bankTables()) {
+        const Minimum m = minimum.at(t);
+        QTest::newRow(qPrintable(t)) << t << m.rows << m.gbOnly;
+    }
+}
+
+void TestMakeDb::shippedBank()
+{
+    QFETCH(QString, table);
+    QFETCH(int, rows);
+    QFETCH(int, gbOnly);
+    Settings settings;
+    QVERIFY(loadSettings(QFileInfo(QStringLiteral(SHIPPED_SETTINGS)).absolutePath(), &settings));
+    Database db;
+    QVERIFY2(db.open(QStringLiteral(SHIPPED_DB), settings.databaseKey), qPrintable(db.lastError()));
+    RecordSet rs;
+    QVERIFY(db.select(QStringLiteral("select * from %1 order by recno").arg(table), &rs));
+    QVERIFY2(rs.recordCount() >= rows, qPrintable(QString::number(rs.recordCount())));
+    QSet<qint64> numbers;
+    QSet<QString> stems;
+    std::map<QString, int> letters;
+    int gb = 0;
+    for (; !rs.eof(); rs.moveNext()) {
+        const qint64 n = rs.integer(QStringLiteral("recno"));
+        QVERIFY2(!numbers.contains(n), "recno repeats");
+        numbers.insert(n);
+        const QString correct = rs.text(QStringLiteral("correct"));
+        QVERIFY2(correct.size() == 1 && correct[0] >= QLatin1Char('A') && correct[0] <= QLatin1Char('D'),
+                 qPrintable(correct));
+        ++letters[correct];
+        const QString rtf = rs.text(QStringLiteral("question"));
+        QVERIFY(rtf.startsWith(QLatin1String("{\\rtf")));
+        const QString stem = rtf.section(QStringLiteral("\\sa120 "), 1).section(QStringLiteral("\\par"), 0, 0);
+        QVERIFY2(!stems.contains(stem), qPrintable(stem));
+        stems.insert(stem);
+        if (gbOnly >= 0 && rs.text(QStringLiteral("GBonly")) == QLatin1String("y"))
+            ++gb;
+    }
+    if (gbOnly >= 0)
+        QVERIFY2(gb >= gbOnly, qPrintable(QString::number(gb)));
+    for (const auto& [letter, count] : letters)
+        QVERIFY2(count * 100 <= 40 * int(numbers.size()), qPrintable(letter));
+}
+
+QTEST_GUILESS_MAIN(TestMakeDb)
+#include "tst_makedb.moc"
