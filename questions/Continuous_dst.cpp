@@ -1,0 +1,1 @@
+#include "questions/Continuous_dst.h"

@@ -1,0 +1,2 @@
+#pragma once
+// Probability questions on the continuous distributions.

@@ -1,0 +1,2 @@
+#pragma once
+// The model of the response-optimisation experiment.
