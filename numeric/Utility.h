@@ -9,24 +9,45 @@
 
 namespace Utility {
 
+// Halves go away from zero; a product that lands just below a half in double
+// precision (1.005 * 100) rounds down. Negative places round to tens,
+// hundreds, ...
 double RX_Round(double value, qint8 places);
+
+// Mode 1: upper-tail probability P(Z > x). Mode 2: the z with P(Z > z) = x.
+// Any other mode: 0.
 double compute_normal(qint8 mode, double x);
 
+// C(n, x), the count first. 0 when x > n or x < 0, and when the coefficient
+// does not fit in 64 bits.
 qint64 n_choose_x(qint64 x, qint64 n);
+
+// Mode 1: upper-tail probability of x. Mode 2: the value whose upper-tail
+// probability is x. Any other mode: 0.
 double FDIST(qint8 mode, qint32 df1, qint32 df2, double x);
 double TDIST(qint8 mode, qint32 df, double x);
 double CHI(qint8 mode, qint32 df, double x);
 
 // Two-level full-factorial table: FF[row][column], resized by every call.
+// Rows 1..factors hold the factors, columns 1..2N the runs of two
+// replicates. Answers false, leaving FF as it was, when the table cannot be
+// built (negative counts, fewer than one run or more than kMaxRuns runs).
 extern std::vector<std::vector<qint32>> FF;
-void Full_Factorial(qint32 levels, qint32 factors, qint32 extra);
+inline constexpr qint64 kMaxRuns = 1 << 20;
+bool Full_Factorial(qint32 levels, qint32 factors, qint32 extra);
 
-// Simple regression: inputs n, x, y; output b.
+// Simple regression: inputs n, x, y (indices 0..n-1); output b.
 extern qint64 n;
 extern std::vector<double> x;
 extern std::vector<double> y;
 extern double b;
+// Scratch value that generators write and read back.
 extern double PROB;
+// Further regression values that generators preset; the routine computes the
+// slope only.
+extern double a, r, BL, BU, cx, py, cyl, cyu, pyl, pyu, al, au;
+// False, writing nothing, when the y values have no spread or when n is
+// outside 1..size of x and y.
 bool Simple_Regression();
 
 } // namespace Utility
