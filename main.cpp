@@ -1,26 +1,36 @@
+#include "app/App.h"
+#include "app/Shell.h"
 #include "platform/Platform.h"
 #include "platform/widgets/WidgetDialogs.h"
+#include "windows/app/MenuBar1.h"
+#include "windows/app/WindowShell.h"
+#include "windows/start/wnd_start.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VLQ Exam"));
-    QApplication::setApplicationVersion(QStringLiteral("%1.%2.%3")
-                                            .arg(VLQ_VERSION_MAJOR)
-                                            .arg(VLQ_VERSION_MINOR)
-                                            .arg(VLQ_VERSION_BUG));
+    QApplication::setApplicationVersion(
+        QStringLiteral("%1.%2.%3").arg(ExamApp::MajorVersion).arg(ExamApp::MinorVersion).arg(ExamApp::BugVersion));
+    // The program ends only when the quit request lets it: closing the last
+    // window goes through the quit request like every other way out.
+    QApplication::setQuitOnLastWindowClosed(false);
+
     platform::WidgetDialogs dialogs;
     platform::setDialogs(&dialogs);
+    WindowShell windows;
+    setShell(&windows);
+    platform::setQuitHandler([](int exitCode) { App.ktQuitRequest(exitCode); });
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("VLQ Exam"));
-    window.setCentralWidget(new QLabel(QStringLiteral("VLQ Exam")));
-    window.show();
+    MenuBar1::instance();
+    wnd_start::instance()->show();
+    App.Event_Open();
+
     const int rc = app.exec();
+    platform::setQuitHandler(nullptr);
+    setShell(nullptr);
     platform::setDialogs(nullptr);
     return rc;
 }

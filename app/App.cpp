@@ -1,5 +1,19 @@
 #include "app/App.h"
 
+#include "app/ResultsAddress.h"
+#include "app/Shell.h"
+#include "app/ExamConnection.h"
+#include "platform/Platform.h"
+#include "platform/Random.h"
+#include "questions/DOE.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopedValueRollback>
+
+using platform::desktop;
+using platform::dialogs;
+
 ExamApp App;
 
 void ExamApp::reset()
@@ -35,4 +49,262 @@ void ExamApp::reset()
     UserID = fresh.UserID;
     examPart = fresh.examPart;
     ktDirectory = fresh.ktDirectory;
+    deciding_ = false;
+    ending_ = false;
+    ExamConnection::forgetChosenCopy();
+}
+
+// ---- application events ------------------------------------------------------
+
+void ExamApp::Event_Open()
+{
+    Cheated = false;
+    ktQuit = QStringLiteral("noStart");
+    shell().hideRedoItem();
+}
+
+bool ExamApp::isOnePartExam(const QString& examType)
+{
+    static const QStringList onePart{QStringLiteral("VLQleanGB"), QStringLiteral("KDHDMAIC"),
+                                     QStringLiteral("VLQdmaicGB"), QStringLiteral("LeanYB"),
+                                     QStringLiteral("dmaicYB"),    QStringLiteral("DfSSgb"),
+                                     QStringLiteral("KDHleanGB")};
+    return onePart.contains(examType) || examType.left(7) == QLatin1String("KDH_SME");
+}
+
+namespace {
+
+// The exit question offers only "Exit Exam" and Cancel: an answer that is
+// neither could end a part unmarked.
+bool askExit()
+{
+    platform::DialogQuestion q;
+    q.message = QStringLiteral("Do you want to exit the exam?");
+    q.actionCaption = QStringLiteral("Exit Exam");
+    q.cancelCaption = QStringLiteral("Cancel");
+    return dialogs().ask(q) == platform::DialogAnswer::Action;
+}
+
+} // namespace
+
+bool ExamApp::Event_CancelClose()
+{
+    // A request made while one is being decided (a timer tick during the
+    // question, the request made below after Part 1) is not run again.
+    if (deciding_ || ending_)
+        return true;
+    QScopedValueRollback<bool> deciding(deciding_, true);
+
+    if (shell().startWindowVisible())
+        return !askExit();
+
+    if (Cheated || ktQuit == QLatin1String("yes"))
+        return false;
+
+    if (!askExit())
+        return true;
+
+    if (exam_Part == 1) {
+        scoring().scorePartOne();
+        if (isOnePartExam(Exam_Type)) {
+            scoring().generateFinalCode();
+            showResults();
+            return true;
+        }
+        desktop().requestQuit(0);
+    } else {
+        scoring().ScorePartTwo();
+        scoring().generateFinalCode();
+        showResults();
+        return true;
+    }
+
+    if (ktCancelClose)
+        return true;
+    ktCancelClose = true;
+    return false;
+}
+
+void ExamApp::showResults()
+{
+    Shell& s = shell();
+    s.setResultsGroupEnabled(true);
+    s.setResultText(finalCode);
+    const QUrl address = resultsAddress(UserID, code1, s.resultText());
+    if (noWebResult == QLatin1String("yes"))
+        desktop().openUrl(address);
+    s.setPart2GroupEnabled(false);
+    s.setPart1GroupEnabled(false);
+    ktQuit = QStringLiteral("yes");
+    s.closeExamWindow();
+    s.showStartWindow();
+}
+
+void ExamApp::ktQuitRequest(int exitCode)
+{
+    if (Event_CancelClose())
+        return;
+    ending_ = true;
+    Event_Close();
+    shell().endProgram(exitCode);
+}
+
+void ExamApp::Event_Close()
+{
+    if (ktQuit == QLatin1String("noStart"))
+        return;
+    updateStartTime(exam_Part == 1 ? QStringLiteral("Time1") : QStringLiteral("Time2"), QStringLiteral("end"));
+    if (db_Q)
+        db_Q->close();
+
+    const QDateTime now = platform::clock().localNow();
+    const QString name = DBname + QString::number(now.date().day()) + QString::number(now.time().hour())
+        + QString::number(now.time().minute());
+    if (ktDirectory.isEmpty() || cnnStr.isEmpty())
+        return;
+    const QString target = QDir(QDir::fromNativeSeparators(ktDirectory)).filePath(name);
+    // An older copy of the same name is kept, never overwritten.
+    if (!QFile::exists(target))
+        QFile::copy(cnnStr, target);
+}
+
+bool ExamApp::_mnuAbout_Action()
+{
+    shell().showAbout();
+    return true;
+}
+
+// ---- question stores -----------------------------------------------------------
+
+bool ExamApp::dbError(const QString& text)
+{
+    platform::MsgBox(QStringLiteral("DB Error: ") + text);
+    return false;
+}
+
+namespace {
+const QString kNotOpen = QStringLiteral("database is not open");
+}
+
+bool ExamApp::storeQuestion(const QString& table, bool withModel)
+{
+    if (!db_Q)
+        return dbError(kNotOpen);
+    if (!db_Q->select(QStringLiteral("select max(RecNo) from %1").arg(table), &RS_Q))
+        return dbError(db_Q->lastError());
+    RecNo = RS_Q.integer(QStringLiteral("max(RecNo)"));
+    RS_Q.close();
+
+    platform::Random rng;
+    rng.RandomizeSeed();
+    platform::SqlRow row{
+        {QStringLiteral("Question"), question.toUtf8()},
+        {QStringLiteral("Correct_Answer"), answerSt},
+        {QStringLiteral("QuestionType"), q_type},
+        {QStringLiteral("Subcat"), Subcat},
+        {QStringLiteral("QuestionOrder"), QVariant(qint64(rng.InRange(0, 1000)))},
+        {QStringLiteral("RecNo"), QVariant(qint64(RecNo + 1))},
+        {QStringLiteral("File1"), File1.toUtf8()},
+        {QStringLiteral("File2"), File2.toUtf8()},
+        {QStringLiteral("AnswCorr1"), AnswCorr1},
+        {QStringLiteral("AnswCorr2"), AnswCorr2},
+        {QStringLiteral("AnswCorr3"), AnswCorr3},
+        {QStringLiteral("AnswCorr4"), AnswCorr4},
+    };
+    if (withModel) {
+        row.insert(row.end(), {
+            {QStringLiteral("doe2_a"), DOE::doe2_a},
+            {QStringLiteral("doe2_b"), DOE::doe2_b},
+            {QStringLiteral("doe2_ab"), DOE::doe2_ab},
+            {QStringLiteral("doe2_a2"), DOE::doe2_a2},
+            {QStringLiteral("doe2_b2"), DOE::doe2_b2},
+            {QStringLiteral("cost1"), DOE::doe2_aOffset},
+            {QStringLiteral("cost2"), DOE::doe2_bOffset},
+            {QStringLiteral("cost3"), DOE::doe2_Constant},
+            {QStringLiteral("fctr"), DOE::doe2_f1},
+            {QStringLiteral("fctr2"), DOE::doe2_f2},
+        });
+    }
+    if (!db_Q->insert(table, row))
+        return dbError(db_Q->lastError());
+    return true;
+}
+
+bool ExamApp::Insert_record_prt1() { return storeQuestion(QStringLiteral("Part1"), false); }
+bool ExamApp::Insert_Record_Prt2() { return storeQuestion(QStringLiteral("Part2"), true); }
+
+// ---- read-back ---------------------------------------------------------------------
+
+bool ExamApp::readPart(const QString& table)
+{
+    ExamWindowState& wnd = examWindowState();
+    const bool ok = db_Q
+        && db_Q->select(QStringLiteral("select * from %1 order by QuestionOrder, RecNo").arg(table), &RS_Q);
+    RecNo = 1;
+    if (!ok) {
+        // Leave nothing a caller that goes on could read past.
+        RS_Q = platform::RecordSet();
+        wnd.RecNoMax = 0;
+        AnswerArray.assign(1, {});
+        const QString text = db_Q ? db_Q->lastError() : kNotOpen;
+        platform::MsgBox(QStringLiteral("DB Error: ") + text);
+        if (db_Q && db_Q->inTransaction())
+            db_Q->rollback();
+        return false;
+    }
+    wnd.RecNoMax = 0;
+    RS_Q.moveFirst();
+    while (!RS_Q.eof()) {
+        ++wnd.RecNoMax;
+        RS_Q.moveNext();
+        desktop().yield();
+    }
+    AnswerArray.assign(std::size_t(wnd.RecNoMax) + 1, {});
+    RS_Q.moveFirst();
+    return true;
+}
+
+bool ExamApp::RecordSet_For_Part1() { return readPart(QStringLiteral("Part1")); }
+bool ExamApp::RecordSet_For_Part2() { return readPart(QStringLiteral("Part2")); }
+
+// ---- time stamps ---------------------------------------------------------------------
+
+bool ExamApp::updateStartTime(const QString& table, const QString& what)
+{
+    const bool start = what.compare(QLatin1String("start"), Qt::CaseInsensitive) == 0;
+    if (ktQuit == QLatin1String("noStart") && !start)
+        return true;
+    const QString name = table.compare(QLatin1String("time1"), Qt::CaseInsensitive) == 0 ? QStringLiteral("time1")
+                                                                                         : QStringLiteral("time2");
+    if (!db_Q)
+        return dbError(kNotOpen);
+
+    // The old row goes only together with its successor: a refused insert
+    // must not lose the start stamp.
+    platform::Transaction tx(*db_Q);
+    if (!tx.active())
+        return dbError(db_Q->lastError());
+    platform::RecordSet old;
+    if (!db_Q->select(QStringLiteral("select * from %1").arg(name), &old))
+        return dbError(db_Q->lastError());
+    if (!old.eof())
+        TimeStart = old.text(QStringLiteral("started"));
+    old.close();
+    if (!db_Q->execute(QStringLiteral("delete from %1").arg(name)))
+        return dbError(db_Q->lastError());
+
+    const QString stamp = platform::clock().localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    platform::SqlRow row;
+    if (start) {
+        row.push_back({QStringLiteral("started"), stamp});
+    } else {
+        row.push_back({QStringLiteral("finished"), stamp});
+        row.push_back({QStringLiteral("started"), TimeStart});
+    }
+    row.push_back({QStringLiteral("RecNo"), QVariant(qint64(1))});
+    if (!db_Q->insert(name, row))
+        return dbError(db_Q->lastError());
+    if (!tx.commit())
+        return dbError(db_Q->lastError());
+    return true;
 }

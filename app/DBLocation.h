@@ -1,0 +1,24 @@
+#pragma once
+// The database-location dialog's work: when the database cannot be written
+// where it ships, the candidate picks the desktop or the documents folder and
+// the run goes on in a copy there.
+
+#include <QString>
+
+namespace DBLocation {
+
+enum class Target { Desktop, Documents };
+
+inline const QString kCopyFailedMessage =
+    QStringLiteral("The database connection is not possible, the exam software will be closed.");
+
+// "Continue": copies the database in use (App.cnnStr) into the target folder
+// unless a usable copy is there already, and makes that copy the database of
+// the run. On failure shows the message, requests the quit and answers false;
+// App.cnnStr is then unchanged.
+bool useTarget(Target target);
+
+// True when the file opens with the key and holds every table of the exam.
+bool isExamDatabase(const QString& path);
+
+} // namespace DBLocation

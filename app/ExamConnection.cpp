@@ -1,0 +1,49 @@
+#include "app/ExamConnection.h"
+
+#include "app/App.h"
+#include "platform/Platform.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace ExamConnection {
+
+namespace {
+QString chosenCopy;
+}
+
+void useChosenCopy(const QString& path) { chosenCopy = path; }
+bool hasChosenCopy() { return !chosenCopy.isEmpty(); }
+void forgetChosenCopy() { chosenCopy.clear(); }
+
+bool Connect_To_DB()
+{
+    const QString resources = platform::desktop().resourceFolder();
+    if (chosenCopy.isEmpty()) {
+        App.cnnStr = QDir(resources).filePath(App.DBname);
+        App.ktDirectory = QDir::toNativeSeparators(resources);
+    } else {
+        // Results go beside the database in use, not into the folder that
+        // could not be written.
+        App.cnnStr = chosenCopy;
+        App.ktDirectory = QDir::toNativeSeparators(QFileInfo(chosenCopy).absolutePath());
+    }
+    Connect_To_DB2();
+    return true;
+}
+
+bool Connect_To_DB2()
+{
+    App.db_Q = std::make_shared<platform::Database>();
+    if (!QFileInfo::exists(App.cnnStr)) {
+        platform::MsgBox(kNotFoundMessage);
+        platform::desktop().requestQuit(0);
+    } else if (!App.db_Q->open(App.cnnStr, platform::settings().databaseKey)) {
+        platform::MsgBox(kNotOpenedMessage);
+        platform::desktop().requestQuit(0);
+    }
+    return true;
+}
+
+} // namespace ExamConnection

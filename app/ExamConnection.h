@@ -1,0 +1,27 @@
+#pragma once
+// Opening the exam database. The start window's Connect_To_DB and
+// Connect_To_DB2 forward here.
+
+#include <QString>
+
+namespace ExamConnection {
+
+inline const QString kNotFoundMessage =
+    QStringLiteral("There was an error locating the Exam configuration file. Please contact VLQ.");
+inline const QString kNotOpenedMessage =
+    QStringLiteral("There was an error with the Exam configuration file. Please contact VLQ.");
+
+// Points App.cnnStr at the database file and App.ktDirectory at the folder
+// where results are written, then connects. Always true; a failure shows its
+// message and requests the quit.
+bool Connect_To_DB();
+// A new connection in App.db_Q, opened on App.cnnStr with the key.
+bool Connect_To_DB2();
+
+// The database-location dialog's choice: every later connection of the run
+// opens this copy, and results are written beside it.
+void useChosenCopy(const QString& path);
+bool hasChosenCopy();
+void forgetChosenCopy();
+
+} // namespace ExamConnection

@@ -1,0 +1,100 @@
+#pragma once
+// Shared pieces of the application tests: a real exam database in the fake
+// resource folder, and doubles of the windows and of scoring.
+
+#include "app/App.h"
+#include "app/ExamSchema.h"
+#include "app/Shell.h"
+#include "platform/Database.h"
+#include "platform/testing/TestPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QtTest>
+
+namespace apptest {
+
+// Creates an exam database with every table at path, encrypted with the test key.
+inline bool makeExamDb(const QString& path)
+{
+    QFile::remove(path);
+    platform::Database db;
+    return db.open(path, platform::testing::kTestKey, platform::Database::Mode::CreateIfMissing)
+        && db.executeScript(ExamSchema::createScript());
+}
+
+inline QString shippedDbPath(const platform::testing::TestPlatform& env)
+{
+    return QDir(env.desktop.resources).filePath(App.DBname);
+}
+
+// Opens a second connection for looking at what the program wrote.
+inline std::unique_ptr<platform::Database> inspect(const QString& path)
+{
+    auto db = std::make_unique<platform::Database>();
+    if (!db->open(path, platform::testing::kTestKey))
+        qFatal("cannot open %s: %s", qPrintable(path), qPrintable(db->lastError()));
+    return db;
+}
+
+// The windows as a log of what was done to them.
+class FakeShell : public Shell {
+public:
+    bool startWindowVisible() const override { return startVisible; }
+    void showStartWindow() override { startVisible = true; log << QStringLiteral("showStart"); }
+    void setResultsGroupEnabled(bool on) override { resultsEnabled = on; log << QStringLiteral("results %1").arg(on); }
+    void setResultText(const QString& text) override { result = text; log << QStringLiteral("text ") + text; }
+    QString resultText() const override { return result; }
+    void setPart1GroupEnabled(bool on) override { log << QStringLiteral("part1 %1").arg(on); }
+    void setPart2GroupEnabled(bool on) override { log << QStringLiteral("part2 %1").arg(on); }
+    void closeExamWindow() override { log << QStringLiteral("closeExam"); }
+    void hideRedoItem() override { log << QStringLiteral("hideRedo"); }
+    void showAbout() override { log << QStringLiteral("about"); }
+    void showKDHdisclaimer() override { log << QStringLiteral("disclaimer"); }
+    void endProgram(int exitCode) override { ended << exitCode; }
+
+    bool startVisible = false;
+    bool resultsEnabled = false;
+    QString result;
+    QStringList log;
+    QList<int> ended;
+};
+
+// Scoring that records its calls and leaves a known results code.
+class FakeScoring : public Scoring {
+public:
+    void scorePartOne() override { calls << QStringLiteral("scorePartOne"); }
+    void ScorePartTwo() override { calls << QStringLiteral("ScorePartTwo"); }
+    void generateFinalCode() override
+    {
+        calls << QStringLiteral("generateFinalCode");
+        App.finalCode = code;
+    }
+    QString code = QStringLiteral("CODE-1");
+    QStringList calls;
+};
+
+// Installs the platform fakes, a fake shell and fake scoring, and resets App.
+struct Env {
+    Env()
+    {
+        App.reset();
+        examWindowState() = ExamWindowState();
+        oldShell = setShell(&shell);
+        oldScoring = setScoring(&scoring);
+    }
+    ~Env()
+    {
+        setShell(oldShell);
+        setScoring(oldScoring);
+        App.reset();
+    }
+    platform::testing::TestPlatform platform;
+    FakeShell shell;
+    FakeScoring scoring;
+    Shell* oldShell;
+    Scoring* oldScoring;
+};
+
+} // namespace apptest

@@ -1,0 +1,114 @@
+// Opening the exam database: the right file opens, every failure shows its
+// message and requests the quit, creates nothing, and leaves a connection on
+// which every later operation fails cleanly.
+
+#include "AppTestSupport.h"
+#include "app/ExamConnection.h"
+
+using namespace apptest;
+using platform::testing::kTestKey;
+
+class TestConnection : public QObject {
+    Q_OBJECT
+private slots:
+    void opensTheShippedFile();
+    void secondCallReplacesTheConnection();
+    void failureShowsMessageAndQuits_data();
+    void failureShowsMessageAndQuits();
+    void chosenCopyIsOpenedAndResultsGoBesideIt();
+};
+
+void TestConnection::opensTheShippedFile()
+{
+    Env env;
+    QVERIFY(makeExamDb(shippedDbPath(env.platform)));
+    QVERIFY(ExamConnection::Connect_To_DB());
+    QVERIFY(App.db_Q && App.db_Q->isOpen());
+    QCOMPARE(App.cnnStr, shippedDbPath(env.platform));
+    QCOMPARE(App.ktDirectory, QDir::toNativeSeparators(env.platform.desktop.resources));
+    QVERIFY(env.platform.dialogs.shown.isEmpty());
+    QVERIFY(env.platform.desktop.quitRequests.isEmpty());
+}
+
+void TestConnection::secondCallReplacesTheConnection()
+{
+    Env env;
+    QVERIFY(makeExamDb(shippedDbPath(env.platform)));
+    ExamConnection::Connect_To_DB();
+    const auto first = App.db_Q;
+    first->close(); // callers close before they reconnect
+    ExamConnection::Connect_To_DB();
+    QVERIFY(App.db_Q != first);
+    QVERIFY(App.db_Q->isOpen());
+}
+
+void TestConnection::failureShowsMessageAndQuits_data()
+{
+    QTest::addColumn<QString>("file"); // what lies in the resource folder
+    QTest::addColumn<QString>("message");
+    const QString notFound = ExamConnection::kNotFoundMessage;
+    const QString notOpened = ExamConnection::kNotOpenedMessage;
+    QTest::newRow("missing file") << "none" << notFound;
+    QTest::newRow("wrong key") << "other key" << notOpened;
+    QTest::newRow("garbage file") << "garbage" << notOpened;
+    QTest::newRow("empty file") << "empty" << notOpened;
+}
+
+void TestConnection::failureShowsMessageAndQuits()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    Env env;
+    const QString path = shippedDbPath(env.platform);
+    if (file == QLatin1String("other key")) {
+        platform::Database other;
+        QVERIFY(other.open(path, QByteArray("Other-Key-9999"), platform::Database::Mode::CreateIfMissing));
+        QVERIFY(other.executeScript(ExamSchema::createScript()));
+    } else if (file != QLatin1String("none")) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (file == QLatin1String("garbage"))
+            f.write(QByteArray(4096, 'x'));
+    }
+    const QDir resources(env.platform.desktop.resources);
+    const QStringList before = resources.entryList(QDir::Files);
+
+    QVERIFY(ExamConnection::Connect_To_DB());
+    QCOMPARE(env.platform.dialogs.messages, QStringList{message});
+    QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
+    QCOMPARE(resources.entryList(QDir::Files), before);
+    QVERIFY(App.db_Q && !App.db_Q->isOpen());
+
+    // The quit was cancelled: the program goes on with the unopened
+    // connection, and every operation on it fails with its message.
+    env.platform.dialogs.messages.clear();
+    App.ktQuit = QStringLiteral("no");
+    env.platform.script().inRange = {5};
+    QVERIFY(!App.Insert_record_prt1());
+    QVERIFY(!App.Insert_Record_Prt2());
+    QVERIFY(!App.RecordSet_For_Part1());
+    QCOMPARE(examWindowState().RecNoMax, qint16(0));
+    QCOMPARE(App.AnswerArray.size(), std::size_t(1));
+    QVERIFY(App.RS_Q.eof());
+    QVERIFY(!App.updateStartTime(QStringLiteral("Time1"), QStringLiteral("start")));
+    QCOMPARE(env.platform.dialogs.messages.size(), 4);
+    for (const QString& m : env.platform.dialogs.messages)
+        QVERIFY2(m.startsWith(QLatin1String("DB Error: ")) && m.size() > 10, qPrintable(m));
+    App.Event_Close(); // and closing after it does not crash
+}
+
+void TestConnection::chosenCopyIsOpenedAndResultsGoBesideIt()
+{
+    Env env;
+    const QString copy = QDir(env.platform.desktop.desk).filePath(App.DBname);
+    QVERIFY(makeExamDb(copy));
+    ExamConnection::useChosenCopy(copy);
+    ExamConnection::Connect_To_DB();
+    QVERIFY(App.db_Q->isOpen());
+    QCOMPARE(App.cnnStr, copy);
+    QCOMPARE(App.ktDirectory, QDir::toNativeSeparators(env.platform.desktop.desk));
+    QVERIFY(!QFile::exists(shippedDbPath(env.platform)));
+}
+
+QTEST_GUILESS_MAIN(TestConnection)
+#include "tst_connection.moc"

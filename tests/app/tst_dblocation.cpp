@@ -1,0 +1,152 @@
+// The database-location dialog's copy: where it goes, an earlier copy used
+// only when it is an exam database, a failed copy ending the run.
+
+#include "AppTestSupport.h"
+#include "app/DBLocation.h"
+#include "app/ExamConnection.h"
+
+using namespace apptest;
+using DBLocation::Target;
+
+Q_DECLARE_METATYPE(DBLocation::Target)
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestDBLocation : public QObject {
+    Q_OBJECT
+private slots:
+    void copiesIntoTheChosenFolder_data();
+    void copiesIntoTheChosenFolder();
+    void existingFileAtTheDestination_data();
+    void existingFileAtTheDestination();
+    void failedCopyQuits_data();
+    void failedCopyQuits();
+};
+
+void TestDBLocation::copiesIntoTheChosenFolder_data()
+{
+    QTest::addColumn<Target>("target");
+    QTest::newRow("Desktop") << Target::Desktop;
+    QTest::newRow("Documents") << Target::Documents;
+}
+
+void TestDBLocation::copiesIntoTheChosenFolder()
+{
+    QFETCH(Target, target);
+    Env env;
+    QVERIFY(makeExamDb(shippedDbPath(env.platform)));
+    ExamConnection::Connect_To_DB(); // the system check's connection
+    App.db_Q->close();
+
+    QVERIFY(DBLocation::useTarget(target));
+    const QString folder = target == Target::Desktop ? env.platform.desktop.desk : env.platform.desktop.documents;
+    const QString copy = QDir(folder).filePath(App.DBname);
+    QCOMPARE(App.cnnStr, copy);
+    QCOMPARE(contentOf(copy), contentOf(shippedDbPath(env.platform)));
+    QVERIFY(env.platform.dialogs.shown.isEmpty());
+
+    // The next system check writes into the copy, and results go beside it.
+    ExamConnection::Connect_To_DB();
+    QCOMPARE(App.cnnStr, copy);
+    QCOMPARE(App.ktDirectory, QDir::toNativeSeparators(folder));
+    QVERIFY(App.db_Q->insert(QStringLiteral("time1"), {{QStringLiteral("RecNo"), 1}, {QStringLiteral("started"), "In"}}));
+    App.db_Q->close();
+    platform::RecordSet rs;
+    QVERIFY(inspect(copy)->select(QStringLiteral("select started from time1"), &rs));
+    QCOMPARE(rs.text(QStringLiteral("started")), QStringLiteral("In"));
+    QVERIFY(inspect(shippedDbPath(env.platform))->select(QStringLiteral("select * from time1"), &rs));
+    QCOMPARE(rs.recordCount(), qint64(0));
+}
+
+void TestDBLocation::existingFileAtTheDestination_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("an earlier exam copy is used unchanged") << "exam" << true;
+    QTest::newRow("a file of another kind is left alone") << "other" << false;
+    QTest::newRow("a database with another key is left alone") << "other key" << false;
+    QTest::newRow("a database without the exam tables is left alone") << "no tables" << false;
+}
+
+void TestDBLocation::existingFileAtTheDestination()
+{
+    QFETCH(QString, existing);
+    QFETCH(bool, used);
+    Env env;
+    QVERIFY(makeExamDb(shippedDbPath(env.platform)));
+    ExamConnection::Connect_To_DB();
+    App.db_Q->close();
+    const QString shipped = App.cnnStr;
+    const QString there = QDir(env.platform.desktop.documents).filePath(App.DBname);
+    if (existing == QLatin1String("exam")) {
+        QVERIFY(makeExamDb(there));
+        QVERIFY(inspect(there)->execute(QStringLiteral("insert into time1 (RecNo, started) values (1, 'earlier')")));
+    } else if (existing == QLatin1String("other")) {
+        QFile f(there);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("notes of the candidate");
+    } else {
+        platform::Database db;
+        QVERIFY(db.open(there, existing == QLatin1String("other key") ? QByteArray("Other-Key-9999")
+                                                                        : platform::testing::kTestKey,
+                        platform::Database::Mode::CreateIfMissing));
+        QVERIFY(db.execute(QStringLiteral("create table notes (x)")));
+    }
+    const QByteArray before = contentOf(there);
+
+    QCOMPARE(DBLocation::useTarget(Target::Documents), used);
+
+    QCOMPARE(contentOf(there), before);
+    if (used) {
+        QCOMPARE(App.cnnStr, there);
+        QVERIFY(env.platform.dialogs.shown.isEmpty());
+        QVERIFY(env.platform.desktop.quitRequests.isEmpty());
+    } else {
+        QCOMPARE(App.cnnStr, shipped);
+        QCOMPARE(env.platform.dialogs.messages, QStringList{DBLocation::kCopyFailedMessage});
+        QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
+        QVERIFY(!ExamConnection::hasChosenCopy());
+    }
+}
+
+void TestDBLocation::failedCopyQuits_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("database file gone") << "no source";
+    QTest::newRow("desktop is not a folder") << "desktop is a file";
+}
+
+void TestDBLocation::failedCopyQuits()
+{
+    QFETCH(QString, fault);
+    Env env;
+    QVERIFY(makeExamDb(shippedDbPath(env.platform)));
+    ExamConnection::Connect_To_DB();
+    App.db_Q->close();
+    const QString shipped = App.cnnStr;
+    if (fault == QLatin1String("no source")) {
+        QVERIFY(QFile::remove(shipped));
+    } else {
+        QVERIFY(QDir(env.platform.desktop.desk).removeRecursively());
+        QFile f(env.platform.desktop.desk);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    QVERIFY(!DBLocation::useTarget(Target::Desktop));
+    QCOMPARE(env.platform.dialogs.messages, QStringList{DBLocation::kCopyFailedMessage});
+    QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
+    QCOMPARE(App.cnnStr, shipped);
+    QVERIFY(!ExamConnection::hasChosenCopy());
+    QVERIFY(!QFileInfo::exists(QDir(env.platform.desktop.desk).filePath(App.DBname)));
+}
+
+QTEST_GUILESS_MAIN(TestDBLocation)
+#include "tst_dblocation.moc"

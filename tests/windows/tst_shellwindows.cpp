@@ -1,0 +1,306 @@
+// The small windows of the application shell, and the start and exam windows
+// as the quit request sees them.
+
+#include "../app/AppTestSupport.h"
+#include "app/Pictures.h"
+#include "windows/app/WindowShell.h"
+#include "windows/app/wndAbout.h"
+#include "windows/app/wndDBlocation.h"
+#include "windows/app/wndKDHdisclaimer.h"
+#include "windows/exam/wndDOEmain.h"
+#include "windows/start/wnd_start.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
+
+using namespace apptest;
+
+namespace {
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+void putLogo(const platform::testing::TestPlatform& env)
+{
+    QImage logo(120, 80, QImage::Format_ARGB32);
+    logo.fill(Qt::darkGreen);
+    QVERIFY(logo.save(QDir(env.desktop.resources).filePath(QStringLiteral("VLQ logo with type.png"))));
+}
+
+} // namespace
+
+class TestShellWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void aboutShowsVersionAndTitle();
+    void aboutTitleIsSetWhenItOpens();
+    void aboutLogo_data();
+    void aboutLogo();
+
+    void locationDialogAsLaidOut();
+    void locationDialogContinue_data();
+    void locationDialogContinue();
+    void locationDialogClosedWithoutContinue();
+
+    void noticeText();
+    void noticeWindow();
+
+    void closeBoxesRaiseTheQuitRequest();
+    void examWindowRecNoMax();
+    void resultsShownInTheWindows();
+};
+
+void TestShellWindows::cleanup()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->hide();
+    wndDOEmain::closeInstance();
+    flushDeletes();
+    Pictures::reset();
+}
+
+// ---- About --------------------------------------------------------------------------
+
+void TestShellWindows::aboutShowsVersionAndTitle()
+{
+    Env env;
+    wndAbout w;
+    QCOMPARE(w.stVersion->text(), QStringLiteral("Software Version: 5.1.9"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("About ")); // no exam type yet: the trailing blank stays
+    QCOMPARE(w.StaticText2->text(), QStringLiteral("For technical support contact support@example.org"));
+    QCOMPARE(w.PushButton1->text(), QStringLiteral("Close Window"));
+    QCOMPARE(w.size(), QSize(530, 292));
+    QVERIFY(!w.PushButton1->isDefault());
+}
+
+void TestShellWindows::aboutTitleIsSetWhenItOpens()
+{
+    Env env;
+    App.examTypeTitle = QStringLiteral("Lean Six Sigma Black Belt");
+    QPointer<wndAbout> w = wndAbout::instance();
+    w->show();
+    QCOMPARE(w->windowTitle(), QStringLiteral("About Lean Six Sigma Black Belt"));
+    App.examTypeTitle = QStringLiteral("Other");
+    QCOMPARE(wndAbout::instance(), w.data()); // the open window, not a new one
+    QCOMPARE(w->windowTitle(), QStringLiteral("About Lean Six Sigma Black Belt"));
+    QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+    flushDeletes();
+    QVERIFY(w.isNull());
+    QCOMPARE(wndAbout::instance()->windowTitle(), QStringLiteral("About Other"));
+    delete wndAbout::instance();
+}
+
+void TestShellWindows::aboutLogo_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::newRow("logo present") << true;
+    QTest::newRow("logo missing") << false;
+}
+
+void TestShellWindows::aboutLogo()
+{
+    QFETCH(bool, present);
+    Env env;
+    Pictures::reset();
+    if (present)
+        putLogo(env.platform);
+    wndAbout w;
+    QCOMPARE(w.ImageWell1->pixmap().isNull(), !present);
+    if (present)
+        QCOMPARE(w.ImageWell1->pixmap().size(), QSize(120, 80)); // shown as loaded, not scaled
+    QCOMPARE(w.stVersion->text(), QStringLiteral("Software Version: 5.1.9"));
+}
+
+// ---- database location --------------------------------------------------------------------
+
+void TestShellWindows::locationDialogAsLaidOut()
+{
+    wndDBlocation d;
+    QCOMPARE(d.windowTitle(), QStringLiteral("Database Locatiob"));
+    QCOMPARE(d.size(), QSize(430, 182));
+    QVERIFY(d.isModal());
+    QCOMPARE(d.RB[0]->text(), QStringLiteral("Desktop"));
+    QCOMPARE(d.RB[1]->text(), QStringLiteral("Documents"));
+    QVERIFY(d.RB[0]->isChecked());
+    QVERIFY(!d.RB[1]->isChecked());
+    d.RB[1]->setChecked(true);
+    QVERIFY(!d.RB[0]->isChecked()); // one group
+    QCOMPARE(d.PushButton1->text(), QStringLiteral("Continue"));
+    QVERIFY(!d.PushButton1->isDefault());
+    QVERIFY(d.Label1->text().startsWith(QLatin1String("The database cannot be written to in the default location.")));
+}
+
+void TestShellWindows::locationDialogContinue_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("Desktop") << 0 << "desktop";
+    QTest::newRow("Documents") << 1 << "documents";
+}
+
+void TestShellWindows::locationDialogContinue()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, folder);
+    Env env;
+    QVERIFY(makeExamDb(shippedDbPath(env.platform)));
+    App.cnnStr = shippedDbPath(env.platform);
+    QPointer<wndDBlocation> d = wndDBlocation::instance();
+    d->show();
+    d->RB[choice]->setChecked(true);
+    QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+    const QString copy = QDir(env.platform.root.filePath(folder)).filePath(App.DBname);
+    QVERIFY(QFile::exists(copy));
+    QCOMPARE(App.cnnStr, copy);
+    flushDeletes();
+    QVERIFY(d.isNull()); // closed; the next showing starts from the layout again
+    QVERIFY(wndDBlocation::instance()->RB[0]->isChecked());
+    delete wndDBlocation::instance();
+}
+
+void TestShellWindows::locationDialogClosedWithoutContinue()
+{
+    Env env;
+    QVERIFY(makeExamDb(shippedDbPath(env.platform)));
+    App.cnnStr = shippedDbPath(env.platform);
+    QPointer<wndDBlocation> d = wndDBlocation::instance();
+    d->show();
+    d->close();
+    flushDeletes();
+    QVERIFY(d.isNull());
+    QCOMPARE(App.cnnStr, shippedDbPath(env.platform));
+    QVERIFY(QDir(env.platform.desktop.desk).isEmpty());
+    QVERIFY(QDir(env.platform.desktop.documents).isEmpty());
+}
+
+// ---- notice -------------------------------------------------------------------------------
+
+void TestShellWindows::noticeText()
+{
+    Env env;
+    const QString text = wndKDHdisclaimer::noticeText();
+    QVERIFY(!text.contains(QLatin1Char('\n')));
+    QVERIFY(!text.endsWith(QLatin1Char('\r')));
+    const QStringList lines = text.split(QLatin1Char('\r'));
+    QCOMPARE(lines.size(), 54);
+    const QList<QPair<int, QString>> fixed{
+        {1, "KDH Learning Portal Data Protection disclaimer"},
+        {14, "What information is collected?"},
+        {19, "What is the information used for?"},
+        {24, "Who will have access to the data??"},
+        {34, "How long will the information be kept?"},
+        {36, "Revision of terms"},
+        {39, "How can I review my own information?"},
+        {44, " "},
+        {45, "System ownership and contact information"},
+        {47, "E-mail: support@example.org"},
+        {52, "When the Applications section of the exam is completed you will be given a code that can be used to "
+             "view your exam results by entering the code at a "},
+        {53, "designated web site.  The code contains your scores in an encrypted format.  The web site nor any "
+             "other computer system stores your exam results.  "},
+        {54, "Please save this code as evidence of your exam status."},
+    };
+    for (const auto& [line, content] : fixed)
+        QCOMPARE(lines[line - 1], content);
+    for (int empty : {2, 5, 9, 12, 13, 18, 23, 26, 29, 31, 33, 38, 50, 51})
+        QVERIFY2(lines[empty - 1].isEmpty(), qPrintable(QString::number(empty)));
+    QVERIFY(!lines[35 - 1].isEmpty()); // "Revision of terms" follows without an empty line
+    QVERIFY(lines[16 - 1].startsWith(QString(QChar(0x00B7)) + QLatin1Char('\t')));
+    QVERIFY(lines[17 - 1].startsWith(QString(QChar(0x00B7)) + QLatin1Char('\t')));
+}
+
+void TestShellWindows::noticeWindow()
+{
+    Env env;
+    wndKDHdisclaimer w;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Disclaimer"));
+    QCOMPARE(w.size(), QSize(600, 400));
+    QCOMPARE(w.TextArea1->geometry(), QRect(0, 0, 600, 400));
+    QVERIFY(!w.TextArea1->isReadOnly());
+    QCOMPARE(w.TextArea1->lineWrapMode(), QTextEdit::WidgetWidth);
+    QCOMPARE(w.TextArea1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QString expected = wndKDHdisclaimer::noticeText();
+    expected.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QCOMPARE(w.TextArea1->toPlainText(), expected);
+}
+
+// ---- start and exam windows ------------------------------------------------------------------
+
+void TestShellWindows::closeBoxesRaiseTheQuitRequest()
+{
+    Env env;
+    wnd_start start;
+    start.show();
+    QVERIFY(!start.close()); // the quit request decides, not the close box
+    QVERIFY(start.isVisible());
+    wndDOEmain exam;
+    exam.show();
+    QVERIFY(!exam.close());
+    QTest::mouseClick(exam.btnStop, Qt::LeftButton);
+    QCOMPARE(exam.btnStop->text(), QStringLiteral("Exit Exam"));
+    QCOMPARE(env.platform.desktop.quitRequests, (QList<int>{0, 0, 0}));
+}
+
+void TestShellWindows::examWindowRecNoMax()
+{
+    Env env;
+    examWindowState().RecNoMax = 7;
+    wndDOEmain exam;
+    QCOMPARE(exam.RecNoMax, qint16(0)); // 0 when the window is created
+    QVERIFY(makeExamDb(shippedDbPath(env.platform)));
+    wnd_start::instance()->Connect_To_DB();
+    for (int r = 1; r <= 3; ++r)
+        QVERIFY(App.db_Q->insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo"), r}, {QStringLiteral("QuestionOrder"), r}}));
+    QVERIFY(App.RecordSet_For_Part1());
+    QCOMPARE(exam.RecNoMax, qint16(3));
+}
+
+void TestShellWindows::resultsShownInTheWindows()
+{
+    Env env;
+    WindowShell windows;
+    setShell(&windows);
+    wnd_start* start = wnd_start::instance();
+    QCOMPARE(start->gp_Part1->title(), QStringLiteral("Fundamentals"));
+    QCOMPARE(start->gp_Part2->title(), QStringLiteral("Applications"));
+    QCOMPARE(start->gb_Finished->title(), QStringLiteral("Exam Results"));
+    QVERIFY(!start->gb_Finished->isEnabled());
+    QVERIFY(start->tf_Result->text().isEmpty());
+    start->gp_Part1->setEnabled(true);
+    start->gp_Part2->setEnabled(true);
+    start->hide(); // a part is being sat
+    QPointer<wndDOEmain> exam = wndDOEmain::instance();
+    exam->show();
+    App.ktQuit = QStringLiteral("no");
+    App.exam_Part = 2;
+    env.scoring.code = QStringLiteral("R3SULT");
+    env.platform.dialogs.queue(platform::DialogAnswer::Action);
+
+    QVERIFY(App.Event_CancelClose());
+
+    QVERIFY(start->isVisible());
+    QVERIFY(start->gb_Finished->isEnabled());
+    QCOMPARE(start->tf_Result->text(), QStringLiteral("R3SULT"));
+    QVERIFY(!start->gp_Part1->isEnabled());
+    QVERIFY(!start->gp_Part2->isEnabled());
+    flushDeletes();
+    QVERIFY(exam.isNull());
+    QCOMPARE(App.ktQuit, QStringLiteral("yes"));
+
+    // Quit again from the start window: the question again, Cancel keeps the code on screen.
+    env.platform.dialogs.queue(platform::DialogAnswer::Cancel);
+    QVERIFY(App.Event_CancelClose());
+    QCOMPARE(env.platform.dialogs.questions.size(), 2);
+    QCOMPARE(start->tf_Result->text(), QStringLiteral("R3SULT"));
+    setShell(&env.shell);
+    delete start;
+}
+
+QTEST_MAIN(TestShellWindows)
+#include "tst_shellwindows.moc"

@@ -1,0 +1,45 @@
+#include "windows/app/WindowShell.h"
+
+#include "windows/app/MenuBar1.h"
+#include "windows/app/wndAbout.h"
+#include "windows/app/wndKDHdisclaimer.h"
+#include "windows/exam/wndDOEmain.h"
+#include "windows/start/wnd_start.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+
+bool WindowShell::startWindowVisible() const { return wnd_start::instance()->isVisible(); }
+void WindowShell::showStartWindow() { wnd_start::instance()->show(); }
+void WindowShell::setResultsGroupEnabled(bool on) { wnd_start::instance()->gb_Finished->setEnabled(on); }
+void WindowShell::setResultText(const QString& text) { wnd_start::instance()->tf_Result->setText(text); }
+QString WindowShell::resultText() const { return wnd_start::instance()->tf_Result->text(); }
+void WindowShell::setPart1GroupEnabled(bool on) { wnd_start::instance()->gp_Part1->setEnabled(on); }
+void WindowShell::setPart2GroupEnabled(bool on) { wnd_start::instance()->gp_Part2->setEnabled(on); }
+void WindowShell::closeExamWindow() { wndDOEmain::closeInstance(); }
+
+void WindowShell::hideRedoItem()
+{
+    QAction* redo = MenuBar1::instance()->item(QStringLiteral("EditRedo"));
+    redo->setEnabled(false);
+    redo->setVisible(false);
+}
+
+void WindowShell::showAbout()
+{
+    wndAbout* w = wndAbout::instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void WindowShell::showKDHdisclaimer()
+{
+    wndKDHdisclaimer* w = wndKDHdisclaimer::instance();
+    w->setWindowModality(Qt::ApplicationModal);
+    w->exec();
+}
+
+void WindowShell::endProgram(int exitCode) { QCoreApplication::exit(exitCode); }

@@ -1,0 +1,20 @@
+#pragma once
+// The application object's view of the windows, on the real windows.
+
+#include "app/Shell.h"
+
+class WindowShell : public Shell {
+public:
+    bool startWindowVisible() const override;
+    void showStartWindow() override;
+    void setResultsGroupEnabled(bool on) override;
+    void setResultText(const QString& text) override;
+    QString resultText() const override;
+    void setPart1GroupEnabled(bool on) override;
+    void setPart2GroupEnabled(bool on) override;
+    void closeExamWindow() override;
+    void hideRedoItem() override;
+    void showAbout() override;
+    void showKDHdisclaimer() override;
+    void endProgram(int exitCode) override;
+};

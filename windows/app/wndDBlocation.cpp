@@ -1,0 +1,61 @@
+#include "windows/app/wndDBlocation.h"
+
+#include "app/DBLocation.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+
+wndDBlocation::wndDBlocation(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("wndDBlocation"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setModal(true);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(430, 182);
+    setWindowTitle(QStringLiteral("Database Locatiob"));
+
+    Label1 = new QLabel(QStringLiteral("The database cannot be written to in the default location. Please choose "
+                                       "another location to store your exam answers and results."),
+                        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(20, 20, 383, 61);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont f = Label1->font();
+    f.setPointSize(14);
+    Label1->setFont(f);
+
+    auto* group = new QButtonGroup(this);
+    const char* captions[] = {"Desktop", "Documents"};
+    for (int i = 0; i < 2; ++i) {
+        RB[i] = new QRadioButton(QString::fromLatin1(captions[i]), this);
+        RB[i]->setObjectName(QStringLiteral("RB%1").arg(i));
+        RB[i]->setGeometry(20, 93 + 22 * i, 383, 20);
+        group->addButton(RB[i], i);
+    }
+    RB[0]->setChecked(true);
+
+    PushButton1 = new QPushButton(QStringLiteral("Continue"), this);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(20, 145, 132, 25);
+    PushButton1->setAutoDefault(false);
+    PushButton1->setDefault(false);
+    connect(PushButton1, &QPushButton::clicked, this, &wndDBlocation::PushButton1_Action);
+}
+
+wndDBlocation* wndDBlocation::instance()
+{
+    static QPointer<wndDBlocation> single;
+    if (!single)
+        single = new wndDBlocation;
+    return single;
+}
+
+void wndDBlocation::PushButton1_Action()
+{
+    DBLocation::useTarget(RB[0]->isChecked() ? DBLocation::Target::Desktop : DBLocation::Target::Documents);
+    close();
+}
