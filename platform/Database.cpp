@@ -72,8 +72,6 @@ public:
 
     int bind(const SqlParams& params)
     {
-        if (params.size() != sqlite3_bind_parameter_count(stmt_))
-            return SQLITE_RANGE;
         for (int i = 0; i < params.size(); ++i) {
             const QVariant& v = params[i];
             const int at = i + 1;
@@ -204,21 +202,7 @@ void Database::close()
     path_.clear();
 }
 
-bool Database::execute(const QString& sql, const SqlParams& params)
-{
-    error_.clear();
-    if (!db_)
-        return failFromDb();
-    Statement st(db_, sql);
-    if (!st.prepared())
-        return failFromDb();
-    if (st.bind(params) != SQLITE_OK)
-        return failFromDb();
-    int rc;
-    while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    }
-    return rc == SQLITE_DONE ? true : failFromDb();
-}
+bool Database::execute(const QString& sql, const SqlParams& params) { return run(sql, params, nullptr); }
 
 bool Database::executeScript(const QString& sql)
 {
@@ -236,21 +220,33 @@ bool Database::executeScript(const QString& sql)
 
 bool Database::select(const QString& sql, RecordSet* out, const SqlParams& params)
 {
-    error_.clear();
     *out = RecordSet();
+    return run(sql, params, out);
+}
+
+bool Database::run(const QString& sql, const SqlParams& params, RecordSet* out)
+{
+    error_.clear();
     if (!db_)
         return failFromDb();
     Statement st(db_, sql);
     if (!st.prepared())
         return failFromDb();
+    if (params.size() != sqlite3_bind_parameter_count(st.get()))
+        return fail(QStringLiteral("wrong number of parameters"));
     if (st.bind(params) != SQLITE_OK)
         return failFromDb();
+    int rc;
+    if (!out) {
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+        }
+        return rc == SQLITE_DONE ? true : failFromDb();
+    }
     const int n = sqlite3_column_count(st.get());
     QStringList columns;
     for (int i = 0; i < n; ++i)
         columns << QString::fromUtf8(sqlite3_column_name(st.get(), i));
     std::vector<QVariantList> rows;
-    int rc;
     while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(n);
@@ -323,9 +319,10 @@ void Transaction::rollback()
         return;
     active_ = false;
     if (db_.inTransaction()) {
+        // The failure that led here is what the caller reports, not the rollback's outcome.
         const QString keep = db_.lastError();
         db_.rollback();
-        Q_UNUSED(keep);
+        db_.error_ = keep;
     }
 }
 

@@ -95,8 +95,12 @@ public:
     static bool isIdentifier(const QString& name);
 
 private:
+    // Runs one statement; collects its rows when out is given.
+    bool run(const QString& sql, const SqlParams& params, RecordSet* out);
     bool fail(const QString& message);
     bool failFromDb();
+
+    friend class Transaction;
 
     sqlite3* db_ = nullptr;
     QString path_;

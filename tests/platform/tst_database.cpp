@@ -177,6 +177,7 @@ void TestDatabase::failedStatementRollsBackTransaction()
         QCOMPARE(db.lastError(), QStringLiteral("refused by trigger"));
     } // not committed: rolled back
     QVERIFY(!db.inTransaction());
+    QCOMPARE(db.lastError(), QStringLiteral("refused by trigger")); // still there to be shown
     RecordSet rs;
     QVERIFY(db.select(QStringLiteral("select count(*) as n from Part1"), &rs));
     QCOMPARE(rs.integer(QStringLiteral("n")), qint64(0));
@@ -222,6 +223,8 @@ void TestDatabase::insertRefusesOddNames()
     QVERIFY(db.open(makeDb(QStringLiteral("names.cfg")), testing::kTestKey));
     QVERIFY(!db.insert(QStringLiteral("Part1; drop table Part2"), {{QStringLiteral("RecNo"), 1}}));
     QVERIFY(!db.insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo) values (1); --"), 1}}));
+    QVERIFY(!db.execute(QStringLiteral("delete from Part1 where RecNo = ?"))); // parameter missing
+    QCOMPARE(db.lastError(), QStringLiteral("wrong number of parameters"));
     RecordSet rs;
     QVERIFY(db.select(QStringLiteral("select count(*) as n from Part2"), &rs));
 }
