@@ -4,6 +4,7 @@
 
 #include "numeric/AppMath.h"
 #include "platform/Database.h"
+#include "questions/CurrentQuestion.h"
 
 #include <QImage>
 #include <QString>
@@ -11,10 +12,10 @@
 #include <memory>
 #include <vector>
 
-class ExamApp {
+class ExamApp : public CurrentQuestion {
 public:
     ExamApp() = default;
-    // Puts every property back to its value at creation (tests).
+    // A fresh object: every property back to its value at creation (tests).
     void reset();
 
     // ---- application events ------------------------------------------------
@@ -57,39 +58,48 @@ public:
         return AppMath::ScaleImage(picture, width, height);
     }
 
-    // ---- properties, with their values at creation ----------------------
-    QString cnnStr;                 // the exam database file the next connection opens ("" = none)
+    // ---- the exam state, grouped by the subsystem that writes it ------------
+    // Every field carries its value at creation; reset() gives a fresh object.
+    // The current-question fields (q_type, Subcat, File1, File2, question,
+    // answerSt, AnswCorr1-4) come from CurrentQuestion: the generators write
+    // them, the exam builder and the stores read them.
+
+    // Exam type and code: written by the start window's exam code and the exam
+    // builder; read by the builder, the quit request and scoring.
     QString Exam_Type = QStringLiteral("DMAIC");
-    QString q_type;                 // current-question fields ...
-    QString question;
-    QString answerSt;
+    QString examTypeTitle;
+    QString CodeST;
+    QString code1;
+    QString UserID;
+    QString noWebResult;
+
+    // Connection and the open part: written by the connection, the read-back
+    // and the exam window's navigation; read by every database user.
+    QString cnnStr;                 // the exam database file the next connection opens ("" = none)
     std::shared_ptr<platform::Database> db_Q; // a new object on every connection
     platform::RecordSet RS_Q;
     qint64 RecNo = 0;
-    QString Subcat;
-    QString File1;
-    QString File2;
-    std::array<double, 2> RotateOut{0.0, 0.0};
-    QString AnswCorr1;
-    QString AnswCorr2;
-    QString AnswCorr3;
-    QString AnswCorr4;
-    QString examTypeTitle;
     qint64 exam_Part = 1;
-    // Row = question number (row 0 unused), eight cells a row.
+    QString examPart = QStringLiteral("Part1");
+    QString ktDirectory;            // where the results files go
+    // Row = question number (row 0 unused), eight cells a row. Written by the
+    // answer recording, read by scoring.
     std::vector<std::array<QString, 8>> AnswerArray = std::vector<std::array<QString, 8>>(1);
-    QString CodeST;
+
+    // Exam flags and stamps: written by the quit request, the timer and the
+    // start window; read by the quit request and scoring.
     bool ktCancelClose = false;
     QString TimeStart;
     bool Cheated = false;
-    QString finalCode;
     QString ktQuit = QStringLiteral("no");
-    QString code1;
-    QString noWebResult;
-    QString UserID;
-    QString examPart = QStringLiteral("Part1");
-    QString ktDirectory;
-    const QString DBname = QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg");
+
+    // Results: written by scoring, shown by the start window.
+    QString finalCode;
+
+    // Numeric helpers' output (Rotate).
+    std::array<double, 2> RotateOut{0.0, 0.0};
+
+    static inline const QString DBname = QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg");
 
     // The program's version, shown as 5.1.9.
     static constexpr int MajorVersion = VLQ_VERSION_MAJOR;

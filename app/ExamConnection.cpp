@@ -1,6 +1,7 @@
 #include "app/ExamConnection.h"
 
 #include "app/App.h"
+#include "platform/ModuleState.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 
@@ -16,6 +17,9 @@ QString chosenCopy;
 void useChosenCopy(const QString& path) { chosenCopy = path; }
 bool hasChosenCopy() { return !chosenCopy.isEmpty(); }
 void forgetChosenCopy() { chosenCopy.clear(); }
+namespace {
+const platform::ResetRegistration registration(&forgetChosenCopy);
+}
 
 bool Connect_To_DB()
 {

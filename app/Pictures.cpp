@@ -1,5 +1,6 @@
 #include "app/Pictures.h"
 
+#include "platform/ModuleState.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -35,5 +36,8 @@ void reset()
     logoWithType.picture = QImage();
     valueStream.picture = QImage();
     logo96.picture = QImage();
+}
+namespace {
+const platform::ResetRegistration registration(&reset);
 }
 } // namespace Pictures

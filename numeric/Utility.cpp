@@ -1,18 +1,33 @@
 #include "numeric/Utility.h"
 
+#include "platform/ModuleState.h"
+
 #include <cmath>
 #include <limits>
 
 namespace Utility {
 
-std::vector<std::vector<qint32>> FF(2, std::vector<qint32>(2, 0));
-qint64 n = 0;
-std::vector<double> x(2, 0.0);
-std::vector<double> y(2, 0.0);
-double b = 0.0;
-double PROB = 0.0;
-double a = 0.0, r = 0.0, BL = 0.0, BU = 0.0, cx = 0.0, py = 0.0, cyl = 0.0, cyu = 0.0,
-       pyl = 0.0, pyu = 0.0, al = 0.0, au = 0.0;
+std::vector<std::vector<qint32>> FF;
+qint64 n;
+std::vector<double> x;
+std::vector<double> y;
+double b, PROB;
+double a, r, BL, BU, cx, py, cyl, cyu, pyl, pyu, al, au;
+
+void reset()
+{
+    FF.assign(2, std::vector<qint32>(2, 0));
+    n = 0;
+    x.assign(2, 0.0);
+    y.assign(2, 0.0);
+    b = PROB = 0.0;
+    a = r = BL = BU = cx = py = cyl = cyu = pyl = pyu = al = au = 0.0;
+}
+
+namespace {
+const bool initialised = (reset(), true);
+const platform::ResetRegistration registration(&reset);
+} // namespace
 
 namespace {
 

@@ -50,4 +50,7 @@ extern double a, r, BL, BU, cx, py, cyl, cyu, pyl, pyu, al, au;
 // outside 1..size of x and y.
 bool Simple_Regression();
 
+// Puts the module's tables and values back to their start.
+void reset();
+
 } // namespace Utility

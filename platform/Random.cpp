@@ -36,9 +36,19 @@ double Rnd()
     return uniform01(shared);
 }
 
-Random::Random() : engine_(seeded()) {}
+// While a script gives the draws the engine is never used: skip the seeding,
+// which is most of the cost of a question in a long test run.
+Random::Random()
+{
+    if (!script)
+        engine_ = seeded();
+}
 
-void Random::RandomizeSeed() { engine_ = seeded(); }
+void Random::RandomizeSeed()
+{
+    if (!script)
+        engine_ = seeded();
+}
 
 qint64 Random::InRange(qint64 lo, qint64 hi)
 {

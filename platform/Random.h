@@ -39,9 +39,9 @@ private:
 Random& systemRandom();
 
 // Tests script the draws: while a script is installed every Rnd(),
-// Random::InRange, Random::Gaussian and Random::Number takes the next value of
-// its own queue. An empty queue or an InRange value outside its bounds is a
-// test fault and throws std::logic_error.
+// Random::InRange, Random::Gaussian and Random::Number asks it for the value.
+// A script that cannot answer (no draw left, a draw of another kind or range)
+// throws std::logic_error: a test fault.
 class RandomScript {
 public:
     virtual ~RandomScript() = default;

@@ -1,9 +1,11 @@
 #include "questions/Continuous_dst.h"
 
-#include "app/App.h"
+#include "numeric/Stats.h"
 #include "numeric/Utility.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
+#include "questions/DataList.h"
+#include "questions/GeneratorKit.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,8 @@
 using platform::CStr;
 using Utility::compute_normal;
 using Utility::RX_Round;
+using questions::Question;
+using questions::single;
 
 namespace Continuous_dst {
 
@@ -22,18 +26,8 @@ constexpr double kTwoPi = 6.28318530717958;
 
 // Values the question shows are held in single precision; products and
 // answers are formed in double from the widened values.
-float single(double x) { return static_cast<float>(x); }
 
-// A draw of 1 to 999 as a uniform 0.001 to 0.999.
-float thousandth(qint64 k) { return single(double(k) / 1000.0); }
-
-void setTags(const char* subcat)
-{
-    App.q_type = QStringLiteral("Continuous");
-    App.Subcat = QString::fromLatin1(subcat);
-    App.File1 = QStringLiteral("none");
-    App.File2 = QStringLiteral("none");
-}
+QString tag() { return QStringLiteral("Continuous"); }
 
 // Box-Muller deviate from one uniform used in both factors.
 double oneUniformDeviate(float u)
@@ -64,79 +58,45 @@ float drawLognormalValue(platform::Random& gen, float mu, float sigma)
     return v;
 }
 
-double meanOf(const std::vector<double>& x)
-{
-    double sum = 0;
-    for (double v : x)
-        sum += v;
-    return sum / double(x.size());
-}
-
-double sampleSd(const std::vector<double>& x, double mean)
-{
-    double ss = 0;
-    for (double v : x)
-        ss += (v - mean) * (v - mean);
-    return std::pow(ss / double(x.size() - 1), 0.5);
-}
-
-bool allEqual(const std::vector<double>& x)
-{
-    for (double v : x)
-        if (v != x.front())
-            return false;
-    return true;
-}
-
 // Draws n values; a list whose values all read the same has no spread and
 // no answer, so it is drawn again.
 Sample drawSample(platform::Random& gen, int n, float mu, float sigma)
 {
     Sample smp;
     std::vector<double> shown;
-    for (int attempt = 0;; ++attempt) {
+    const bool spread = questions::redraw([&] {
         smp.values.clear();
         shown.clear();
         for (int i = 0; i < n; ++i) {
             smp.values.push_back(drawLognormalValue(gen, mu, sigma));
             shown.push_back(platform::CDbl(CStr(smp.values.back())));
         }
-        if (!allEqual(shown))
-            break;
-        if (attempt + 1 >= kMaxRedraws) {
-            // Practically unreachable; keeps the loop bounded.
-            smp.values.back() = single(RX_Round(double(smp.values.back()) + 0.01, 2));
-            shown.back() = platform::CDbl(CStr(smp.values.back()));
-            break;
-        }
+        return !Stats::allEqual(shown);
+    });
+    if (!spread) {
+        // Practically unreachable; keeps the loop bounded.
+        smp.values.back() = single(RX_Round(double(smp.values.back()) + 0.01, 2));
+        shown.back() = platform::CDbl(CStr(smp.values.back()));
     }
     std::vector<double> logs;
     for (double v : shown)
         logs.push_back(std::log(v));
-    smp.m = meanOf(logs);
-    smp.s = sampleSd(logs, smp.m);
-    smp.xbar = meanOf(shown);
-    smp.sx = sampleSd(shown, smp.xbar);
+    smp.m = Stats::mean(logs);
+    smp.s = Stats::sampleSd(logs);
+    smp.xbar = Stats::mean(shown);
+    smp.sx = Stats::sampleSd(shown);
     return smp;
-}
-
-QString dataList(const std::vector<float>& values)
-{
-    QString list = QStringLiteral("1!Data!") + CStr(int(values.size())) + QStringLiteral("!");
-    for (float v : values)
-        list += CStr(v) + QStringLiteral("!");
-    return list;
 }
 
 } // namespace
 
 bool Normal()
 {
-    platform::Random gen;
-    gen.RandomizeSeed();
-    const float u1 = thousandth(gen.InRange(1, 999));
-    const float u2 = thousandth(gen.InRange(1, 999));
-    setTags("Normal");
+    Question kit(tag(), QStringLiteral("Normal"));
+    auto& gen = kit.gen;
+    auto& q = kit.q;
+    const float u1 = kit.uniformSingle();
+    const float u2 = kit.uniformSingle();
 
     const double z = oneUniformDeviate(u1);
     const float mu = single(RX_Round(double(single(400.0 + 50.0 * z)), 2));
@@ -145,152 +105,144 @@ bool Normal()
     const float bound = double(u1) < 0.5 ? single(RX_Round(double(mu) + 3.0 * double(spread), 1))
                                          : single(RX_Round(double(mu) - 3.0 * double(spread), 1));
 
-    App.question = QStringLiteral("Given a normally distributed population with a mean of ") + CStr(mu)
+    q.question = QStringLiteral("Given a normally distributed population with a mean of ") + CStr(mu)
         + QStringLiteral(" and a standard deviation of ") + CStr(sigma);
 
     const double distance = double(mu - bound); // difference in single precision
     double answer = 0;
     if (double(u1) < 0.3333) {
-        App.question += QStringLiteral(".  What is the probability of a randomly selected item having a value ")
+        q.question += QStringLiteral(".  What is the probability of a randomly selected item having a value ")
             + QStringLiteral("less than ") + CStr(bound) + QStringLiteral("?");
         answer = compute_normal(1, distance / double(sigma));
     } else if (double(u1) < 0.67) {
-        App.question += QStringLiteral(".  What is the probability of a randomly selected item having a value ")
+        q.question += QStringLiteral(".  What is the probability of a randomly selected item having a value ")
             + QStringLiteral("greater than ") + CStr(bound) + QStringLiteral("?");
         answer = 1.0 - compute_normal(1, distance / double(sigma));
     } else {
         const int n = int(gen.InRange(2, 12));
         const double root = std::pow(double(n), 0.5);
         if (double(u2) < 0.3) {
-            App.question += QStringLiteral(".  What is the probability of the average of ") + CStr(n)
+            q.question += QStringLiteral(".  What is the probability of the average of ") + CStr(n)
                 + QStringLiteral(" randomly selected items being less than ") + CStr(bound) + QStringLiteral("?");
             answer = compute_normal(1, distance / (double(sigma) / root));
         } else if (double(u2) < 0.6) {
-            App.question += QStringLiteral(".  What is the probability of the average of ") + CStr(n)
+            q.question += QStringLiteral(".  What is the probability of the average of ") + CStr(n)
                 + QStringLiteral(" randomly selected items being greater than ") + CStr(bound) + QStringLiteral("?");
             answer = 1.0 - compute_normal(1, distance / (double(sigma) / root));
         } else {
             const float sumBound = single(RX_Round(double(mu) * n + 400.0 * double(u1) - 200.0, 1));
-            App.question += QStringLiteral(".  What is the probability of the sum of ") + CStr(n)
+            q.question += QStringLiteral(".  What is the probability of the sum of ") + CStr(n)
                 + QStringLiteral(" randomly selected items being less than ") + CStr(sumBound) + QStringLiteral("?");
             answer = compute_normal(1, (n * double(mu) - double(sumBound)) / (double(sigma) * root));
         }
     }
-    App.answerSt = CStr(answer);
-    return true;
+    return kit.finish(answer);
 }
 
 bool Inv_Normal()
 {
-    platform::Random gen;
-    gen.RandomizeSeed();
-    const float u = thousandth(gen.InRange(1, 999));
-    setTags("Inv_Normal");
+    Question kit(tag(), QStringLiteral("Inv_Normal"));
+    auto& q = kit.q;
+    const float u = kit.uniformSingle();
 
     const float p = single(RX_Round(double(u), 4));
     const float mu = single(RX_Round(500.0 * double(u), 2));
     const float sigma = single(RX_Round(30.0 + 5.0 * oneUniformDeviate(u), 2));
 
-    App.question = QStringLiteral("Given a normally distributed population with a mean of ") + CStr(mu)
+    q.question = QStringLiteral("Given a normally distributed population with a mean of ") + CStr(mu)
         + QStringLiteral(" and a standard deviation of ") + CStr(sigma) + QStringLiteral(".  ")
         + CStr(RX_Round(100.0 * double(p), 2)) + QStringLiteral("% is the probability of being less than what value?");
 
     const double x = double(mu) - compute_normal(2, double(p)) * double(sigma);
-    App.answerSt = CStr(x);
-    return true;
+    return kit.finish(x);
 }
 
 bool Lognormal()
 {
-    setTags("Lognormal");
-    platform::Random gen;
-    gen.RandomizeSeed();
-    const float u1 = thousandth(gen.InRange(1, 999));
-    const float u2 = thousandth(gen.InRange(1, 999));
-    const float mu = single(0.5 + 2.0 * (double(gen.InRange(1, 999)) / 1000.0));
-    const float sigma = single(3.0 * (double(gen.InRange(1, 999)) / 1000.0));
+    Question kit(tag(), QStringLiteral("Lognormal"));
+    auto& gen = kit.gen;
+    auto& q = kit.q;
+    const float u1 = kit.uniformSingle();
+    const float u2 = kit.uniformSingle();
+    const float mu = single(0.5 + 2.0 * kit.uniformDouble());
+    const float sigma = single(3.0 * kit.uniformDouble());
     const int n = int(gen.InRange(3, 8));
 
     const Sample smp = drawSample(gen, n, mu, sigma);
-    App.File1 = dataList(smp.values);
+    q.File1 = DataList::oneColumn(QStringLiteral("Data"), smp.values);
 
-    const double k5 = double(gen.InRange(1, 999)) / 1000.0;
+    const double k5 = kit.uniformDouble();
     const float bound = double(u1) < 0.5 ? single(RX_Round(std::exp(double(mu) + k5), 1))
                                          : single(RX_Round(std::exp(double(mu) - k5), 1));
 
-    App.question = QStringLiteral("Given that the data below was randomly selected from a lognormal distribution");
+    q.question = QStringLiteral("Given that the data below was randomly selected from a lognormal distribution");
 
     double answer = 0;
     if (double(u1) < 0.67) {
         const double z = (smp.m - std::log(double(bound))) / smp.s;
         if (double(u1) < 0.3333) {
-            App.question += QStringLiteral(".  What is the probability of a randomly selected item having a value ")
+            q.question += QStringLiteral(".  What is the probability of a randomly selected item having a value ")
                 + QStringLiteral("less than ") + CStr(bound) + QStringLiteral("?");
             answer = compute_normal(1, z);
         } else {
-            App.question += QStringLiteral(".  What is the probability of a randomly selected item having a value ")
+            q.question += QStringLiteral(".  What is the probability of a randomly selected item having a value ")
                 + QStringLiteral(" greater than ") + CStr(bound) + QStringLiteral("?");
             answer = 1.0 - compute_normal(1, z);
         }
     } else {
         const int groupSize = 30 + int(gen.InRange(2, 12));
-        const double k6 = double(gen.InRange(1, 999)) / 1000.0;
+        const double k6 = kit.uniformDouble();
         const double e = smp.sx / std::pow(double(groupSize), 0.5);
         const float avgBound = single(RX_Round((smp.xbar - 2.0 * e) + 4.0 * k6 * e, 1));
         const double z = (smp.xbar - double(avgBound)) / e;
         if (double(u2) < 0.5) {
-            App.question += QStringLiteral(".  What is the probability of the average of ") + CStr(groupSize)
+            q.question += QStringLiteral(".  What is the probability of the average of ") + CStr(groupSize)
                 + QStringLiteral(" randomly selected items being less than ") + CStr(avgBound) + QStringLiteral("?");
             answer = compute_normal(1, z);
         } else {
-            App.question += QStringLiteral(".  What is the probability of the average of ") + CStr(groupSize)
+            q.question += QStringLiteral(".  What is the probability of the average of ") + CStr(groupSize)
                 + QStringLiteral(" randomly selected items being greater than ") + CStr(avgBound)
                 + QStringLiteral("?");
             answer = 1.0 - compute_normal(1, z);
         }
     }
-    App.answerSt = CStr(answer);
-    return true;
+    return kit.finish(answer);
 }
 
 bool Inv_Lognormal()
 {
-    platform::Random gen;
-    gen.RandomizeSeed();
-    setTags("Inv_Lognormal");
+    Question kit(tag(), QStringLiteral("Inv_Lognormal"));
+    auto& gen = kit.gen;
+    auto& q = kit.q;
     const float mu = single(double(gen.InRange(50, 250)) / 100.0);
     const float sigma = single(double(gen.InRange(10, 300)) / 100.0);
-    const int n = int(3.0 + (double(gen.InRange(1, 999)) / 1000.0) * 5.0);
+    const int n = int(3.0 + kit.uniformDouble() * 5.0);
 
     const Sample smp = drawSample(gen, n, mu, sigma);
-    App.File1 = dataList(smp.values);
+    q.File1 = DataList::oneColumn(QStringLiteral("Data"), smp.values);
 
-    const float p = single(RX_Round(double(gen.InRange(1, 999)) / 1000.0, 4));
-    App.question = QStringLiteral("Given that the data below was randomly selected from a lognormal distribution.  ")
+    const float p = single(RX_Round(kit.uniformDouble(), 4));
+    q.question = QStringLiteral("Given that the data below was randomly selected from a lognormal distribution.  ")
         + CStr(RX_Round(100.0 * double(p), 2)) + QStringLiteral("% is the probability of being less than what value?");
 
     const double x = std::exp(smp.m - compute_normal(2, double(p)) * smp.s);
-    App.answerSt = CStr(x);
-    return true;
+    return kit.finish(x);
 }
 
 bool Exponential()
 {
-    platform::Random gen;
-    gen.RandomizeSeed();
-    float u = single(platform::Rnd());
-    setTags("Exponential");
-
+    Question kit(tag(), QStringLiteral("Exponential"));
+    auto& gen = kit.gen;
+    auto& q = kit.q;
     // A mean that rounds to 0 has no distribution behind it: draw again.
-    float mean = single(RX_Round(500.0 * double(u), 2));
-    for (int attempt = 1; mean == 0.0f; ++attempt) {
-        if (attempt >= kMaxRedraws) {
-            mean = 0.01f; // the smallest mean the rounding gives
-            break;
-        }
-        u = single(platform::Rnd());
-        mean = single(RX_Round(500.0 * double(u), 2));
-    }
+    float u = 0;
+    float mean = 0;
+    if (!questions::redraw([&] {
+            u = single(platform::Rnd());
+            mean = single(RX_Round(500.0 * double(u), 2));
+            return mean != 0.0f;
+        }))
+        mean = 0.01f; // the smallest mean the rounding gives
     const float root = single(std::pow(double(mean), 0.5));
 
     float x = 0;
@@ -305,15 +257,15 @@ bool Exponential()
             x = single(RX_Round(300.0 * platform::Rnd(), 1));
     }
 
-    App.question = QStringLiteral("Given an exponentially distributed population with a mean of ") + CStr(mean);
+    q.question = QStringLiteral("Given an exponentially distributed population with a mean of ") + CStr(mean);
 
     double answer = 0;
     if (double(u) < 0.3333) {
-        App.question += QStringLiteral(".  What is the probability of a randomly selected item having a value ")
+        q.question += QStringLiteral(".  What is the probability of a randomly selected item having a value ")
             + QStringLiteral("less than ") + CStr(x) + QStringLiteral("?");
         answer = 1.0 - std::exp(-double(x) / double(mean));
     } else if (double(u) < 0.67) {
-        App.question += QStringLiteral(".  What is the probability of a randomly selected item having a value ")
+        q.question += QStringLiteral(".  What is the probability of a randomly selected item having a value ")
             + QStringLiteral("greater than ") + CStr(x) + QStringLiteral("?");
         answer = std::exp(-double(x) / double(mean));
     } else {
@@ -325,94 +277,86 @@ bool Exponential()
         if (double(v) < 0.6) {
             const double z = double(mean - x) / (double(mean) / root_n); // difference in single precision
             const bool below = double(v) < 0.3;
-            App.question += QStringLiteral(".  What is the probability of the average of ") + CStr(n)
+            q.question += QStringLiteral(".  What is the probability of the average of ") + CStr(n)
                 + (below ? QStringLiteral(" randomly selected items being less than ")
                          : QStringLiteral(" randomly selected items being greater than "))
                 + CStr(x) + QStringLiteral("?");
             answer = below ? compute_normal(1, z) : 1.0 - compute_normal(1, z);
         } else {
             x = single(RX_Round(n * double(mean) + 400.0 * platform::Rnd() - 200.0, 1));
-            App.question += QStringLiteral(".  What is the probability of the sum of ") + CStr(n)
+            q.question += QStringLiteral(".  What is the probability of the sum of ") + CStr(n)
                 + QStringLiteral(" randomly selected items being less than ") + CStr(x) + QStringLiteral("?");
             answer = compute_normal(1, (n * double(mean) - double(x)) / (double(mean) * root_n));
         }
     }
-    App.answerSt = CStr(answer);
-    return true;
+    return kit.finish(answer);
 }
 
 bool Inv_Exponential()
 {
-    platform::Random gen;
-    gen.RandomizeSeed();
-    const float p = thousandth(gen.InRange(1, 999));
-    setTags("Inv_Exponential");
+    Question kit(tag(), QStringLiteral("Inv_Exponential"));
+    auto& q = kit.q;
+    const float p = kit.uniformSingle();
 
     float prob = single(RX_Round(double(p), 4));
     if (double(prob) < 0.01)
         prob = 0.01f;
     const float mean = single(RX_Round(200.0 * double(p), 2));
 
-    App.question = QStringLiteral("Given an exponentially distributed population with a mean of ") + CStr(mean)
+    q.question = QStringLiteral("Given an exponentially distributed population with a mean of ") + CStr(mean)
         + QStringLiteral(".  ") + CStr(RX_Round(100.0 * double(prob), 2))
         + QStringLiteral("% is the probability of being greater than what value?");
 
     const double x = -std::log(double(prob)) * double(mean);
-    App.answerSt = CStr(x);
-    return true;
+    return kit.finish(x);
 }
 
 bool Weibull()
 {
-    platform::Random gen;
-    setTags("Weibull");
-    gen.RandomizeSeed();
+    Question kit(tag(), QStringLiteral("Weibull"));
+    auto& q = kit.q;
 
     // Draws of 1 to 10 round the shape to 0, which is no Weibull
     // distribution: draw again.
-    qint64 t1 = gen.InRange(1, 999);
-    for (int attempt = 1; RX_Round(5.0 * double(thousandth(t1)), 1) == 0.0; ++attempt) {
-        if (attempt >= kMaxRedraws) {
-            t1 = 11; // the smallest draw with a positive shape
-            break;
-        }
-        t1 = gen.InRange(1, 999);
-    }
-    const float u1 = thousandth(t1);
-    const float u2 = thousandth(gen.InRange(1, 999));
+    float u1 = 0;
+    if (!questions::redraw([&] {
+            u1 = kit.uniformSingle();
+            return RX_Round(5.0 * double(u1), 1) != 0.0;
+        }))
+        u1 = 0.011f; // the smallest draw with a positive shape
+    const float u2 = kit.uniformSingle();
 
     const float shape = single(RX_Round(5.0 * double(u1), 1));
     const float scale = single(RX_Round(50.0 + 100.0 * double(u1), 1));
     const float a = double(u1) < 0.5 ? single(RX_Round(double(scale) + 40.0 * double(u1), 1))
                                      : single(RX_Round(double(scale) - 40.0 * double(u1), 1));
 
-    App.question = QStringLiteral("What is the probability that a randomly selected item from a population having ");
-    App.question += QStringLiteral("a Weibull distribution with a shape parameter of ") + CStr(shape);
-    App.question += QStringLiteral(" and a scale parameter of ") + CStr(scale) + QStringLiteral(" has a value ");
+    q.question = QStringLiteral("What is the probability that a randomly selected item from a population having ");
+    q.question += QStringLiteral("a Weibull distribution with a shape parameter of ") + CStr(shape);
+    q.question += QStringLiteral(" and a scale parameter of ") + CStr(scale) + QStringLiteral(" has a value ");
 
     auto survival = [&](float bound) { return std::exp(-std::pow(double(bound) / double(scale), double(shape))); };
     double answer = 0;
     if (double(u2) < 0.3333) {
-        App.question += QStringLiteral("less than ") + CStr(a) + QStringLiteral("?");
+        q.question += QStringLiteral("less than ") + CStr(a) + QStringLiteral("?");
         answer = 1.0 - survival(a);
     } else if (double(u2) < 0.67) {
-        App.question += QStringLiteral("greater than ") + CStr(a) + QStringLiteral("?");
+        q.question += QStringLiteral("greater than ") + CStr(a) + QStringLiteral("?");
         answer = survival(a);
     } else {
         const float b = single(RX_Round(double(a) + 20.0 * double(u1), 1));
-        App.question += QStringLiteral("between ") + CStr(a) + QStringLiteral(" and ") + CStr(b) + QStringLiteral("?");
+        q.question += QStringLiteral("between ") + CStr(a) + QStringLiteral(" and ") + CStr(b) + QStringLiteral("?");
         answer = survival(a) - survival(b);
     }
-    App.answerSt = CStr(answer);
-    return true;
+    return kit.finish(answer);
 }
 
 bool Inv_Weibull()
 {
-    platform::Random gen;
-    gen.RandomizeSeed();
-    const float p = thousandth(gen.InRange(1, 999));
-    setTags("Inv_Weibull");
+    Question kit(tag(), QStringLiteral("Inv_Weibull"));
+    auto& gen = kit.gen;
+    auto& q = kit.q;
+    const float p = kit.uniformSingle();
 
     float prob = single(RX_Round(double(p), 4));
     if (double(prob) < 0.01)
@@ -422,14 +366,13 @@ bool Inv_Weibull()
     const float shape = single(RX_Round(1.0 + 4.0 * platform::Rnd(), 2));
     const float scale = single(RX_Round(double(gen.InRange(20, 200)), 2));
 
-    App.question = QStringLiteral("Given a Weibully distributed population with a shape parameter of ") + CStr(shape);
-    App.question += QStringLiteral(" and a scale parameter of ") + CStr(scale) + QStringLiteral(".  ");
-    App.question += CStr(RX_Round(100.0 * double(prob), 2))
+    q.question = QStringLiteral("Given a Weibully distributed population with a shape parameter of ") + CStr(shape);
+    q.question += QStringLiteral(" and a scale parameter of ") + CStr(scale) + QStringLiteral(".  ");
+    q.question += CStr(RX_Round(100.0 * double(prob), 2))
         + QStringLiteral("% is the probability of being greater than what value?");
 
     const double x = double(scale) * std::pow(-std::log(double(prob)), 1.0 / double(shape));
-    App.answerSt = CStr(x);
-    return true;
+    return kit.finish(x);
 }
 
 } // namespace Continuous_dst

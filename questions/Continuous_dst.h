@@ -14,8 +14,4 @@ bool Inv_Exponential();
 bool Weibull();
 bool Inv_Weibull();
 
-// Redraws allowed when a draw gives data without a defined answer (all values
-// equal, a zero mean or shape); past it the data are nudged instead.
-inline constexpr int kMaxRedraws = 100;
-
 } // namespace Continuous_dst

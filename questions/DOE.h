@@ -18,4 +18,7 @@ extern double doe2_Constant;
 extern QString doe2_f1;     // first active factor: "A", "B" or "C"
 extern QString doe2_f2;     // second active factor: "D", "E" or "F"
 
+// Puts the model back to its start.
+void reset();
+
 } // namespace DOE

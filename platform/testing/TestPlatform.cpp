@@ -1,5 +1,7 @@
 #include "platform/testing/TestPlatform.h"
 
+#include "platform/ModuleState.h"
+
 #include <QDir>
 #include <stdexcept>
 
@@ -27,32 +29,92 @@ FakeDesktop::FakeDesktop(const QString& root)
 }
 
 namespace {
-template <class T>
-T pop(std::deque<T>& q, const char* what)
+const char* kindName(Draw::Kind k)
 {
-    if (q.empty())
-        throw std::logic_error(std::string("ScriptedRandom: no scripted draw left for ") + what);
-    T v = q.front();
-    q.pop_front();
-    return v;
+    switch (k) {
+    case Draw::Rnd: return "Rnd";
+    case Draw::InRange: return "InRange";
+    case Draw::Gaussian: return "Gaussian";
+    case Draw::Number: return "Number";
+    }
+    return "?";
+}
+
+std::string describe(const Draw& d)
+{
+    std::string s = kindName(d.kind);
+    if (d.kind == Draw::InRange)
+        s += "(" + std::to_string(d.lo) + ", " + std::to_string(d.hi) + ")";
+    s += " = " + QString::number(d.value, 'g', 17).toStdString();
+    if (*d.name)
+        s += std::string(" [") + d.name + "]";
+    return s;
 }
 } // namespace
 
-double ScriptedRandom::nextRnd() { return pop(rnd, "Rnd"); }
-double ScriptedRandom::nextGaussian() { return pop(gaussian, "Gaussian"); }
-double ScriptedRandom::nextNumber() { return pop(number, "Number"); }
+ScriptedRandom& ScriptedRandom::operator<<(const Script& s)
+{
+    for (const Draw& d : s)
+        draws.push_back(d);
+    return *this;
+}
+
+QString ScriptedRandom::remaining() const
+{
+    QStringList left;
+    for (const Draw& d : draws)
+        left << QString::fromStdString(describe(d));
+    return left.join(QStringLiteral(", "));
+}
+
+Draw ScriptedRandom::pop(Draw::Kind kind)
+{
+    const std::string where = "ScriptedRandom: draw " + std::to_string(taken + 1) + ": ";
+    if (draws.empty())
+        throw std::logic_error(where + kindName(kind) + " asked, but the script has no draw left");
+    const Draw d = draws.front();
+    if (d.kind != kind)
+        throw std::logic_error(where + kindName(kind) + " asked, the script has " + describe(d));
+    draws.pop_front();
+    ++taken;
+    return d;
+}
+
+double ScriptedRandom::nextRnd() { return pop(Draw::Rnd).value; }
+double ScriptedRandom::nextGaussian() { return pop(Draw::Gaussian).value; }
+double ScriptedRandom::nextNumber() { return pop(Draw::Number).value; }
 
 qint64 ScriptedRandom::nextInRange(qint64 lo, qint64 hi)
 {
-    const qint64 v = pop(inRange, "InRange");
-    if (v < lo || v > hi)
-        throw std::logic_error("ScriptedRandom: InRange draw " + std::to_string(v) + " outside " + std::to_string(lo)
-                               + ".." + std::to_string(hi));
+    const Draw& next = draws.empty() ? Draw{} : draws.front();
+    if (!draws.empty() && next.kind == Draw::InRange && (next.lo != lo || next.hi != hi))
+        throw std::logic_error("ScriptedRandom: draw " + std::to_string(taken + 1) + ": InRange(" + std::to_string(lo)
+                               + ", " + std::to_string(hi) + ") asked, the script has " + describe(next));
+    const Draw d = pop(Draw::InRange);
+    const qint64 v = qint64(d.value);
+    if (double(v) != d.value || v < lo || v > hi)
+        throw std::logic_error("ScriptedRandom: scripted value outside its range: " + describe(d));
     return v;
 }
 
+ScriptGuard::ScriptGuard(const Script& script) : previous_(setRandomScript(&random)) { random << script; }
+
+ScriptGuard::~ScriptGuard() { setRandomScript(previous_); }
+
+double SeededRandom::nextRnd() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
+
+qint64 SeededRandom::nextInRange(qint64 lo, qint64 hi)
+{
+    if (hi < lo)
+        std::swap(lo, hi);
+    return std::uniform_int_distribution<qint64>(lo, hi)(engine_);
+}
+
+double SeededRandom::nextGaussian() { return std::normal_distribution<double>(0.0, 1.0)(engine_); }
+
 TestPlatform::TestPlatform() : desktop(root.path())
 {
+    resetModules();
     oldDialogs_ = setDialogs(&dialogs);
     oldClock_ = setClock(&clock);
     oldDesktop_ = setDesktop(&desktop);
@@ -67,7 +129,7 @@ TestPlatform::TestPlatform() : desktop(root.path())
 TestPlatform::~TestPlatform()
 {
     if (scripting_)
-        setRandomScript(nullptr);
+        setRandomScript(oldScript_);
     setDialogs(oldDialogs_);
     setClock(oldClock_);
     setDesktop(oldDesktop_);
@@ -76,7 +138,7 @@ TestPlatform::~TestPlatform()
 ScriptedRandom& TestPlatform::script()
 {
     if (!scripting_) {
-        setRandomScript(&random);
+        oldScript_ = setRandomScript(&random);
         scripting_ = true;
     }
     return random;

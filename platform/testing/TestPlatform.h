@@ -7,7 +7,9 @@
 
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QList>
 #include <deque>
+#include <random>
 
 namespace platform::testing {
 
@@ -59,7 +61,29 @@ public:
     QList<int> quitRequests;
 };
 
-// Scripted draws: each kind has its own queue.
+// One scripted draw: its kind, for InRange the bounds the code must ask for,
+// the value it gets, and a name for messages.
+struct Draw {
+    enum Kind { Rnd, InRange, Gaussian, Number };
+    Kind kind = InRange;
+    qint64 lo = 0;
+    qint64 hi = 0;
+    double value = 0;
+    const char* name = "";
+};
+using Script = QList<Draw>;
+
+inline Draw inRange(qint64 lo, qint64 hi, qint64 value, const char* name = "")
+{
+    return {Draw::InRange, lo, hi, double(value), name};
+}
+inline Draw rnd(double value, const char* name = "") { return {Draw::Rnd, 0, 0, value, name}; }
+inline Draw gaussian(double value, const char* name = "") { return {Draw::Gaussian, 0, 0, value, name}; }
+inline Draw number(double value, const char* name = "") { return {Draw::Number, 0, 0, value, name}; }
+
+// Scripted draws in one ordered queue: a draw of another kind, an InRange
+// asked with other bounds, a value outside the bounds or a draw past the end
+// of the script throws std::logic_error naming the draw.
 class ScriptedRandom : public RandomScript {
 public:
     double nextRnd() override;
@@ -67,9 +91,46 @@ public:
     double nextGaussian() override;
     double nextNumber() override;
 
-    std::deque<double> rnd, gaussian, number;
-    std::deque<qint64> inRange;
-    bool empty() const { return rnd.empty() && gaussian.empty() && number.empty() && inRange.empty(); }
+    ScriptedRandom& operator<<(const Draw& d) { draws.push_back(d); return *this; }
+    ScriptedRandom& operator<<(const Script& s);
+    bool empty() const { return draws.empty(); }
+    // What is left, for a failure message.
+    QString remaining() const;
+
+    std::deque<Draw> draws;
+    int taken = 0;
+
+private:
+    Draw pop(Draw::Kind kind);
+};
+
+// Installs a script for its lifetime and puts the previous one back, also
+// when a check fails half-way.
+class ScriptGuard {
+public:
+    explicit ScriptGuard(const Script& script = {});
+    ~ScriptGuard();
+    ScriptGuard(const ScriptGuard&) = delete;
+    ScriptGuard& operator=(const ScriptGuard&) = delete;
+    ScriptedRandom random;
+
+private:
+    RandomScript* previous_;
+};
+
+// Real random draws from a seed the test owns, so a question can be made
+// again from its seed. Installed like a script; nothing is ever used up.
+class SeededRandom : public RandomScript {
+public:
+    explicit SeededRandom(quint64 seed = 0) : engine_(seed) {}
+    void reseed(quint64 seed) { engine_.seed(seed); }
+    double nextRnd() override;
+    qint64 nextInRange(qint64 lo, qint64 hi) override;
+    double nextGaussian() override;
+    double nextNumber() override { return nextRnd(); }
+
+private:
+    std::mt19937_64 engine_;
 };
 
 inline const QByteArray kTestKey = QByteArrayLiteral("Test-Key-1234!");
@@ -96,6 +157,7 @@ private:
     Dialogs* oldDialogs_;
     Clock* oldClock_;
     Desktop* oldDesktop_;
+    RandomScript* oldScript_ = nullptr;
     bool scripting_ = false;
 };
 

@@ -83,7 +83,7 @@ void TestConnection::failureShowsMessageAndQuits()
     // connection, and every operation on it fails with its message.
     env.platform.dialogs.messages.clear();
     App.ktQuit = QStringLiteral("no");
-    env.platform.script().inRange = {5};
+    env.platform.script() << platform::testing::inRange(0, 1000, 5);
     QVERIFY(!App.Insert_record_prt1());
     QVERIFY(!App.Insert_Record_Prt2());
     QVERIFY(!App.RecordSet_For_Part1());

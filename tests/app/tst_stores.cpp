@@ -9,16 +9,8 @@ using namespace apptest;
 
 namespace {
 
-// Records the bounds of every InRange draw before handing out the scripted value.
-class BoundsRecorder : public platform::testing::ScriptedRandom {
-public:
-    qint64 nextInRange(qint64 lo, qint64 hi) override
-    {
-        bounds << qMakePair(lo, hi);
-        return ScriptedRandom::nextInRange(lo, hi);
-    }
-    QList<QPair<qint64, qint64>> bounds;
-};
+// The presentation order of a stored question: InRange(0, 1000).
+platform::testing::Draw order(qint64 v) { return platform::testing::inRange(0, 1000, v, "QuestionOrder"); }
 
 struct Row {
     qint64 recNo;
@@ -115,7 +107,7 @@ void TestStores::recNoNumbersOn()
     auto& script = env_->platform.script();
     qint64 largest = mcRows.isEmpty() ? 0 : *std::max_element(mcRows.begin(), mcRows.end());
     for (qint64 want : expected) {
-        script.inRange.push_back(10);
+        script << order(10);
         const bool ok = table == QLatin1String("Part1") ? App.Insert_record_prt1() : App.Insert_Record_Prt2();
         QVERIFY(ok);
         QCOMPARE(App.RecNo, largest); // the largest number before the insert
@@ -141,16 +133,15 @@ void TestStores::questionOrderSpansZeroToThousand_data()
 void TestStores::questionOrderSpansZeroToThousand()
 {
     QFETCH(QList<qint64>, draws);
-    BoundsRecorder rec;
-    for (qint64 d : draws)
-        rec.inRange.push_back(d);
-    platform::RandomScript* old = platform::setRandomScript(&rec);
-    for (int i = 0; i < draws.size(); ++i)
-        QVERIFY(App.Insert_Record_Prt2());
-    platform::setRandomScript(old);
-    for (const auto& b : rec.bounds)
-        QCOMPARE(b, qMakePair(qint64(0), qint64(1000)));
-    QCOMPARE(rec.bounds.size(), draws.size());
+    {
+        // The script refuses a draw asked with other bounds than 0 and 1000.
+        platform::testing::ScriptGuard guard;
+        for (qint64 d : draws)
+            guard.random << order(d);
+        for (int i = 0; i < draws.size(); ++i)
+            QVERIFY(App.Insert_Record_Prt2());
+        QVERIFY(guard.random.empty());
+    }
     platform::RecordSet rs;
     QVERIFY(App.db_Q->select(QStringLiteral("select QuestionOrder, typeof(QuestionOrder) as t from Part2 order by RecNo"), &rs));
     for (qint64 d : draws) {
@@ -190,7 +181,7 @@ void TestStores::storedValues()
     App.AnswCorr2 = QStringLiteral("0.2");
     App.AnswCorr3 = QStringLiteral("0.3");
     App.AnswCorr4 = QStringLiteral("0.4");
-    env_->platform.script().inRange = {77};
+    env_->platform.script() << order(77);
     QVERIFY(table == QLatin1String("Part1") ? App.Insert_record_prt1() : App.Insert_Record_Prt2());
 
     platform::RecordSet rs;
@@ -235,7 +226,7 @@ void TestStores::answersAndModelCarryOver()
     App.AnswCorr3 = QStringLiteral("a3");
     App.AnswCorr4 = QStringLiteral("a4");
     App.q_type = QStringLiteral("DOE2");
-    env_->platform.script().inRange = {1, 2};
+    env_->platform.script() << order(1) << order(2);
     QVERIFY(App.Insert_Record_Prt2());
     App.q_type = QStringLiteral("Project Value");
     App.question = QStringLiteral("next");
@@ -254,7 +245,7 @@ void TestStores::refusedInsertNumbersOnWithoutGap()
         "CREATE TRIGGER refuse BEFORE INSERT ON Part1 WHEN NEW.QuestionType = 'refused'"
         " BEGIN SELECT RAISE(ABORT, 'no room for this question'); END;")));
     auto& script = env_->platform.script();
-    script.inRange = {1, 2, 3};
+    script << order(1) << order(2) << order(3);
     QVERIFY(App.db_Q->begin()); // the builder's transaction
     App.q_type = QStringLiteral("Continuous");
     QVERIFY(App.Insert_record_prt1());

@@ -231,7 +231,8 @@ void TestAppMath::randomNormal()
     QFETCH(double, expected);
     platform::testing::TestPlatform env;
     auto& script = env.script();
-    script.number.assign(draws.begin(), draws.end());
+    for (double d : draws)
+        script << platform::testing::number(d);
     const double got = AppMath::RandomNormal(5.0, 2.0);
     QVERIFY2(std::fabs(got - expected) <= 1e-12, qPrintable(QString::number(got, 'g', 17)));
     QVERIFY(script.empty());
@@ -243,7 +244,8 @@ void TestAppMath::randomNormalIsFreshlySeeded()
         // A source stuck at 0 still gives a finite number.
         platform::testing::TestPlatform env;
         auto& script = env.script();
-        script.number.assign(20, 0.0);
+        for (int i = 0; i < 20; ++i)
+            script << platform::testing::number(0.0);
         QVERIFY(std::isfinite(AppMath::RandomNormal(5.0, 2.0)));
     }
     // Unscripted: a new generator per call, so calls differ.

@@ -33,22 +33,22 @@ void TestRandom::scriptedDrawsReachBounds()
 {
     testing::TestPlatform env;
     auto& s = env.script();
-    s.inRange = {0, 1000};
-    s.rnd = {0.0, 0.999999};
-    s.gaussian = {-1.5};
+    s << testing::inRange(0, 1000, 0) << testing::inRange(0, 1000, 1000) << testing::rnd(0.0)
+      << testing::rnd(0.999999) << testing::gaussian(-1.5) << testing::number(0.25);
     Random r;
     QCOMPARE(r.InRange(0, 1000), qint64(0));
     QCOMPARE(r.InRange(0, 1000), qint64(1000));
     QCOMPARE(Rnd(), 0.0);
     QCOMPARE(Rnd(), 0.999999);
     QCOMPARE(r.Gaussian(), -1.5);
+    QCOMPARE(r.Number(), 0.25);
     QVERIFY(s.empty());
 }
 
 void TestRandom::scriptRefusesOutOfRange()
 {
     testing::TestPlatform env;
-    env.script().inRange = {1001};
+    env.script() << testing::inRange(0, 1000, 1001);
     Random r;
     QVERIFY_THROWS_EXCEPTION(std::logic_error, r.InRange(0, 1000));
     QVERIFY_THROWS_EXCEPTION(std::logic_error, Rnd()); // nothing scripted

@@ -3,10 +3,9 @@
 // answer recomputed from the exact distribution (Boost.Math) and held to the
 // marking tolerance of a one-box numeric answer.
 
-#include "app/App.h"
-#include "platform/Text.h"
-#include "platform/testing/TestPlatform.h"
+#include "ExactCheck.h"
 #include "questions/Continuous_dst.h"
+#include "questions/CurrentQuestion.h"
 
 #include <QtTest>
 #include <boost/math/distributions/exponential.hpp>
@@ -18,56 +17,17 @@
 #include <vector>
 
 namespace bm = boost::math;
+using harness::kNum;
+using harness::number;
+using harness::parse;
 
 namespace {
 
 constexpr int kQuestions = 12000;
 
-// The one-box marking of a correct value c against an answer a. A negative
-// correct value is judged by its size, like a positive one.
-bool markedRight(double c, double a)
-{
-    const double diff = std::fabs(c - a);
-    if (std::fabs(c) < 0.01)
-        return diff < 0.001;
-    return diff / std::fabs(c) < 0.01 || diff < 0.01;
-}
-
-double number(const QString& text)
-{
-    bool ok = false;
-    const double v = platform::CDbl(text, &ok);
-    if (!ok)
-        qFatal("not a number: %s", qPrintable(text));
-    return v;
-}
-
-double storedAnswer()
-{
-    const double v = number(App.answerSt);
-    if (!std::isfinite(v))
-        qFatal("answer not finite: %s", qPrintable(App.answerSt));
-    return v;
-}
-
-QRegularExpressionMatch parse(const QRegularExpression& re)
-{
-    const QRegularExpressionMatch m = re.match(App.question);
-    if (!m.hasMatch())
-        qFatal("question not understood: %s", qPrintable(App.question));
-    return m;
-}
-
-std::vector<double> dataList()
-{
-    QStringList parts = App.File1.split(QLatin1Char('!'));
-    std::vector<double> values;
-    for (int i = 3; i < parts.size() - 1; ++i)
-        values.push_back(number(parts[i]));
-    if (parts.size() < 4 || int(values.size()) != parts[2].toInt())
-        qFatal("bad data list: %s", qPrintable(App.File1));
-    return values;
-}
+const CurrentQuestion& Q() { return questions::current(); }
+double storedAnswer() { return number(Q().answerSt); }
+std::vector<double> dataList() { return harness::column(Q().File1); }
 
 struct Moments {
     double mean = 0, sd = 0;
@@ -94,36 +54,11 @@ Moments logMoments(const std::vector<double>& x)
     return moments(logs);
 }
 
-// Counts the answers marked wrong and keeps the largest share of the
-// allowance used, for the log.
-struct Tally {
-    int wrong = 0;
-    QString firstWrong;
-    double worstShare = 0;
-
-    void check(double stored, double exact)
-    {
-        const double allowance = std::fabs(stored) < 0.01 ? 0.001 : std::max(0.01, 0.01 * std::fabs(stored));
-        worstShare = std::max(worstShare, std::fabs(stored - exact) / allowance);
-        if (!markedRight(stored, exact) && wrong++ == 0)
-            firstWrong = App.question + QStringLiteral(" | ") + App.File1 + QStringLiteral(" | stored ") + App.answerSt
-                + QStringLiteral(" exact ") + QString::number(exact, 'g', 10);
-    }
-    void verify(const char* name)
-    {
-        qInfo("%s: at most %.2g of the marking allowance used", name, worstShare);
-        QVERIFY2(wrong == 0, qPrintable(QString::number(wrong) + QStringLiteral(" outside, first: ") + firstWrong));
-    }
-};
-
-const QString kNum = QStringLiteral("(-?[0-9.]+(?:e[-+][0-9]+)?)");
-
 } // namespace
 
 class TestContinuousDstExact : public QObject {
     Q_OBJECT
 private slots:
-    void init() { App.reset(); }
     void normal();
     void inv_Normal();
     void lognormal();
@@ -140,8 +75,8 @@ void TestContinuousDstExact::normal()
         + QStringLiteral("\\.  What is the probability of (?:a randomly selected item having a value |the (average|sum) of "
                          "(\\d+) randomly selected items being )(less|greater) than ")
         + kNum + QStringLiteral("\\?$"));
-    Tally tally;
-    for (int i = 0; i < kQuestions; ++i) {
+    harness::ExactRun run("Normal", kQuestions);
+    while (run.next()) {
         QVERIFY(Continuous_dst::Normal());
         const auto m = parse(re);
         const double mu = number(m.captured(1)), sigma = number(m.captured(2)), bound = number(m.captured(6));
@@ -153,23 +88,23 @@ void TestContinuousDstExact::normal()
             dist = bm::normal(mu, sigma / std::sqrt(n));
         else if (group == QLatin1String("sum"))
             dist = bm::normal(n * mu, sigma * std::sqrt(n));
-        tally.check(storedAnswer(), less ? bm::cdf(dist, bound) : bm::cdf(bm::complement(dist, bound)));
+        run.check((group.isEmpty() ? QStringLiteral("one item") : group) + QLatin1Char(' ') + m.captured(5), storedAnswer(), less ? bm::cdf(dist, bound) : bm::cdf(bm::complement(dist, bound)));
     }
-    tally.verify("Normal");
+    run.verify();
 }
 
 void TestContinuousDstExact::inv_Normal()
 {
     const QRegularExpression re(QStringLiteral("mean of ") + kNum + QStringLiteral(" and a standard deviation of ") + kNum
         + QStringLiteral("\\.  ") + kNum + QStringLiteral("% is the probability of being less than what value\\?$"));
-    Tally tally;
-    for (int i = 0; i < kQuestions; ++i) {
+    harness::ExactRun run("Inv_Normal", kQuestions);
+    while (run.next()) {
         QVERIFY(Continuous_dst::Inv_Normal());
         const auto m = parse(re);
         const bm::normal dist(number(m.captured(1)), number(m.captured(2)));
-        tally.check(storedAnswer(), bm::quantile(dist, number(m.captured(3)) / 100.0));
+        run.check(QStringLiteral("quantile"), storedAnswer(), bm::quantile(dist, number(m.captured(3)) / 100.0));
     }
-    tally.verify("Inv_Normal");
+    run.verify();
 }
 
 void TestContinuousDstExact::lognormal()
@@ -178,8 +113,8 @@ void TestContinuousDstExact::lognormal()
         "^Given that the data below was randomly selected from a lognormal distribution\\.  What is the probability of "
         "(?:a randomly selected item having a value  ?|the average of (\\d+) randomly selected items being )(less|greater) than ")
         + kNum + QStringLiteral("\\?$"));
-    Tally tally;
-    for (int i = 0; i < kQuestions; ++i) {
+    harness::ExactRun run("Lognormal", kQuestions);
+    while (run.next()) {
         QVERIFY(Continuous_dst::Lognormal());
         const auto m = parse(re);
         const std::vector<double> data = dataList();
@@ -188,19 +123,19 @@ void TestContinuousDstExact::lognormal()
         double exact = 0;
         if (m.captured(1).isEmpty()) {
             const Moments lm = logMoments(data);
-            QVERIFY2(lm.sd > 0, qPrintable(App.File1));
+            QVERIFY2(lm.sd > 0, qPrintable(Q().File1));
             const bm::lognormal dist(lm.mean, lm.sd);
             exact = less ? bm::cdf(dist, bound) : bm::cdf(bm::complement(dist, bound));
         } else {
             // The question asks for the normal approximation of the average.
             const Moments vm = moments(data);
-            QVERIFY2(vm.sd > 0, qPrintable(App.File1));
+            QVERIFY2(vm.sd > 0, qPrintable(Q().File1));
             const bm::normal dist(vm.mean, vm.sd / std::sqrt(number(m.captured(1))));
             exact = less ? bm::cdf(dist, bound) : bm::cdf(bm::complement(dist, bound));
         }
-        tally.check(storedAnswer(), exact);
+        run.check((m.captured(1).isEmpty() ? QStringLiteral("one item ") : QStringLiteral("average ")) + m.captured(2), storedAnswer(), exact);
     }
-    tally.verify("Lognormal");
+    run.verify();
 }
 
 void TestContinuousDstExact::inv_Lognormal()
@@ -208,15 +143,15 @@ void TestContinuousDstExact::inv_Lognormal()
     const QRegularExpression re(QStringLiteral(
         "^Given that the data below was randomly selected from a lognormal distribution\\.  ") + kNum
         + QStringLiteral("% is the probability of being less than what value\\?$"));
-    Tally tally;
-    for (int i = 0; i < kQuestions; ++i) {
+    harness::ExactRun run("Inv_Lognormal", kQuestions);
+    while (run.next()) {
         QVERIFY(Continuous_dst::Inv_Lognormal());
         const auto m = parse(re);
         const Moments lm = logMoments(dataList());
-        QVERIFY2(lm.sd > 0, qPrintable(App.File1));
-        tally.check(storedAnswer(), bm::quantile(bm::lognormal(lm.mean, lm.sd), number(m.captured(1)) / 100.0));
+        QVERIFY2(lm.sd > 0, qPrintable(Q().File1));
+        run.check(QStringLiteral("quantile"), storedAnswer(), bm::quantile(bm::lognormal(lm.mean, lm.sd), number(m.captured(1)) / 100.0));
     }
-    tally.verify("Inv_Lognormal");
+    run.verify();
 }
 
 void TestContinuousDstExact::exponential()
@@ -225,20 +160,20 @@ void TestContinuousDstExact::exponential()
         + QStringLiteral("\\.  What is the probability of (?:a randomly selected item having a value |the (average|sum) of "
                          "(\\d+) randomly selected items being )(less|greater) than ")
         + kNum + QStringLiteral("\\?$"));
-    Tally tally;
     double gammaLow = 1, gammaHigh = 0;
     int groups = 0;
-    for (int i = 0; i < kQuestions; ++i) {
+    harness::ExactRun run("Exponential", kQuestions);
+    while (run.next()) {
         QVERIFY(Continuous_dst::Exponential());
         const auto m = parse(re);
         const double mean = number(m.captured(1)), bound = number(m.captured(5));
-        QVERIFY2(mean > 0, qPrintable(App.question));
+        QVERIFY2(mean > 0, qPrintable(Q().question));
         const QString group = m.captured(2);
         const bool less = m.captured(4) == QLatin1String("less");
         const double stored = storedAnswer();
         if (group.isEmpty()) {
             const bm::exponential dist(1.0 / mean);
-            tally.check(stored, less ? bm::cdf(dist, bound) : bm::cdf(bm::complement(dist, bound)));
+            run.check(QStringLiteral("one item ") + m.captured(4), stored, less ? bm::cdf(dist, bound) : bm::cdf(bm::complement(dist, bound)));
             continue;
         }
         // The candidate is asked for the normal approximation; the exact
@@ -247,13 +182,13 @@ void TestContinuousDstExact::exponential()
         const bool sum = group == QLatin1String("sum");
         const bm::normal approx = sum ? bm::normal(n * mean, mean * std::sqrt(n)) : bm::normal(mean, mean / std::sqrt(n));
         const bm::gamma_distribution<> exact(n, sum ? mean : mean / n);
-        tally.check(stored, less ? bm::cdf(approx, bound) : bm::cdf(bm::complement(approx, bound)));
+        run.check(group + QLatin1Char(' ') + m.captured(4), stored, less ? bm::cdf(approx, bound) : bm::cdf(bm::complement(approx, bound)));
         const double gammaAnswer = less ? bm::cdf(exact, bound) : bm::cdf(bm::complement(exact, bound));
         gammaLow = std::min(gammaLow, std::fabs(stored - gammaAnswer));
         gammaHigh = std::max(gammaHigh, std::fabs(stored - gammaAnswer));
         ++groups;
     }
-    tally.verify("Exponential");
+    run.verify();
     qInfo("Exponential: %d average and sum questions differ from the exact gamma probability by %.4f to %.4f", groups,
           gammaLow, gammaHigh);
     QVERIFY(groups > 0);
@@ -264,14 +199,14 @@ void TestContinuousDstExact::inv_Exponential()
 {
     const QRegularExpression re(QStringLiteral("^Given an exponentially distributed population with a mean of ") + kNum
         + QStringLiteral("\\.  ") + kNum + QStringLiteral("% is the probability of being greater than what value\\?$"));
-    Tally tally;
-    for (int i = 0; i < kQuestions; ++i) {
+    harness::ExactRun run("Inv_Exponential", kQuestions);
+    while (run.next()) {
         QVERIFY(Continuous_dst::Inv_Exponential());
         const auto m = parse(re);
         const bm::exponential dist(1.0 / number(m.captured(1)));
-        tally.check(storedAnswer(), bm::quantile(bm::complement(dist, number(m.captured(2)) / 100.0)));
+        run.check(QStringLiteral("quantile"), storedAnswer(), bm::quantile(bm::complement(dist, number(m.captured(2)) / 100.0)));
     }
-    tally.verify("Inv_Exponential");
+    run.verify();
 }
 
 void TestContinuousDstExact::weibull()
@@ -281,12 +216,12 @@ void TestContinuousDstExact::weibull()
         "shape parameter of ") + kNum + QStringLiteral(" and a scale parameter of ") + kNum
         + QStringLiteral(" has a value (less than|greater than|between) ") + kNum + QStringLiteral("(?: and ") + kNum
         + QStringLiteral(")?\\?$"));
-    Tally tally;
-    for (int i = 0; i < kQuestions; ++i) {
+    harness::ExactRun run("Weibull", kQuestions);
+    while (run.next()) {
         QVERIFY(Continuous_dst::Weibull());
         const auto m = parse(re);
         const double shape = number(m.captured(1));
-        QVERIFY2(shape > 0, qPrintable(App.question));
+        QVERIFY2(shape > 0, qPrintable(Q().question));
         const bm::weibull dist(shape, number(m.captured(2)));
         const double a = number(m.captured(4));
         double exact = 0;
@@ -296,9 +231,9 @@ void TestContinuousDstExact::weibull()
             exact = bm::cdf(bm::complement(dist, a));
         else
             exact = bm::cdf(dist, number(m.captured(5))) - bm::cdf(dist, a);
-        tally.check(storedAnswer(), exact);
+        run.check(m.captured(3), storedAnswer(), exact);
     }
-    tally.verify("Weibull");
+    run.verify();
 }
 
 void TestContinuousDstExact::inv_Weibull()
@@ -307,14 +242,14 @@ void TestContinuousDstExact::inv_Weibull()
         "^Given a Weibully distributed population with a shape parameter of ") + kNum
         + QStringLiteral(" and a scale parameter of ") + kNum + QStringLiteral("\\.  ") + kNum
         + QStringLiteral("% is the probability of being greater than what value\\?$"));
-    Tally tally;
-    for (int i = 0; i < kQuestions; ++i) {
+    harness::ExactRun run("Inv_Weibull", kQuestions);
+    while (run.next()) {
         QVERIFY(Continuous_dst::Inv_Weibull());
         const auto m = parse(re);
         const bm::weibull dist(number(m.captured(1)), number(m.captured(2)));
-        tally.check(storedAnswer(), bm::quantile(bm::complement(dist, number(m.captured(3)) / 100.0)));
+        run.check(QStringLiteral("quantile"), storedAnswer(), bm::quantile(bm::complement(dist, number(m.captured(3)) / 100.0)));
     }
-    tally.verify("Inv_Weibull");
+    run.verify();
 }
 
 QTEST_GUILESS_MAIN(TestContinuousDstExact)

@@ -1,0 +1,162 @@
+#include "ExactCheck.h"
+
+#include "platform/Text.h"
+#include "questions/CurrentQuestion.h"
+
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace harness {
+
+namespace {
+
+Judgement judged(double diff, double allowance, bool right)
+{
+    return {right, allowance > 0 ? diff / allowance : (diff > 0 ? INFINITY : 0)};
+}
+
+} // namespace
+
+Judgement oneBox(double c, double a)
+{
+    const double diff = std::fabs(c - a);
+    if (std::fabs(c) < 0.01)
+        return judged(diff, 0.001, diff < 0.001);
+    const double allowance = std::max(0.01, 0.01 * std::fabs(c));
+    return judged(diff, allowance, diff / std::fabs(c) < 0.01 || diff < 0.01);
+}
+
+Judgement twoVariances(double c, double a)
+{
+    const double diff = std::min(std::fabs(c - a), a != 0 ? std::fabs(c - 1.0 / a) : INFINITY);
+    return judged(diff, 0.01, diff < 0.01);
+}
+
+Judge closeWithin(double n, double t)
+{
+    return [n, t](double c, double a) {
+        const double diff = std::fabs(std::fabs(c) - std::fabs(a));
+        const double allowance = std::max(std::fabs(c) / n, t);
+        return judged(diff, allowance, diff < std::fabs(c) / n || diff < t);
+    };
+}
+
+ExactRun::ExactRun(const char* name, int questions) : name_(name), questions_(questions)
+{
+    const QByteArray given = qgetenv("VLQ_SEED");
+    if (!given.isEmpty()) {
+        base_ = given.toULongLong();
+        questions_ = qEnvironmentVariableIsSet("VLQ_QUESTIONS") ? qEnvironmentVariableIntValue("VLQ_QUESTIONS") : 1;
+    } else {
+        std::random_device rd;
+        base_ = (quint64(rd()) << 32) ^ rd();
+    }
+    previous_ = platform::setRandomScript(&random_);
+}
+
+ExactRun::~ExactRun() { platform::setRandomScript(previous_); }
+
+bool ExactRun::next()
+{
+    if (made_ >= questions_)
+        return false;
+    seed_ = base_ + quint64(made_++);
+    random_.reseed(seed_);
+    return true;
+}
+
+void ExactRun::record(const QString& kind, bool right, double share, const QString& detail)
+{
+    Kind& k = kinds_[kind];
+    ++k.count;
+    if (std::isfinite(share))
+        k.worstShare = std::max(k.worstShare, share);
+    if (right)
+        return;
+    ++k.wrong;
+    if (failures_++ == 0)
+        firstFailure_ = QStringLiteral("[%1, seed %2] %3 | %4").arg(kind).arg(seed_).arg(detail, context());
+}
+
+void ExactRun::check(const QString& kind, double stored, double exact, const Judge& judge)
+{
+    if (!std::isfinite(stored) || !std::isfinite(exact)) {
+        record(kind, false, INFINITY,
+               QStringLiteral("not finite: stored %1, exact %2").arg(stored, 0, 'g', 12).arg(exact, 0, 'g', 12));
+        return;
+    }
+    const Judgement j = judge(stored, exact);
+    record(kind, j.right, j.share,
+           QStringLiteral("stored %1, exact %2").arg(stored, 0, 'g', 12).arg(exact, 0, 'g', 12));
+}
+
+void ExactRun::check(const QString& kind, const QString& storedText, double exact, const Judge& judge)
+{
+    bool ok = false;
+    const double stored = platform::CDbl(storedText, &ok);
+    if (!ok) {
+        record(kind, false, INFINITY, QStringLiteral("stored answer is not a number: ") + storedText);
+        return;
+    }
+    check(kind, stored, exact, judge);
+}
+
+void ExactRun::checkText(const QString& kind, const QString& stored, const QString& expected)
+{
+    record(kind, stored == expected, stored == expected ? 0 : 1,
+           QStringLiteral("stored \"%1\", expected \"%2\"").arg(stored, expected));
+}
+
+void ExactRun::fail(const QString& why) { record(QStringLiteral("not recomputed"), false, INFINITY, why); }
+
+void ExactRun::skip(const QString& kind) { ++kinds_[kind].skipped; }
+
+void ExactRun::verify()
+{
+    qInfo("%s: %d questions from seed %llu (VLQ_SEED=<seed> makes one again)", name_, made_,
+          static_cast<unsigned long long>(base_));
+    for (auto it = kinds_.cbegin(); it != kinds_.cend(); ++it)
+        qInfo("  %-40s %7d checked, %d wrong, %d skipped, at most %.3g of the allowance used",
+              qPrintable(it.key()), it->count, it->wrong, it->skipped, it->worstShare);
+    QVERIFY2(failures_ == 0, qPrintable(QStringLiteral("%1 of %2 answers outside the marking tolerance; first: %3")
+                                            .arg(failures_).arg(made_).arg(firstFailure_)));
+}
+
+double number(const QString& text)
+{
+    bool ok = false;
+    const double v = platform::CDbl(text, &ok);
+    if (!ok || !std::isfinite(v))
+        qFatal("not a finite number: \"%s\" in %s", qPrintable(text), qPrintable(context()));
+    return v;
+}
+
+QRegularExpressionMatch parse(const QRegularExpression& re)
+{
+    const QRegularExpressionMatch m = re.match(questions::current().question);
+    if (!m.hasMatch())
+        qFatal("question not understood: %s", qPrintable(context()));
+    return m;
+}
+
+std::vector<double> column(const QString& dataTable, int index)
+{
+    const DataList::Table t = DataList::decode(dataTable);
+    if (index >= t.size())
+        qFatal("no column %d in %s", index, qPrintable(dataTable));
+    std::vector<double> values;
+    for (const QString& v : t[index].values)
+        values.push_back(number(v));
+    return values;
+}
+
+QString context()
+{
+    const CurrentQuestion& q = questions::current();
+    return q.question + QStringLiteral(" | File1 ") + q.File1 + QStringLiteral(" | File2 ") + q.File2
+        + QStringLiteral(" | answer ") + q.answerSt;
+}
+
+} // namespace harness
