@@ -33,7 +33,7 @@ void ExamApp::Event_Open()
 {
     Cheated = false;
     ktQuit = QStringLiteral("noStart");
-    shell().hideRedoItem();
+    programShell().hideRedoItem();
 }
 
 bool ExamApp::isOnePartExam(const QString& examType)
@@ -68,7 +68,7 @@ bool ExamApp::Event_CancelClose()
         return true;
     QScopedValueRollback<bool> deciding(deciding_, true);
 
-    if (shell().startWindowVisible())
+    if (startWindowView().startWindowVisible())
         return !askExit();
 
     if (Cheated || ktQuit == QLatin1String("yes"))
@@ -100,7 +100,7 @@ bool ExamApp::Event_CancelClose()
 
 void ExamApp::showResults()
 {
-    Shell& s = shell();
+    StartWindowView& s = startWindowView();
     s.setResultsGroupEnabled(true);
     s.setResultText(finalCode);
     const QUrl address = resultsAddress(UserID, code1, s.resultText());
@@ -109,7 +109,7 @@ void ExamApp::showResults()
     s.setPart2GroupEnabled(false);
     s.setPart1GroupEnabled(false);
     ktQuit = QStringLiteral("yes");
-    s.closeExamWindow();
+    examWindowView().closeExamWindow();
     s.showStartWindow();
 }
 
@@ -119,7 +119,7 @@ void ExamApp::ktQuitRequest(int exitCode)
         return;
     ending_ = true;
     Event_Close();
-    shell().endProgram(exitCode);
+    programShell().endProgram(exitCode);
 }
 
 void ExamApp::Event_Close()
@@ -143,7 +143,7 @@ void ExamApp::Event_Close()
 
 bool ExamApp::_mnuAbout_Action()
 {
-    shell().showAbout();
+    programShell().showAbout();
     return true;
 }
 

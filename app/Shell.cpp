@@ -41,25 +41,41 @@ public:
 
 NoWindows noWindows;
 AppScoring appScoring;
+StartWindowView* currentStart = &noWindows;
+ExamWindowView* currentExam = &noWindows;
+ProgramShell* currentProgram = &noWindows;
 Shell* currentShell = &noWindows;
 Scoring* currentScoring = &appScoring;
 
+template <class T>
+T* install(T*& slot, T* v, T* fallback)
+{
+    T* old = slot;
+    slot = v ? v : fallback;
+    return old;
+}
+
 } // namespace
 
-Shell& shell() { return *currentShell; }
+StartWindowView& startWindowView() { return *currentStart; }
+StartWindowView* setStartWindowView(StartWindowView* v) { return install(currentStart, v, static_cast<StartWindowView*>(&noWindows)); }
+
+ExamWindowView& examWindowView() { return *currentExam; }
+ExamWindowView* setExamWindowView(ExamWindowView* v) { return install(currentExam, v, static_cast<ExamWindowView*>(&noWindows)); }
+
+ProgramShell& programShell() { return *currentProgram; }
+ProgramShell* setProgramShell(ProgramShell* s) { return install(currentProgram, s, static_cast<ProgramShell*>(&noWindows)); }
 
 Shell* setShell(Shell* s)
 {
     Shell* old = currentShell;
     currentShell = s ? s : &noWindows;
+    setStartWindowView(currentShell);
+    setExamWindowView(currentShell);
+    setProgramShell(currentShell);
     return old;
 }
 
 Scoring& scoring() { return *currentScoring; }
 
-Scoring* setScoring(Scoring* s)
-{
-    Scoring* old = currentScoring;
-    currentScoring = s ? s : &appScoring;
-    return old;
-}
+Scoring* setScoring(Scoring* s) { return install(currentScoring, s, static_cast<Scoring*>(&appScoring)); }

@@ -16,13 +16,7 @@
 namespace apptest {
 
 // Creates an exam database with every table at path, encrypted with the test key.
-inline bool makeExamDb(const QString& path)
-{
-    QFile::remove(path);
-    platform::Database db;
-    return db.open(path, platform::testing::kTestKey, platform::Database::Mode::CreateIfMissing)
-        && db.executeScript(ExamSchema::createScript());
-}
+inline bool makeExamDb(const QString& path) { return platform::testing::makeExamDatabase(path); }
 
 inline QString shippedDbPath(const platform::testing::TestPlatform& env)
 {

@@ -61,9 +61,7 @@ void TestConnection::failureShowsMessageAndQuits()
     Env env;
     const QString path = shippedDbPath(env.platform);
     if (file == QLatin1String("other key")) {
-        platform::Database other;
-        QVERIFY(other.open(path, QByteArray("Other-Key-9999"), platform::Database::Mode::CreateIfMissing));
-        QVERIFY(other.executeScript(ExamSchema::createScript()));
+        QVERIFY(platform::testing::makeExamDatabase(path, QByteArray("Other-Key-9999")));
     } else if (file != QLatin1String("none")) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

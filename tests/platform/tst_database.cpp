@@ -31,12 +31,9 @@ private:
 QString TestDatabase::makeDb(const QString& name)
 {
     const QString path = dir_.filePath(name);
-    QFile::remove(path);
-    Database db;
-    if (!db.open(path, testing::kTestKey, Database::Mode::CreateIfMissing))
-        qFatal("cannot create test database: %s", qPrintable(db.lastError()));
-    if (!db.executeScript(ExamSchema::createScript()))
-        qFatal("schema: %s", qPrintable(db.lastError()));
+    QString error;
+    if (!testing::makeExamDatabase(path, testing::kTestKey, &error))
+        qFatal("cannot create test database: %s", qPrintable(error));
     return path;
 }
 

@@ -1,6 +1,6 @@
 #include "windows/exam/wndDOEmain.h"
 
-#include "app/Shell.h"
+#include "app/ExamWindowView.h"
 #include "platform/Platform.h"
 #include "windows/app/MenuBar1.h"
 

@@ -1,5 +1,5 @@
-// Marking and the results code belong to scoring, which is not built yet.
-// Until then leaving a part marks nothing and builds no code; like the real
+// The application object's marking and results-code operations. Until they
+// are built leaving a part marks nothing and builds no code; like the real
 // operations these answer False.
 #include "app/App.h"
 

@@ -1,0 +1,22 @@
+#pragma once
+// What the core needs of the exam window, and the state of it that the core
+// writes and reads.
+
+#include <QtGlobal>
+
+// The number of questions of the running part. The exam window exposes it as
+// its RecNoMax and sets it to 0 when it is created.
+struct ExamWindowState {
+    qint16 RecNoMax = 0;
+};
+ExamWindowState& examWindowState();
+
+class ExamWindowView {
+public:
+    virtual ~ExamWindowView() = default;
+    // Closed by the program, not through its close box.
+    virtual void closeExamWindow() = 0;
+};
+
+ExamWindowView& examWindowView();
+ExamWindowView* setExamWindowView(ExamWindowView* v);

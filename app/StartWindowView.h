@@ -1,0 +1,21 @@
+#pragma once
+// What the core needs of the start window. The windows implement it; tests
+// put a double in its place.
+
+#include <QString>
+
+class StartWindowView {
+public:
+    virtual ~StartWindowView() = default;
+    virtual bool startWindowVisible() const = 0;
+    virtual void showStartWindow() = 0;
+    virtual void setResultsGroupEnabled(bool on) = 0; // gb_Finished
+    virtual void setResultText(const QString& text) = 0; // tf_Result
+    virtual QString resultText() const = 0;
+    virtual void setPart1GroupEnabled(bool on) = 0; // gp_Part1
+    virtual void setPart2GroupEnabled(bool on) = 0; // gp_Part2
+};
+
+// The installed start window; without windows one that shows nothing.
+StartWindowView& startWindowView();
+StartWindowView* setStartWindowView(StartWindowView* v);

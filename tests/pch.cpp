@@ -1,0 +1,1 @@
+// Carries the precompiled <QtTest> that every test target reuses.
