@@ -27,6 +27,52 @@ struct Minimum {
     int gbOnly;
 };
 
+// A candidate who always picks the longest choice must not beat chance by
+// much: in each table the key may be strictly longer than all three other
+// choices in at most 30 % of the questions.
+QString longestKeyFault(const QString& table, const std::vector<bank::Question>& questions)
+{
+    int longest = 0;
+    for (const bank::Question& q : questions) {
+        const int key = q.correct.toLatin1() - 'A';
+        int notShorter = 0;
+        for (int c = 0; c < 4; ++c)
+            if (q.choices[std::size_t(c)].size() >= q.choices[std::size_t(key)].size())
+                ++notShorter; // the key itself counts once
+        if (notShorter == 1)
+            ++longest;
+    }
+    if (longest * 100 <= 30 * int(questions.size()))
+        return {};
+    return QStringLiteral("%1: the key is strictly the longest choice in %2 of %3 questions")
+        .arg(table)
+        .arg(longest)
+        .arg(questions.size());
+}
+
+// Ten questions whose keys are strictly the longest choice in `longest` of
+// them and as long as another choice in `tied`; the rest have short keys.
+QString lengthFixture(int longest, int tied)
+{
+    QString text;
+    for (int i = 0; i < 10; ++i) {
+        const int key = i % 4;
+        QStringList choices{QStringLiteral("mid"), QStringLiteral("mid"), QStringLiteral("mid"), QStringLiteral("mid")};
+        if (i < longest) {
+            choices[key] = QStringLiteral("longer");
+        } else if (i < longest + tied) {
+            choices[key] = QStringLiteral("longer");
+            choices[(key + 1) % 4] = QStringLiteral("longer");
+        } else {
+            choices[key] = QStringLiteral("k");
+        }
+        text += QStringLiteral("Q: stem %1\nA: %2\nB: %3\nC: %4\nD: %5\nCorrect: %6\n\n")
+                    .arg(i)
+                    .arg(choices[0], choices[1], choices[2], choices[3], QString(QLatin1Char("ABCD"[key])));
+    }
+    return text;
+}
+
 } // namespace
 
 class TestMakeDb : public QObject {
@@ -37,11 +83,14 @@ private slots:
     void rtfEscapes();
     void buildsAnEncryptedDatabase();
     void failedBuildLeavesNoFile();
+    void longestKeyShare_data();
+    void longestKeyShare();
     void shippedBank_data();
     void shippedBank();
 
 private:
-    int runMakeDb(const QString& bankDir, const QString& settingsDir, const QString& output, QString* errors);
+    int runMakeDb(const QString& bankDir, const QString& settingsDir, const QString& output, QString* errors,
+                  QString* printed = nullptr);
 };
 
 void TestMakeDb::parseRejects_data()
@@ -83,7 +132,8 @@ void TestMakeDb::rtfEscapes()
         QVERIFY2(rtf.contains(QLatin1String(part)), part);
 }
 
-int TestMakeDb::runMakeDb(const QString& bankDir, const QString& settingsDir, const QString& output, QString* errors)
+int TestMakeDb::runMakeDb(const QString& bankDir, const QString& settingsDir, const QString& output, QString* errors,
+                          QString* printed)
 {
     QProcess p;
     p.start(QStringLiteral(MAKEDB_PATH),
@@ -91,6 +141,8 @@ int TestMakeDb::runMakeDb(const QString& bankDir, const QString& settingsDir, co
     if (!p.waitForFinished(120000))
         return -1;
     *errors = QString::fromUtf8(p.readAllStandardError());
+    if (printed)
+        *printed = QString::fromUtf8(p.readAllStandardOutput());
     return p.exitCode();
 }
 
@@ -151,6 +203,58 @@ void TestMakeDb::failedBuildLeavesNoFile()
     QVERIFY(!QFile::exists(out));
 }
 
+void TestMakeDb::longestKeyShare_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("fault");
+    const QString spread = QStringLiteral("LeanSPS: 10 questions; correct A 3, B 3, C 2, D 2; ");
+    QTest::newRow("four of ten is a give-away")
+        << lengthFixture(4, 0) << spread + QStringLiteral("longest key 4 (40.0 %)")
+        << "LeanSPS: the key is strictly the longest choice in 4 of 10 questions";
+    QTest::newRow("three of ten is the limit")
+        << lengthFixture(3, 0) << spread + QStringLiteral("longest key 3 (30.0 %)") << QString();
+    QTest::newRow("a tie with another choice is no give-away")
+        << lengthFixture(3, 5) << spread + QStringLiteral("longest key 3 (30.0 %)") << QString();
+    QTest::newRow("no key longest") << lengthFixture(0, 0) << spread + QStringLiteral("longest key 0 (0.0 %)")
+                                    << QString();
+}
+
+void TestMakeDb::longestKeyShare()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, line);
+    QFETCH(QString, fault);
+    std::vector<bank::Question> questions;
+    QString error;
+    QVERIFY2(bank::parse(text, false, &questions, &error), qPrintable(error));
+    QCOMPARE(longestKeyFault(QStringLiteral("LeanSPS"), questions), fault);
+
+    // makedb prints the same share beside the letter spread.
+    QTemporaryDir dir;
+    QDir root(dir.path());
+    root.mkpath(QStringLiteral("bank"));
+    for (const QString& t : ExamSchema::bankTables()) {
+        QFile f(root.filePath(QStringLiteral("bank/%1.txt").arg(t)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QString gb = ExamSchema::bankHasGBonly(t) ? QStringLiteral("n") : QString();
+        f.write((t == QLatin1String("LeanSPS") ? text : record(QStringLiteral("Only"), QLatin1Char('B'), gb)).toUtf8());
+    }
+    QFile s(root.filePath(QString::fromLatin1(kSettingsFileName)));
+    QVERIFY(s.open(QIODevice::WriteOnly));
+    s.write("[database]\nkey=\"" + testing::kTestKey + "\"\n");
+    s.close();
+    QString errors;
+    QString printed;
+    QCOMPARE(runMakeDb(root.filePath(QStringLiteral("bank")), root.path(), root.filePath(QStringLiteral("exam.cfg")),
+                       &errors, &printed),
+             0);
+    const QStringList lines = printed.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(line), qPrintable(printed));
+    QVERIFY2(lines.contains(QStringLiteral("VSM: 1 questions; correct A 0, B 1, C 0, D 0; longest key 0 (0.0 %)")),
+             qPrintable(printed));
+}
+
 void TestMakeDb::shippedBank_data()
 {
     QTest::addColumn<QString>("table");
@@ -206,6 +310,15 @@ void TestMakeDb::shippedBank()
         QVERIFY2(gb >= gbOnly, qPrintable(QString::number(gb)));
     for (const auto& [letter, count] : letters)
         QVERIFY2(count * 100 <= 40 * int(numbers.size()), qPrintable(letter));
+
+    QFile source(QStringLiteral(BANK_SOURCES "/%1.txt").arg(table));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    std::vector<bank::Question> questions;
+    QString error;
+    QVERIFY2(bank::parse(QString::fromUtf8(source.readAll()), gbOnly >= 0, &questions, &error), qPrintable(error));
+    QCOMPARE(qint64(questions.size()), qint64(numbers.size()));
+    const QString fault = longestKeyFault(table, questions);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_GUILESS_MAIN(TestMakeDb)

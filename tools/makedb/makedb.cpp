@@ -23,6 +23,22 @@ int failWith(const QString& message)
     return 1;
 }
 
+// Well above a quarter, a candidate who always picks the longest choice beats
+// chance, so the build reports how often the key is strictly the longest.
+int strictlyLongestKeys(const std::vector<bank::Question>& questions)
+{
+    int count = 0;
+    for (const bank::Question& q : questions) {
+        const auto key = std::size_t(q.correct.unicode() - u'A');
+        bool longest = true;
+        for (std::size_t c = 0; c < q.choices.size(); ++c)
+            if (c != key && q.choices[c].size() >= q.choices[key].size())
+                longest = false;
+        count += longest ? 1 : 0;
+    }
+    return count;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -74,9 +90,12 @@ int main(int argc, char** argv)
                     return failWith(QStringLiteral("%1: %2").arg(table, db.lastError()));
                 ++spread[q.correct];
             }
+            const int longest = strictlyLongestKeys(questions);
+            const double share = questions.empty() ? 0.0 : 100.0 * longest / double(questions.size());
             out << table << ": " << questions.size() << " questions; correct A " << spread[QLatin1Char('A')]
                 << ", B " << spread[QLatin1Char('B')] << ", C " << spread[QLatin1Char('C')] << ", D "
-                << spread[QLatin1Char('D')] << Qt::endl;
+                << spread[QLatin1Char('D')] << "; longest key " << longest << " ("
+                << QString::number(share, 'f', 1) << " %)" << Qt::endl;
         }
         if (!tx.commit())
             return failWith(QStringLiteral("commit: %1").arg(db.lastError()));
