@@ -608,6 +608,19 @@ void TestRegression::simpleRegression_data()
         << lineData << QStringLiteral("215");
     QTest::newRow("on a line: correlation 1") << onLine(400) << open + QStringLiteral("the correlation coefficient?")
                                               << lineData << QStringLiteral("1");
+    // These sums leave s² at about -2.6e-11.
+    const auto negative = [](qint64 u) {
+        return Script{w(137, "b1"), w(582, "b0"), inRange(4, 25, 4, "n"), w(867, "x"), w(261, "e"), w(821, "x"),
+                      w(261, "e"), w(782, "x"), w(261, "e"), w(64, "x"), w(261, "e"), inRange(1, 20, 5, "alpha"),
+                      w(600, "x0"), w(u, "kind")};
+    };
+    const QString negativeData = QStringLiteral("2!X!Y!4!4!93.4!91.1!89.1!53.2!-293.192!-284.843!-277.583!-147.266!");
+    QTest::newRow("on a line, s² below 0 by rounding: prediction limit is the expected value")
+        << negative(800) << open + QStringLiteral("lower 95% prediction limit(one-sided) for the predicted value of y when x = 80?")
+        << negativeData << QStringLiteral("-244.55");
+    QTest::newRow("on a line, s² below 0 by rounding: upper slope limit is the slope")
+        << negative(300) << open + QStringLiteral("the upper 95% confidence limit(one-sided) for the x-coefficient?")
+        << negativeData << QStringLiteral("-3.63");
 }
 
 void TestRegression::simpleRegression()
