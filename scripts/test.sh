@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test headless.
+#   bash scripts/test.sh             the normal build, in build/
+#   bash scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer, in build-sanitize/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
+if [ "${1:-}" = "--sanitize" ]; then
+  export VLQ_BUILD_DIR="${VLQ_BUILD_DIR:-build-sanitize}"
+  bash scripts/build.sh -DVLQ_SANITIZE=ON
+  # Any report fails the test; Qt's and fontconfig's one-off allocations are
+  # not leaks of ours.
+  export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  # The exact checks make a twentieth of their questions here.
+  export VLQ_EXACT_FRACTION=0.05
+else
+  bash scripts/build.sh
+fi
 ctest --test-dir "${VLQ_BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)"

@@ -52,6 +52,11 @@ ExactRun::ExactRun(const char* name, int questions) : name_(name), questions_(qu
     } else {
         std::random_device rd;
         base_ = (quint64(rd()) << 32) ^ rd();
+        // The sanitizer build makes fewer questions (its runs are slow).
+        bool ok = false;
+        const double fraction = qEnvironmentVariable("VLQ_EXACT_FRACTION").toDouble(&ok);
+        if (ok && fraction > 0 && fraction < 1)
+            questions_ = std::max(1, int(questions_ * fraction));
     }
     previous_ = platform::setRandomScript(&random_);
 }

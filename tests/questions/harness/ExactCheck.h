@@ -13,7 +13,8 @@
 //
 // Every question has its own seed. A failure prints it; running the test with
 // VLQ_SEED=<seed> makes that one question again (VLQ_QUESTIONS=<n> makes n
-// questions from it).
+// questions from it). VLQ_EXACT_FRACTION=<f> makes that share of the
+// questions (the sanitizer build uses it).
 
 #include "platform/testing/TestPlatform.h"
 #include "questions/DataList.h"
