@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopedValueRollback>
+#include <limits>
 
 using platform::desktop;
 using platform::dialogs;
@@ -135,10 +136,18 @@ void ExamApp::Event_Close()
         + QString::number(now.time().minute());
     if (ktDirectory.isEmpty() || cnnStr.isEmpty())
         return;
-    const QString target = QDir(QDir::fromNativeSeparators(ktDirectory)).filePath(name);
-    // An older copy of the same name is kept, never overwritten.
-    if (!QFile::exists(target))
-        QFile::copy(cnnStr, target);
+    // The name repeats every month and can repeat within one (1st 11:05 and
+    // 11th 1:05): an older copy is never overwritten, and this one still gets
+    // made under the first free name of name, name-2, name-3, ...
+    const QDir folder(QDir::fromNativeSeparators(ktDirectory));
+    constexpr int kMaxCopiesOfOneName = 10000;
+    for (int n = 1; n <= kMaxCopiesOfOneName; ++n) {
+        const QString target = folder.filePath(n == 1 ? name : name + QStringLiteral("-%1").arg(n));
+        if (!QFile::exists(target)) {
+            QFile::copy(cnnStr, target);
+            return;
+        }
+    }
 }
 
 bool ExamApp::_mnuAbout_Action()
@@ -167,6 +176,8 @@ bool ExamApp::storeQuestion(const QString& table, bool withModel)
         return dbError(db_Q->lastError());
     RecNo = RS_Q.integer(QStringLiteral("max(RecNo)"));
     RS_Q.close();
+    if (RecNo == std::numeric_limits<qint64>::max())
+        return dbError(QStringLiteral("no record number is left after %1 in %2").arg(RecNo).arg(table));
 
     platform::Random rng;
     rng.RandomizeSeed();

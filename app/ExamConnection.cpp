@@ -43,7 +43,10 @@ bool Connect_To_DB2()
     if (!QFileInfo::exists(App.cnnStr)) {
         platform::MsgBox(kNotFoundMessage);
         platform::desktop().requestQuit(0);
-    } else if (!App.db_Q->open(App.cnnStr, platform::settings().databaseKey)) {
+    } else if (!App.db_Q->open(App.cnnStr, platform::settings().databaseKey) || !App.db_Q->quickCheck()) {
+        // A damaged page passes the probe and would show only when its table
+        // is read mid-exam; the quick check reads them all now.
+        App.db_Q->close();
         platform::MsgBox(kNotOpenedMessage);
         platform::desktop().requestQuit(0);
     }

@@ -1,9 +1,22 @@
 #include "platform/Database.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <sqlite3.h>
 
 namespace platform {
+
+QString decodeUtf8(const char* data, qsizetype size)
+{
+    // The default decoding drops a leading byte-order mark; a stored text
+    // must come back with every character it was given.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(data, size));
+}
 
 // ---- RecordSet -------------------------------------------------------------
 
@@ -40,16 +53,27 @@ QVariant RecordSet::field(const QString& name) const { return field(columnIndex(
 QString RecordSet::text(const QString& name) const
 {
     const QVariant v = field(name);
-    if (v.typeId() == QMetaType::QByteArray)
-        return QString::fromUtf8(v.toByteArray());
+    if (v.typeId() == QMetaType::QByteArray) {
+        const QByteArray b = v.toByteArray();
+        return decodeUtf8(b.constData(), b.size());
+    }
     return v.isNull() ? QString() : v.toString();
 }
 
 qint64 RecordSet::integer(const QString& name) const
 {
     const QVariant v = field(name);
-    if (v.typeId() == QMetaType::Double)
-        return qint64(v.toDouble());
+    if (v.typeId() == QMetaType::Double) {
+        // A real beyond the 64-bit range saturates instead of overflowing.
+        const double d = v.toDouble();
+        if (std::isnan(d))
+            return 0;
+        if (d >= 9223372036854775808.0)
+            return std::numeric_limits<qint64>::max();
+        if (d < -9223372036854775808.0)
+            return std::numeric_limits<qint64>::min();
+        return qint64(d);
+    }
     return v.toLongLong();
 }
 
@@ -70,7 +94,10 @@ public:
     bool prepared() const { return rc_ == SQLITE_OK && stmt_; }
     sqlite3_stmt* get() const { return stmt_; }
 
-    int bind(const SqlParams& params)
+    // Binds every value by its type. A value that cannot be stored exactly
+    // (not a finite number, an integer beyond 64 bits, a type of no column)
+    // is refused with its reason in *refused, never stored as something else.
+    int bind(const SqlParams& params, QString* refused)
     {
         for (int i = 0; i < params.size(); ++i) {
             const QVariant& v = params[i];
@@ -85,25 +112,53 @@ public:
                     rc = sqlite3_bind_blob64(stmt_, at, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
                     break;
                 }
-                case QMetaType::Bool:
-                case QMetaType::Int:
-                case QMetaType::UInt:
-                case QMetaType::Long:
-                case QMetaType::LongLong:
-                case QMetaType::Short:
-                case QMetaType::UShort:
-                    rc = sqlite3_bind_int64(stmt_, at, v.toLongLong());
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    rc = sqlite3_bind_double(stmt_, at, v.toDouble());
-                    break;
-                default: {
+                case QMetaType::QString:
+                case QMetaType::QChar: {
                     const QByteArray t = v.toString().toUtf8();
                     rc = sqlite3_bind_text64(stmt_, at, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
                                              SQLITE_UTF8);
                     break;
                 }
+                // char, signed char and unsigned char are numbers here, like
+                // the other integer types.
+                case QMetaType::Bool:
+                case QMetaType::Char:
+                case QMetaType::SChar:
+                case QMetaType::UChar:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                case QMetaType::Int:
+                case QMetaType::UInt:
+                case QMetaType::Long:
+                case QMetaType::LongLong:
+                    rc = sqlite3_bind_int64(stmt_, at, v.toLongLong());
+                    break;
+                case QMetaType::ULong:
+                case QMetaType::ULongLong: {
+                    const qulonglong u = v.toULongLong();
+                    if (u > qulonglong(std::numeric_limits<qint64>::max())) {
+                        *refused = QStringLiteral("parameter %1: the integer %2 is too large to store").arg(at).arg(u);
+                        return SQLITE_RANGE;
+                    }
+                    rc = sqlite3_bind_int64(stmt_, at, qint64(u));
+                    break;
+                }
+                case QMetaType::Double:
+                case QMetaType::Float: {
+                    const double d = v.toDouble();
+                    if (!std::isfinite(d)) {
+                        // SQLite would keep NaN as NULL without a word.
+                        *refused = QStringLiteral("parameter %1 is not a finite number").arg(at);
+                        return SQLITE_RANGE;
+                    }
+                    rc = sqlite3_bind_double(stmt_, at, d);
+                    break;
+                }
+                default:
+                    *refused = QStringLiteral("parameter %1: a value of type %2 cannot be stored")
+                                   .arg(at)
+                                   .arg(QString::fromLatin1(v.metaType().name()));
+                    return SQLITE_MISMATCH;
                 }
             }
             if (rc != SQLITE_OK)
@@ -121,7 +176,7 @@ public:
             return QVariant(sqlite3_column_double(stmt_, i));
         case SQLITE_TEXT: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-            return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i)));
+            return QVariant(decodeUtf8(p, sqlite3_column_bytes(stmt_, i)));
         }
         case SQLITE_BLOB: {
             const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
@@ -182,6 +237,9 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode)
         sqlite3_close(db);
         return fail(msg);
     }
+    // A short lock held by another connection (a backup or an indexing tool)
+    // is waited out instead of failing the write at once.
+    sqlite3_busy_timeout(db, kDefaultBusyTimeoutMs);
     db_ = db;
     path_ = path;
     RecordSet probe;
@@ -191,6 +249,25 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode)
         return fail(msg);
     }
     return true;
+}
+
+bool Database::setBusyTimeout(int milliseconds)
+{
+    error_.clear();
+    if (!db_)
+        return failFromDb();
+    return sqlite3_busy_timeout(db_, std::max(0, milliseconds)) == SQLITE_OK ? true : failFromDb();
+}
+
+bool Database::quickCheck()
+{
+    RecordSet rs;
+    if (!select(QStringLiteral("PRAGMA quick_check"), &rs))
+        return false;
+    const QString verdict = rs.eof() ? QString() : rs.text(rs.columnName(0));
+    if (rs.recordCount() == 1 && verdict == QLatin1String("ok"))
+        return true;
+    return fail(verdict.isEmpty() ? QStringLiteral("integrity check failed") : verdict);
 }
 
 void Database::close()
@@ -234,8 +311,9 @@ bool Database::run(const QString& sql, const SqlParams& params, RecordSet* out)
         return failFromDb();
     if (params.size() != sqlite3_bind_parameter_count(st.get()))
         return fail(QStringLiteral("wrong number of parameters"));
-    if (st.bind(params) != SQLITE_OK)
-        return failFromDb();
+    QString refused;
+    if (st.bind(params, &refused) != SQLITE_OK)
+        return refused.isEmpty() ? failFromDb() : fail(refused);
     int rc;
     if (!out) {
         while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
@@ -277,17 +355,19 @@ bool Database::insert(const QString& table, const SqlRow& values)
         return fail(QStringLiteral("invalid table name"));
     if (values.empty())
         return fail(QStringLiteral("no values to insert"));
+    // Quoted, so that a name that is also an SQL keyword still works.
+    const auto quoted = [](const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); };
     QStringList names, marks;
     SqlParams params;
     for (const auto& [name, value] : values) {
         if (!isIdentifier(name))
             return fail(QStringLiteral("invalid column name"));
-        names << name;
+        names << quoted(name);
         marks << QStringLiteral("?");
         params << value;
     }
     return execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(table, names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                       .arg(quoted(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
                    params);
 }
 

@@ -13,10 +13,16 @@ struct sqlite3;
 
 namespace platform {
 
-// Values are bound by type: QString as text, QByteArray as blob, integers as
-// 64-bit integers, double and float as reals, a null QVariant as NULL.
+// Values are bound by type: QString and QChar as text, QByteArray as blob,
+// bool and the integer types (char types included) as 64-bit integers, double
+// and float as reals, a null QVariant as NULL. What cannot be stored exactly
+// (NaN, infinity, an unsigned integer beyond the 64-bit signed range, any
+// other type) fails the statement with its reason.
 using SqlParams = QVariantList;
 using SqlRow = std::vector<std::pair<QString, QVariant>>;
+
+// UTF-8 to text, keeping a leading byte-order mark as a character.
+QString decodeUtf8(const char* data, qsizetype size);
 
 class RecordSet {
 public:
@@ -44,7 +50,8 @@ public:
     QVariant field(const QString& name) const;
     QVariant field(int index) const;
     bool hasField(const QString& name) const { return columnIndex(name) >= 0; }
-    // Texts of blobs are read as UTF-8; NULL reads as an empty text or 0.
+    // Texts of blobs are read as UTF-8; NULL reads as an empty text or 0; a
+    // real beyond the 64-bit range reads as the nearest 64-bit integer.
     QString text(const QString& name) const;
     qint64 integer(const QString& name) const;
     double real(const QString& name) const;
@@ -70,8 +77,15 @@ public:
     // Opens the file read-write, applies the key and runs a probe query
     // (SQLCipher reports a wrong key only at the first statement). In
     // ExistingOnly mode a missing or empty file is refused and nothing is
-    // created.
+    // created. A statement that meets a lock held by another connection
+    // waits up to the busy timeout before it fails.
     bool open(const QString& path, const QByteArray& key, Mode mode = Mode::ExistingOnly);
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+    bool setBusyTimeout(int milliseconds);
+    // SQLite's quick integrity check: reads every page of every table, so a
+    // damaged page the probe does not reach is found. False with the first
+    // finding as the message.
+    bool quickCheck();
     bool isOpen() const { return db_ != nullptr; }
     void close();
     QString path() const { return path_; }
@@ -80,7 +94,8 @@ public:
     // Several statements without parameters (schema scripts).
     bool executeScript(const QString& sql);
     bool select(const QString& sql, RecordSet* out, const SqlParams& params = {});
-    // Inserts one row; table and column names must be plain identifiers.
+    // Inserts one row; table and column names must be plain identifiers
+    // (they are quoted, so SQL keywords are fine).
     bool insert(const QString& table, const SqlRow& values);
 
     bool begin();

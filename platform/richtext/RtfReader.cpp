@@ -236,6 +236,10 @@ ReadResult Reader::run()
     result_.ok = true;
     const bool undo = doc_->isUndoRedoEnabled();
     doc_->setUndoRedoEnabled(false);
+    // One edit block for the whole read: otherwise every inserted run makes
+    // the document lay out its paragraph again, and reading a paragraph of
+    // many runs grows with the square of their number.
+    cursor_.beginEditBlock();
 
     lastSignificant_ = n_ - 1;
     while (lastSignificant_ > 0
@@ -299,6 +303,8 @@ ReadResult Reader::run()
         // The last paragraph, not ended by \par, takes the properties in effect.
         cursor_.setBlockFormat(blockFormat());
     }
+
+    cursor_.endEditBlock();
 
     QTextOption option = doc_->defaultTextOption();
     option.setTabStopDistance(px(deftab_));

@@ -52,6 +52,7 @@ void TestConnection::failureShowsMessageAndQuits_data()
     QTest::newRow("wrong key") << "other key" << notOpened;
     QTest::newRow("garbage file") << "garbage" << notOpened;
     QTest::newRow("empty file") << "empty" << notOpened;
+    QTest::newRow("one damaged page in the middle") << "damaged" << notOpened;
 }
 
 void TestConnection::failureShowsMessageAndQuits()
@@ -62,6 +63,15 @@ void TestConnection::failureShowsMessageAndQuits()
     const QString path = shippedDbPath(env.platform);
     if (file == QLatin1String("other key")) {
         QVERIFY(platform::testing::makeExamDatabase(path, QByteArray("Other-Key-9999")));
+    } else if (file == QLatin1String("damaged")) {
+        // Page 1 stays whole, so the file opens and passes the probe.
+        QVERIFY(makeExamDb(path));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        const qint64 pages = f.size() / 1024; // SQLCipher's page size
+        QVERIFY(pages >= 4);
+        QVERIFY(f.seek(pages / 2 * 1024));
+        QCOMPARE(f.write(QByteArray(1024, '\x5a')), qint64(1024));
     } else if (file != QLatin1String("none")) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

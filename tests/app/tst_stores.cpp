@@ -5,6 +5,10 @@
 #include "app/ExamConnection.h"
 #include "questions/DOE.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <thread>
+
 using namespace apptest;
 
 namespace {
@@ -31,6 +35,40 @@ void setModel(double base, const QString& f1, const QString& f2)
     DOE::doe2_f2 = f2;
 }
 
+// Another connection (a backup or an indexing tool) holding a read
+// transaction on the database, for holdMs milliseconds or, with -1, until the
+// holder goes away.
+class LockHolder {
+public:
+    LockHolder(const QString& path, int holdMs)
+    {
+        thread_ = std::thread([this, path, holdMs] {
+            platform::Database db;
+            platform::RecordSet rs;
+            holding_ = db.open(path, platform::testing::kTestKey) && db.begin()
+                && db.select(QStringLiteral("select count(*) from Part1"), &rs) && db.inTransaction();
+            ready_.release();
+            if (holdMs >= 0)
+                QThread::msleep(ulong(holdMs));
+            else
+                release_.acquire();
+            db.rollback();
+        });
+        ready_.acquire();
+    }
+    ~LockHolder()
+    {
+        release_.release();
+        thread_.join();
+    }
+    bool holding() const { return holding_; }
+
+private:
+    std::thread thread_;
+    QSemaphore ready_, release_;
+    bool holding_ = false;
+};
+
 } // namespace
 
 class TestStores : public QObject {
@@ -47,6 +85,10 @@ private slots:
     void storedValues();
     void answersAndModelCarryOver();
     void refusedInsertNumbersOnWithoutGap();
+    void recNoAtTheLargestIsRefused_data();
+    void recNoAtTheLargestIsRefused();
+    void lockHeldByAnotherConnection_data();
+    void lockHeldByAnotherConnection();
 
     void readBack_data();
     void readBack();
@@ -61,6 +103,7 @@ private slots:
     void closing_data();
     void closing();
     void closingKeepsAnExistingCopy();
+    void closingCopiesOfOneNameAreAllMade();
 
 private:
     std::unique_ptr<Env> env_;
@@ -262,6 +305,81 @@ void TestStores::refusedInsertNumbersOnWithoutGap()
     QCOMPARE(rs.integer(QStringLiteral("RecNo")), qint64(1));
     rs.moveNext();
     QCOMPARE(rs.integer(QStringLiteral("RecNo")), qint64(2));
+}
+
+void TestStores::recNoAtTheLargestIsRefused_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QVariant>("largest");
+    QTest::addColumn<QString>("message");
+    const QVariant top = QVariant(std::numeric_limits<qint64>::max());
+    QTest::newRow("Part1 at the 64-bit maximum")
+        << "Part1" << top << "DB Error: no record number is left after 9223372036854775807 in Part1";
+    QTest::newRow("Part2 at the 64-bit maximum")
+        << "Part2" << top << "DB Error: no record number is left after 9223372036854775807 in Part2";
+    QTest::newRow("a real beyond the 64-bit range")
+        << "Part1" << QVariant(1e19) << "DB Error: no record number is left after 9223372036854775807 in Part1";
+}
+
+void TestStores::recNoAtTheLargestIsRefused()
+{
+    QFETCH(QString, table);
+    QFETCH(QVariant, largest);
+    QFETCH(QString, message);
+    QVERIFY(App.db_Q->insert(table, {{QStringLiteral("RecNo"), largest}}));
+    env_->platform.script().inRange = {5};
+    QVERIFY(!(table == QLatin1String("Part1") ? App.Insert_record_prt1() : App.Insert_Record_Prt2()));
+    QCOMPARE(env_->platform.dialogs.messages, QStringList{message});
+    platform::RecordSet rs;
+    QVERIFY(App.db_Q->select(QStringLiteral("select count(*) as n from %1").arg(table), &rs));
+    QCOMPARE(rs.integer(QStringLiteral("n")), qint64(1));
+}
+
+void TestStores::lockHeldByAnotherConnection_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("holdMs"); // -1: held until the test lets go
+    QTest::newRow("store waits out a short lock") << "store" << 300;
+    QTest::newRow("time stamp waits out a short lock") << "stamp" << 300;
+    QTest::newRow("store fails cleanly on a lock held on") << "store" << -1;
+    QTest::newRow("time stamp fails cleanly on a lock held on") << "stamp" << -1;
+}
+
+void TestStores::lockHeldByAnotherConnection()
+{
+    QFETCH(QString, operation);
+    QFETCH(int, holdMs);
+    const bool store = operation == QLatin1String("store");
+    const QString table = store ? QStringLiteral("Part1") : QStringLiteral("time1");
+    auto run = [&] {
+        env_->platform.script().inRange = {5};
+        return store ? App.Insert_record_prt1() : App.updateStartTime(QStringLiteral("Time1"), QStringLiteral("start"));
+    };
+    auto rows = [&] {
+        platform::RecordSet rs;
+        return App.db_Q->select(QStringLiteral("select count(*) as n from %1").arg(table), &rs)
+            ? rs.integer(QStringLiteral("n"))
+            : -1;
+    };
+    if (holdMs < 0)
+        QVERIFY(App.db_Q->setBusyTimeout(100)); // keeps the test short; the program waits seconds
+    {
+        LockHolder other(dbPath_, holdMs);
+        QVERIFY(other.holding());
+        if (holdMs >= 0) {
+            QVERIFY2(run(), qPrintable(env_->platform.dialogs.messages.join(QLatin1Char('|'))));
+            QVERIFY(env_->platform.dialogs.messages.isEmpty());
+            QCOMPARE(rows(), qint64(1));
+            return;
+        }
+        QVERIFY(!run());
+        QCOMPARE(env_->platform.dialogs.messages, QStringList{QStringLiteral("DB Error: database is locked")});
+        QVERIFY(!App.db_Q->inTransaction());
+        QCOMPARE(rows(), qint64(0));
+    }
+    // Once the lock is gone the same connection works again.
+    QVERIFY(run());
+    QCOMPARE(rows(), qint64(1));
 }
 
 // ---- read-back -------------------------------------------------------------------
@@ -496,6 +614,34 @@ void TestStores::closingKeepsAnExistingCopy()
     QFile f(copy);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("earlier copy"));
+    // This close's copy is still made, beside it.
+    QVERIFY(QFile::exists(copy + QStringLiteral("-2")));
+    QVERIFY(inspect(copy + QStringLiteral("-2"))->isOpen());
+}
+
+void TestStores::closingCopiesOfOneNameAreAllMade()
+{
+    // Three closes whose day, hour and minute run together to one name.
+    const QList<QDateTime> closes{QDateTime(QDate(2026, 3, 1), QTime(12, 3)),
+                                  QDateTime(QDate(2026, 3, 11), QTime(2, 3)),
+                                  QDateTime(QDate(2026, 4, 1), QTime(12, 3))};
+    const QStringList names{App.DBname + QStringLiteral("1123"), App.DBname + QStringLiteral("1123-2"),
+                            App.DBname + QStringLiteral("1123-3")};
+    const QDir resources(env_->platform.desktop.resources);
+    App.exam_Part = 1;
+    QVERIFY(App.updateStartTime(QStringLiteral("Time1"), QStringLiteral("start")));
+    for (const QDateTime& now : closes) {
+        ExamConnection::Connect_To_DB();
+        env_->platform.clock.local = now;
+        App.Event_Close();
+    }
+    QCOMPARE(resources.entryList({App.DBname + QStringLiteral("?*")}, QDir::Files, QDir::Name), names);
+    // Each copy is the database as that close left it.
+    for (int i = 0; i < closes.size(); ++i) {
+        platform::RecordSet rs;
+        QVERIFY(inspect(resources.filePath(names[i]))->select(QStringLiteral("select finished from time1"), &rs));
+        QCOMPARE(rs.text(QStringLiteral("finished")), closes[i].toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestStores)

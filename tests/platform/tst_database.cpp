@@ -3,6 +3,8 @@
 #include "platform/testing/TestPlatform.h"
 
 #include <QTemporaryDir>
+#include <limits>
+#include <memory>
 #include <QtTest>
 
 using namespace platform;
@@ -22,10 +24,15 @@ private slots:
     void committedTransactionStays();
     void closedConnectionFailsCleanly();
     void insertRefusesOddNames();
+    void insertQuotesKeywordNames();
+    void bindsEachTypeExactly_data();
+    void bindsEachTypeExactly();
+    void quickCheckFindsADamagedPage();
 
 private:
     QString makeDb(const QString& name);
     QTemporaryDir dir_;
+    std::unique_ptr<Database> bindDb_;
 };
 
 QString TestDatabase::makeDb(const QString& name)
@@ -93,6 +100,8 @@ void TestDatabase::boundValuesRoundTrip_data()
     QTest::newRow("line breaks") << "a\r\nb\nc\rd";
     QTest::newRow("non-ascii") << QString::fromUtf8("σ ≤ 3 · Ä é 漢");
     QTest::newRow("empty") << "";
+    QTest::newRow("byte-order mark first") << QStringLiteral("\uFEFFBOM");
+    QTest::newRow("byte-order marks only") << QStringLiteral("\uFEFF\uFEFF");
 }
 
 void TestDatabase::boundValuesRoundTrip()
@@ -224,6 +233,105 @@ void TestDatabase::insertRefusesOddNames()
     QCOMPARE(db.lastError(), QStringLiteral("wrong number of parameters"));
     RecordSet rs;
     QVERIFY(db.select(QStringLiteral("select count(*) as n from Part2"), &rs));
+}
+
+void TestDatabase::insertQuotesKeywordNames()
+{
+    Database db;
+    QVERIFY(db.open(makeDb(QStringLiteral("keywords.cfg")), testing::kTestKey));
+    QVERIFY(db.execute(QStringLiteral("CREATE TABLE \"order\" (\"select\" INTEGER, \"group\" TEXT)")));
+    QVERIFY2(db.insert(QStringLiteral("order"), {{QStringLiteral("select"), 3}, {QStringLiteral("group"), QStringLiteral("g")}}),
+             qPrintable(db.lastError()));
+    RecordSet rs;
+    QVERIFY(db.select(QStringLiteral("select * from \"order\""), &rs));
+    QCOMPARE(rs.integer(QStringLiteral("select")), qint64(3));
+    QCOMPARE(rs.text(QStringLiteral("group")), QStringLiteral("g"));
+}
+
+void TestDatabase::bindsEachTypeExactly_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("storedAs"); // SQLite's typeof(); empty: refused
+    QTest::addColumn<QVariant>("readBack");
+    QTest::addColumn<QString>("error");
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("NaN") << QVariant(nan) << "" << QVariant() << "parameter 1 is not a finite number";
+    QTest::newRow("float NaN") << QVariant(std::numeric_limits<float>::quiet_NaN()) << "" << QVariant()
+                               << "parameter 1 is not a finite number";
+    QTest::newRow("infinity") << QVariant(inf) << "" << QVariant() << "parameter 1 is not a finite number";
+    QTest::newRow("minus infinity") << QVariant(-inf) << "" << QVariant() << "parameter 1 is not a finite number";
+    QTest::newRow("unsigned 64-bit beyond the signed range")
+        << QVariant(qulonglong(9223372036854775808ULL)) << "" << QVariant()
+        << "parameter 1: the integer 9223372036854775808 is too large to store";
+    QTest::newRow("a date") << QVariant(QDate(2026, 3, 14)) << "" << QVariant()
+                            << "parameter 1: a value of type QDate cannot be stored";
+    QTest::newRow("unsigned 64-bit largest signed") << QVariant(qulonglong(9223372036854775807ULL)) << "integer"
+                                                    << QVariant(qint64(9223372036854775807LL)) << "";
+    QTest::newRow("unsigned 64-bit small") << QVariant(qulonglong(42)) << "integer" << QVariant(qint64(42)) << "";
+    QTest::newRow("unsigned 32-bit largest") << QVariant(4294967295U) << "integer" << QVariant(qint64(4294967295LL))
+                                             << "";
+    QTest::newRow("char is a number") << QVariant::fromValue(char('A')) << "integer" << QVariant(qint64(65)) << "";
+    QTest::newRow("signed char") << QVariant::fromValue(qint8(-5)) << "integer" << QVariant(qint64(-5)) << "";
+    QTest::newRow("unsigned char") << QVariant::fromValue(quint8(200)) << "integer" << QVariant(qint64(200)) << "";
+    QTest::newRow("QChar is text") << QVariant(QChar(0x00E9)) << "text" << QVariant(QStringLiteral("\u00e9")) << "";
+    QTest::newRow("bool") << QVariant(true) << "integer" << QVariant(qint64(1)) << "";
+    QTest::newRow("largest double") << QVariant(std::numeric_limits<double>::max()) << "real"
+                                    << QVariant(std::numeric_limits<double>::max()) << "";
+    QTest::newRow("float widened exactly") << QVariant(0.95f) << "real" << QVariant(double(0.95f)) << "";
+}
+
+void TestDatabase::bindsEachTypeExactly()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, storedAs);
+    QFETCH(QVariant, readBack);
+    QFETCH(QString, error);
+    // One connection for all rows (opening with the key is slow).
+    if (!bindDb_) {
+        bindDb_ = std::make_unique<Database>();
+        QVERIFY(bindDb_->open(makeDb(QStringLiteral("bind.cfg")), testing::kTestKey));
+        // An untyped column keeps exactly what was bound.
+        QVERIFY(bindDb_->execute(QStringLiteral("CREATE TABLE anyvalue (v)")));
+    }
+    Database& db = *bindDb_;
+    QVERIFY(db.execute(QStringLiteral("delete from anyvalue")));
+    const bool stored = db.insert(QStringLiteral("anyvalue"), {{QStringLiteral("v"), value}});
+    const QString message = db.lastError();
+    RecordSet rs;
+    QVERIFY(db.select(QStringLiteral("select v, typeof(v) as t from anyvalue"), &rs));
+    if (storedAs.isEmpty()) {
+        QVERIFY(!stored);
+        QCOMPARE(message, error);
+        QCOMPARE(rs.recordCount(), qint64(0)); // nothing stored in its place
+        return;
+    }
+    QVERIFY2(stored, qPrintable(message));
+    QCOMPARE(rs.text(QStringLiteral("t")), storedAs);
+    QCOMPARE(rs.field(QStringLiteral("v")), readBack);
+}
+
+void TestDatabase::quickCheckFindsADamagedPage()
+{
+    const QString path = makeDb(QStringLiteral("damaged.cfg"));
+    {
+        Database db;
+        QVERIFY(db.open(path, testing::kTestKey));
+        QVERIFY(db.quickCheck());
+    }
+    // One page in the middle of the file overwritten (SQLCipher's pages are 1024 bytes).
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    const qint64 pages = f.size() / 1024;
+    QVERIFY(pages >= 4);
+    QVERIFY(f.seek(pages / 2 * 1024));
+    QCOMPARE(f.write(QByteArray(1024, '\x5a')), qint64(1024));
+    f.close();
+
+    Database db;
+    QVERIFY(db.open(path, testing::kTestKey)); // the probe does not reach it
+    QVERIFY(!db.quickCheck());
+    QVERIFY(!db.lastError().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

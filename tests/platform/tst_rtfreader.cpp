@@ -4,6 +4,7 @@
 #include "platform/richtext/RtfReader.h"
 #include "tools/makedb/BankSource.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,24 @@ double px(int twips)
     return twips * 96.0 / 1440.0;
 }
 
+// A layout that only counts how often the document hands it work.
+class CountingLayout : public QAbstractTextDocumentLayout {
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override
+    {
+        ++calls;
+        return {};
+    }
+    void documentChanged(int, int, int) override { ++calls; }
+    mutable int calls = 0;
+};
+
 } // namespace
 
 class TestRtfReader : public QObject {
@@ -117,6 +136,8 @@ private slots:
     void limits_data();
     void limits();
     void decodedPixelsBounded();
+    void layoutAskedOnce_data();
+    void layoutAskedOnce();
     void shippedBank_data();
     void shippedBank();
 };
@@ -413,6 +434,37 @@ void TestRtfReader::decodedPixelsBounded()
     QCOMPARE(r.emptyPictures, 1);
     for (const QTextImageFormat& f : images(doc))
         QCOMPARE(QSizeF(f.width(), f.height()), QSizeF(96, 96));
+}
+
+void TestRtfReader::layoutAskedOnce_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("paragraphs");
+    QByteArray toggles = "{\\rtf1 ";
+    for (int k = 0; k < 2000; ++k)
+        toggles += (k % 2 ? "\\b0 x" : "\\b x");
+    QTest::newRow("2000 bold toggles in one paragraph") << toggles + "}" << 1;
+    QTest::newRow("2000 stray braces") << "{\\rtf1 x}" + QByteArray(2000, '}') + "y}" << 1;
+    QByteArray pictures = "{\\rtf1 ";
+    for (int k = 0; k < 200; ++k)
+        pictures += "a{\\pict\\wmetafile8\\picwgoal100\\pichgoal100 00}";
+    QTest::newRow("200 pictures between runs") << pictures + "}" << 1;
+    QTest::newRow("500 paragraphs") << "{\\rtf1 " + QByteArray("line\\par ").repeated(500) + "}" << 500;
+}
+
+void TestRtfReader::layoutAskedOnce()
+{
+    // Each time the document hands its layout work, the layout goes over the
+    // whole paragraph again: once per run makes reading a long paragraph
+    // grow with the square of its runs.
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, paragraphs);
+    QTextDocument doc;
+    auto* layout = new CountingLayout(&doc);
+    doc.setDocumentLayout(layout);
+    QVERIFY(readRtf(rtf, &doc).ok);
+    QCOMPARE(doc.blockCount(), paragraphs);
+    QVERIFY2(layout->calls <= 8, qPrintable(QString::number(layout->calls)));
 }
 
 void TestRtfReader::shippedBank_data()
