@@ -41,6 +41,10 @@ public:
     bool scorePartOne();
     bool ScorePartTwo();
     bool generateFinalCode();
+    // AnswerStrip keeps only ',', '-', '.' and the digits; alphabetize sorts
+    // the characters by code.
+    static QString AnswerStrip(const QString& text);
+    static QString alphabetize(const QString& text);
 
     // ---- numeric helpers --------------------------------------------------
     bool Linear1(qint64 n, std::vector<std::vector<double>>& A, const std::vector<double>& b,
