@@ -1,8 +1,9 @@
-// The application object's marking and results-code operations; the work
-// is done in this folder.
+// The application object's marking, results-code and results-file
+// operations; the work is done in this folder.
 #include "app/App.h"
 #include "scoring/Marking.h"
 #include "scoring/MarkingPass.h"
+#include "scoring/ResultsFiles.h"
 
 // The three answer False whatever happens; nothing reads it.
 bool ExamApp::scorePartOne() { Marking::scorePartOne(); return false; }
@@ -12,3 +13,5 @@ bool ExamApp::generateFinalCode() { return false; }
 
 QString ExamApp::AnswerStrip(const QString& text) { return Marking::AnswerStrip(text); }
 QString ExamApp::alphabetize(const QString& text) { return Marking::alphabetize(text); }
+bool ExamApp::writeFinalCode(const QString& code) { return ResultsFiles::writeFinalCode(code); }
+bool ExamApp::fileSave(const QString& part) { return ResultsFiles::fileSave(part); }
