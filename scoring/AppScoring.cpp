@@ -3,13 +3,13 @@
 #include "app/App.h"
 #include "scoring/Marking.h"
 #include "scoring/MarkingPass.h"
+#include "scoring/ResultsCode.h"
 #include "scoring/ResultsFiles.h"
 
 // The three answer False whatever happens; nothing reads it.
 bool ExamApp::scorePartOne() { Marking::scorePartOne(); return false; }
 bool ExamApp::ScorePartTwo() { Marking::ScorePartTwo(); return false; }
-// Until the results code is built no code is made.
-bool ExamApp::generateFinalCode() { return false; }
+bool ExamApp::generateFinalCode() { ResultsCode::generateFinalCode(); return false; }
 
 QString ExamApp::AnswerStrip(const QString& text) { return Marking::AnswerStrip(text); }
 QString ExamApp::alphabetize(const QString& text) { return Marking::alphabetize(text); }

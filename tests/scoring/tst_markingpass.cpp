@@ -1,10 +1,12 @@
 // Marking a part on a real encrypted exam database: each row marked with the
-// answers of its place in the presentation order, all or nothing.
+// answers of its place in the presentation order, all or nothing, and the
+// whole road from the quit request to the results file.
 
 #include "tests/app/AppTestSupport.h"
 #include "app/ExamConnection.h"
 
 using namespace apptest;
+using platform::DialogAnswer;
 
 namespace {
 
@@ -66,6 +68,7 @@ private slots:
     void refusedStatementLeavesEveryMark();
     void withoutConnection();
     void answerArrayShorterThanThePart();
+    void leavingPartTwoMarksAndBuildsTheCode();
 
 private:
     std::unique_ptr<Env> env_;
@@ -198,6 +201,39 @@ void TestMarkingPass::answerArrayShorterThanThePart()
     App.scorePartOne();
     const QMap<qint64, QString> want{{1, "1"}, {2, "0"}};
     QCOMPARE(marks("Part1"), want);
+}
+
+// The quit request with the application's own scoring: Part 2 is marked,
+// the code carries its marks and reaches the start window and the file.
+void TestMarkingPass::leavingPartTwoMarksAndBuildsTheCode()
+{
+    setScoring(nullptr);
+    store("Part2", {1, 1, "Finance", "100"});
+    store("Part2", {2, 2, "PM", "37.5"});
+    QVERIFY(App.RecordSet_For_Part2());
+    answer(1, {"100"});
+    answer(2, {"37.5"});
+    App.exam_Part = 2;
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    App.CodeST = QStringLiteral("4711");
+    App.ktQuit = QStringLiteral("no");
+    env_->platform.dialogs.queue(DialogAnswer::Action);
+    env_->platform.clock.local = QDateTime(QDate(2025, 1, 5), QTime(10, 0));
+    env_->platform.script() << platform::testing::rnd(0.0, "code key") << platform::testing::rnd(0.0, "code step");
+
+    QVERIFY(App.Event_CancelClose());
+
+    QCOMPARE(marks("Part2"), (QMap<qint64, QString>{{1, "1"}, {2, "4"}}));
+    QVERIFY(!App.finalCode.isEmpty());
+    QCOMPARE(env_->shell.result, App.finalCode);
+    // Key 0 and step 2: the offset 66, Finance in entry 11 (position 20,
+    // not reflected) and PM in entry 12 (position 21, reflected).
+    QCOMPARE(App.finalCode.at(19).unicode(), char16_t(66 + 1));
+    QCOMPARE(App.finalCode.at(20).unicode(), char16_t(155 - (66 + 4)));
+    QFile file(QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), App.finalCode.toUtf8() + "\n4711\n");
+    QVERIFY(env_->platform.dialogs.messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMarkingPass)
