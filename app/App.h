@@ -41,6 +41,14 @@ public:
     bool scorePartOne();
     bool ScorePartTwo();
     bool generateFinalCode();
+    // AnswerStrip keeps only ',', '-', '.' and the digits; alphabetize sorts
+    // the characters by code.
+    static QString AnswerStrip(const QString& text);
+    static QString alphabetize(const QString& text);
+    // The results-code file and the answers backup file of a part ("Part0",
+    // "Part1", "Part2"), written into ktDirectory; false when not written.
+    bool writeFinalCode(const QString& code);
+    bool fileSave(const QString& part);
 
     // ---- numeric helpers --------------------------------------------------
     bool Linear1(qint64 n, std::vector<std::vector<double>>& A, const std::vector<double>& b,

@@ -1,8 +1,17 @@
-// The application object's marking and results-code operations. Until they
-// are built leaving a part marks nothing and builds no code; like the real
-// operations these answer False.
+// The application object's marking, results-code and results-file
+// operations; the work is done in this folder.
 #include "app/App.h"
+#include "scoring/Marking.h"
+#include "scoring/MarkingPass.h"
+#include "scoring/ResultsCode.h"
+#include "scoring/ResultsFiles.h"
 
-bool ExamApp::scorePartOne() { return false; }
-bool ExamApp::ScorePartTwo() { return false; }
-bool ExamApp::generateFinalCode() { return false; }
+// The three answer False whatever happens; nothing reads it.
+bool ExamApp::scorePartOne() { Marking::scorePartOne(); return false; }
+bool ExamApp::ScorePartTwo() { Marking::ScorePartTwo(); return false; }
+bool ExamApp::generateFinalCode() { ResultsCode::generateFinalCode(); return false; }
+
+QString ExamApp::AnswerStrip(const QString& text) { return Marking::AnswerStrip(text); }
+QString ExamApp::alphabetize(const QString& text) { return Marking::alphabetize(text); }
+bool ExamApp::writeFinalCode(const QString& code) { return ResultsFiles::writeFinalCode(code); }
+bool ExamApp::fileSave(const QString& part) { return ResultsFiles::fileSave(part); }

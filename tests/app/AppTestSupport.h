@@ -48,6 +48,7 @@ public:
     }
     void setBuildRunning(bool running) override { log << QStringLiteral("building %1").arg(running); }
     void closeExamWindow() override { log << QStringLiteral("closeExam"); }
+    void recordShownAnswer() override { ++recordings; }
     void hideRedoItem() override { log << QStringLiteral("hideRedo"); }
     void showAbout() override { log << QStringLiteral("about"); }
     void showKDHdisclaimer() override { log << QStringLiteral("disclaimer"); }
@@ -58,6 +59,7 @@ public:
     QString result;
     QStringList log;
     QList<int> ended;
+    int recordings = 0;
 };
 
 // Scoring that records its calls and leaves a known results code.

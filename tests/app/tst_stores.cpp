@@ -327,7 +327,7 @@ void TestStores::recNoAtTheLargestIsRefused()
     QFETCH(QVariant, largest);
     QFETCH(QString, message);
     QVERIFY(App.db_Q->insert(table, {{QStringLiteral("RecNo"), largest}}));
-    env_->platform.script().inRange = {5};
+    env_->platform.script() << order(5);
     QVERIFY(!(table == QLatin1String("Part1") ? App.Insert_record_prt1() : App.Insert_Record_Prt2()));
     QCOMPARE(env_->platform.dialogs.messages, QStringList{message});
     platform::RecordSet rs;
@@ -352,7 +352,7 @@ void TestStores::lockHeldByAnotherConnection()
     const bool store = operation == QLatin1String("store");
     const QString table = store ? QStringLiteral("Part1") : QStringLiteral("time1");
     auto run = [&] {
-        env_->platform.script().inRange = {5};
+        env_->platform.script() << order(5);
         return store ? App.Insert_record_prt1() : App.updateStartTime(QStringLiteral("Time1"), QStringLiteral("start"));
     };
     auto rows = [&] {

@@ -31,6 +31,12 @@ void WindowShell::setBuildRunning(bool running) { wnd_start::instance()->central
 
 void WindowShell::closeExamWindow() { wndDOEmain::closeInstance(); }
 
+void WindowShell::recordShownAnswer()
+{
+    if (wndDOEmain* w = wndDOEmain::existing())
+        w->recordShownAnswer();
+}
+
 void WindowShell::hideRedoItem()
 {
     QAction* redo = MenuBar1::instance()->item(QStringLiteral("EditRedo"));

@@ -15,6 +15,7 @@ public:
     void showNotice(const QString& title, const QString& text) override;
     void setBuildRunning(bool running) override;
     void closeExamWindow() override;
+    void recordShownAnswer() override;
     void hideRedoItem() override;
     void showAbout() override;
     void showKDHdisclaimer() override;

@@ -1,0 +1,65 @@
+#include "scoring/MarkingPass.h"
+
+#include "app/App.h"
+#include "platform/Platform.h"
+
+namespace Marking {
+
+namespace {
+
+bool dbError(const QString& text)
+{
+    platform::MsgBox(QStringLiteral("DB Error: ") + text);
+    return false;
+}
+
+RowValues valuesOf(const platform::RecordSet& rs)
+{
+    RowValues v;
+    v.questionType = rs.text(QStringLiteral("QuestionType"));
+    v.correctAnswer = rs.text(QStringLiteral("Correct_Answer"));
+    v.subcat = rs.text(QStringLiteral("Subcat"));
+    v.answCorr = {rs.text(QStringLiteral("AnswCorr1")), rs.text(QStringLiteral("AnswCorr2")),
+                  rs.text(QStringLiteral("AnswCorr3")), rs.text(QStringLiteral("AnswCorr4"))};
+    v.fctr = rs.text(QStringLiteral("fctr"));
+    v.fctr2 = rs.text(QStringLiteral("fctr2"));
+    return v;
+}
+
+} // namespace
+
+bool markPart(platform::Database* db, platform::RecordSet& rs, std::vector<AnswerRow>& answers, Part part)
+{
+    if (!db || !db->isOpen())
+        return dbError(QStringLiteral("database is not open"));
+    const QString update = part == Part::One ? QStringLiteral("Update Part1  SET [Correct]=? WHERE recno=?;")
+                                             : QStringLiteral("Update Part2  SET [Correct]=? WHERE recno=?;");
+    platform::Transaction tx(*db);
+    if (!tx.active())
+        return dbError(db->lastError());
+    rs.moveFirst();
+    for (std::size_t k = 1; !rs.eof(); ++k, rs.moveNext()) {
+        const qint64 recno = rs.integer(QStringLiteral("recno"));
+        // A row without answers (the array is shorter than the part) is
+        // marked as never answered.
+        AnswerRow none;
+        AnswerRow& row = k < answers.size() ? answers[k] : none;
+        const RowValues v = valuesOf(rs);
+        const int mark = part == Part::One ? markPartOne(row, v) : markPartTwo(row, v);
+        if (!db->execute(update, {qint64(mark), recno}))
+            return dbError(db->lastError());
+    }
+    if (!tx.commit())
+        return dbError(db->lastError());
+    return true;
+}
+
+void scorePartOne() { markPart(App.db_Q.get(), App.RS_Q, App.AnswerArray, Part::One); }
+
+void ScorePartTwo()
+{
+    markPart(App.db_Q.get(), App.RS_Q, App.AnswerArray, Part::Two);
+    App.RS_Q.close();
+}
+
+} // namespace Marking

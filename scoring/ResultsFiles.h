@@ -1,0 +1,23 @@
+#pragma once
+// The results-code file and the answers backup file, written into the
+// folder of the exam database in use (App.ktDirectory).
+
+#include <QDate>
+#include <QString>
+
+namespace ResultsFiles {
+
+// prefix, then year, month and day without leading zeros, then ".txt".
+QString fileName(const QString& prefix, const QDate& date);
+// "VLQexam0" for "Part0", "VLQexamF" for "Part1", "VLQexamA" for any other part.
+QString backupPrefix(const QString& part);
+
+// "ExamCodes" file: the code, then App.CodeST. False when there is no
+// Documents folder or the file cannot be written.
+bool writeFinalCode(const QString& code);
+// The answers backup file of a part: "check" for "Part0", otherwise one line
+// per row of App.AnswerArray. False when there is no Documents folder (after
+// "Unable to save results.") or the file cannot be written.
+bool fileSave(const QString& part);
+
+} // namespace ResultsFiles
