@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -107,7 +108,7 @@ int main(int argc, char** argv)
             App.db_Q->close();
         }
         std::printf("%-14s %6lld %6lld %12.1f %12.1f\n", qPrintable(type.identifier), static_cast<long long>(rows1),
-                    static_cast<long long>(rows2), median(build), median(bare));
+            static_cast<long long>(rows2), median(build), median(bare));
         std::fflush(stdout);
     }
     return 0;
