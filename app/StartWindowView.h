@@ -14,6 +14,16 @@ public:
     virtual QString resultText() const = 0;
     virtual void setPart1GroupEnabled(bool on) = 0; // gp_Part1
     virtual void setPart2GroupEnabled(bool on) = 0; // gp_Part2
+    // The notice before the exam is built: a modal message dialog with the
+    // note icon and an OK button; returns when it is closed. Without windows
+    // nothing is shown.
+    virtual void showNotice(const QString& title, const QString& text)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(text);
+    }
+    // While the exam is built the window's controls take no input.
+    virtual void setBuildRunning(bool running) { Q_UNUSED(running); }
 };
 
 // The installed start window; without windows one that shows nothing.

@@ -42,6 +42,11 @@ public:
     QString resultText() const override { return result; }
     void setPart1GroupEnabled(bool on) override { log << QStringLiteral("part1 %1").arg(on); }
     void setPart2GroupEnabled(bool on) override { log << QStringLiteral("part2 %1").arg(on); }
+    void showNotice(const QString& title, const QString& text) override
+    {
+        log << QStringLiteral("notice %1: %2").arg(title, text);
+    }
+    void setBuildRunning(bool running) override { log << QStringLiteral("building %1").arg(running); }
     void closeExamWindow() override { log << QStringLiteral("closeExam"); }
     void recordShownAnswer() override { ++recordings; }
     void hideRedoItem() override { log << QStringLiteral("hideRedo"); }

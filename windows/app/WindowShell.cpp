@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 
 bool WindowShell::startWindowVisible() const { return wnd_start::instance()->isVisible(); }
 void WindowShell::showStartWindow() { wnd_start::instance()->show(); }
@@ -18,6 +19,16 @@ void WindowShell::setResultText(const QString& text) { wnd_start::instance()->tf
 QString WindowShell::resultText() const { return wnd_start::instance()->tf_Result->text(); }
 void WindowShell::setPart1GroupEnabled(bool on) { wnd_start::instance()->gp_Part1->setEnabled(on); }
 void WindowShell::setPart2GroupEnabled(bool on) { wnd_start::instance()->gp_Part2->setEnabled(on); }
+
+void WindowShell::showNotice(const QString& title, const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok, wnd_start::instance());
+    box.exec();
+}
+
+// Disabling the central widget keeps each group's own enabled state for later.
+void WindowShell::setBuildRunning(bool running) { wnd_start::instance()->centralWidget()->setEnabled(!running); }
+
 void WindowShell::closeExamWindow() { wndDOEmain::closeInstance(); }
 
 void WindowShell::recordShownAnswer()

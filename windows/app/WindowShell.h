@@ -12,6 +12,8 @@ public:
     QString resultText() const override;
     void setPart1GroupEnabled(bool on) override;
     void setPart2GroupEnabled(bool on) override;
+    void showNotice(const QString& title, const QString& text) override;
+    void setBuildRunning(bool running) override;
     void closeExamWindow() override;
     void recordShownAnswer() override;
     void hideRedoItem() override;

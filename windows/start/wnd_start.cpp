@@ -1,6 +1,7 @@
 #include "windows/start/wnd_start.h"
 
 #include "app/ExamConnection.h"
+#include "exam/ExamBuilder.h"
 #include "platform/Platform.h"
 #include "windows/app/MenuBar1.h"
 
@@ -51,6 +52,16 @@ wnd_start* wnd_start::instance()
 
 bool wnd_start::Connect_To_DB() { return ExamConnection::Connect_To_DB(); }
 bool wnd_start::Connect_To_DB2() { return ExamConnection::Connect_To_DB2(); }
+
+bool wnd_start::CreateQuestions(bool returningForPart2) { return ExamBuilder::CreateQuestions(returningForPart2); }
+bool wnd_start::newCodeEntered() { return ExamBuilder::newCodeEntered(); }
+bool wnd_start::Create_Part1() { return ExamBuilder::Create_Part1(); }
+bool wnd_start::Create_Part2() { return ExamBuilder::Create_Part2(); }
+bool wnd_start::MultipleChoiceQuestions(qint32 count) { return ExamBuilder::MultipleChoiceQuestions(count); }
+bool wnd_start::MultipleChoiceSME(qint32 count, const QString& table)
+{
+    return ExamBuilder::MultipleChoiceSME(count, table);
+}
 
 void wnd_start::closeEvent(QCloseEvent* event)
 {

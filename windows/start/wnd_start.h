@@ -18,6 +18,14 @@ public:
     bool Connect_To_DB();
     bool Connect_To_DB2();
 
+    // The exam builder (exam/ExamBuilder.h).
+    bool CreateQuestions(bool returningForPart2 = false);
+    bool newCodeEntered();
+    bool Create_Part1();
+    bool Create_Part2();
+    bool MultipleChoiceQuestions(qint32 count);
+    bool MultipleChoiceSME(qint32 count, const QString& table);
+
     QGroupBox* gp_Part1 = nullptr;    // "Fundamentals"
     QGroupBox* gp_Part2 = nullptr;    // "Applications"
     QGroupBox* gb_Finished = nullptr; // "Exam Results"
