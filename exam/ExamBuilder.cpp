@@ -145,7 +145,7 @@ std::array<Part1Loop, ExamTypes::kPart1Loops> generatorLoops()
     L[25] = single(SPC::SPCquestions);
     L[26] = single(YellowBelt::YellowBasic);
     // A whole question template: stored as it comes.
-    L[27] = single(Simulation::SimulationQuestion);
+    L[27] = single([] { return Simulation::SimulationQuestion(); });
     L[27].clearQuestion = false;
     L[27].wrap = false;
     return L;
@@ -160,7 +160,7 @@ std::array<Part2Loop, ExamTypes::kPart2Loops> part2GeneratorLoops()
         {DOE::DOE2, true},
         {ProjMgmt::pmQuestions, true},
         {VSM::VSMquestion, true},
-        {Simulation::SimulationQuestion, false},
+        {[] { return Simulation::SimulationQuestion(); }, false},
         {Robustness::RobustnessQuestion, false},
         {Tolerance::ToleranceQuestion, false},
     }};
