@@ -75,8 +75,14 @@ bool ExamApp::Event_CancelClose()
     if (Cheated || ktQuit == QLatin1String("yes"))
         return false;
 
-    if (!askExit())
+    const bool leave = askExit();
+    // A clock set back while the question was open ends the exam unmarked.
+    if (Cheated)
+        return false;
+    if (!leave)
         return true;
+    // However the part ends, the answer on screen is marked with the others.
+    examWindowView().recordShownAnswer();
 
     if (exam_Part == 1) {
         scoring().scorePartOne();

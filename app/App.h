@@ -41,6 +41,8 @@ public:
     bool scorePartOne();
     bool ScorePartTwo();
     bool generateFinalCode();
+    // Rewrites the answers backup file of the part ("Part0": the system check).
+    bool fileSave(const QString& part);
 
     // ---- numeric helpers --------------------------------------------------
     bool Linear1(qint64 n, std::vector<std::vector<double>>& A, const std::vector<double>& b,

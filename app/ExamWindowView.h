@@ -16,6 +16,9 @@ public:
     virtual ~ExamWindowView() = default;
     // Closed by the program, not through its close box.
     virtual void closeExamWindow() = 0;
+    // The answer on screen, recorded before the part is marked; nothing when
+    // no question is shown.
+    virtual void recordShownAnswer() = 0;
 };
 
 ExamWindowView& examWindowView();

@@ -23,6 +23,7 @@ public:
     void setPart1GroupEnabled(bool) override {}
     void setPart2GroupEnabled(bool) override {}
     void closeExamWindow() override {}
+    void recordShownAnswer() override {}
     void hideRedoItem() override {}
     void showAbout() override {}
     void showKDHdisclaimer() override {}

@@ -6,3 +6,5 @@
 bool ExamApp::scorePartOne() { return false; }
 bool ExamApp::ScorePartTwo() { return false; }
 bool ExamApp::generateFinalCode() { return false; }
+// Writes no answers backup file yet.
+bool ExamApp::fileSave(const QString&) { return false; }

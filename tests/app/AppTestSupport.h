@@ -43,6 +43,7 @@ public:
     void setPart1GroupEnabled(bool on) override { log << QStringLiteral("part1 %1").arg(on); }
     void setPart2GroupEnabled(bool on) override { log << QStringLiteral("part2 %1").arg(on); }
     void closeExamWindow() override { log << QStringLiteral("closeExam"); }
+    void recordShownAnswer() override { ++recordings; }
     void hideRedoItem() override { log << QStringLiteral("hideRedo"); }
     void showAbout() override { log << QStringLiteral("about"); }
     void showKDHdisclaimer() override { log << QStringLiteral("disclaimer"); }
@@ -53,6 +54,7 @@ public:
     QString result;
     QStringList log;
     QList<int> ended;
+    int recordings = 0;
 };
 
 // Scoring that records its calls and leaves a known results code.

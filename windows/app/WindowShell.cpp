@@ -20,6 +20,12 @@ void WindowShell::setPart1GroupEnabled(bool on) { wnd_start::instance()->gp_Part
 void WindowShell::setPart2GroupEnabled(bool on) { wnd_start::instance()->gp_Part2->setEnabled(on); }
 void WindowShell::closeExamWindow() { wndDOEmain::closeInstance(); }
 
+void WindowShell::recordShownAnswer()
+{
+    if (wndDOEmain* w = wndDOEmain::existing())
+        w->recordShownAnswer();
+}
+
 void WindowShell::hideRedoItem()
 {
     QAction* redo = MenuBar1::instance()->item(QStringLiteral("EditRedo"));

@@ -13,6 +13,7 @@ public:
     void setPart1GroupEnabled(bool on) override;
     void setPart2GroupEnabled(bool on) override;
     void closeExamWindow() override;
+    void recordShownAnswer() override;
     void hideRedoItem() override;
     void showAbout() override;
     void showKDHdisclaimer() override;

@@ -1,60 +1,856 @@
 #include "windows/exam/wndDOEmain.h"
 
+#include "app/App.h"
 #include "app/ExamWindowView.h"
+#include "app/Pictures.h"
 #include "platform/Platform.h"
+#include "platform/widgets/FTEditField.h"
+#include "questions/DataList.h"
 #include "windows/app/MenuBar1.h"
+#include "windows/exam/AnswerRecording.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <type_traits>
 
 namespace {
+
 QPointer<wndDOEmain>& single()
 {
     static QPointer<wndDOEmain> w;
     return w;
 }
+
+// The framework's "System" and "SmallSystem" fonts.
+QFont systemFont() { return QApplication::font(); }
+
+QFont smallSystemFont()
+{
+    QFont f = QApplication::font();
+    if (f.pointSizeF() > 0)
+        f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1));
+    return f;
+}
+
+bool sameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+QString heading(const QTableWidget* list, int column)
+{
+    const QTableWidgetItem* item = list->horizontalHeaderItem(column);
+    return item ? item->text() : QString();
+}
+
+void setHeadings(QTableWidget* list, const QStringList& headings)
+{
+    list->setColumnCount(int(headings.size()));
+    for (int c = 0; c < headings.size(); ++c)
+        list->setHorizontalHeaderItem(c, new QTableWidgetItem(headings[c]));
+}
+
+// Columns whose widths are not set share the list's width equally.
+void shareColumnWidths(QTableWidget* list)
+{
+    const int columns = list->columnCount();
+    if (columns <= 0)
+        return;
+    const int scrollBar = list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+        ? 0
+        : list->verticalScrollBar()->sizeHint().width();
+    const int width = list->width() - 2 * list->frameWidth() - scrollBar;
+    for (int c = 0; c < columns; ++c)
+        list->setColumnWidth(c, std::max(width / columns, 30));
+}
+
+// Settings shared by the two experiment data sheets and the two data lists.
+void setUpList(QTableWidget* list, bool dataSheet)
+{
+    list->verticalHeader()->hide();
+    list->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    list->setSortingEnabled(false);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (dataSheet) {
+        setHeadings(list, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                           QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("Y")});
+        list->setGridStyle(Qt::SolidLine);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        list->setFocusPolicy(Qt::ClickFocus); // not reached with Tab
+    } else {
+        setHeadings(list, {QString()});
+        list->setGridStyle(Qt::DotLine);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
+QLabel* label(const QString& text, QWidget* parent, Qt::Alignment align, bool wraps = false, bool bold = false)
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setWordWrap(wraps);
+    QFont f = smallSystemFont();
+    f.setBold(bold);
+    l->setFont(f);
+    return l;
+}
+
 } // namespace
 
-wndDOEmain::wndDOEmain(QWidget* parent) : QMainWindow(parent), RecNoMax(examWindowState().RecNoMax)
+// ---- the single instance ---------------------------------------------------------
+
+wndDOEmain::wndDOEmain(QWidget* parent)
+    : QMainWindow(parent), RecNoMax(examWindowState().RecNoMax)
 {
     setObjectName(QStringLiteral("wndDOEmain"));
     RecNoMax = 0;
-    MenuBar1::instance()->installOn(this);
+    Layout();
+    CreateControls();
+    Event_Open();
+}
 
-    auto* central = new QWidget(this);
-    auto* layout = new QVBoxLayout(central);
-    btnStop = new QPushButton(QStringLiteral("Exit Exam"), central);
-    btnStop->setObjectName(QStringLiteral("btnStop"));
-    layout->addWidget(btnStop);
-    setCentralWidget(central);
-    connect(btnStop, &QPushButton::clicked, this, &wndDOEmain::btnStop_Action);
+wndDOEmain::~wndDOEmain()
+{
+    if (ktTimer)
+        ktTimer->stop();
 }
 
 wndDOEmain* wndDOEmain::instance()
 {
-    if (!single())
+    if (!single()) {
         single() = new wndDOEmain;
+        single()->show();
+    }
     return single();
 }
+
+wndDOEmain* wndDOEmain::existing() { return single(); }
 
 void wndDOEmain::closeInstance()
 {
     if (wndDOEmain* w = single()) {
         single() = nullptr;
+        // No tick may run between the end of the part and the window's deletion.
+        w->ktTimer->stop();
         w->hide();
         w->deleteLater();
     }
 }
 
-void wndDOEmain::btnStop_Action()
+// ---- layout and controls ---------------------------------------------------------
+
+void wndDOEmain::Layout()
 {
-    platform::desktop().requestQuit(0);
+    MenuBar1::instance()->installOn(this);
+    content_ = new QWidget(this);
+    content_->setObjectName(QStringLiteral("content"));
+    setCentralWidget(content_);
+    content_->installEventFilter(this);
+
+    // No close box (closing goes through the quit request all the same), a
+    // minimise box, no maximise or full-screen box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(QStringLiteral("Experimental Design"));
+    content_->setMinimumSize(500, 440);
+    content_->setMaximumSize(32000, 32000);
+    setContentSize(1000, 545);
+}
+
+template <class T>
+T* wndDOEmain::add(T* control, const char* name, int index)
+{
+    control->setObjectName(QLatin1String(name));
+    // "SmallSystem" unless the control says otherwise.
+    if constexpr (std::is_base_of_v<QWidget, T>) {
+        if (!control->testAttribute(Qt::WA_SetFont))
+            control->setFont(smallSystemFont());
+    }
+    if (index >= 0)
+        control->setProperty("index", index);
+    controls_.push_back({QLatin1String(name), index, control});
+    return control;
+}
+
+QRect wndDOEmain::windowRect(const QWidget* control) const
+{
+    return QRect(control->mapTo(content_, QPoint(0, 0)), control->size());
+}
+
+void wndDOEmain::place(QWidget* control, int left, int top, int width, int height)
+{
+    QWidget* parent = control->parentWidget();
+    const QPoint origin = parent == content_ ? QPoint(0, 0) : parent->mapTo(content_, QPoint(0, 0));
+    control->setGeometry(left - origin.x(), top - origin.y(), width, height);
+}
+
+void wndDOEmain::moveTo(QWidget* control, int left, int top)
+{
+    place(control, left, top, control->width(), control->height());
+}
+
+void wndDOEmain::CreateControls()
+{
+    const Qt::Alignment right = Qt::AlignRight;
+    const Qt::Alignment centre = Qt::AlignHCenter;
+    QWidget* c = content_;
+
+    // The experiment group.
+    gbDOE2 = add(new QGroupBox(c), "gbDOE2");
+    gbDOE2->setFont(systemFont());
+    place(gbDOE2, 5, 176, 730, 265);
+    for (int k = 0; k < 7; ++k) {
+        txtInputs[std::size_t(k)] = add(new QLineEdit(gbDOE2), "txtInputs", k);
+        txtInputs[std::size_t(k)]->setFont(systemFont());
+        place(txtInputs[std::size_t(k)], 65, 222 + 25 * k, 53, 20);
+    }
+    cmdCompute = add(new QPushButton(QStringLiteral("Compute Response"), gbDOE2), "cmdCompute");
+    place(cmdCompute, 65, 404, 145, 25);
+    cmdCopyDOE2 = add(new QPushButton(QStringLiteral("Copy Data to Clipboard"), gbDOE2), "cmdCopyDOE2");
+    place(cmdCopyDOE2, 301, 404, 165, 25);
+    Label1 = add(label(QStringLiteral("A"), gbDOE2, right), "Label1", 0);
+    place(Label1, 40, 222, 15, 20);
+    Label2 = add(label(QStringLiteral("B"), gbDOE2, right), "Label2", 1);
+    place(Label2, 40, 247, 15, 20);
+    Label3 = add(label(QStringLiteral("C"), gbDOE2, right), "Label3", 2);
+    place(Label3, 40, 272, 15, 20);
+    Label4 = add(label(QStringLiteral("Factor"), gbDOE2, right, true, true), "Label4");
+    place(Label4, 14, 203, 44, 15);
+    Label5 = add(label(QStringLiteral("Upper Constraint"), gbDOE2, centre, true, true), "Label5");
+    place(Label5, 200, 189, 80, 29);
+    Label6 = add(label(QStringLiteral("Factor Setting"), gbDOE2, centre, true, true), "Label6");
+    place(Label6, 65, 189, 52, 29);
+    Label7 = add(label(QStringLiteral("Lower Constraint"), gbDOE2, centre, true, true), "Label7");
+    place(Label7, 120, 189, 80, 29);
+    auto lower = [&](int k) {
+        txtLower[std::size_t(k)] = add(label(QStringLiteral("-50"), gbDOE2, centre), "txtLower", k);
+        place(txtLower[std::size_t(k)], 140, 222 + 25 * k, 40, 20);
+    };
+    auto upper = [&](int k) {
+        txtUpper[std::size_t(k)] = add(label(QStringLiteral("50"), gbDOE2, centre), "txtUpper", k);
+        place(txtUpper[std::size_t(k)], 200, 222 + 25 * k, 80, 20);
+    };
+    lower(0);
+    upper(0);
+    upper(1);
+    lower(1);
+    upper(2);
+    lower(2);
+    Label14 = add(label(QStringLiteral("D"), gbDOE2, right), "Label14", 3);
+    place(Label14, 40, 297, 15, 20);
+    upper(3);
+    lower(3);
+    lower(4);
+    upper(4);
+    Label19 = add(label(QStringLiteral("E"), gbDOE2, right), "Label19", 4);
+    place(Label19, 40, 322, 15, 20);
+    lower(5);
+    upper(5);
+    Label22 = add(label(QStringLiteral("F"), gbDOE2, right), "Label22", 5);
+    place(Label22, 40, 347, 15, 20);
+    lower(6);
+    upper(6);
+    Label25 = add(label(QStringLiteral("G"), gbDOE2, right), "Label25", 6);
+    place(Label25, 40, 372, 15, 20);
+    cmdClear = add(new QPushButton(QStringLiteral("Clear Data"), gbDOE2), "cmdClear");
+    place(cmdClear, 567, 404, 144, 25);
+    lboxOutPut = add(new QTableWidget(gbDOE2), "lboxOutPut");
+    setUpList(lboxOutPut, true);
+    place(lboxOutPut, 301, 196, 410, 202);
+    // Made inside the other sheet, exactly over it; the Open event moves it
+    // into the group beside it.
+    lboxDOE1 = add(new QTableWidget(lboxOutPut), "lboxDOE1");
+    setUpList(lboxDOE1, true);
+    place(lboxDOE1, 301, 196, 410, 202);
+
+    // The answer group.
+    gbAnswer = add(new QGroupBox(QStringLiteral("Place answer here"), c), "gbAnswer");
+    place(gbAnswer, 843, 174, 148, 145);
+    tfAnswerA = add(new QLineEdit(gbAnswer), "tfAnswerA");
+    place(tfAnswerA, 858, 195, 120, 22);
+    tfAnswerB = add(new QLineEdit(gbAnswer), "tfAnswerB");
+    place(tfAnswerB, 938, 226, 40, 22);
+    lblA = add(label(QStringLiteral("Takt Time"), gbAnswer, right, true), "lblA");
+    place(lblA, 858, 197, 71, 20);
+    lblB = add(label(QStringLiteral("Value Add"), gbAnswer, right, true), "lblB");
+    place(lblB, 855, 228, 74, 20);
+    lblC = add(label(QStringLiteral("Inventory Turns"), gbAnswer, right, true), "lblC");
+    place(lblC, 863, 255, 66, 31);
+    tfAnswerC = add(new QLineEdit(gbAnswer), "tfAnswerC");
+    place(tfAnswerC, 938, 257, 40, 22);
+    lblD = add(label(QStringLiteral("RTY"), gbAnswer, right, true), "lblD");
+    place(lblD, 863, 290, 66, 17);
+    tfAnswerD = add(new QLineEdit(gbAnswer), "tfAnswerD");
+    place(tfAnswerD, 938, 287, 40, 22);
+
+    // The data lists' copy buttons.
+    cmdCopyFile = add(new QPushButton(QStringLiteral("Copy Data to Clipboard"), c), "cmdCopyFile");
+    place(cmdCopyFile, 5, 450, 165, 25);
+    cmdCopyFile2 = add(new QPushButton(QStringLiteral("Copy Data to Clipboard"), c), "cmdCopyFile2");
+    place(cmdCopyFile2, 190, 450, 165, 25);
+
+    // Navigation and the remaining time.
+    gb_Navigate = add(new QGroupBox(c), "gb_Navigate");
+    gb_Navigate->setFont(systemFont());
+    place(gb_Navigate, 843, 5, 148, 161);
+    btnNext = add(new QPushButton(QStringLiteral("Next Question"), gb_Navigate), "btnNext");
+    place(btnNext, 851, 22, 132, 22);
+    btnNext->setDefault(true);
+    btnPrevious = add(new QPushButton(QStringLiteral("Previous Question"), gb_Navigate), "btnPrevious");
+    place(btnPrevious, 851, 47, 132, 22);
+    btnStop = add(new QPushButton(QStringLiteral("Exit Exam"), gb_Navigate), "btnStop");
+    place(btnStop, 851, 135, 132, 22);
+    lblTtt = add(label(QStringLiteral("Time remaining"), gb_Navigate, centre), "lblTtt");
+    place(lblTtt, 856, 80, 124, 15);
+    lblTime = add(label(QStringLiteral("Time remaining"), gb_Navigate, centre), "lblTime");
+    place(lblTime, 856, 103, 124, 15);
+
+    // The exam timer runs from the window's creation.
+    ktTimer = add(new QTimer(this), "ktTimer");
+    ktTimer->setInterval(1000);
+    ktTimer->setSingleShot(false);
+    connect(ktTimer, &QTimer::timeout, this, &wndDOEmain::ktTimer_Action);
+    ktTimer->start();
+
+    lbFile2 = add(new QTableWidget(c), "lbFile2");
+    setUpList(lbFile2, false);
+    place(lbFile2, 5, 487, 504, 221);
+
+    // The answer check boxes.
+    gbCheckBox = add(new QGroupBox(c), "gbCheckBox");
+    place(gbCheckBox, 843, 174, 148, 203);
+    Label26 = add(label(QStringLiteral("Select factors"), gbCheckBox, centre, true), "Label26");
+    place(Label26, 854, 189, 100, 22);
+    for (int k = 0; k < 7; ++k) {
+        QCheckBox* box = add(new QCheckBox(QString(QChar(u'A' + k)), gbCheckBox), "cbAnswer", k);
+        place(box, 854, 222 + 20 * k, 70, 20);
+        cbAnswer[std::size_t(k)] = box;
+    }
+
+    iwVSM = add(new QLabel(c), "iwVSM");
+    iwVSM->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    iwVSM->setPixmap(QPixmap::fromImage(VSM3()));
+    place(iwVSM, 424, 467, 576, 364);
+    lblBS = add(label(QStringLiteral("Enter the letter of the correct answer."), c, right, true), "lblBS");
+    place(lblBS, 702, 183, 129, 38);
+    lblBS->hide();
+    lbFile = add(new QTableWidget(c), "lbFile");
+    setUpList(lbFile, false);
+    place(lbFile, 5, 467, 826, 221);
+
+    rtfTessel = add(new FTEditField(c), "rtfTessel");
+    QFont arial = rtfTessel->font();
+    arial.setFamily(QStringLiteral("Arial"));
+    rtfTessel->setFont(arial);
+    rtfTessel->setDefaultFontSize(12);
+    rtfTessel->setReadOnly(true);
+    place(rtfTessel, 0, 0, 826, 100);
+    VScrollbar = add(new FTScrollbar(rtfTessel), "VScrollbar");
+    VScrollbar->setRange(0, 100);
+    VScrollbar->setValue(0);
+    VScrollbar->setSingleStep(8);
+    VScrollbar->setPageStep(20);
+    VScrollbar->setTracking(true);
+    VScrollbar->setFocusPolicy(Qt::NoFocus);
+    place(VScrollbar, 0, 213, 16, 100);
+    rtfTessel->GetVerticalScrollbar = [this](FTEditField* f) { return rtfTessel_GetVerticalScrollbar(f); };
+    rtfTessel->XmlObjectCreate = [](FTEditField*, const QString&) -> QObject* { return nullptr; };
+    rtfTessel->Open = [](FTEditField*) {};
+    rtfTessel->MouseDown = [this](FTEditField* f, int x, int y) { return rtfTessel_MouseDown(f, x, y); };
+    rtfTessel->MouseUp = [this](FTEditField* f, int x, int y) { rtfTessel_MouseUp(f, x, y); };
+
+    for (QTableWidget* list : {lboxOutPut, lboxDOE1, lbFile2, lbFile}) {
+        list->installEventFilter(this);
+        shareColumnWidths(list);
+    }
+
+    connect(btnNext, &QPushButton::clicked, this, &wndDOEmain::btnNext_Action);
+    connect(btnPrevious, &QPushButton::clicked, this, &wndDOEmain::btnPrevious_Action);
+    connect(btnStop, &QPushButton::clicked, this, &wndDOEmain::btnStop_Action);
+
+    // Tab order: the question, the experiment group, the answer group, the
+    // copy buttons, navigation, the second list, the check boxes, the first list.
+    QList<QWidget*> order{rtfTessel};
+    for (QLineEdit* t : txtInputs)
+        order << t;
+    order << cmdCompute << cmdCopyDOE2 << cmdClear << tfAnswerA << tfAnswerB << tfAnswerC << tfAnswerD
+          << cmdCopyFile << cmdCopyFile2 << btnNext << btnPrevious << btnStop << lbFile2;
+    for (QCheckBox* b : cbAnswer)
+        order << b;
+    order << lbFile;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+// ---- geometry of the content area ------------------------------------------------
+
+int wndDOEmain::Width() const { return content_->width(); }
+int wndDOEmain::Height() const { return content_->height(); }
+
+void wndDOEmain::setContentSize(int width, int height)
+{
+    // The menu bar sits above the content area: the window is that much taller.
+    if (QLayout* l = layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    const QSize frame = size() - content_->size();
+    resize(QSize(width, height) + frame);
+    if (QLayout* l = layout())
+        l->activate();
+}
+
+// ---- window events ---------------------------------------------------------------
+
+void wndDOEmain::Event_Open()
+{
+    examClock.open(double(platform::clock().utcSeconds()));
+    // The screening sheet leaves the other sheet for the group, where either
+    // can be shown while the other is hidden.
+    const QRect at = windowRect(lboxDOE1);
+    lboxDOE1->setParent(gbDOE2);
+    place(lboxDOE1, at.left(), at.top(), at.width(), at.height());
+    lboxDOE1->show();
+    rtfTessel->setDefaultFontSize(18);
+    setContentSize(Width(), App.exam_Part == 1 ? 440 : 545);
+}
+
+void wndDOEmain::Event_Resized()
+{
+    // Only the layout follows the size: reloading the question would put
+    // back the recorded answer over one typed and not yet recorded.
+    if (Initialized == QLatin1String("y"))
+        fixDisplay();
+}
+
+void wndDOEmain::Event_ScaleFactorChanged() { fixDisplay(); }
+
+bool wndDOEmain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == content_)
+            Event_Resized();
+        else if (auto* list = qobject_cast<QTableWidget*>(watched))
+            shareColumnWidths(list);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void wndDOEmain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!screenWatched_ && windowHandle()) {
+        screenWatched_ = true;
+        connect(windowHandle(), &QWindow::screenChanged, this, [this] { Event_ScaleFactorChanged(); });
+    }
 }
 
 void wndDOEmain::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     platform::desktop().requestQuit(0);
+}
+
+void wndDOEmain::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && btnNext->isEnabled()) {
+        event->accept();
+        btnNext->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+// ---- the question view's events ----------------------------------------------------
+
+FTScrollbar* wndDOEmain::rtfTessel_GetVerticalScrollbar(FTEditField*) { return VScrollbar; }
+
+bool wndDOEmain::rtfTessel_MouseDown(FTEditField*, int, int) { return true; }
+
+void wndDOEmain::rtfTessel_MouseUp(FTEditField*, int, int) { rtfTessel->selectSegment(0, 0, 0, 0); }
+
+// ---- navigation ------------------------------------------------------------------
+
+bool wndDOEmain::questionOnScreen() const
+{
+    const platform::RecordSet& rs = App.RS_Q;
+    return questionShown_ && rs.isOpen() && !rs.eof() && !rs.bof() && App.RecNo >= 1
+        && App.RecNo < qint64(App.AnswerArray.size());
+}
+
+void wndDOEmain::btnNext_Action()
+{
+    if (!questionOnScreen())
+        return;
+    recordAnswer();
+    App.RS_Q.moveNext();
+    if (App.RS_Q.eof()) {
+        App.RS_Q.moveFirst();
+        App.RecNo = 1;
+    } else {
+        App.RecNo = App.RecNo + 1;
+    }
+    LoadQuestion();
+    setWindowTitle(App.examTypeTitle + QStringLiteral(" - Question ") + QString::number(App.RecNo));
+}
+
+void wndDOEmain::btnPrevious_Action()
+{
+    if (!questionOnScreen())
+        return;
+    recordAnswer();
+    App.RS_Q.movePrevious();
+    if (App.RS_Q.bof()) {
+        App.RS_Q.moveLast();
+        App.RecNo = qint64(RecNoMax);
+    } else {
+        App.RecNo = App.RecNo - 1;
+    }
+    LoadQuestion();
+    setWindowTitle(App.examTypeTitle + QStringLiteral(" - Question ") + QString::number(App.RecNo));
+}
+
+void wndDOEmain::btnStop_Action()
+{
+    // The quit request would record the same answer again before marking.
+    QScopedValueRollback<bool> exiting(exitingByButton_, true);
+    if (questionOnScreen())
+        recordAnswer();
+    // The candidate can always leave, even when no question could be shown.
+    platform::desktop().requestQuit(0);
+}
+
+void wndDOEmain::recordShownAnswer()
+{
+    if (!exitingByButton_ && questionOnScreen())
+        recordAnswer();
+}
+
+// ---- the exam timer --------------------------------------------------------------
+
+void wndDOEmain::ktTimer_Action()
+{
+    examClock.tick(double(platform::clock().utcSeconds()), App.Exam_Type, *this);
+}
+
+void wndDOEmain::showTime(const QString& text) { lblTime->setText(text); }
+
+void wndDOEmain::switchOff() { ktTimer->stop(); }
+
+// ---- question display --------------------------------------------------------------
+
+bool wndDOEmain::LoadQuestion()
+{
+    const platform::RecordSet& rs = App.RS_Q;
+    if (!rs.isOpen() || rs.eof() || rs.bof())
+        return false;
+    questionShown_ = true;
+    QuestionType = rs.text(QStringLiteral("QuestionType"));
+    auto is = [this](const char* type) { return sameText(QuestionType, type); };
+
+    std::array<QString, 8> cells;
+    if (App.RecNo >= 1 && App.RecNo < qint64(App.AnswerArray.size()))
+        cells = App.AnswerArray[std::size_t(App.RecNo)];
+
+    lbFile->hide();
+    lbFile2->hide();
+
+    auto answerFields = [this](bool a, bool b, bool c, bool d, bool labels) {
+        gbAnswer->show();
+        tfAnswerA->setVisible(a);
+        tfAnswerB->setVisible(b);
+        tfAnswerC->setVisible(c);
+        tfAnswerD->setVisible(d);
+        lblA->setVisible(labels && a);
+        lblB->setVisible(labels && b);
+        lblC->setVisible(labels && c);
+        lblD->setVisible(labels && d);
+    };
+    auto noBand = [this] {
+        gbCheckBox->hide();
+        gbDOE2->hide();
+        iwVSM->hide();
+        lbFile->hide();
+        cmdCopyFile->hide();
+        lbFile2->hide();
+        cmdCopyFile2->hide();
+    };
+    auto noTable = [](const platform::RecordSet& r, const char* column) {
+        const QVariant v = r.field(QLatin1String(column));
+        const QString text = r.text(QLatin1String(column));
+        return v.isNull() || text.isEmpty() || text == QLatin1String("none");
+    };
+
+    if (is("DOE1") || is("DOE2")) {
+        gbDOE2->show();
+        iwVSM->hide();
+        gbAnswer->hide();
+        lbFile->hide();
+        lbFile2->hide();
+        cmdCopyFile->hide();
+        cmdCopyFile2->hide();
+        // The screening response reads these letters.
+        screeningFactor1 = rs.text(QStringLiteral("AnswCorr1"));
+        screeningFactor2 = rs.text(QStringLiteral("AnswCorr2"));
+        for (int k = 0; k < 7; ++k)
+            txtInputs[std::size_t(k)]->setText(cells[std::size_t(k)]);
+        if (is("DOE1")) {
+            for (int k = 0; k < 7; ++k) {
+                cbAnswer[std::size_t(k)]->hide();
+                cbAnswer[std::size_t(k)]->setChecked(cells[7].contains(QChar(u'A' + k)));
+            }
+            lboxOutPut->hide();
+            lboxDOE1->show();
+            gbCheckBox->show();
+            moveTo(gbCheckBox, windowRect(gb_Navigate).left(), windowRect(lboxDOE1).top());
+            gbAnswer->hide();
+            const int boxes = std::min(lboxDOE1->columnCount() - 1, 7);
+            for (int m = 0; m < boxes; ++m) {
+                cbAnswer[std::size_t(m)]->show();
+                cbAnswer[std::size_t(m)]->setText(heading(lboxDOE1, m));
+            }
+        } else {
+            lboxOutPut->show();
+            lboxDOE1->hide();
+            doe2_a = rs.real(QStringLiteral("doe2_a"));
+            doe2_b = rs.real(QStringLiteral("doe2_b"));
+            doe2_ab = rs.real(QStringLiteral("doe2_ab"));
+            doe2_a2 = rs.real(QStringLiteral("doe2_a2"));
+            doe2_b2 = rs.real(QStringLiteral("doe2_b2"));
+            doe2_aOffset = rs.real(QStringLiteral("cost1"));
+            doe2_bOffset = rs.real(QStringLiteral("cost2"));
+            doe2_Constant = rs.real(QStringLiteral("cost3"));
+            doe2_f1 = rs.text(QStringLiteral("fctr"));
+            doe2_f2 = rs.text(QStringLiteral("fctr2"));
+            gbCheckBox->hide();
+        }
+        gbDOE2->show();
+    } else if (is("Robust")) {
+        answerFields(true, true, false, false, true);
+        lblA->setText(QStringLiteral("T = "));
+        lblB->setText(QStringLiteral("P = "));
+        noBand();
+        tfAnswerA->setText(cells[0]);
+        tfAnswerB->setText(cells[1]);
+    } else if (is("Tolerance")) {
+        answerFields(true, false, false, false, true);
+        lblA->setText(QStringLiteral("Response = "));
+        noBand();
+        tfAnswerA->setText(cells[0]);
+    } else if (is("COMRNvar")) {
+        answerFields(true, false, false, false, false);
+        noBand();
+        tfAnswerA->setText(cells[0]);
+    } else if (is("Lean")) {
+        answerFields(true, true, true, true, true);
+        lblA->setText(QStringLiteral("Takt time"));
+        lblB->setText(QStringLiteral("Value add"));
+        lblC->setText(QStringLiteral("Inventory turns"));
+        lblD->setText(QStringLiteral("RTY"));
+        noBand();
+        iwVSM->show();
+        tfAnswerA->setText(cells[0]);
+        tfAnswerB->setText(cells[1]);
+        tfAnswerC->setText(cells[2]);
+        tfAnswerD->setText(cells[3]);
+    } else if (is("LDPMO")) {
+        answerFields(true, true, true, true, true);
+        lblA->setText(QStringLiteral("A = "));
+        lblB->setText(QStringLiteral("B = "));
+        lblC->setText(QStringLiteral("C = "));
+        lblD->setText(QStringLiteral("D = "));
+        noBand();
+        lbFile->show();
+        tfAnswerA->setText(cells[0]);
+        tfAnswerB->setText(cells[1]);
+        tfAnswerC->setText(cells[2]);
+        tfAnswerD->setText(cells[3]);
+        cmdCopyFile->show();
+        parseDataFile1(rs.text(QStringLiteral("File1")), lbFile);
+    } else {
+        answerFields(true, false, false, false, false);
+        tfAnswerA->resize(120, tfAnswerA->height());
+        gbCheckBox->hide();
+        gbDOE2->hide();
+        iwVSM->hide();
+        tfAnswerA->setText(cells[0]);
+        if (noTable(rs, "File1")) {
+            lbFile->hide();
+            cmdCopyFile->hide();
+        } else {
+            lbFile->show();
+            cmdCopyFile->show();
+            parseDataFile1(rs.text(QStringLiteral("File1")), lbFile);
+        }
+        if (noTable(rs, "File2")) {
+            lbFile2->hide();
+            cmdCopyFile2->hide();
+        } else {
+            lbFile2->show();
+            moveTo(lbFile2, windowRect(lbFile2).left(), 176);
+            cmdCopyFile2->show();
+            moveTo(cmdCopyFile2, windowRect(lbFile2).left(), windowRect(cmdCopyFile).top());
+            parseDataFile1(rs.text(QStringLiteral("File2")), lbFile2);
+        }
+    }
+
+    // Multi-select questions answer with the check boxes.
+    const QString subcat = rs.text(QStringLiteral("Subcat"));
+    const bool coLinear = sameText(subcat, "Multiple_Regression_Co_Linear");
+    if (coLinear || sameText(subcat, "CheckBox")) {
+        for (int k = 0; k < 7; ++k) {
+            cbAnswer[std::size_t(k)]->hide();
+            cbAnswer[std::size_t(k)]->setChecked(cells[0].contains(QChar(u'A' + k)));
+        }
+        gbCheckBox->show();
+        gbAnswer->hide();
+        int n = 0;
+        if (coLinear)
+            n = lbFile->columnCount();
+        else if (is("Regression"))
+            n = lbFile->columnCount() - 1;
+        else if (is("DOE1"))
+            n = lboxDOE1->columnCount() - 1;
+        // More data columns than boxes show seven boxes.
+        n = std::min(n, 7);
+        const QTableWidget* captions = is("DOE1") ? lboxDOE1 : lbFile;
+        for (int i = 0; i < n; ++i) {
+            cbAnswer[std::size_t(i)]->show();
+            cbAnswer[std::size_t(i)]->setText(heading(captions, i));
+        }
+    }
+
+    lblBS->setVisible(is("BS"));
+    fixDisplay();
+
+    // The question's text.
+    rtfTessel->setReadOnly(false);
+    VScrollbar->setVisible(true);
+    if (!rtfTessel->setRTF(rs.text(QStringLiteral("Question")))) {
+        rtfTessel->setReadOnly(true);
+        return false;
+    }
+    rtfTessel->setMargins(0.06, 0.06, 0.06, 0.06);
+    rtfTessel->selectAll();
+    rtfTessel->changeSize(16);
+    rtfTessel->selectSegment(0, 0, 0, 0);
+    rtfTessel->setReadOnly(true);
+    rtfTessel->Refresh(true);
+
+    Initialized = QStringLiteral("y");
+    return false;
+}
+
+bool wndDOEmain::parseDataFile1(const QString& text, QTableWidget* list)
+{
+    // Hidden while it is filled, so the table is drawn once.
+    list->hide();
+    list->setRowCount(0);
+    const DataList::Table table = DataList::decode(text);
+    QStringList headings;
+    for (const DataList::Column& c : table)
+        headings << c.heading;
+    setHeadings(list, headings);
+    shareColumnWidths(list);
+    list->setRowCount(DataList::rowCount(table));
+    for (int col = 0; col < table.size(); ++col) {
+        const QStringList& values = table[col].values;
+        for (int row = 0; row < values.size(); ++row)
+            list->setItem(row, col, new QTableWidgetItem(values[row]));
+    }
+    list->show();
+    return false;
+}
+
+// ---- answer recording --------------------------------------------------------------
+
+bool wndDOEmain::recordAnswer()
+{
+    if (!questionOnScreen())
+        return false;
+    using namespace AnswerRecording;
+    const Rule rule = ruleFor(App.RS_Q.text(QStringLiteral("QuestionType")), !gbAnswer->isHidden(),
+                              !gbCheckBox->isHidden());
+    Entries e;
+    e.boxes = {tfAnswerA->text(), tfAnswerB->text(), tfAnswerC->text(), tfAnswerD->text()};
+    for (int k = 0; k < 7; ++k) {
+        e.settings[std::size_t(k)] = txtInputs[std::size_t(k)]->text();
+        e.ticked[std::size_t(k)] = cbAnswer[std::size_t(k)]->isChecked();
+    }
+    if (rule == Rule::Response) {
+        // The noise-free response at the settings typed, or 0 when they fail their check.
+        if (!checkInputs(QStringLiteral("GetAnswer")) || !computeResponse(QStringLiteral("GetAnswer")))
+            DOE2_response = 0;
+        e.response = DOE2_response;
+    }
+    return record(rule, e, App.RecNo, App.RS_Q.integer(QStringLiteral("recno")));
+}
+
+// ---- layout ------------------------------------------------------------------------
+
+bool wndDOEmain::fixDisplay()
+{
+    ExamLayout g;
+    g.rtfTessel = windowRect(rtfTessel);
+    g.gb_Navigate = windowRect(gb_Navigate);
+    g.gbAnswer = windowRect(gbAnswer);
+    g.tfAnswerA = windowRect(tfAnswerA);
+    g.tfAnswerB = windowRect(tfAnswerB);
+    g.tfAnswerD = windowRect(tfAnswerD);
+    g.gbCheckBox = windowRect(gbCheckBox);
+    g.gbDOE2 = windowRect(gbDOE2);
+    g.lbFile = windowRect(lbFile);
+    g.lbFile2 = windowRect(lbFile2);
+    g.cmdCopyFile = windowRect(cmdCopyFile);
+    g.cmdCopyFile2 = windowRect(cmdCopyFile2);
+    g.lblBS = windowRect(lblBS);
+    g.iwVSM = windowRect(iwVSM);
+    g.lbFileVisible = !lbFile->isHidden();
+    g.lbFile2Visible = !lbFile2->isHidden();
+    g.gbCheckBoxVisible = !gbCheckBox->isHidden();
+    g.gbAnswerVisible = !gbAnswer->isHidden();
+    g.QuestionWidth = QuestionWidth;
+    g.QuestionHeight = QuestionHeight;
+
+    ::fixDisplay(g, Width(), Height(), QuestionType);
+
+    // Groups first: the fields inside move with their group.
+    auto put = [this](QWidget* w, const QRect& r) { place(w, r.left(), r.top(), r.width(), r.height()); };
+    put(gbAnswer, g.gbAnswer);
+    put(gb_Navigate, g.gb_Navigate);
+    put(gbCheckBox, g.gbCheckBox);
+    put(gbDOE2, g.gbDOE2);
+    put(tfAnswerA, g.tfAnswerA);
+    put(tfAnswerB, g.tfAnswerB);
+    put(tfAnswerD, g.tfAnswerD);
+    put(rtfTessel, g.rtfTessel);
+    put(lbFile, g.lbFile);
+    put(lbFile2, g.lbFile2);
+    put(cmdCopyFile, g.cmdCopyFile);
+    put(cmdCopyFile2, g.cmdCopyFile2);
+    put(lblBS, g.lblBS);
+    put(iwVSM, g.iwVSM);
+    if (!g.gbAnswerVisible)
+        gbAnswer->hide();
+    QuestionWidth = g.QuestionWidth;
+    QuestionHeight = g.QuestionHeight;
+    if (g.repaint)
+        content_->repaint();
+    return false;
 }

@@ -1,27 +1,193 @@
 #pragma once
-// The exam window. For now it holds what the application shell uses of it:
-// the number of questions of the running part and the "Exit Exam" button.
+// The exam window: the one window in which a part is sat. It shows the
+// current question of App.RS_Q, moves between questions, records the answers
+// and runs the exam timer. The decisions that need no widgets live in
+// ExamTimer, ExamLayout and AnswerRecording.
 
+#include "windows/exam/ExamLayout.h"
+#include "windows/exam/ExamTimer.h"
+
+#include <QList>
 #include <QMainWindow>
+#include <array>
 
+class FTEditField;
+class FTScrollbar;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
 class QPushButton;
+class QTableWidget;
+class QTimer;
 
-class wndDOEmain : public QMainWindow {
+class wndDOEmain : public QMainWindow, private ExamTimer::View {
     Q_OBJECT
 public:
     explicit wndDOEmain(QWidget* parent = nullptr);
-    // The single instance, created on first use.
+    ~wndDOEmain() override;
+
+    // The single instance: created, opened and shown on first use.
     static wndDOEmain* instance();
-    // Closes the single instance, if there is one; the next use creates a new one.
+    // The single instance if there is one; never creates it.
+    static wndDOEmain* existing();
+    // Closes the single instance, if there is one: its timer stops at once
+    // and the window goes; the next use creates a new one.
     static void closeInstance();
 
+    // ---- state ---------------------------------------------------------------
+    qint32 ktRow = 0; // data-list cell under the last click
+    qint32 ktCol = 0;
+    // The model of the "DOE2" question shown.
+    QString doe2_f1;
+    QString doe2_f2;
+    double doe2_aOffset = 0;
+    double doe2_bOffset = 0;
+    double doe2_Constant = 0;
+    double doe2_a = 0;
+    double doe2_b = 0;
+    double doe2_a2 = 0;
+    double doe2_ab = 0;
+    double doe2_b2 = 0;
+    QTableWidget* lbID = nullptr; // the list the copy commands copy
+    // The exam clock: ktDate, ktTime, gaveEndOfExamWarning.
+    ExamTimer examClock;
+    qint64& ktDate = examClock.ktDate;
+    qint64& ktTime = examClock.ktTime;
+    QString& gaveEndOfExamWarning = examClock.gaveEndOfExamWarning;
     // The number of questions of the running part (kept where the core reads it).
     qint16& RecNoMax;
+    double DOE2_response = 0;
+    qint64 QuestionWidth = 826;
+    qint64 QuestionHeight = 0;
+    QString QuestionType;
+    QString Initialized = QStringLiteral("n");
+    // The two factors that drive the screening response of the "DOE1"
+    // question shown (its AnswCorr1 and AnswCorr2).
+    QString screeningFactor1;
+    QString screeningFactor2;
 
-    QPushButton* btnStop = nullptr; // "Exit Exam"
+    // ---- controls, in the order of their creation -------------------------------
+    QGroupBox* gbDOE2 = nullptr;
+    std::array<QLineEdit*, 7> txtInputs{};
+    QPushButton* cmdCompute = nullptr;
+    QPushButton* cmdCopyDOE2 = nullptr;
+    QLabel* Label1 = nullptr; // "A" .. "G": the factor letters
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr; // the column captions
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    std::array<QLabel*, 7> txtLower{};
+    std::array<QLabel*, 7> txtUpper{};
+    QLabel* Label14 = nullptr;
+    QLabel* Label19 = nullptr;
+    QLabel* Label22 = nullptr;
+    QLabel* Label25 = nullptr;
+    QPushButton* cmdClear = nullptr;
+    QTableWidget* lboxOutPut = nullptr;
+    QTableWidget* lboxDOE1 = nullptr;
+    QGroupBox* gbAnswer = nullptr;
+    QLineEdit* tfAnswerA = nullptr;
+    QLineEdit* tfAnswerB = nullptr;
+    QLabel* lblA = nullptr;
+    QLabel* lblB = nullptr;
+    QLabel* lblC = nullptr;
+    QLineEdit* tfAnswerC = nullptr;
+    QLabel* lblD = nullptr;
+    QLineEdit* tfAnswerD = nullptr;
+    QPushButton* cmdCopyFile = nullptr;
+    QPushButton* cmdCopyFile2 = nullptr;
+    QGroupBox* gb_Navigate = nullptr;
+    QPushButton* btnNext = nullptr;
+    QPushButton* btnPrevious = nullptr;
+    QPushButton* btnStop = nullptr;
+    QLabel* lblTtt = nullptr;
+    QLabel* lblTime = nullptr;
+    QTimer* ktTimer = nullptr;
+    QTableWidget* lbFile2 = nullptr;
+    QGroupBox* gbCheckBox = nullptr;
+    QLabel* Label26 = nullptr;
+    std::array<QCheckBox*, 7> cbAnswer{};
+    QLabel* iwVSM = nullptr;
+    QLabel* lblBS = nullptr;
+    QTableWidget* lbFile = nullptr;
+    FTEditField* rtfTessel = nullptr;
+    FTScrollbar* VScrollbar = nullptr;
+
+    // Every control with its name and array index (-1 for none), in the
+    // order of creation.
+    struct Control {
+        QString name;
+        int index;
+        QObject* object;
+    };
+    const QList<Control>& controls() const { return controls_; }
+
+    // The content area (below the menu bar) that the layout measures.
+    QWidget* content() const { return content_; }
+    int Width() const;
+    int Height() const;
+    void setContentSize(int width, int height);
+    // A control's rectangle in content coordinates, also inside a group.
+    QRect windowRect(const QWidget* control) const;
+
+    // ---- handlers ------------------------------------------------------------
+    void btnNext_Action();
+    void btnPrevious_Action();
     void btnStop_Action();
+    void ktTimer_Action();
+    FTScrollbar* rtfTessel_GetVerticalScrollbar(FTEditField* field);
+    bool rtfTessel_MouseDown(FTEditField* field, int x, int y);
+    void rtfTessel_MouseUp(FTEditField* field, int x, int y);
+
+    void Event_Open();
+    void Event_ScaleFactorChanged();
+    void Event_Resized();
+
+    // ---- methods ---------------------------------------------------------------
+    // The experiment's checks and response (the experiment simulator).
+    bool checkInputs(const QString& mode);
+    bool computeResponse(const QString& mode);
+    // Shows the current row of App.RS_Q; always false.
+    bool LoadQuestion();
+    // Fills the list from data-table text; always false.
+    bool parseDataFile1(const QString& text, QTableWidget* list);
+    // Records the answer on screen for App.RecNo and the current row.
+    bool recordAnswer();
+    // Lays the controls out for the content size and the question type; always false.
+    bool fixDisplay();
+
+    // For the quit request: the answer on screen, unless "Exit Exam" has
+    // just recorded it or no question is shown.
+    void recordShownAnswer();
+    // A question of the running part is on screen, so the buttons act.
+    bool questionOnScreen() const;
 
 protected:
     // The close box asks the quit request; it decides whether the program ends.
     void closeEvent(QCloseEvent* event) override;
+    // Return presses "Next Question", as a default button does.
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Layout();
+    void CreateControls();
+    template <class T>
+    T* add(T* control, const char* name, int index = -1);
+    void place(QWidget* control, int left, int top, int width, int height);
+    void moveTo(QWidget* control, int left, int top);
+
+    // ExamTimer::View
+    void showTime(const QString& text) override;
+    void switchOff() override;
+
+    QWidget* content_ = nullptr;
+    QList<Control> controls_;
+    bool questionShown_ = false;
+    bool exitingByButton_ = false;
+    bool screenWatched_ = false;
 };

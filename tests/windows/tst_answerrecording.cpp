@@ -1,0 +1,379 @@
+// Answer recording on a real encrypted exam database: which rule applies,
+// which cells and columns each rule writes, answers stored exactly as typed,
+// and failures that roll back.
+
+#include "../app/AppTestSupport.h"
+#include "windows/exam/AnswerRecording.h"
+
+using namespace apptest;
+using AnswerRecording::Entries;
+using AnswerRecording::Rule;
+
+Q_DECLARE_METATYPE(AnswerRecording::Rule)
+
+namespace {
+
+const QStringList kColumns{"Answer", "Answ1", "Answ2", "Answ3", "Answ4", "Answ5", "Answ6", "Answ7"};
+const QString kOld = QStringLiteral("old");
+
+// A database with three rows in each part (recno 15, 16, 17), every answer
+// column and every answer cell holding "old". Part1 has the columns Answer
+// and Answ1 to Answ4, Part2 also Answ5 to Answ7. Made once; every test
+// works on a fresh copy.
+QString& templatePath()
+{
+    static QString path;
+    return path;
+}
+
+struct Fixture {
+    Env env;
+    QString path;
+
+    static void makeTemplate(const QString& path)
+    {
+        if (!makeExamDb(path))
+            qFatal("no test database");
+        auto db = inspect(path);
+        platform::Transaction tx(*db);
+        for (const char* table : {"Part1", "Part2"}) {
+            for (qint64 recno : {15, 16, 17}) {
+                platform::SqlRow row{{QStringLiteral("RecNo"), recno},
+                                     {QStringLiteral("QuestionOrder"), recno},
+                                     {QStringLiteral("QuestionType"), QStringLiteral("Finance")}};
+                for (const QString& c : columnsOf(QLatin1String(table)))
+                    row.push_back({c, kOld});
+                if (!db->insert(QLatin1String(table), row))
+                    qFatal("insert: %s", qPrintable(db->lastError()));
+            }
+        }
+        if (!tx.commit())
+            qFatal("commit: %s", qPrintable(db->lastError()));
+    }
+
+    Fixture()
+    {
+        path = shippedDbPath(env.platform);
+        if (!QFile::copy(templatePath(), path))
+            qFatal("cannot copy the test database");
+        App.db_Q = std::make_shared<platform::Database>();
+        if (!App.db_Q->open(path, platform::testing::kTestKey))
+            qFatal("cannot open the test database");
+        App.AnswerArray.assign(4, {});
+        for (std::size_t r = 0; r < App.AnswerArray.size(); ++r)
+            App.AnswerArray[r].fill(kOld);
+    }
+
+    static QStringList columnsOf(const QString& table)
+    {
+        return table == QLatin1String("Part1") ? kColumns.mid(0, 5) : kColumns;
+    }
+
+    // Answer, Answ1 .. Answ4 (Answ7) of a row.
+    QStringList stored(const QString& table, qint64 recno) const
+    {
+        platform::RecordSet rs;
+        if (!App.db_Q->select(QStringLiteral("select * from %1 where recno=?").arg(table), &rs, {recno}))
+            qFatal("select: %s", qPrintable(App.db_Q->lastError()));
+        QStringList out;
+        for (const QString& c : columnsOf(table))
+            out << rs.text(c);
+        return out;
+    }
+
+    static QStringList cells(qint64 row)
+    {
+        QStringList out;
+        for (const QString& c : App.AnswerArray[std::size_t(row)])
+            out << c;
+        return out;
+    }
+};
+
+Entries entries(const QStringList& boxes, const QStringList& settings = {}, const QString& ticks = {},
+                double response = 0)
+{
+    Entries e;
+    for (int k = 0; k < 4 && k < boxes.size(); ++k)
+        e.boxes[std::size_t(k)] = boxes[k];
+    for (int k = 0; k < 7 && k < settings.size(); ++k)
+        e.settings[std::size_t(k)] = settings[k];
+    for (QChar c : ticks)
+        e.ticked[std::size_t(c.unicode() - u'A')] = true;
+    e.response = response;
+    return e;
+}
+
+QStringList withOld(QStringList values, int size = 8)
+{
+    for (QString& v : values)
+        if (v == QLatin1String("*"))
+            v = kOld;
+    while (values.size() < size)
+        values << kOld;
+    return values;
+}
+
+} // namespace
+
+class TestAnswerRecording : public QObject {
+    Q_OBJECT
+    QTemporaryDir templateDir_;
+private slots:
+    void initTestCase();
+    void rules_data();
+    void rules();
+    void multiSelect_data();
+    void multiSelect();
+    void writes_data();
+    void writes();
+    void partTwoAndOtherParts_data();
+    void partTwoAndOtherParts();
+    void hostileAnswersStoredExactly_data();
+    void hostileAnswersStoredExactly();
+    void refusedUpdateRollsBack();
+    void refusedCommitRollsBack();
+    void noDatabase();
+    void rowOutsideTheArrayRecordsNothing();
+};
+
+void TestAnswerRecording::initTestCase()
+{
+    templatePath() = templateDir_.filePath(QStringLiteral("template.db"));
+    Fixture::makeTemplate(templatePath());
+}
+
+void TestAnswerRecording::rules_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("answerGroup");
+    QTest::addColumn<bool>("checkBoxes");
+    QTest::addColumn<Rule>("rule");
+    QTest::newRow("Lean") << "Lean" << true << false << Rule::FourBoxes;
+    QTest::newRow("LDPMO, any case") << "ldpmo" << true << false << Rule::FourBoxes;
+    QTest::newRow("BS") << "BS" << true << false << Rule::FirstLetter;
+    QTest::newRow("BS before the check boxes") << "bs" << false << true << Rule::FirstLetter;
+    QTest::newRow("Robust") << "Robust" << true << false << Rule::TwoBoxes;
+    QTest::newRow("DOE1") << "DOE1" << false << true << Rule::Screening;
+    QTest::newRow("an answer box") << "Finance" << true << false << Rule::AnswerBox;
+    QTest::newRow("a bank table") << "LeanSPS" << true << false << Rule::AnswerBox;
+    QTest::newRow("check boxes") << "Regression" << false << true << Rule::CheckBoxes;
+    QTest::newRow("DOE2") << "DOE2" << false << false << Rule::Response;
+    QTest::newRow("DOE2 with the answer group shown") << "DOE2" << true << false << Rule::AnswerBox;
+    QTest::newRow("neither group") << "Finance" << false << false << Rule::Nothing;
+}
+
+void TestAnswerRecording::rules()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, answerGroup);
+    QFETCH(bool, checkBoxes);
+    QFETCH(Rule, rule);
+    QCOMPARE(AnswerRecording::ruleFor(type, answerGroup, checkBoxes), rule);
+}
+
+void TestAnswerRecording::multiSelect_data()
+{
+    QTest::addColumn<QString>("ticks");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("none") << "" << "@";
+    QTest::newRow("B and E") << "BE" << "@BE";
+    QTest::newRow("E and B, in box order") << "EB" << "@BE";
+    QTest::newRow("all") << "GFEDCBA" << "@ABCDEFG";
+}
+
+void TestAnswerRecording::multiSelect()
+{
+    QFETCH(QString, ticks);
+    QFETCH(QString, answer);
+    QCOMPARE(AnswerRecording::multiSelect(entries({}, {}, ticks).ticked), answer);
+}
+
+void TestAnswerRecording::writes_data()
+{
+    QTest::addColumn<Rule>("rule");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QString>("ticks");
+    QTest::addColumn<double>("response");
+    QTest::addColumn<QStringList>("cells");  // cells 0-7; "*" = unchanged
+    QTest::addColumn<QStringList>("columns"); // Answer, Answ1-7; "*" = unchanged
+
+    const QStringList settings{"10", "-5", "", "abc", " 2.5", "50", "-50,5"};
+    QTest::newRow("four boxes, some empty")
+        << Rule::FourBoxes << QStringList{"1.5", "", "3,2", " 4 "} << settings << "AB" << 0.0
+        << QStringList{"1.5", "", "3,2", " 4 "} << QStringList{"*", "1.5", "", "3,2", " 4 "};
+    QTest::newRow("first letter of b and c") << Rule::FirstLetter << QStringList{"bc"} << settings << "" << 0.0
+                                             << QStringList{"b"} << QStringList{"b"};
+    QTest::newRow("first letter: a blank") << Rule::FirstLetter << QStringList{" c"} << settings << "" << 0.0
+                                           << QStringList{" "} << QStringList{" "};
+    QTest::newRow("first letter: empty") << Rule::FirstLetter << QStringList{""} << settings << "" << 0.0
+                                         << QStringList{""} << QStringList{""};
+    QTest::newRow("two boxes") << Rule::TwoBoxes << QStringList{"12", "0.5", "x", "y"} << settings << "" << 0.0
+                               << QStringList{"12", "0.5"} << QStringList{"*", "12", "0.5"};
+    QTest::newRow("screening: settings and ticks")
+        << Rule::Screening << QStringList{"x"} << settings << "EB" << 0.0 << (QStringList(settings) << "@BE")
+        << (QStringList{"@BE"} + settings);
+    QTest::newRow("answer box, as typed") << Rule::AnswerBox << QStringList{" 12.5 ", "x"} << settings << "B" << 0.0
+                                          << QStringList{" 12.5 "} << QStringList{" 12.5 "};
+    QTest::newRow("check boxes, none ticked") << Rule::CheckBoxes << QStringList{"x"} << settings << "" << 0.0
+                                              << QStringList{"@"} << QStringList{"@"};
+    QTest::newRow("check boxes A C G") << Rule::CheckBoxes << QStringList{"x"} << settings << "GCA" << 0.0
+                                       << QStringList{"@ACG"} << QStringList{"@ACG"};
+    QTest::newRow("response: the settings in the cells only")
+        << Rule::Response << QStringList{"x"} << settings << "" << 663.1475389
+        << (QStringList(settings) << "663.1475389") << QStringList{"663.1475389"};
+    QTest::newRow("response 0") << Rule::Response << QStringList{"x"} << settings << "" << 0.0
+                                << (QStringList(settings) << "0") << QStringList{"0"};
+    QTest::newRow("nothing") << Rule::Nothing << QStringList{"x"} << settings << "AB" << 1.0 << QStringList{}
+                             << QStringList{};
+}
+
+void TestAnswerRecording::writes()
+{
+    QFETCH(Rule, rule);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, settings);
+    QFETCH(QString, ticks);
+    QFETCH(double, response);
+    QFETCH(QStringList, cells);
+    QFETCH(QStringList, columns);
+    Fixture f;
+    App.exam_Part = 2; // the table with every answer column
+
+    // The question shown third, stored as recno 17.
+    QVERIFY(AnswerRecording::record(rule, entries(boxes, settings, ticks, response), 3, 17));
+
+    QCOMPARE(Fixture::cells(3), withOld(cells));
+    QCOMPARE(f.stored("Part2", 17), withOld(columns));
+    // Nothing else moved.
+    for (qint64 row : {0, 1, 2})
+        QCOMPARE(Fixture::cells(row), withOld({}));
+    QCOMPARE(f.stored("Part2", 15), withOld({}));
+    QCOMPARE(f.stored("Part2", 16), withOld({}));
+    QCOMPARE(f.stored("Part1", 17), withOld({}, 5));
+    QVERIFY(f.env.platform.dialogs.shown.isEmpty());
+    QVERIFY(!App.db_Q->inTransaction());
+}
+
+void TestAnswerRecording::partTwoAndOtherParts_data()
+{
+    QTest::addColumn<qint64>("examPart");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("part 2") << qint64(2) << "Part2" << "Part1";
+    QTest::newRow("part 1") << qint64(1) << "Part1" << "Part2";
+    QTest::newRow("part 3 counts as part 1") << qint64(3) << "Part1" << "Part2";
+    QTest::newRow("part 0 counts as part 1") << qint64(0) << "Part1" << "Part2";
+}
+
+void TestAnswerRecording::partTwoAndOtherParts()
+{
+    QFETCH(qint64, examPart);
+    QFETCH(QString, table);
+    QFETCH(QString, other);
+    Fixture f;
+    App.exam_Part = examPart;
+    QCOMPARE(AnswerRecording::tableFor(examPart), table);
+    QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({"42"}), 1, 16));
+    QCOMPARE(f.stored(table, 16), withOld({"42"}, table == "Part1" ? 5 : 8));
+    QCOMPARE(f.stored(other, 16), withOld({}, other == "Part1" ? 5 : 8));
+}
+
+void TestAnswerRecording::hostileAnswersStoredExactly_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("quotes") << QStringLiteral("it's \"12\" ''");
+    QTest::newRow("drop table") << QStringLiteral("'); DROP TABLE Part1;--");
+    QTest::newRow("update everything") << QStringLiteral("x', [Answ1]='y' WHERE 1=1; --");
+    QTest::newRow("backslashes") << QStringLiteral("C:\\temp\\\\n \\' \\0");
+    QTest::newRow("RTF control words") << QStringLiteral("{\\rtf1\\ansi{\\b bold}\\par}");
+    QTest::newRow("10,000 characters") << QString(10000, QLatin1Char('9'));
+    QTest::newRow("non-ASCII") << QStringLiteral("Größe – 測定値 😀 ½");
+    QTest::newRow("line breaks and tabs") << QStringLiteral("1\r\n2\t3\n");
+    QTest::newRow("question marks") << QStringLiteral("?1 ?2 :a @b $c");
+}
+
+void TestAnswerRecording::hostileAnswersStoredExactly()
+{
+    QFETCH(QString, answer);
+    Fixture f;
+    QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({answer}), 2, 16));
+    QVERIFY(AnswerRecording::record(Rule::FourBoxes, entries({answer, answer, "", answer}), 3, 17));
+
+    QCOMPARE(f.stored("Part1", 16).value(0), answer);
+    QCOMPARE(f.stored("Part1", 17).mid(1, 4), (QStringList{answer, answer, "", answer}));
+    QCOMPARE(App.AnswerArray[2][0], answer);
+    // The other rows and the table itself are untouched.
+    QCOMPARE(f.stored("Part1", 15), withOld({}, 5));
+    platform::RecordSet count;
+    QVERIFY(App.db_Q->select(QStringLiteral("select count(*) as n from Part1"), &count));
+    QCOMPARE(count.integer(QStringLiteral("n")), qint64(3));
+}
+
+void TestAnswerRecording::refusedUpdateRollsBack()
+{
+    Fixture f;
+    QVERIFY(App.db_Q->execute(QStringLiteral(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON Part1 BEGIN SELECT RAISE(ABORT, 'answers refused'); END")));
+
+    QVERIFY(!AnswerRecording::record(Rule::FourBoxes, entries({"1", "2", "3", "4"}), 1, 15));
+
+    QCOMPARE(f.env.platform.dialogs.messages, QStringList{"DB Error: answers refused"});
+    QVERIFY(!App.db_Q->inTransaction());
+    QCOMPARE(f.stored("Part1", 15), withOld({}, 5));
+    // The answer array keeps the new answer.
+    QCOMPARE(Fixture::cells(1), withOld({"1", "2", "3", "4"}));
+
+    // The next recording starts clean.
+    QVERIFY(App.db_Q->execute(QStringLiteral("DROP TRIGGER refuse")));
+    QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({"5"}), 1, 15));
+    QCOMPARE(f.stored("Part1", 15), withOld({"5"}, 5));
+    QCOMPARE(f.env.platform.dialogs.messages.size(), 1);
+}
+
+void TestAnswerRecording::refusedCommitRollsBack()
+{
+    Fixture f;
+    // A reader on a second connection holds its lock: the commit cannot
+    // take the file.
+    auto reader = inspect(f.path);
+    QVERIFY(reader->begin());
+    platform::RecordSet rs;
+    QVERIFY(reader->select(QStringLiteral("select * from Part1"), &rs));
+
+    QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"7"}), 2, 16));
+
+    QCOMPARE(f.env.platform.dialogs.messages.size(), 1);
+    QVERIFY(f.env.platform.dialogs.messages[0].startsWith(QLatin1String("DB Error: ")));
+    QVERIFY(f.env.platform.dialogs.messages[0].size() > 10);
+    QVERIFY(!App.db_Q->inTransaction());
+    QVERIFY(reader->commit());
+    QCOMPARE(f.stored("Part1", 16), withOld({}, 5));
+    QCOMPARE(App.AnswerArray[2][0], QStringLiteral("7"));
+
+    QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({"8"}), 2, 16));
+    QCOMPARE(f.stored("Part1", 16), withOld({"8"}, 5));
+}
+
+void TestAnswerRecording::noDatabase()
+{
+    Fixture f;
+    App.db_Q.reset();
+    QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"9"}), 1, 15));
+    QCOMPARE(f.env.platform.dialogs.messages, QStringList{"DB Error: database is not open"});
+    QCOMPARE(App.AnswerArray[1][0], QStringLiteral("9"));
+}
+
+void TestAnswerRecording::rowOutsideTheArrayRecordsNothing()
+{
+    Fixture f;
+    for (qint64 row : {0, 4, -1}) {
+        QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"9"}), row, 15));
+        QCOMPARE(f.stored("Part1", 15), withOld({}, 5));
+    }
+    QVERIFY(f.env.platform.dialogs.shown.isEmpty());
+}
+
+QTEST_MAIN(TestAnswerRecording)
+#include "tst_answerrecording.moc"

@@ -1,0 +1,344 @@
+// The exam timer on a clock the test owns: the remaining time shown, the
+// five-minute warning, the end of time and the clock check.
+
+#include "../app/AppTestSupport.h"
+#include "windows/exam/ExamTimer.h"
+
+using namespace apptest;
+using platform::DialogAnswer;
+
+Q_DECLARE_METATYPE(platform::DialogAnswer)
+
+namespace {
+
+const QString kSetBack = QStringLiteral("Your computer's time has been altered, so your exam is being terminated.");
+const QString kWarning = QStringLiteral(
+    "You have 5 minutes left to complete the exam. The exam will end in 5 minutes without further warnings.");
+
+// Everything a tick does, in one ordered log.
+struct Log {
+    QStringList entries;
+};
+
+class LoggingView : public ExamTimer::View {
+public:
+    explicit LoggingView(Log& log) : log_(log) {}
+    void showTime(const QString& text) override { log_.entries << QStringLiteral("time ") + text; }
+    void switchOff() override { log_.entries << QStringLiteral("off"); }
+
+private:
+    Log& log_;
+};
+
+class LoggingDialogs : public platform::testing::FakeDialogs {
+public:
+    explicit LoggingDialogs(Log& log) : log_(log) {}
+    void message(const QString& text) override
+    {
+        FakeDialogs::message(text);
+        log_.entries << (text == kSetBack ? QStringLiteral("set-back message")
+                                          : text == kWarning ? QStringLiteral("warning") : text);
+    }
+
+private:
+    Log& log_;
+};
+
+class LoggingDesktop : public platform::testing::FakeDesktop {
+public:
+    LoggingDesktop(const QString& root, Log& log) : FakeDesktop(root), log_(log) {}
+    void requestQuit(int exitCode) override
+    {
+        FakeDesktop::requestQuit(exitCode);
+        log_.entries << QStringLiteral("quit");
+    }
+
+private:
+    Log& log_;
+};
+
+// A desktop whose quit requests reach the application's quit request, as
+// the system desktop's do.
+class RoutingDesktop : public platform::testing::FakeDesktop {
+public:
+    using FakeDesktop::FakeDesktop;
+    void requestQuit(int exitCode) override
+    {
+        FakeDesktop::requestQuit(exitCode);
+        App.ktQuitRequest(exitCode);
+    }
+};
+
+// Installs a service for the scope.
+template <class Service, Service* (*Set)(Service*)>
+struct Installed {
+    explicit Installed(Service* s) : old(Set(s)) {}
+    ~Installed() { Set(old); }
+    Service* old;
+};
+
+class NullView : public ExamTimer::View {
+public:
+    void showTime(const QString& text) override { shown = text; }
+    void switchOff() override { off = true; }
+    QString shown;
+    bool off = false;
+};
+
+constexpr double kStart = 1000000;
+
+} // namespace
+
+class TestExamTimer : public QObject {
+    Q_OBJECT
+private slots:
+    void timeAllowed_data();
+    void timeAllowed();
+    void remainingTimeText_data();
+    void remainingTimeText();
+    void ticks_data();
+    void ticks();
+    void openTruncatesTheStart();
+    void endOfTimeAsksAgainAfterCancel();
+    void noSecondQuestionWhileOneIsOpen();
+    void clockSetBackDuringTheQuestionEndsUnmarked_data();
+    void clockSetBackDuringTheQuestionEndsUnmarked();
+};
+
+void TestExamTimer::timeAllowed_data()
+{
+    QTest::addColumn<QString>("examType");
+    QTest::addColumn<qint64>("seconds");
+    QTest::newRow("KDHleanGB") << "KDHleanGB" << qint64(10800);
+    QTest::newRow("KDHDMAIC") << "KDHDMAIC" << qint64(10800);
+    QTest::newRow("KDH_SME3") << "KDH_SME3" << qint64(5400);
+    QTest::newRow("KDH_SME8") << "KDH_SME8" << qint64(5400);
+    QTest::newRow("KDH_SMEv") << "KDH_SMEv" << qint64(5400);
+    QTest::newRow("any KDH_SM start") << "KDH_SMx" << qint64(5400);
+    QTest::newRow("case counts: kdh_sme3") << "kdh_sme3" << qint64(14400);
+    QTest::newRow("case counts: KDHleangb") << "KDHleangb" << qint64(14400);
+    QTest::newRow("default DMAIC") << "DMAIC" << qint64(14400);
+    QTest::newRow("VLQdmaic") << "VLQdmaic" << qint64(14400);
+    QTest::newRow("DfSSbb") << "DfSSbb" << qint64(14400);
+    QTest::newRow("empty") << "" << qint64(14400);
+}
+
+void TestExamTimer::timeAllowed()
+{
+    QFETCH(QString, examType);
+    QFETCH(qint64, seconds);
+    QCOMPARE(ExamTimerRules::timeAllowed(examType), seconds);
+}
+
+void TestExamTimer::remainingTimeText_data()
+{
+    QTest::addColumn<double>("remaining");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("14,400") << 14400.0 << "4:00:00";
+    QTest::newRow("10,800") << 10800.0 << "3:00:00";
+    QTest::newRow("5,400") << 5400.0 << "1:30:00";
+    QTest::newRow("3,725") << 3725.0 << "1:02:05";
+    QTest::newRow("600") << 600.0 << "0:10:00";
+    QTest::newRow("299.4") << 299.4 << "0:04:59";
+    QTest::newRow("9") << 9.0 << "0:00:09";
+    QTest::newRow("59.5 carries into the minutes") << 59.5 << "0:01:00";
+    QTest::newRow("3,659.6 carries into the hours") << 3659.6 << "1:01:00";
+    QTest::newRow("0.4") << 0.4 << "0:00:00";
+    QTest::newRow("0") << 0.0 << "0:00:00";
+    QTest::newRow("-5 stays at zero") << -5.0 << "0:00:00";
+    QTest::newRow("-75 stays at zero") << -75.0 << "0:00:00";
+    QTest::newRow("ten hours") << 36000.0 << "10:00:00";
+}
+
+void TestExamTimer::remainingTimeText()
+{
+    QFETCH(double, remaining);
+    QFETCH(QString, text);
+    QCOMPARE(ExamTimerRules::remainingTimeText(remaining), text);
+}
+
+void TestExamTimer::ticks_data()
+{
+    QTest::addColumn<QString>("examType");
+    QTest::addColumn<QList<double>>("elapsed"); // seconds since the window opened, one tick each
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<bool>("cheated");
+
+    const QString dmaic = QStringLiteral("DMAIC");
+    QTest::newRow("4:00:00 at the start") << dmaic << QList<double>{0} << QStringList{"time 4:00:00"} << false;
+    QTest::newRow("3:00:00 at the start") << "KDHDMAIC" << QList<double>{0} << QStringList{"time 3:00:00"} << false;
+    QTest::newRow("1:30:00 at the start") << "KDH_SME5" << QList<double>{0} << QStringList{"time 1:30:00"} << false;
+    QTest::newRow("1:02:05") << dmaic << QList<double>{14400 - 3725} << QStringList{"time 1:02:05"} << false;
+    QTest::newRow("0:04:59, warned") << "KDH_SME3" << QList<double>{5400 - 299.4}
+                                    << QStringList{"time 0:04:59", "warning"} << false;
+    QTest::newRow("no warning at 300, one below, none later")
+        << dmaic << QList<double>{14100, 14100.1, 14101, 14200}
+        << QStringList{"time 0:05:00", "time 0:05:00", "warning", "time 0:04:59", "time 0:03:20"} << false;
+    QTest::newRow("zero: warning first, then the quit request")
+        << dmaic << QList<double>{14400} << QStringList{"time 0:00:00", "warning", "quit"} << false;
+    QTest::newRow("past the end: the quit request on every tick")
+        << dmaic << QList<double>{14399, 14400, 14401, 14475}
+        << QStringList{"time 0:00:01", "warning", "time 0:00:00", "quit", "time 0:00:00", "quit", "time 0:00:00",
+                       "quit"}
+        << false;
+    // ktTime is the first tick's reading: 1,000,000.
+    QTest::newRow("999,880 is not a set-back") << dmaic << QList<double>{0, -120}
+                                               << QStringList{"time 4:00:00", "time 4:02:00"} << false;
+    QTest::newRow("999,879.9 is a set-back")
+        << dmaic << QList<double>{0, -120.1}
+        << QStringList{"time 4:00:00", "off", "set-back message", "quit"} << true;
+    QTest::newRow("a small set-back becomes the next reference")
+        << dmaic << QList<double>{0, -100, -220, -341}
+        << QStringList{"time 4:00:00", "time 4:01:40", "time 4:03:40", "off", "set-back message", "quit"} << true;
+    QTest::newRow("a clock moved forward an hour only shortens the time")
+        << dmaic << QList<double>{10, 3611} << QStringList{"time 3:59:50", "time 2:59:49"} << false;
+}
+
+void TestExamTimer::ticks()
+{
+    QFETCH(QString, examType);
+    QFETCH(QList<double>, elapsed);
+    QFETCH(QStringList, log);
+    QFETCH(bool, cheated);
+    Env env;
+    Log actual;
+    LoggingDialogs dialogs(actual);
+    LoggingDesktop desktop(env.platform.root.path(), actual);
+    Installed<platform::Dialogs, platform::setDialogs> d(&dialogs);
+    Installed<platform::Desktop, platform::setDesktop> k(&desktop);
+    LoggingView view(actual);
+
+    ExamTimer timer;
+    timer.open(kStart);
+    for (double e : elapsed)
+        timer.tick(kStart + e, examType, view);
+
+    QCOMPARE(actual.entries, log);
+    QCOMPARE(App.Cheated, cheated);
+    QCOMPARE(timer.gaveEndOfExamWarning, log.contains(QStringLiteral("warning")) ? QString("yes") : QString("no"));
+    QCOMPARE(timer.ktDate, qint64(kStart));
+}
+
+void TestExamTimer::openTruncatesTheStart()
+{
+    ExamTimer timer;
+    timer.open(1700000000.9);
+    QCOMPARE(timer.ktDate, qint64(1700000000));
+    QCOMPARE(timer.ktTime, qint64(0));
+
+    // No clock check on the first tick: ktTime is still 0.
+    Env env;
+    NullView view;
+    timer.tick(1700000005.7, QStringLiteral("DMAIC"), view);
+    QVERIFY(!App.Cheated);
+    QVERIFY(!view.off);
+    QCOMPARE(timer.ktTime, qint64(1700000005));
+    QCOMPARE(view.shown, QStringLiteral("3:59:54")); // 14,394.3 seconds left
+}
+
+void TestExamTimer::endOfTimeAsksAgainAfterCancel()
+{
+    Env env;
+    RoutingDesktop desktop(env.platform.root.path());
+    Installed<platform::Desktop, platform::setDesktop> k(&desktop);
+    App.ktQuit = QStringLiteral("no");
+    App.exam_Part = 2;
+    env.platform.dialogs.queue(DialogAnswer::Cancel);
+    env.platform.dialogs.queue(DialogAnswer::Cancel);
+    NullView view;
+    ExamTimer timer;
+    timer.open(kStart);
+    timer.gaveEndOfExamWarning = QStringLiteral("yes");
+
+    timer.tick(kStart + 14400, QStringLiteral("DMAIC"), view);
+    timer.tick(kStart + 14401, QStringLiteral("DMAIC"), view);
+
+    QCOMPARE(env.platform.dialogs.questions.size(), 2);
+    QCOMPARE(env.platform.dialogs.questions[1].message, QStringLiteral("Do you want to exit the exam?"));
+    QVERIFY(env.scoring.calls.isEmpty());
+    QVERIFY(env.shell.ended.isEmpty());
+    QVERIFY(!view.off);
+}
+
+namespace {
+
+// While the quit question is open the timer goes on ticking.
+class TickingDialogs : public platform::testing::FakeDialogs {
+public:
+    DialogAnswer ask(const platform::DialogQuestion& q) override
+    {
+        if (during)
+            during();
+        return FakeDialogs::ask(q);
+    }
+    std::function<void()> during;
+};
+
+} // namespace
+
+void TestExamTimer::noSecondQuestionWhileOneIsOpen()
+{
+    Env env;
+    RoutingDesktop desktop(env.platform.root.path());
+    TickingDialogs dialogs;
+    Installed<platform::Desktop, platform::setDesktop> k(&desktop);
+    Installed<platform::Dialogs, platform::setDialogs> d(&dialogs);
+    App.ktQuit = QStringLiteral("no");
+    App.exam_Part = 2;
+    NullView view;
+    ExamTimer timer;
+    timer.open(kStart);
+    timer.gaveEndOfExamWarning = QStringLiteral("yes");
+    dialogs.during = [&] {
+        timer.tick(kStart + 14401, QStringLiteral("DMAIC"), view);
+        timer.tick(kStart + 14402, QStringLiteral("DMAIC"), view);
+    };
+    dialogs.queue(DialogAnswer::Action);
+
+    timer.tick(kStart + 14400, QStringLiteral("DMAIC"), view);
+
+    QCOMPARE(dialogs.questions.size(), 1);
+    QCOMPARE(desktop.quitRequests.size(), 3);
+    QCOMPARE(env.scoring.calls, (QStringList{"ScorePartTwo", "generateFinalCode"}));
+    QCOMPARE(env.shell.recordings, 1); // the answer on screen, once, before the marking
+}
+
+void TestExamTimer::clockSetBackDuringTheQuestionEndsUnmarked_data()
+{
+    QTest::addColumn<DialogAnswer>("answer");
+    QTest::newRow("Cancel") << DialogAnswer::Cancel;
+    QTest::newRow("Exit Exam") << DialogAnswer::Action;
+}
+
+void TestExamTimer::clockSetBackDuringTheQuestionEndsUnmarked()
+{
+    QFETCH(DialogAnswer, answer);
+    {
+        Env env;
+        RoutingDesktop desktop(env.platform.root.path());
+        TickingDialogs dialogs;
+        Installed<platform::Desktop, platform::setDesktop> k(&desktop);
+        Installed<platform::Dialogs, platform::setDialogs> d(&dialogs);
+        App.ktQuit = QStringLiteral("no");
+        App.exam_Part = 2;
+        NullView view;
+        ExamTimer timer;
+        timer.open(kStart);
+        timer.gaveEndOfExamWarning = QStringLiteral("yes");
+        dialogs.during = [&] { timer.tick(kStart + 14400 - 200, QStringLiteral("DMAIC"), view); };
+        dialogs.queue(answer);
+
+        timer.tick(kStart + 14400, QStringLiteral("DMAIC"), view);
+
+        QVERIFY(App.Cheated);
+        QVERIFY(view.off);
+        QCOMPARE(dialogs.messages.value(0), kSetBack);
+        QCOMPARE(dialogs.messages.count(kSetBack), 1);
+        QVERIFY(env.scoring.calls.isEmpty()); // not marked
+        QCOMPARE(env.shell.recordings, 0);
+        QCOMPARE(env.shell.ended, QList<int>{0}); // the program ends
+    }
+}
+
+QTEST_MAIN(TestExamTimer)
+#include "tst_examtimer.moc"

@@ -1,0 +1,46 @@
+#pragma once
+// Recording the answer on screen, free of widgets: which rule applies, the
+// cells of the answer array it sets and the columns of the part's row it
+// updates, in one checked transaction.
+
+#include <QString>
+#include <array>
+
+namespace AnswerRecording {
+
+// The recording rules, tried in this order.
+enum class Rule {
+    FourBoxes = 1,   // "Lean", "LDPMO": Answ1-Answ4
+    FirstLetter = 2, // "BS": the first character into Answer
+    TwoBoxes = 3,    // "Robust": Answ1, Answ2
+    Screening = 4,   // "DOE1": the seven settings into Answ1-Answ7, the ticks into Answer
+    AnswerBox = 5,   // the answer group is shown: Answer
+    CheckBoxes = 6,  // the check-box group is shown: the ticks into Answer
+    Response = 7,    // "DOE2": the response into Answer
+    Nothing = 8,
+};
+
+Rule ruleFor(const QString& questionType, bool answerGroupShown, bool checkBoxGroupShown);
+
+// "@" and the letter of every ticked box, in box order.
+QString multiSelect(const std::array<bool, 7>& ticked);
+
+// The working table of the part being sat: "Part2" for part 2, else "Part1".
+QString tableFor(qint64 examPart);
+
+// What the candidate entered, as the window shows it.
+struct Entries {
+    std::array<QString, 4> boxes;    // tfAnswerA to tfAnswerD
+    std::array<QString, 7> settings; // the factor settings A to G
+    std::array<bool, 7> ticked{};    // the check boxes A to G
+    double response = 0;             // the experiment's response (Response rule)
+};
+
+// Sets the rule's cells of App.AnswerArray row answerRow, updates the row of
+// the part's table whose recno is given, rewrites the answers backup file,
+// then commits. A database failure rolls back, shows "DB Error: " with the
+// database's message and answers false; the cells and the file keep the new
+// answer. An answer row outside the array records nothing and answers false.
+bool record(Rule rule, const Entries& entries, qint64 answerRow, qint64 recno);
+
+} // namespace AnswerRecording

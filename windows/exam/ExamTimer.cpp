@@ -1,0 +1,61 @@
+#include "windows/exam/ExamTimer.h"
+
+#include "app/App.h"
+#include "platform/Platform.h"
+
+#include <cmath>
+
+namespace ExamTimerRules {
+
+qint64 timeAllowed(const QString& examType)
+{
+    if (examType == QLatin1String("KDHleanGB") || examType == QLatin1String("KDHDMAIC"))
+        return 10800;
+    if (examType.left(6) == QLatin1String("KDH_SM"))
+        return 5400;
+    return 14400;
+}
+
+QString remainingTimeText(double remaining)
+{
+    const double rounded = std::round(remaining);
+    const qint64 total = rounded > 0 ? qint64(rounded) : 0;
+    const qint64 h = total / 3600;
+    const qint64 m = total % 3600 / 60;
+    const qint64 s = total % 60;
+    return QStringLiteral("%1:%2:%3")
+        .arg(h)
+        .arg(m, 2, 10, QLatin1Char('0'))
+        .arg(s, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace ExamTimerRules
+
+void ExamTimer::open(double now) { ktDate = qint64(std::trunc(now)); }
+
+void ExamTimer::tick(double now, const QString& examType, View& view)
+{
+    // A clock set back by more than two minutes ends the exam unmarked. The
+    // timer goes off and the flag is set before the message, so neither can
+    // come twice. The program is ending: nothing more of this tick runs.
+    if (now < double(ktTime - 120)) {
+        App.Cheated = true;
+        view.switchOff();
+        platform::MsgBox(QStringLiteral("Your computer's time has been altered, so your exam is being terminated."));
+        platform::desktop().requestQuit(0);
+        return;
+    }
+    ktTime = qint64(std::trunc(now));
+
+    const double remaining = double(ExamTimerRules::timeAllowed(examType)) - (now - double(ktDate));
+    view.showTime(ExamTimerRules::remainingTimeText(remaining));
+
+    if (remaining < 300 && gaveEndOfExamWarning != QLatin1String("yes")) {
+        gaveEndOfExamWarning = QStringLiteral("yes");
+        platform::MsgBox(QStringLiteral("You have 5 minutes left to complete the exam. The exam will end in 5 "
+                                        "minutes without further warnings."));
+    }
+    // Asked again on every tick while the candidate stays past the end.
+    if (remaining <= 0)
+        platform::desktop().requestQuit(0);
+}

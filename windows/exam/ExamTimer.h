@@ -1,0 +1,41 @@
+#pragma once
+// The exam timer's decisions, free of widgets: the time allowed by exam type,
+// the remaining-time text, and one tick on a clock reading the caller gives.
+
+#include <QString>
+
+namespace ExamTimerRules {
+
+// Seconds allowed for a part of the exam type.
+qint64 timeAllowed(const QString& examType);
+
+// H:MM:SS of the remaining seconds, rounded to whole seconds once and never
+// below 0:00:00, so no field shows 60 or a minus sign.
+QString remainingTimeText(double remaining);
+
+} // namespace ExamTimerRules
+
+class ExamTimer {
+public:
+    // What a tick does to the window.
+    class View {
+    public:
+        virtual ~View() = default;
+        virtual void showTime(const QString& text) = 0;
+        // No further tick comes.
+        virtual void switchOff() = 0;
+    };
+
+    // Start of the exam clock, whole seconds since 1970.
+    qint64 ktDate = 0;
+    // The previous tick's reading in whole seconds; 0 before the first tick.
+    qint64 ktTime = 0;
+    // "yes" once the five-minute warning has been shown.
+    QString gaveEndOfExamWarning = QStringLiteral("no");
+
+    // The window opened at now (seconds since 1970).
+    void open(double now);
+    // One tick at now: the clock check, the remaining time, the five-minute
+    // warning and the end of time.
+    void tick(double now, const QString& examType, View& view);
+};
