@@ -2,6 +2,7 @@
 // What the core needs of the exam window, and the state of it that the core
 // writes and reads.
 
+#include <QString>
 #include <QtGlobal>
 
 // The number of questions of the running part. The exam window exposes it as
@@ -14,6 +15,11 @@ ExamWindowState& examWindowState();
 class ExamWindowView {
 public:
     virtual ~ExamWindowView() = default;
+    // Beginning a part: the window shown (created and opened on first use),
+    // its title, then the current row of App.RS_Q shown in it.
+    virtual void showExamWindow() {}
+    virtual void setExamWindowTitle(const QString& title) { Q_UNUSED(title); }
+    virtual void loadQuestion() {}
     // Closed by the program, not through its close box.
     virtual void closeExamWindow() = 0;
     // The answer on screen, recorded before the part is marked; nothing when

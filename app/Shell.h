@@ -19,6 +19,8 @@ public:
     // The About window, without blocking; the notice window, blocking.
     virtual void showAbout() = 0;
     virtual void showKDHdisclaimer() = 0;
+    // The database-location dialog, blocking until it closes.
+    virtual void showDBlocation() {}
     // The quit has gone ahead and the program is closed: end the event loop.
     virtual void endProgram(int exitCode) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "windows/app/MenuBar1.h"
 #include "windows/app/wndAbout.h"
+#include "windows/app/wndDBlocation.h"
 #include "windows/app/wndKDHdisclaimer.h"
 #include "windows/exam/wndDOEmain.h"
 #include "windows/start/wnd_start.h"
@@ -29,7 +30,22 @@ void WindowShell::showNotice(const QString& title, const QString& text)
 // Disabling the central widget keeps each group's own enabled state for later.
 void WindowShell::setBuildRunning(bool running) { wnd_start::instance()->centralWidget()->setEnabled(!running); }
 
+void WindowShell::setExamCodeGroupEnabled(bool on) { wnd_start::instance()->gp_ExamCode->setEnabled(on); }
+void WindowShell::hideStartWindow() { wnd_start::instance()->hide(); }
+
+void WindowShell::showExamWindow()
+{
+    wndDOEmain* w = wndDOEmain::instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void WindowShell::setExamWindowTitle(const QString& title) { wndDOEmain::instance()->setWindowTitle(title); }
+void WindowShell::loadQuestion() { wndDOEmain::instance()->LoadQuestion(); }
 void WindowShell::closeExamWindow() { wndDOEmain::closeInstance(); }
+
+void WindowShell::showDBlocation() { wndDBlocation::instance()->exec(); }
 
 void WindowShell::recordShownAnswer()
 {

@@ -14,7 +14,13 @@ public:
     void setPart2GroupEnabled(bool on) override;
     void showNotice(const QString& title, const QString& text) override;
     void setBuildRunning(bool running) override;
+    void setExamCodeGroupEnabled(bool on) override;
+    void hideStartWindow() override;
+    void showExamWindow() override;
+    void setExamWindowTitle(const QString& title) override;
+    void loadQuestion() override;
     void closeExamWindow() override;
+    void showDBlocation() override;
     void recordShownAnswer() override;
     void hideRedoItem() override;
     void showAbout() override;

@@ -1,0 +1,27 @@
+#pragma once
+// Beginning a part from the start window's "Begin Exam" buttons: the start
+// time, the decimal-separator notice, the exam window on the part's first
+// question, the start window hidden.
+
+#include <QString>
+
+namespace BeginPart {
+
+inline const QString kDecimalNotice = QStringLiteral(
+    "Please use your normal decimal separator when answering questions.  For example, if normally you use the "
+    "character \".\" for your decimal, then use the \".\"  character when answering questions on the exam.  If "
+    "normally you use the character \",\"  for your decimal, then use the \",\"  character when answering questions "
+    "on the exam.");
+// Each followed by the support address and " for assistance.".
+inline const QString kStartTimeText =
+    QStringLiteral("There was a problem recording the start time of your exam. Please contact ");
+inline const QString kRowsText =
+    QStringLiteral("There was a problem reading the questions for your exam. Please contact ");
+inline const QString kAssistanceText = QStringLiteral(" for assistance.");
+
+// Begins part 1 or 2. When the part's rows cannot be read, or there are
+// none, the message is shown, the exam window closes again, App.ktQuit and
+// App.exam_Part are put back and the start window stays: answers false.
+bool begin(int part);
+
+} // namespace BeginPart

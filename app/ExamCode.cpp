@@ -1,0 +1,164 @@
+#include "app/ExamCode.h"
+
+#include "app/App.h"
+#include "app/ExamConnection.h"
+#include "app/Shell.h"
+#include "exam/ExamBuilder.h"
+#include "exam/ExamTypes.h"
+#include "platform/ModuleState.h"
+#include "platform/Platform.h"
+#include "platform/Settings.h"
+
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace ExamCode {
+
+namespace {
+
+std::optional<Code> entering; // the code whose exam type Exam_Type sets
+bool hasExam = false;
+
+const platform::ResetRegistration registration(&reset);
+
+// The keys in the order a missing one is reported.
+const std::array<QLatin1String, 6> kKeys{QLatin1String("type"), QLatin1String("part"), QLatin1String("st"),
+                                         QLatin1String("e1"),   QLatin1String("m"),    QLatin1String("web")};
+
+bool invalid(QString* message, const QString& what)
+{
+    *message = kInvalidText + what + QLatin1Char('.');
+    return false;
+}
+
+// Letters, digits and . - _ @ only: the values end up in file contents and
+// in the results address.
+bool plainValue(const QString& value)
+{
+    if (value.isEmpty() || value.size() > kMaxValueLength)
+        return false;
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        const bool letterOrDigit = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9');
+        if (!letterOrDigit && u != u'.' && u != u'-' && u != u'_' && u != u'@')
+            return false;
+    }
+    return true;
+}
+
+QString quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
+
+} // namespace
+
+bool parse(const QString& text, Code* code, QString* message)
+{
+    if (text.trimmed().isEmpty()) {
+        *message = kEmptyText;
+        return false;
+    }
+    std::array<std::optional<QString>, kKeys.size()> values;
+    for (const QString& piece : text.split(QLatin1Char(';'))) {
+        if (piece.trimmed().isEmpty())
+            continue; // a trailing ';' or an empty piece between two
+        const qsizetype eq = piece.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            return invalid(message, quoted(piece.trimmed()) + QStringLiteral(" is not of the form key=value"));
+        const QString key = piece.left(eq).trimmed();
+        const QString value = piece.mid(eq + 1).trimmed();
+        std::size_t k = 0;
+        while (k < kKeys.size() && key.compare(kKeys[k], Qt::CaseInsensitive) != 0)
+            ++k;
+        if (k == kKeys.size())
+            return invalid(message, QStringLiteral("it holds the unknown key ") + quoted(key));
+        if (values[k])
+            return invalid(message, QStringLiteral("the key ") + quoted(kKeys[k]) + QStringLiteral(" is given twice"));
+        if (!plainValue(value))
+            return invalid(message, QStringLiteral("the value of ") + quoted(kKeys[k])
+                                        + QStringLiteral(" must be 1 to %1 letters, digits or the characters . - _ @")
+                                              .arg(kMaxValueLength));
+        values[k] = value;
+    }
+    for (std::size_t k = 0; k < kKeys.size(); ++k)
+        if (!values[k])
+            return invalid(message, QStringLiteral("the key ") + quoted(kKeys[k]) + QStringLiteral(" is missing"));
+
+    Code read;
+    read.type = *values[0];
+    if (ExamTypes::titleOf(read.type).isEmpty())
+        return invalid(message, quoted(read.type) + QStringLiteral(" is not an exam type"));
+    if (*values[1] == QLatin1String("1"))
+        read.part = 1;
+    else if (*values[1] == QLatin1String("2"))
+        read.part = 2;
+    else
+        return invalid(message, QStringLiteral("the value of \"part\" must be 1 or 2"));
+    read.st = *values[2];
+    read.e1 = *values[3];
+    read.m = *values[4];
+    read.web = values[5]->toLower();
+    if (read.web != QLatin1String("yes") && read.web != QLatin1String("no"))
+        return invalid(message, QStringLiteral("the value of \"web\" must be yes or no"));
+    *code = read;
+    return true;
+}
+
+bool Exam_Type()
+{
+    return entering && ExamTypes::setExamType(entering->type);
+}
+
+bool settled() { return hasExam; }
+
+void reset()
+{
+    entering.reset();
+    hasExam = false;
+}
+
+bool enter(const QString& text)
+{
+    Code code;
+    QString message;
+    if (!parse(text, &code, &message)) {
+        platform::MsgBox(message);
+        return false;
+    }
+    if (code.part == 2 && !ExamTypes::hasPart2(code.type)) {
+        platform::MsgBox(kNoPart2TypeText + code.type + QStringLiteral(" has no Part 2 to return to."));
+        return false;
+    }
+    // The system check leaves the database closed.
+    ExamConnection::Connect_To_DB();
+    if (!App.db_Q || !App.db_Q->isOpen())
+        return false; // the connection has shown its message
+    if (code.part == 2) {
+        platform::RecordSet rows;
+        if (!App.db_Q->select(QStringLiteral("select count(*) from Part2"), &rows)) {
+            platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
+            return false;
+        }
+        if (rows.integer(rows.columnName(0)) <= 0) {
+            platform::MsgBox(kNoPart2RowsText + platform::settings().supportEmail + QLatin1Char('.'));
+            return false;
+        }
+    }
+
+    entering = code;
+    App.CodeST = code.st;
+    App.code1 = code.e1;
+    App.UserID = code.m;
+    App.noWebResult = code.web;
+    if (!Exam_Type())
+        return false;
+    ExamBuilder::CreateQuestions(code.part == 2);
+    // A failed build is rolled back and has asked to quit; a candidate who
+    // stays may enter the code again.
+    if (code.part == 1 && ExamBuilder::buildFailed())
+        return false;
+    hasExam = true;
+    startWindowView().setExamCodeGroupEnabled(false);
+    return true;
+}
+
+} // namespace ExamCode

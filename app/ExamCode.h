@@ -1,0 +1,60 @@
+#pragma once
+// The exam code the examining body issues to the candidate: key=value pairs
+// separated by ';' that give the program its exam type, whether this run
+// builds a new exam or returns for Part 2 of the exam built in an earlier
+// run, and the candidate's identifiers for the results.
+//
+//   type=VLQdmaic; part=1; st=ST-1; e1=4711; m=candidate@example.org; web=yes
+//
+// Keys ignore case and values are trimmed. Every key must be given once.
+
+#include <QString>
+
+namespace ExamCode {
+
+struct Code {
+    QString type; // one of the exam-type identifiers, exact spelling
+    int part = 1; // 1: a new exam; 2: the return for Part 2
+    QString st;   // App.CodeST
+    QString e1;   // App.code1
+    QString m;    // App.UserID
+    QString web;  // "yes" or "no": App.noWebResult
+};
+
+inline constexpr int kMaxValueLength = 64;
+
+// Reads a code. On any fault answers false with the one message for the
+// candidate in *message; *code is then untouched.
+bool parse(const QString& text, Code* code, QString* message);
+
+// The exam-code step of the start window. A code that does not parse, a
+// return for Part 2 to an exam type without one or to a Part2 table without
+// rows, or a database that does not open shows its message and changes
+// nothing. Otherwise it stores the code's values in App, sets the exam type
+// (Exam_Type), connects and has the exam built or Part 2 reopened. Answers
+// true when this run then has its exam; the exam-code group is disabled
+// from then on.
+bool enter(const QString& text);
+
+// The start window's Exam_Type: App.Exam_Type and App.examTypeTitle from the
+// code being entered. False when there is none.
+bool Exam_Type();
+
+// The run has its exam (built, or the return for Part 2 accepted).
+bool settled();
+
+// Forgets the code and the settled exam (tests).
+void reset();
+
+// ---- messages --------------------------------------------------------------------
+
+inline const QString kEmptyText = QStringLiteral("Please paste the exam code you were given into the field.");
+// Each followed by what is wrong and a full stop.
+inline const QString kInvalidText = QStringLiteral("The exam code is not valid: ");
+// Followed by the exam type and " has no Part 2 to return to."
+inline const QString kNoPart2TypeText = QStringLiteral("The exam type ");
+// Followed by the support address and a full stop.
+inline const QString kNoPart2RowsText =
+    QStringLiteral("There is no Part 2 of an earlier exam on this computer to return to. Please contact VLQ at ");
+
+} // namespace ExamCode

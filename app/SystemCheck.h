@@ -1,0 +1,31 @@
+#pragma once
+// The system check of the start window: the exam database is written,
+// committed, reopened and read back through the probe row of time1, and the
+// answers backup file is written. Every connection goes through
+// ExamConnection::Connect_To_DB, so a copy chosen in the database-location
+// dialog is used from then on.
+
+#include <QString>
+
+namespace SystemCheck {
+
+inline const QString kOkText = QStringLiteral("System check OK");
+// Both followed by the support address and a full stop.
+inline const QString kNotWrittenText =
+    QStringLiteral("Could not write to the database for storing your results. Please contact VLQ at ");
+inline const QString kNotReadText = QStringLiteral("Unable to read configuration file. Please contact VLQ at ");
+inline const QString kBackupText = QStringLiteral("Unable to write to MyDocuments");
+
+enum class Outcome {
+    Ok,              // "System check OK" and the backup file written
+    BackupFailed,    // "System check OK", then the backup file could not be written
+    LocationOffered, // the probe row could not be inserted: the location dialog was shown
+    NotWritten,      // the probe row could not be changed
+    NotRead,         // the probe row did not read back as changed
+};
+
+// The check behind "Perform System Check". From "System check OK" on, the
+// exam-code group is usable unless this run already has its exam.
+Outcome run();
+
+} // namespace SystemCheck

@@ -1,0 +1,108 @@
+#pragma once
+// What the start-window tests share: a fake shell that also logs the calls
+// of the system check, the exam code and beginning a part, each with the
+// state the real window would see at that moment.
+
+#include "AppTestSupport.h"
+
+#include "app/ExamConnection.h"
+
+#include <functional>
+
+namespace starttest {
+
+class StartShell : public apptest::FakeShell {
+public:
+    void setExamCodeGroupEnabled(bool on) override
+    {
+        examCodeEnabled = on;
+        log << QStringLiteral("examcode %1").arg(on);
+    }
+    void hideStartWindow() override
+    {
+        startVisible = false;
+        log << QStringLiteral("hideStart, %1 rows").arg(examWindowState().RecNoMax);
+    }
+    void showExamWindow() override
+    {
+        examVisible = true;
+        log << QStringLiteral("showExam, part %1").arg(App.exam_Part);
+    }
+    void setExamWindowTitle(const QString& title) override { log << QStringLiteral("title ") + title; }
+    void loadQuestion() override
+    {
+        log << QStringLiteral("loadQuestion, part %1, row %2 of %3")
+                   .arg(App.exam_Part)
+                   .arg(App.RS_Q.eof() ? QStringLiteral("none") : App.RS_Q.text(QStringLiteral("RecNo")))
+                   .arg(examWindowState().RecNoMax);
+    }
+    void closeExamWindow() override
+    {
+        examVisible = false;
+        log << QStringLiteral("closeExam");
+    }
+    void showDBlocation() override
+    {
+        log << QStringLiteral("dblocation");
+        if (onDBlocation)
+            onDBlocation();
+    }
+
+    bool examCodeEnabled = false;
+    bool examVisible = false;
+    std::function<void()> onDBlocation; // what the candidate does in the dialog
+};
+
+struct StartEnv {
+    StartEnv()
+    {
+        App.reset();
+        examWindowState() = ExamWindowState();
+        oldShell = setShell(&shell);
+        oldScoring = setScoring(&scoring);
+        shell.startVisible = true;
+    }
+    ~StartEnv()
+    {
+        setShell(oldShell);
+        setScoring(oldScoring);
+        App.reset();
+    }
+    QString dbPath() const { return apptest::shippedDbPath(platform); }
+    QString resources() const { return platform.desktop.resources; }
+
+    platform::testing::TestPlatform platform;
+    StartShell shell;
+    apptest::FakeScoring scoring;
+    Shell* oldShell;
+    Scoring* oldScoring;
+};
+
+// Every row of a table, its columns joined by '|' in the order given, NULL
+// as "<null>".
+inline QStringList rows(const QString& dbPath, const QString& table, const QStringList& columns)
+{
+    auto db = apptest::inspect(dbPath);
+    platform::RecordSet rs;
+    if (!db->select(QStringLiteral("select %1 from %2 order by rowid").arg(columns.join(QLatin1Char(',')), table), &rs))
+        qFatal("cannot read %s: %s", qPrintable(table), qPrintable(db->lastError()));
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext()) {
+        QStringList cells;
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+            const QVariant v = rs.field(c);
+            cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        }
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+inline void run(const QString& dbPath, const QString& sql)
+{
+    auto db = apptest::inspect(dbPath);
+    if (!db->executeScript(sql))
+        qFatal("%s: %s", qPrintable(sql), qPrintable(db->lastError()));
+}
+
+} // namespace starttest

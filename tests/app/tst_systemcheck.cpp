@@ -1,0 +1,238 @@
+// The system check on a real encrypted database: the probe row, the backup
+// file, and each way the check can end.
+
+#include "StartTestSupport.h"
+
+#include "app/DBLocation.h"
+#include "app/ExamCode.h"
+#include "app/SystemCheck.h"
+
+#include <sqlite3.h>
+
+using namespace starttest;
+using platform::testing::FakeDialogs;
+
+namespace {
+
+// Opens the files under one folder as the operating system does when it
+// refuses to write them (the tests run as root, which chmod does not stop):
+// a read-only file opens read-only, and in a read-only folder no journal can
+// be created.
+class ReadOnlyFiles {
+public:
+    enum Kind { File, Folder };
+    ReadOnlyFiles(Kind kind, const QString& folder)
+    {
+        real_ = sqlite3_vfs_find(nullptr);
+        kind_ = kind;
+        prefix_ = QFile::encodeName(folder) + '/';
+        vfs_ = *real_;
+        vfs_.zName = "vlq-test-readonly";
+        vfs_.xOpen = &ReadOnlyFiles::open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~ReadOnlyFiles()
+    {
+        sqlite3_vfs_register(real_, 1);
+        sqlite3_vfs_unregister(&vfs_);
+    }
+
+private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        if (name && QByteArray(name).startsWith(prefix_)) {
+            if (kind_ == File && (flags & SQLITE_OPEN_MAIN_DB))
+                flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+            if (kind_ == Folder && (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)))
+                return SQLITE_CANTOPEN;
+        }
+        return real_->xOpen(real_, name, file, flags, outFlags);
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline Kind kind_ = File;
+    static inline QByteArray prefix_;
+    sqlite3_vfs vfs_{};
+};
+
+const QString kBackupName = QStringLiteral("VLQexam02026314.txt"); // the fake clock's 14 March 2026
+const QStringList kProbeColumns{QStringLiteral("RecNo"), QStringLiteral("started"), QStringLiteral("cheated"),
+                                QStringLiteral("finished")};
+
+QString readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("<no file>");
+}
+
+} // namespace
+
+class TestSystemCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void outcomes_data();
+    void outcomes();
+    void twiceIsOnce();
+    void unwritableDatabase_data();
+    void unwritableDatabase();
+    void missingDatabase();
+    void examCodeGroupAfterTheExam();
+};
+
+void TestSystemCheck::outcomes_data()
+{
+    QTest::addColumn<QString>("setup");       // SQL run on the database first
+    QTest::addColumn<QString>("blockBackup"); // "folder": a folder where the backup file goes; "documents": none
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<bool>("codeEnabled");
+    QTest::addColumn<QStringList>("time1");
+    QTest::addColumn<bool>("backupWritten");
+
+    const QStringList ok{QStringLiteral("1|OK|In|In")};
+    QTest::newRow("success on an empty table")
+        << "" << "" << int(SystemCheck::Outcome::Ok) << QStringList{"System check OK"} << false << true << ok << true;
+    QTest::newRow("success over earlier rows")
+        << "insert into time1 (RecNo, started, finished) values (1, '2026-03-01 10:00:00', '2026-03-01 12:00:00');"
+           "insert into time1 (RecNo, cheated) values (7, 'x');"
+        << "" << int(SystemCheck::Outcome::Ok) << QStringList{"System check OK"} << false << true << ok << true;
+    QTest::newRow("insert refused")
+        << "create trigger t before insert on time1 begin select raise(abort, 'no insert'); end;" << ""
+        << int(SystemCheck::Outcome::LocationOffered) << QStringList{} << true << false << QStringList{} << false;
+    QTest::newRow("update refused")
+        << "create trigger t before update on time1 begin select raise(abort, 'no update'); end;" << ""
+        << int(SystemCheck::Outcome::NotWritten)
+        << QStringList{"Could not write to the database for storing your results. Please contact VLQ at "
+                       "support@example.org."}
+        << false << false << QStringList{"1|In|In|In"} << false;
+    QTest::newRow("read back other than OK")
+        << "create trigger t after update on time1 begin update time1 set started = 'Ok'; end;" << ""
+        << int(SystemCheck::Outcome::NotRead)
+        << QStringList{"Unable to read configuration file. Please contact VLQ at support@example.org."} << false
+        << false << QStringList{"1|Ok|In|In"} << false;
+    QTest::newRow("read back finds no row")
+        << "create trigger t after update on time1 begin delete from time1; end;" << ""
+        << int(SystemCheck::Outcome::NotRead)
+        << QStringList{"Unable to read configuration file. Please contact VLQ at support@example.org."} << false
+        << false << QStringList{} << false;
+    QTest::newRow("backup file blocked by a folder")
+        << "" << "folder" << int(SystemCheck::Outcome::BackupFailed)
+        << QStringList{"System check OK", "Unable to write to MyDocuments"} << false << true << ok << false;
+    QTest::newRow("no documents folder")
+        << "" << "documents" << int(SystemCheck::Outcome::BackupFailed)
+        << QStringList{"System check OK", "Unable to save results.", "Unable to write to MyDocuments"} << false
+        << true << ok << false;
+}
+
+void TestSystemCheck::outcomes()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, blockBackup);
+    QFETCH(int, outcome);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, dialog);
+    QFETCH(bool, codeEnabled);
+    QFETCH(QStringList, time1);
+    QFETCH(bool, backupWritten);
+
+    StartEnv env;
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    if (!setup.isEmpty())
+        run(env.dbPath(), setup);
+    const QString backup = QDir(env.resources()).filePath(kBackupName);
+    if (blockBackup == QLatin1String("folder"))
+        QVERIFY(QDir(env.resources()).mkdir(kBackupName));
+    if (blockBackup == QLatin1String("documents"))
+        env.platform.desktop.documents.clear();
+
+    QCOMPARE(int(SystemCheck::run()), outcome);
+
+    QCOMPARE(env.platform.dialogs.shown, shown);
+    QCOMPARE(env.shell.log.contains(QStringLiteral("dblocation")), dialog);
+    QCOMPARE(env.shell.examCodeEnabled, codeEnabled);
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("time1"), kProbeColumns), time1);
+    if (backupWritten)
+        QCOMPARE(readFile(backup), QStringLiteral("check\n"));
+    else if (blockBackup.isEmpty())
+        QVERIFY(!QFile::exists(backup));
+    // Reaching "System check OK" leaves the database closed; an earlier end
+    // leaves the connection made last open.
+    QCOMPARE(App.db_Q && App.db_Q->isOpen(), !codeEnabled);
+    QVERIFY(env.platform.desktop.quitRequests.isEmpty());
+}
+
+void TestSystemCheck::twiceIsOnce()
+{
+    StartEnv env;
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(env.platform.dialogs.shown, (QStringList{"System check OK", "System check OK"}));
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("time1"), kProbeColumns), QStringList{"1|OK|In|In"});
+    QCOMPARE(readFile(QDir(env.resources()).filePath(kBackupName)), QStringLiteral("check\n"));
+}
+
+void TestSystemCheck::unwritableDatabase_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("read-only file") << int(ReadOnlyFiles::File);
+    QTest::newRow("read-only folder") << int(ReadOnlyFiles::Folder);
+}
+
+// The insert finds a database that cannot be written where it ships; the
+// candidate chooses the desktop in the location dialog, and the next check
+// runs on the copy there, with the backup file beside it.
+void TestSystemCheck::unwritableDatabase()
+{
+    QFETCH(int, kind);
+    StartEnv env;
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    const ReadOnlyFiles readOnly(ReadOnlyFiles::Kind(kind), env.resources());
+    env.shell.onDBlocation = [] { QVERIFY(DBLocation::useTarget(DBLocation::Target::Desktop)); };
+
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
+    QVERIFY(env.platform.dialogs.shown.isEmpty()); // the dialog, no message of the check
+    QVERIFY(!env.shell.examCodeEnabled);
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("time1"), kProbeColumns), QStringList{});
+
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    const QString copy = QDir(env.platform.desktop.desk).filePath(App.DBname);
+    QCOMPARE(App.cnnStr, copy);
+    QCOMPARE(rows(copy, QStringLiteral("time1"), kProbeColumns), QStringList{"1|OK|In|In"});
+    QCOMPARE(readFile(QDir(env.platform.desktop.desk).filePath(kBackupName)), QStringLiteral("check\n"));
+    QVERIFY(env.shell.examCodeEnabled);
+    QCOMPARE(env.shell.log.count(QStringLiteral("dblocation")), 1);
+}
+
+// The connection reports the missing file and asks to quit; a candidate who
+// stays gets the location dialog from the failed insert.
+void TestSystemCheck::missingDatabase()
+{
+    StartEnv env;
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
+    QCOMPARE(env.platform.dialogs.shown,
+             QStringList{"There was an error locating the Exam configuration file. Please contact VLQ."});
+    QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
+    QVERIFY(env.shell.log.contains(QStringLiteral("dblocation")));
+    QVERIFY(!env.shell.examCodeEnabled);
+}
+
+// Once the run has its exam, a later check does not offer the exam code again.
+void TestSystemCheck::examCodeGroupAfterTheExam()
+{
+    StartEnv env;
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    run(env.dbPath(), QStringLiteral("insert into Part2 (RecNo, QuestionOrder) values (1, 1);"));
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QVERIFY(env.shell.examCodeEnabled);
+    QVERIFY(ExamCode::enter(QStringLiteral("type=VLQdmaic;part=2;st=S1;e1=E1;m=M1;web=no")));
+    QVERIFY(!env.shell.examCodeEnabled);
+    env.shell.log.clear();
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QVERIFY(!env.shell.log.contains(QStringLiteral("examcode 1")));
+    QVERIFY(!env.shell.examCodeEnabled);
+}
+
+QTEST_GUILESS_MAIN(TestSystemCheck)
+#include "tst_systemcheck.moc"
