@@ -145,7 +145,7 @@ std::array<Part1Loop, ExamTypes::kPart1Loops> generatorLoops()
     L[25] = single(SPC::SPCquestions);
     L[26] = single(YellowBelt::YellowBasic);
     // A whole question template: stored as it comes.
-    L[27] = single(Simulation::SimulationQuestion);
+    L[27] = single([] { return Simulation::SimulationQuestion(); });
     L[27].clearQuestion = false;
     L[27].wrap = false;
     return L;
@@ -160,7 +160,7 @@ std::array<Part2Loop, ExamTypes::kPart2Loops> part2GeneratorLoops()
         {DOE::DOE2, true},
         {ProjMgmt::pmQuestions, true},
         {VSM::VSMquestion, true},
-        {Simulation::SimulationQuestion, false},
+        {[] { return Simulation::SimulationQuestion(); }, false},
         {Robustness::RobustnessQuestion, false},
         {Tolerance::ToleranceQuestion, false},
     }};
@@ -235,7 +235,7 @@ bool readPass(const ExamTypes::DrawPass& pass, std::vector<BankRow>* rows)
     }
     for (; !App.RS_Q.eof(); App.RS_Q.moveNext())
         rows->push_back({App.RS_Q.text(QStringLiteral("question")), App.RS_Q.text(QStringLiteral("correct")),
-                         App.RS_Q.integer(QStringLiteral("recno"))});
+            App.RS_Q.integer(QStringLiteral("recno"))});
     if (qint64(rows->size()) < pass.rowsNeeded()) {
         fail();
         return false;
@@ -247,10 +247,17 @@ qint64 rowNumber(ExamTypes::RowNumbering numbering, int position)
 {
     using N = ExamTypes::RowNumbering;
     switch (numbering) {
-    case N::SetToPosition: App.RecNo = position; return App.RecNo;
-    case N::NextRecNo: App.RecNo += 1; return App.RecNo;
-    case N::AddPosition: App.RecNo += position; return App.RecNo;
-    case N::PositionOnly: break;
+    case N::SetToPosition:
+        App.RecNo = position;
+        return App.RecNo;
+    case N::NextRecNo:
+        App.RecNo += 1;
+        return App.RecNo;
+    case N::AddPosition:
+        App.RecNo += position;
+        return App.RecNo;
+    case N::PositionOnly:
+        break;
     }
     return position;
 }
@@ -379,8 +386,11 @@ bool Create_Part1()
     const ExamTypes::Part1Profile profile = ExamTypes::part1Profile(App.Exam_Type);
 
     switch (profile.notice) {
-    case ExamTypes::Notice::None: break;
-    case ExamTypes::Notice::UnderWaitCursor: programShell().showKDHdisclaimer(); break;
+    case ExamTypes::Notice::None:
+        break;
+    case ExamTypes::Notice::UnderWaitCursor:
+        programShell().showKDHdisclaimer();
+        break;
     case ExamTypes::Notice::WithPointer:
         desktop().setWaitCursor(false);
         programShell().showKDHdisclaimer();

@@ -11,6 +11,7 @@
 #include "exam/ExamTypes.h"
 
 #include <QString>
+
 #include <array>
 #include <functional>
 
@@ -19,13 +20,13 @@ namespace ExamBuilder {
 // ---- texts ----------------------------------------------------------------------
 
 inline const QString kNoticeTitle = QStringLiteral("Notice");
-inline const QString kNoticeText =
-    QStringLiteral("The exam questions will be generated now.  This may take a few minutes.");
+inline const QString kNoticeText
+    = QStringLiteral("The exam questions will be generated now.  This may take a few minutes.");
 // Followed by the support address.
-inline const QString kFailureText =
-    QStringLiteral("There is a problem recording your exam information on your computer. Please contact ");
-inline const QString kWrongCountText =
-    QStringLiteral("Warning, the correct number of multiple choice questions has not been generated");
+inline const QString kFailureText
+    = QStringLiteral("There is a problem recording your exam information on your computer. Please contact ");
+inline const QString kWrongCountText
+    = QStringLiteral("Warning, the correct number of multiple choice questions has not been generated");
 
 // ---- the RTF wrapper ---------------------------------------------------------------
 
@@ -64,14 +65,14 @@ using Generator = std::function<bool()>;
 // what the builder does around the call.
 struct Part1Loop {
     std::array<Generator, 3> generators;
-    int choices = 1;              // 1, or 2 / 3 for the draws of loops 6 to 10
-    bool clearQuestion = true;    // question = "" before the call
-    bool setFile2 = true;         // File2 = "none" before the call
-    bool setFile1 = true;         // File1 = "none" before the call (after File2)
-    QString qType;                // set after the call when not empty
-    QString subcat;               // set after the call when not empty
-    bool wrap = true;             // the RTF wrapper
-    bool untilTrue = false;       // called again until it answers true
+    int choices = 1; // 1, or 2 / 3 for the draws of loops 6 to 10
+    bool clearQuestion = true; // question = "" before the call
+    bool setFile2 = true; // File2 = "none" before the call
+    bool setFile1 = true; // File1 = "none" before the call (after File2)
+    QString qType; // set after the call when not empty
+    QString subcat; // set after the call when not empty
+    bool wrap = true; // the RTF wrapper
+    bool untilTrue = false; // called again until it answers true
 };
 
 struct Part2Loop {

@@ -61,10 +61,7 @@ bool setExamType(const QString& identifier)
 
 bool exact(const QString& examType, const QString& id) { return examType == id; }
 
-bool equal(const QString& examType, const QString& id)
-{
-    return examType.compare(id, Qt::CaseInsensitive) == 0;
-}
+bool equal(const QString& examType, const QString& id) { return examType.compare(id, Qt::CaseInsensitive) == 0; }
 
 bool prefix(const QString& examType, const QString& id)
 {
@@ -92,6 +89,7 @@ bool equalAny(const QString& examType, std::initializer_list<const char*> ids)
 using Counts = std::array<int, kPart1Loops>;
 
 // Questions per loop. Loops 6 to 10 each pick their generator by a draw.
+// clang-format off
 //                                1  2  3  4  5  6  7  8  9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28
 constexpr Counts kVLQnoBS{        0, 0, 0, 3, 3, 1, 1, 1, 1, 2, 0, 0, 0, 5, 0, 0, 2, 2, 1, 3, 2, 2, 1, 0, 0, 5, 0, 0};
 constexpr Counts kVLQlean{        0, 0, 0, 2, 1, 1, 1, 0, 1, 1, 0, 0, 0, 2, 4, 3, 1, 1, 1, 2, 1, 1, 0, 0, 0, 2, 0, 0};
@@ -103,6 +101,7 @@ constexpr Counts kDfSSbb{         0, 0, 0, 2, 1, 1, 1, 1, 1, 1, 0, 0, 0, 2, 0, 0
 constexpr Counts kKDHdfss{        0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 0, 0, 0, 2, 0, 0, 1, 1, 0, 2, 1, 1, 1, 3, 0, 2, 0, 0};
 constexpr Counts kKDHdfssGB{      0, 0, 0, 1, 1, 2, 1, 1, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr Counts kKDHleanGB{      2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 3, 0, 0, 0, 0, 2, 2, 0, 0};
+// clang-format on
 
 Part1Profile generated(const Counts& counts, int multipleChoice, Notice notice = Notice::None)
 {
@@ -134,8 +133,12 @@ Part1Profile part1Profile(const QString& examType)
         return generated(kKDHDMAIC, 65, Notice::UnderWaitCursor);
 
     static const std::pair<const char*, const char*> sme[] = {
-        {"KDH_SME3", "VisualManagement"}, {"KDH_SME4", "Maintenance"},    {"KDH_SME5", "DefinedWork"},
-        {"KDH_SME6", "ProblemSolving"},   {"KDH_SME7", "Resetting"},      {"KDH_SME8", "VSM"},
+        {"KDH_SME3", "VisualManagement"},
+        {"KDH_SME4", "Maintenance"},
+        {"KDH_SME5", "DefinedWork"},
+        {"KDH_SME6", "ProblemSolving"},
+        {"KDH_SME7", "Resetting"},
+        {"KDH_SME8", "VSM"},
     };
     for (const auto& [id, topic] : sme) {
         if (equal(examType, QLatin1String(id))) {
@@ -176,7 +179,7 @@ QList<DrawPass> multipleChoicePasses(const QString& examType, int count)
     using N = RowNumbering;
     if (exact(examType, QLatin1String("LeanYB"))) {
         return {{QStringLiteral("LeanYellow"), false, 0, 4, N::SetToPosition},
-                {QStringLiteral("DMAIC"), true, 0, 6, N::NextRecNo}};
+            {QStringLiteral("DMAIC"), true, 0, 6, N::NextRecNo}};
     }
     if (exactAny(examType, {"VLQdmaic", "VLQdmaicGB", "dmaicYB"})) {
         const bool gb = !exact(examType, QLatin1String("VLQdmaic"));
@@ -185,7 +188,7 @@ QList<DrawPass> multipleChoicePasses(const QString& examType, int count)
     if (exactAny(examType, {"VLQlean", "VLQleanGB", "VLQleanU"})) {
         const int half = int(std::round(double(count) / 2.0));
         return {{QStringLiteral("Lean"), equal(examType, QLatin1String("VLQleanGB")), 1, half, N::NextRecNo},
-                {QStringLiteral("DMAIC"), false, 1, count - half, N::NextRecNo}};
+            {QStringLiteral("DMAIC"), false, 1, count - half, N::NextRecNo}};
     }
     if (exactAny(examType, {"KDHDMAIC", "KDHdfss", "DfSSbb", "DfSSgb", "KDHdfssGB", "KDHleanGB"})) {
         if (exact(examType, QLatin1String("KDHleanGB")))

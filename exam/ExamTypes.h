@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QString>
+
 #include <array>
 
 namespace ExamTypes {
@@ -39,14 +40,14 @@ inline constexpr int kPart1Loops = 28;
 enum class Notice {
     None,
     UnderWaitCursor, // shown while the wait cursor set by the build is still on
-    WithPointer,     // the standard pointer first, the wait cursor after
+    WithPointer, // the standard pointer first, the wait cursor after
 };
 
 struct Part1Profile {
     enum class Kind {
-        Empty,     // no question at all; the cursor is left alone
+        Empty, // no question at all; the cursor is left alone
         Generated, // the multiple-choice draw, then the 28 loops
-        SME,       // draws from named bank tables only
+        SME, // draws from named bank tables only
     };
     Kind kind = Kind::Empty;
     Notice notice = Notice::None;
@@ -66,10 +67,10 @@ Part1Profile part1Profile(const QString& examType);
 
 // How a drawn row gets its recno, and what happens to App.RecNo.
 enum class RowNumbering {
-    SetToPosition,   // App.RecNo = p; recno = App.RecNo
-    NextRecNo,       // App.RecNo += 1; recno = App.RecNo
-    PositionOnly,    // recno = p; App.RecNo untouched
-    AddPosition,     // App.RecNo += p; recno = App.RecNo
+    SetToPosition, // App.RecNo = p; recno = App.RecNo
+    NextRecNo, // App.RecNo += 1; recno = App.RecNo
+    PositionOnly, // recno = p; App.RecNo untouched
+    AddPosition, // App.RecNo += p; recno = App.RecNo
 };
 
 // One pass: a bank table (only its GBonly = 'y' rows, or all), the positions

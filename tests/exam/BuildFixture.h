@@ -111,9 +111,8 @@ inline void installProbes()
     auto& part1 = ExamBuilder::part1Loops();
     for (std::size_t k = 0; k < part1.size(); ++k)
         for (int c = 0; c < part1[k].choices; ++c)
-            part1[k].generators[std::size_t(c)] = [name = QStringLiteral("%1.%2").arg(k + 1).arg(c)] {
-                return probe(name);
-            };
+            part1[k].generators[std::size_t(c)]
+                = [name = QStringLiteral("%1.%2").arg(k + 1).arg(c)] { return probe(name); };
     auto& part2 = ExamBuilder::part2Loops();
     for (std::size_t k = 0; k < part2.size(); ++k)
         part2[k].generator = [name = QStringLiteral("P2.%1").arg(k + 1)] { return probe(name); };

@@ -92,18 +92,17 @@ inline QList<Expected> everyBuild()
 // "Distributions" for the exam types beginning "VLQlean").
 inline QString part1Type(int loop, bool distributions)
 {
-    static const QStringList t{
-        "Normal",      "Normal",      "BasicStat",  "ANOVA",          "ANOVA",          "Continuous",
-        "Continuous",  "Continuous",  "Discrete",   "Discrete",       "YellowDPO",      "LDPMO",
-        "YellowDPU",   "Hypothesis Testing", "Inventory", "LeanMetrics", "Measurement_Assurance",
-        "Measurement_Assurance", "Measurement_Assurance", "ProcessCap", "Regression", "Regression", "Regression",
-        "Reliability", "YellowSIGlevel", "SPC", "YellowBasic", "COMRNvar"};
+    static const QStringList t{"Normal", "Normal", "BasicStat", "ANOVA", "ANOVA", "Continuous", "Continuous",
+        "Continuous", "Discrete", "Discrete", "YellowDPO", "LDPMO", "YellowDPU", "Hypothesis Testing", "Inventory",
+        "LeanMetrics", "Measurement_Assurance", "Measurement_Assurance", "Measurement_Assurance", "ProcessCap",
+        "Regression", "Regression", "Regression", "Reliability", "YellowSIGlevel", "SPC", "YellowBasic", "COMRNvar"};
     if (distributions && loop >= 6 && loop <= 10 && loop != 8)
         return QStringLiteral("Distributions");
     return t[loop - 1];
 }
 
-inline const QStringList kPart2Types{"Finance", "LDPMO", "DOE1", "DOE2", "PM", "Lean", "COMRNvar", "Robust", "Tolerance"};
+inline const QStringList kPart2Types{
+    "Finance", "LDPMO", "DOE1", "DOE2", "PM", "Lean", "COMRNvar", "Robust", "Tolerance"};
 
 // Question types whose question is a whole template, stored unwrapped.
 inline const QStringList kTemplateTypes{"COMRNvar", "Robust", "Tolerance"};

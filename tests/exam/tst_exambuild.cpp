@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QtTest>
+
 #include <cmath>
 #include <map>
 
@@ -51,9 +52,8 @@ std::map<qint64, BankRow> readBank(platform::Database& db, const QString& table)
         qFatal("cannot read %s", qPrintable(table));
     std::map<qint64, BankRow> rows;
     for (; !rs.eof(); rs.moveNext())
-        rows[rs.integer(QStringLiteral("recno"))] = {rs.text(QStringLiteral("question")),
-                                                     rs.text(QStringLiteral("correct")),
-                                                     rs.text(QStringLiteral("GBonly"))};
+        rows[rs.integer(QStringLiteral("recno"))] = {
+            rs.text(QStringLiteral("question")), rs.text(QStringLiteral("correct")), rs.text(QStringLiteral("GBonly"))};
     return rows;
 }
 
@@ -76,15 +76,11 @@ QList<Row> readPart(platform::Database& db, const QString& table)
         qFatal("cannot read %s", qPrintable(table));
     QList<Row> out;
     for (; !rs.eof(); rs.moveNext())
-        out << Row{rs.text(QStringLiteral("QuestionType")),
-                   rs.text(QStringLiteral("Subcat")),
-                   rs.integer(QStringLiteral("RecNo")),
-                   rs.field(QStringLiteral("QuestionOrder")),
-                   rs.text(QStringLiteral("Question")),
-                   rs.text(QStringLiteral("Correct_Answer")),
-                   rs.hasField(QStringLiteral("Qnumber")) ? rs.field(QStringLiteral("Qnumber")) : QVariant(),
-                   rs.text(QStringLiteral("File1")),
-                   rs.text(QStringLiteral("File2"))};
+        out << Row{rs.text(QStringLiteral("QuestionType")), rs.text(QStringLiteral("Subcat")),
+            rs.integer(QStringLiteral("RecNo")), rs.field(QStringLiteral("QuestionOrder")),
+            rs.text(QStringLiteral("Question")), rs.text(QStringLiteral("Correct_Answer")),
+            rs.hasField(QStringLiteral("Qnumber")) ? rs.field(QStringLiteral("Qnumber")) : QVariant(),
+            rs.text(QStringLiteral("File1")), rs.text(QStringLiteral("File2"))};
     return out;
 }
 
@@ -104,8 +100,8 @@ QList<qint64> drawnNumbers(const Expected& e)
     }
     const QString first = e.draws.isEmpty() ? QString() : e.draws.first().table;
     // LeanYB and the LeanKDH and DfSS draws count from 0, the rest from 1.
-    const qint64 start = first == QLatin1String("LeanYellow") || first == QLatin1String("LeanKDH")
-            || first == QLatin1String("DfSS")
+    const qint64 start
+        = first == QLatin1String("LeanYellow") || first == QLatin1String("LeanKDH") || first == QLatin1String("DfSS")
         ? 0
         : 1;
     for (int i = 0; i < n; ++i)
@@ -214,10 +210,10 @@ void TestExamBuild::everyType()
             QVERIFY(!r.question.isEmpty());
             if (examtables::kTemplateTypes.contains(r.type)) {
                 QVERIFY2(r.question.startsWith(QLatin1String("{\\rtf")) && !r.question.startsWith(prefix),
-                         "a template is stored as it came");
+                    "a template is stored as it came");
             } else {
                 QVERIFY2(r.question.startsWith(prefix) && r.question.endsWith(suffix),
-                         qPrintable(r.type + QStringLiteral(" stored unwrapped")));
+                    qPrintable(r.type + QStringLiteral(" stored unwrapped")));
             }
             QVERIFY(!r.file1.isEmpty() && !r.file2.isEmpty());
             // No data list of an earlier question is carried into these.
@@ -252,8 +248,8 @@ void TestExamBuild::refusedInsertLeavesTheFile()
     App.Exam_Type = QStringLiteral("DfSSbb");
     ExamBuilder::newCodeEntered();
     QVERIFY(!ExamBuilder::buildFailed());
-    QVERIFY(App.db_Q->insert(QStringLiteral("time1"), {{QStringLiteral("RecNo"), qint64(1)},
-                                                     {QStringLiteral("started"), QStringLiteral("earlier")}}));
+    QVERIFY(App.db_Q->insert(QStringLiteral("time1"),
+        {{QStringLiteral("RecNo"), qint64(1)}, {QStringLiteral("started"), QStringLiteral("earlier")}}));
     QVERIFY(App.db_Q->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN (SELECT count(*) FROM "
                                              "%1) >= %2 BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                                   .arg(table)

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
 #include <cmath>
 
 using namespace buildtest;
@@ -62,10 +63,9 @@ private:
 namespace {
 
 // Bank rows: recno 1..n, question "<table> <recno>", the even rows marked GB.
-const QList<std::pair<const char*, int>> kBankSizes{
-    {"DMAIC", 40},   {"Lean", 12},        {"LeanKDH", 80},     {"DfSS", 12},          {"LeanYellow", 6},
-    {"LeanSPS", 12}, {"VisualManagement", 22}, {"Maintenance", 22}, {"DefinedWork", 22}, {"ProblemSolving", 22},
-    {"Resetting", 22}, {"VSM", 22},       {"wFMEA", 12}};
+const QList<std::pair<const char*, int>> kBankSizes{{"DMAIC", 40}, {"Lean", 12}, {"LeanKDH", 80}, {"DfSS", 12},
+    {"LeanYellow", 6}, {"LeanSPS", 12}, {"VisualManagement", 22}, {"Maintenance", 22}, {"DefinedWork", 22},
+    {"ProblemSolving", 22}, {"Resetting", 22}, {"VSM", 22}, {"wFMEA", 12}};
 
 bool hasGB(const QString& table)
 {
@@ -89,8 +89,7 @@ QList<DrawnRow> drawnRows()
     for (; !rs.eof(); rs.moveNext()) {
         const QStringList q = rs.text(QStringLiteral("Question")).split(QLatin1Char(' '));
         out << DrawnRow{rs.text(QStringLiteral("QuestionType")), rs.integer(QStringLiteral("RecNo")), q.value(0),
-                        q.value(1).toLongLong(), rs.integer(QStringLiteral("Qnumber")),
-                        rs.real(QStringLiteral("QuestionOrder"))};
+            q.value(1).toLongLong(), rs.integer(QStringLiteral("Qnumber")), rs.real(QStringLiteral("QuestionOrder"))};
     }
     return out;
 }
@@ -115,8 +114,8 @@ void TestExamBuilder::initTestCase()
         const QString table = QString::fromLatin1(name);
         for (int r = 1; r <= n; ++r) {
             platform::SqlRow row{{QStringLiteral("recno"), qint64(r)},
-                                 {QStringLiteral("question"), QStringLiteral("%1 %2").arg(table).arg(r)},
-                                 {QStringLiteral("correct"), QStringLiteral("B")}};
+                {QStringLiteral("question"), QStringLiteral("%1 %2").arg(table).arg(r)},
+                {QStringLiteral("correct"), QStringLiteral("B")}};
             if (hasGB(table))
                 row.push_back({QStringLiteral("GBonly"), r % 2 == 0 ? QStringLiteral("y") : QStringLiteral("n")});
             QVERIFY(db->insert(table, row));
@@ -151,7 +150,7 @@ void TestExamBuilder::part1Loop_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("loop");
-    QTest::addColumn<bool>("cleared");   // question empty at the call
+    QTest::addColumn<bool>("cleared"); // question empty at the call
     QTest::addColumn<bool>("file2None"); // File2 "none" at the call
     QTest::addColumn<bool>("file1None");
     QTest::addColumn<QString>("storedType"); // "*" the generator's own
@@ -159,7 +158,7 @@ void TestExamBuilder::part1Loop_data()
     QTest::addColumn<bool>("wrapped");
 
     auto row = [](const char* name, const char* type, int loop, bool cleared, bool f2, bool f1, const char* qt,
-                  const char* sc, bool wrapped) {
+                   const char* sc, bool wrapped) {
         QTest::newRow(name) << QString::fromLatin1(type) << loop << cleared << f2 << f1 << QString::fromLatin1(qt)
                             << QString::fromLatin1(sc) << wrapped;
     };
@@ -227,14 +226,14 @@ void TestExamBuilder::part1Loop()
 
     platform::RecordSet rs;
     QVERIFY(App.db_Q->select(QStringLiteral("select * from Part1 where Correct_Answer like ?"), &rs,
-                             {QStringLiteral("A") + prefix + QLatin1Char('%')}));
+        {QStringLiteral("A") + prefix + QLatin1Char('%')}));
     QVERIFY(!rs.eof());
     for (; !rs.eof(); rs.moveNext()) {
         const QString name = rs.text(QStringLiteral("Correct_Answer")).mid(1);
-        QCOMPARE(rs.text(QStringLiteral("QuestionType")), storedType == QLatin1String("*") ? QStringLiteral("T") + name
-                                                                                           : storedType);
-        QCOMPARE(rs.text(QStringLiteral("Subcat")), storedSubcat == QLatin1String("*") ? QStringLiteral("S") + name
-                                                                                       : storedSubcat);
+        QCOMPARE(rs.text(QStringLiteral("QuestionType")),
+            storedType == QLatin1String("*") ? QStringLiteral("T") + name : storedType);
+        QCOMPARE(rs.text(QStringLiteral("Subcat")),
+            storedSubcat == QLatin1String("*") ? QStringLiteral("S") + name : storedSubcat);
         const QString q = QStringLiteral("Q") + name;
         QCOMPARE(rs.text(QStringLiteral("Question")), wrapped ? ExamBuilder::wrapRtf(q) : q);
         // Data lists are the generator's, whatever the builder set before.
@@ -252,7 +251,7 @@ void TestExamBuilder::emptyQuestionStoredAsWrapperOnly()
     platform::RecordSet rs;
     QVERIFY(App.db_Q->select(QStringLiteral("select Question from Part1 where QuestionType = 'Normal' and Subcat = "
                                             "'Normal'"),
-                             &rs));
+        &rs));
     QCOMPARE(rs.recordCount(), qint64(2));
     QCOMPARE(rs.text(QStringLiteral("Question")).size(), 535);
 }
@@ -264,12 +263,12 @@ void TestExamBuilder::distributionDraw_data()
     QTest::addColumn<QStringList>("called");
     QTest::newRow("lowest draw") << QList<qint64>{1, 1, 1, 1, 1, 1}
                                  << QStringList{"6.0", "7.0", "8.0", "9.0", "10.0", "10.0"};
-    QTest::newRow("last of the first branch") << QList<qint64>{333, 333, 499, 499, 499, 499}
-                                              << QStringList{"6.0", "7.0", "8.0", "9.0", "10.0", "10.0"};
-    QTest::newRow("first of the second branch") << QList<qint64>{334, 334, 500, 500, 500, 500}
-                                                << QStringList{"6.1", "7.1", "8.1", "9.1", "10.1", "10.1"};
-    QTest::newRow("last of the middle branch") << QList<qint64>{666, 666, 999, 999, 1, 999}
-                                               << QStringList{"6.1", "7.1", "8.1", "9.1", "10.0", "10.1"};
+    QTest::newRow("last of the first branch")
+        << QList<qint64>{333, 333, 499, 499, 499, 499} << QStringList{"6.0", "7.0", "8.0", "9.0", "10.0", "10.0"};
+    QTest::newRow("first of the second branch")
+        << QList<qint64>{334, 334, 500, 500, 500, 500} << QStringList{"6.1", "7.1", "8.1", "9.1", "10.1", "10.1"};
+    QTest::newRow("last of the middle branch")
+        << QList<qint64>{666, 666, 999, 999, 1, 999} << QStringList{"6.1", "7.1", "8.1", "9.1", "10.0", "10.1"};
     QTest::newRow("third branch") << QList<qint64>{667, 999, 1, 500, 499, 500}
                                   << QStringList{"6.2", "7.2", "8.0", "9.1", "10.0", "10.1"};
 }
@@ -388,30 +387,29 @@ void TestExamBuilder::multipleChoiceNumbering_data()
     QTest::addColumn<QStringList>("sources"); // per pass: "<table>[ GB] <rows>"
     QTest::addColumn<qint64>("recNoAfter");
 
-    QTest::newRow("LeanYB") << "LeanYB" << 10 << qint64(7) << range(0, 9)
-                            << QStringList{"LeanYellow 4", "DMAIC GB 6"} << qint64(9);
-    QTest::newRow("VLQdmaic") << "VLQdmaic" << 10 << qint64(7) << range(1, 10) << QStringList{"DMAIC 10"}
-                              << qint64(10);
+    QTest::newRow("LeanYB") << "LeanYB" << 10 << qint64(7) << range(0, 9) << QStringList{"LeanYellow 4", "DMAIC GB 6"}
+                            << qint64(9);
+    QTest::newRow("VLQdmaic") << "VLQdmaic" << 10 << qint64(7) << range(1, 10) << QStringList{"DMAIC 10"} << qint64(10);
     QTest::newRow("VLQdmaicGB") << "VLQdmaicGB" << 10 << qint64(0) << range(1, 10) << QStringList{"DMAIC GB 10"}
                                 << qint64(10);
     QTest::newRow("dmaicYB") << "dmaicYB" << 14 << qint64(0) << range(1, 14) << QStringList{"DMAIC GB 14"}
                              << qint64(14);
-    QTest::newRow("VLQlean at program start") << "VLQlean" << 10 << qint64(0) << range(1, 10)
-                                              << QStringList{"Lean 5", "DMAIC 5"} << qint64(10);
-    QTest::newRow("VLQleanU after an earlier build") << "VLQleanU" << 10 << qint64(6) << range(7, 16)
-                                                     << QStringList{"Lean 5", "DMAIC 5"} << qint64(16);
-    QTest::newRow("VLQleanGB") << "VLQleanGB" << 10 << qint64(0) << range(1, 10)
-                               << QStringList{"Lean GB 5", "DMAIC 5"} << qint64(10);
+    QTest::newRow("VLQlean at program start")
+        << "VLQlean" << 10 << qint64(0) << range(1, 10) << QStringList{"Lean 5", "DMAIC 5"} << qint64(10);
+    QTest::newRow("VLQleanU after an earlier build")
+        << "VLQleanU" << 10 << qint64(6) << range(7, 16) << QStringList{"Lean 5", "DMAIC 5"} << qint64(16);
+    QTest::newRow("VLQleanGB") << "VLQleanGB" << 10 << qint64(0) << range(1, 10) << QStringList{"Lean GB 5", "DMAIC 5"}
+                               << qint64(10);
     QTest::newRow("KDHleanGB") << "KDHleanGB" << 35 << qint64(4) << range(0, 34) << QStringList{"LeanKDH GB 35"}
                                << qint64(4);
     QTest::newRow("KDHDMAIC") << "KDHDMAIC" << 65 << qint64(4) << range(0, 64) << QStringList{"LeanKDH 65"}
                               << qint64(4);
     QTest::newRow("KDHdfss") << "KDHdfss" << 8 << qint64(3) << range(0, 7) << QStringList{"DfSS 8"} << qint64(3);
     QTest::newRow("DfSSgb") << "DfSSgb" << 10 << qint64(3) << range(0, 9) << QStringList{"DfSS 10"} << qint64(3);
-    QTest::newRow("VLQnoBS draws nothing") << "VLQnoBS" << 0 << qint64(3) << QList<qint64>{} << QStringList{}
-                                           << qint64(3);
-    QTest::newRow("other letter case draws nothing") << "kdhdmaic" << 65 << qint64(3) << QList<qint64>{}
-                                                     << QStringList{} << qint64(3);
+    QTest::newRow("VLQnoBS draws nothing")
+        << "VLQnoBS" << 0 << qint64(3) << QList<qint64>{} << QStringList{} << qint64(3);
+    QTest::newRow("other letter case draws nothing")
+        << "kdhdmaic" << 65 << qint64(3) << QList<qint64>{} << QStringList{} << qint64(3);
 }
 
 void TestExamBuilder::multipleChoiceNumbering()
@@ -466,9 +464,9 @@ void TestExamBuilder::smeNumbering_data()
     QTest::addColumn<QList<qint64>>("recnos");
     QTest::addColumn<QStringList>("types");
     QList<qint64> first{1, 3, 6, 10, 15, 21, 28, 36, 45, 55};
-    QList<qint64> second{56,  58,  61,  65,  70,  76,  83,  91,  100, 110,
-                         121, 133, 146, 160, 175, 191, 208, 226, 245, 265};
-    QStringList visual = QStringList(10, QStringLiteral("LeanSPS")) + QStringList(20, QStringLiteral("VisualManagement"));
+    QList<qint64> second{56, 58, 61, 65, 70, 76, 83, 91, 100, 110, 121, 133, 146, 160, 175, 191, 208, 226, 245, 265};
+    QStringList visual
+        = QStringList(10, QStringLiteral("LeanSPS")) + QStringList(20, QStringLiteral("VisualManagement"));
     QTest::newRow("KDH_SME3") << "KDH_SME3" << first + second << visual;
     QTest::newRow("KDH_SME8") << "KDH_SME8" << first + second
                               << QStringList(10, QStringLiteral("LeanSPS")) + QStringList(20, QStringLiteral("VSM"));
@@ -548,7 +546,7 @@ void TestExamBuilder::leanYBWrongCount()
     QVERIFY(App.db_Q->select(QStringLiteral("select * from DfSS"), &App.RS_Q));
     QCOMPARE(ExamBuilder::MultipleChoiceQuestions(count), false);
     QCOMPARE(env_->platform.dialogs.messages,
-             QStringList{"Warning, the correct number of multiple choice questions has not been generated"});
+        QStringList{"Warning, the correct number of multiple choice questions has not been generated"});
     QCOMPARE(rowCount(*App.db_Q, QStringLiteral("Part1")), qint64(0));
     QVERIFY(App.RS_Q.isOpen()); // left as it was
     QVERIFY(!ExamBuilder::buildFailed());
@@ -623,8 +621,8 @@ void TestExamBuilder::returningForPart2_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("opens");
-    for (const char* t : {"VLQdmaic", "VLQdmaicPart2", "VLQnoBS", "TWclassPart2", "VLQleanU", "VLQleanPart2",
-                          "VLQlean", "KDHdfssGB", "KDHdfss", "DfSSbb", "DfSSpart2"})
+    for (const char* t : {"VLQdmaic", "VLQdmaicPart2", "VLQnoBS", "TWclassPart2", "VLQleanU", "VLQleanPart2", "VLQlean",
+             "KDHdfssGB", "KDHdfss", "DfSSbb", "DfSSpart2"})
         QTest::newRow(t) << QString::fromLatin1(t) << true;
     for (const char* t : {"VLQleanGB", "KDHDMAIC", "LeanYB", "KDH_SME3", "vlqdmaic", "DMAIC"})
         QTest::newRow(t) << QString::fromLatin1(t) << false;
@@ -651,18 +649,17 @@ void TestExamBuilder::bankLimits_data()
     QTest::addColumn<QStringList>("setup");
     QTest::addColumn<QString>("dbError"); // the "DB Error: " message, if any; "-" when the build succeeds
 
-    QTest::newRow("DMAIC of 11 rows is enough") << "VLQdmaic" << QStringList{"delete from DMAIC where recno > 11"}
-                                                << "-";
-    QTest::newRow("DMAIC of 10 rows is short") << "VLQdmaic" << QStringList{"delete from DMAIC where recno > 10"}
-                                               << "";
+    QTest::newRow("DMAIC of 11 rows is enough")
+        << "VLQdmaic" << QStringList{"delete from DMAIC where recno > 11"} << "-";
+    QTest::newRow("DMAIC of 10 rows is short") << "VLQdmaic" << QStringList{"delete from DMAIC where recno > 10"} << "";
     QTest::newRow("15 GB rows are enough for dmaicYB")
         << "dmaicYB" << QStringList{"delete from DMAIC where recno > 30"} << "-";
     QTest::newRow("14 GB rows are short for dmaicYB")
         << "dmaicYB" << QStringList{"delete from DMAIC where recno > 29"} << "";
-    QTest::newRow("DfSS of 8 rows is enough for KDHdfss") << "KDHdfss" << QStringList{"delete from DfSS where recno > 8"}
-                                                          << "-";
-    QTest::newRow("DfSS of 7 rows is short for KDHdfss") << "KDHdfss" << QStringList{"delete from DfSS where recno > 7"}
-                                                         << "";
+    QTest::newRow("DfSS of 8 rows is enough for KDHdfss")
+        << "KDHdfss" << QStringList{"delete from DfSS where recno > 8"} << "-";
+    QTest::newRow("DfSS of 7 rows is short for KDHdfss")
+        << "KDHdfss" << QStringList{"delete from DfSS where recno > 7"} << "";
     QTest::newRow("LeanYellow of 3 rows") << "LeanYB" << QStringList{"delete from LeanYellow where recno > 3"} << "";
     QTest::newRow("5 GB rows of Lean for VLQleanGB")
         << "VLQleanGB" << QStringList{"delete from Lean where recno > 11"} << "";
@@ -676,7 +673,7 @@ void TestExamBuilder::bankLimits_data()
     QTest::newRow("bank table without its answers")
         << "DfSSbb"
         << QStringList{"drop table DfSS", "create table DfSS (recno INTEGER, question TEXT)",
-                       "insert into DfSS select recno, question from DMAIC"}
+               "insert into DfSS select recno, question from DMAIC"}
         << "";
 }
 
@@ -711,7 +708,7 @@ void TestExamBuilder::bankLimits()
     QVERIFY(!env_->platform.desktop.cursor);
     for (const QString& entry : env_->shell.log)
         QVERIFY2(!entry.startsWith(QLatin1String("part")) && !entry.startsWith(QLatin1String("results")),
-                 "a failed build opens no part");
+            "a failed build opens no part");
 }
 
 void TestExamBuilder::injectedFailure_data()
@@ -751,8 +748,8 @@ void TestExamBuilder::injectedFailure()
 
     build(QStringLiteral("VLQnoBS"));
     QVERIFY(!ExamBuilder::buildFailed());
-    QVERIFY(App.db_Q->insert(QStringLiteral("time2"), {{QStringLiteral("RecNo"), qint64(1)},
-                                                     {QStringLiteral("started"), QStringLiteral("earlier")}}));
+    QVERIFY(App.db_Q->insert(QStringLiteral("time2"),
+        {{QStringLiteral("RecNo"), qint64(1)}, {QStringLiteral("started"), QStringLiteral("earlier")}}));
     if (!trigger.isEmpty())
         QVERIFY2(App.db_Q->execute(trigger), qPrintable(App.db_Q->lastError()));
     if (refuseRegression)
@@ -781,7 +778,7 @@ void TestExamBuilder::injectedFailure()
     QCOMPARE(env_->shell.log.last(), QStringLiteral("building 0"));
     for (const QString& entry : env_->shell.log)
         QVERIFY2(!entry.startsWith(QLatin1String("part")) && !entry.startsWith(QLatin1String("results")),
-                 "a failed build opens no part");
+            "a failed build opens no part");
 }
 
 QTEST_GUILESS_MAIN(TestExamBuilder)

@@ -30,10 +30,18 @@ QString describe(const ExamTypes::DrawPass& p)
     using N = ExamTypes::RowNumbering;
     const char* numbering = "";
     switch (p.numbering) {
-    case N::SetToPosition: numbering = "=p"; break;
-    case N::NextRecNo: numbering = "+1"; break;
-    case N::PositionOnly: numbering = "p"; break;
-    case N::AddPosition: numbering = "+p"; break;
+    case N::SetToPosition:
+        numbering = "=p";
+        break;
+    case N::NextRecNo:
+        numbering = "+1";
+        break;
+    case N::PositionOnly:
+        numbering = "p";
+        break;
+    case N::AddPosition:
+        numbering = "+p";
+        break;
     }
     return QStringLiteral("%1%2 %3..%4 %5")
         .arg(p.table, p.gbOnly ? QStringLiteral(" GB") : QString())
@@ -45,9 +53,12 @@ QString describe(const ExamTypes::DrawPass& p)
 QString kindName(ExamTypes::Part1Profile::Kind k)
 {
     switch (k) {
-    case ExamTypes::Part1Profile::Kind::Empty: return QStringLiteral("empty");
-    case ExamTypes::Part1Profile::Kind::Generated: return QStringLiteral("generated");
-    case ExamTypes::Part1Profile::Kind::SME: return QStringLiteral("sme");
+    case ExamTypes::Part1Profile::Kind::Empty:
+        return QStringLiteral("empty");
+    case ExamTypes::Part1Profile::Kind::Generated:
+        return QStringLiteral("generated");
+    case ExamTypes::Part1Profile::Kind::SME:
+        return QStringLiteral("sme");
     }
     return {};
 }
@@ -55,9 +66,12 @@ QString kindName(ExamTypes::Part1Profile::Kind k)
 QString noticeName(ExamTypes::Notice n)
 {
     switch (n) {
-    case ExamTypes::Notice::None: return QStringLiteral("none");
-    case ExamTypes::Notice::UnderWaitCursor: return QStringLiteral("under wait cursor");
-    case ExamTypes::Notice::WithPointer: return QStringLiteral("with pointer");
+    case ExamTypes::Notice::None:
+        return QStringLiteral("none");
+    case ExamTypes::Notice::UnderWaitCursor:
+        return QStringLiteral("under wait cursor");
+    case ExamTypes::Notice::WithPointer:
+        return QStringLiteral("with pointer");
     }
     return {};
 }
@@ -80,8 +94,8 @@ void TestExamTypes::attributes_data()
 
     const QStringList none;
     auto row = [](const char* type, const char* title, const char* kind, const char* notice, const QList<int>& profile,
-                  int generated, int mc, const QStringList& draws, const QList<int>& part2, const char* parts,
-                  qint64 limit) {
+                   int generated, int mc, const QStringList& draws, const QList<int>& part2, const char* parts,
+                   qint64 limit) {
         QTest::newRow(type) << QString::fromLatin1(type) << QString::fromLatin1(title) << QString::fromLatin1(kind)
                             << QString::fromLatin1(notice) << profile << generated << mc << draws << part2
                             << QString::fromLatin1(parts) << limit;
@@ -196,8 +210,8 @@ void TestExamTypes::attributes()
     QCOMPARE(ExamTypes::hasPart2(type), part2 != kNoSet);
 
     const QString partsGot = ExamTypes::isPart1Only(type) ? QStringLiteral("part 1 only")
-        : ExamTypes::isPart2Only(type)                     ? QStringLiteral("part 2 only")
-                                                           : QStringLiteral("both");
+        : ExamTypes::isPart2Only(type)                    ? QStringLiteral("part 2 only")
+                                                          : QStringLiteral("both");
     QCOMPARE(partsGot, parts);
     QCOMPARE(ExamTypes::timeLimit(type), limit);
     // The quit request's own list agrees for every identifier of the table.
@@ -210,10 +224,11 @@ void TestExamTypes::tableHoldsTheTwentyFive()
     QStringList ids;
     for (const ExamTypes::ExamType& t : ExamTypes::all())
         ids << t.identifier;
-    QCOMPARE(ids, (QStringList{"VLQnoBS", "VLQlean", "VLQleanGB", "VLQleanPart2", "VLQleanU", "TWclassPart2",
-                               "KDHDMAIC", "VLQdmaic", "VLQdmaicGB", "VLQdmaicPart2", "LeanYB", "dmaicYB", "DfSSbb",
-                               "KDHdfss", "KDHdfssGB", "DfSSgb", "DfSSpart2", "KDHleanGB", "KDH_SME3", "KDH_SME4",
-                               "KDH_SME5", "KDH_SME6", "KDH_SME7", "KDH_SME8", "KDH_SMEv"}));
+    QCOMPARE(ids,
+        (QStringList{"VLQnoBS", "VLQlean", "VLQleanGB", "VLQleanPart2", "VLQleanU", "TWclassPart2", "KDHDMAIC",
+            "VLQdmaic", "VLQdmaicGB", "VLQdmaicPart2", "LeanYB", "dmaicYB", "DfSSbb", "KDHdfss", "KDHdfssGB", "DfSSgb",
+            "DfSSpart2", "KDHleanGB", "KDH_SME3", "KDH_SME4", "KDH_SME5", "KDH_SME6", "KDH_SME7", "KDH_SME8",
+            "KDH_SMEv"}));
 }
 
 void TestExamTypes::settingTheExamType_data()
@@ -222,13 +237,20 @@ void TestExamTypes::settingTheExamType_data()
     QTest::addColumn<bool>("accepted");
     QTest::addColumn<QString>("examType");
     QTest::addColumn<QString>("title");
-    QTest::newRow("a listed type") << "KDHdfssGB" << true << "KDHdfssGB" << "KDH Design for Six Sigma Green belt Exam";
-    QTest::newRow("a shared title") << "VLQleanPart2" << true << "VLQleanPart2" << "VLQ Lean Six Sigma Exam";
-    QTest::newRow("the last row") << "KDH_SMEv" << true << "KDH_SMEv" << "KDH wFMEA Exam - wFMEA";
-    QTest::newRow("other letter case") << "vlqdmaic" << false << "DMAIC" << "";
-    QTest::newRow("the initial value") << "DMAIC" << false << "DMAIC" << "";
-    QTest::newRow("blank around") << " VLQlean" << false << "DMAIC" << "";
-    QTest::newRow("empty") << "" << false << "DMAIC" << "";
+    QTest::newRow("a listed type") << "KDHdfssGB" << true << "KDHdfssGB"
+                                   << "KDH Design for Six Sigma Green belt Exam";
+    QTest::newRow("a shared title") << "VLQleanPart2" << true << "VLQleanPart2"
+                                    << "VLQ Lean Six Sigma Exam";
+    QTest::newRow("the last row") << "KDH_SMEv" << true << "KDH_SMEv"
+                                  << "KDH wFMEA Exam - wFMEA";
+    QTest::newRow("other letter case") << "vlqdmaic" << false << "DMAIC"
+                                       << "";
+    QTest::newRow("the initial value") << "DMAIC" << false << "DMAIC"
+                                       << "";
+    QTest::newRow("blank around") << " VLQlean" << false << "DMAIC"
+                                  << "";
+    QTest::newRow("empty") << "" << false << "DMAIC"
+                           << "";
 }
 
 void TestExamTypes::settingTheExamType()

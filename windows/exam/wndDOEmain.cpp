@@ -123,6 +123,7 @@ wndDOEmain::wndDOEmain(QWidget* parent)
     RecNoMax = 0;
     Layout();
     CreateControls();
+    SetUpDataLists();
     Event_Open();
 }
 

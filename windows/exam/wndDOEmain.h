@@ -10,6 +10,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <array>
+#include <functional>
 
 class FTEditField;
 class FTScrollbar;
@@ -17,6 +18,8 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QAction;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 class QTimer;
@@ -146,10 +149,52 @@ public:
     void Event_ScaleFactorChanged();
     void Event_Resized();
 
+    // The experiment group's buttons and the data lists' copy buttons.
+    void cmdCompute_Action();
+    void cmdClear_Action();
+    void cmdCopyDOE2_Action();
+    void cmdCopyFile_Action();
+    void cmdCopyFile2_Action();
+
+    // The four lists' events: a press (any button; x, y in the list's rows
+    // area) remembers the list and the cell under it, the context menu is
+    // built into base and its chosen item acted on. All answer false.
+    bool lboxOutPut_MouseDown(QTableWidget* list, int x, int y);
+    bool lboxDOE1_MouseDown(QTableWidget* list, int x, int y);
+    bool lbFile_MouseDown(QTableWidget* list, int x, int y);
+    bool lbFile2_MouseDown(QTableWidget* list, int x, int y);
+    bool lboxOutPut_ConstructContextualMenu(QTableWidget* list, QMenu* base, int x, int y);
+    bool lboxDOE1_ConstructContextualMenu(QTableWidget* list, QMenu* base, int x, int y);
+    bool lbFile_ConstructContextualMenu(QTableWidget* list, QMenu* base, int x, int y);
+    bool lbFile2_ConstructContextualMenu(QTableWidget* list, QMenu* base, int x, int y);
+    bool lboxOutPut_ContextualMenuAction(QTableWidget* list, QAction* hitItem);
+    bool lboxDOE1_ContextualMenuAction(QTableWidget* list, QAction* hitItem);
+    bool lbFile_ContextualMenuAction(QTableWidget* list, QAction* hitItem);
+    bool lbFile2_ContextualMenuAction(QTableWidget* list, QAction* hitItem);
+
+    // Shows a context menu at a screen point and answers the item chosen, or
+    // none; tests choose in its place.
+    std::function<QAction*(QMenu& menu, const QPoint& at)> popUpMenu;
+
     // ---- methods ---------------------------------------------------------------
-    // The experiment's checks and response (the experiment simulator).
+    // The experiment simulator. checkInputs: all seven settings numeric and
+    // within their limits; "GetAnswer" says nothing, any other mode shows the
+    // failure and puts the focus on its field. computeResponse: "GetAnswer"
+    // only evaluates the response into DOE2_response, any other mode adds a
+    // run to lboxOutPut; always true.
     bool checkInputs(const QString& mode);
     bool computeResponse(const QString& mode);
+    // Removes a row (from 0) of the sheet in use; an index outside the sheet
+    // removes nothing. Always true.
+    bool ktDeleteRow(qint32 row);
+    // Copies from lbID to the clipboard by the mode ("All", or a context
+    // menu's copy item); always true.
+    bool ktCopy(const QString& mode, qint32 row, qint32 column);
+    // The data sheet on show: lboxOutPut unless it is hidden, else lboxDOE1.
+    QTableWidget* sheetInUse() const;
+    // The index of the list's last row, -1 without rows: a sheet is full
+    // past 32,001 and a list without rows offers no context menu.
+    static int LastIndex(const QTableWidget* list);
     // Shows the current row of App.RS_Q; always false.
     bool LoadQuestion();
     // Fills the list from data-table text; always false.
@@ -176,6 +221,13 @@ protected:
 private:
     void Layout();
     void CreateControls();
+    void SetUpDataLists();
+    void screeningRun();
+    bool listMouseDown(QTableWidget* list, int x, int y);
+    bool sheetMenu(QTableWidget* list, QMenu* base);
+    bool dataListMenu(QTableWidget* list, QMenu* base);
+    bool sheetAction(QAction* hitItem);
+    bool copyAction(QAction* hitItem);
     template <class T>
     T* add(T* control, const char* name, int index = -1);
     void place(QWidget* control, int left, int top, int width, int height);
