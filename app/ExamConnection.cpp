@@ -49,6 +49,11 @@ bool Connect_To_DB2()
         App.db_Q->close();
         platform::MsgBox(kNotOpenedMessage);
         platform::desktop().requestQuit(0);
+    } else {
+        // Keeps a recording to one disk sync. Where the log cannot be made
+        // (a read-only folder) the connection goes on as it is, and the
+        // system check's first write finds the folder read-only.
+        App.db_Q->useWriteAheadLog();
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // of a part of 100 rows. Run by hand: build/bench/bench_answerrecording
 
 #include "app/App.h"
+#include "app/ExamConnection.h"
 #include "platform/testing/TestPlatform.h"
 #include "windows/exam/AnswerRecording.h"
 
@@ -34,8 +35,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no database: %s\n", qPrintable(error));
         return 1;
     }
-    App.db_Q = std::make_shared<platform::Database>();
-    if (!App.db_Q->open(path, platform::testing::kTestKey))
+    // The program's own connection, as the exam window records on it.
+    App.cnnStr = path;
+    ExamConnection::Connect_To_DB2();
+    if (!App.db_Q->isOpen())
         return 1;
 
     // A part of 100 questions with texts and data lists of a usual size.
@@ -80,6 +83,11 @@ int main(int argc, char** argv)
         recordings.push_back(double(t.nsecsElapsed()) / 1e6);
     }
 
+    platform::RecordSet journal, sync;
+    App.db_Q->select(QStringLiteral("PRAGMA journal_mode"), &journal);
+    App.db_Q->select(QStringLiteral("PRAGMA synchronous"), &sync);
+    std::printf("journal %s, synchronous %s (2: every commit synced)\n", qPrintable(journal.text(journal.columnName(0))),
+                qPrintable(sync.text(sync.columnName(0))));
     std::printf("read-back of a part of 100 rows: median %.3f ms (20 runs)\n", median(reads));
     std::printf("one answer recording: median %.3f ms, worst %.3f ms (200 runs)\n", median(recordings),
                 *std::max_element(recordings.begin(), recordings.end()));

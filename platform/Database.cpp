@@ -207,7 +207,9 @@ bool Database::failFromDb()
     return fail(db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database is not open"));
 }
 
-bool Database::open(const QString& path, const QByteArray& key, Mode mode)
+bool Database::open(const QString& path, const QByteArray& key, Mode mode) { return open(path, key, mode, false); }
+
+bool Database::open(const QString& path, const QByteArray& key, Mode mode, bool alone)
 {
     close();
     error_.clear();
@@ -242,6 +244,14 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode)
     sqlite3_busy_timeout(db, kDefaultBusyTimeoutMs);
     db_ = db;
     path_ = path;
+    key_ = key;
+    // Before the first read: a connection holding the file alone reads a
+    // write-ahead log without its index file.
+    if (alone && !execute(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))) {
+        const QString msg = error_;
+        close();
+        return fail(msg);
+    }
     RecordSet probe;
     if (!select(QStringLiteral("SELECT count(*) FROM sqlite_master"), &probe)) {
         const QString msg = error_;
@@ -270,13 +280,49 @@ bool Database::quickCheck()
     return fail(verdict.isEmpty() ? QStringLiteral("integrity check failed") : verdict);
 }
 
+bool Database::useWriteAheadLog()
+{
+    RecordSet mode;
+    if (!select(QStringLiteral("PRAGMA journal_mode=WAL"), &mode))
+        return false;
+    if (mode.eof() || mode.text(mode.columnName(0)).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        return fail(QStringLiteral("the write-ahead log cannot be used here"));
+    // The switch is reported before the log's index file is opened; a write
+    // lock shows whether the log really works.
+    if (execute(QStringLiteral("BEGIN IMMEDIATE")) && commit()) {
+        writeAheadLog_ = true;
+        return execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
+    const QString message = error_;
+    // The file now says "log", which this connection cannot read without the
+    // index file. A new connection holding the file alone needs no index file
+    // and turns the file back to its rollback journal.
+    const QString path = path_;
+    const QByteArray key = key_;
+    if (open(path, key, Mode::ExistingOnly, true)) {
+        // Back in normal locking, the lock goes at the end of the next read.
+        executeScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA locking_mode=NORMAL; "
+                                     "SELECT count(*) FROM sqlite_master;"));
+    }
+    return fail(message);
+}
+
 void Database::close()
 {
     if (db_) {
+        if (writeAheadLog_) {
+            if (sqlite3_get_autocommit(db_) == 0)
+                sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            // Checkpoints the log and deletes it; should another connection
+            // hold the file, the log stays and SQLite reads it on the next open.
+            sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+            writeAheadLog_ = false;
+        }
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
     path_.clear();
+    key_.clear();
 }
 
 bool Database::execute(const QString& sql, const SqlParams& params) { return run(sql, params, nullptr); }
@@ -371,7 +417,10 @@ bool Database::insert(const QString& table, const SqlRow& values)
                    params);
 }
 
-bool Database::begin() { return execute(QStringLiteral("BEGIN TRANSACTION")); }
+// Every transaction of the program writes. Taking the write lock at the start
+// lets a busy lock be waited out; a read transaction upgraded to a write one
+// later in a write-ahead log would fail at once instead.
+bool Database::begin() { return execute(QStringLiteral("BEGIN IMMEDIATE")); }
 bool Database::commit() { return execute(QStringLiteral("COMMIT")); }
 bool Database::rollback() { return execute(QStringLiteral("ROLLBACK")); }
 

@@ -86,7 +86,15 @@ public:
     // damaged page the probe does not reach is found. False with the first
     // finding as the message.
     bool quickCheck();
+    // Commits go to a write-ahead log, synced in full: one disk sync per
+    // commit instead of the rollback journal's three, and a killed process
+    // loses nothing committed. close() folds the log back and returns the
+    // file to its rollback journal, so a closed file is whole on its own
+    // (copies of it need no sidecar). False, with the mode unchanged, where
+    // the log cannot be made (a read-only file or folder).
+    bool useWriteAheadLog();
     bool isOpen() const { return db_ != nullptr; }
+    // An open transaction is rolled back.
     void close();
     QString path() const { return path_; }
 
@@ -98,7 +106,7 @@ public:
     // (they are quoted, so SQL keywords are fine).
     bool insert(const QString& table, const SqlRow& values);
 
-    bool begin();
+    bool begin(); // takes the write lock
     bool commit();
     bool rollback();
     bool inTransaction() const;
@@ -114,11 +122,14 @@ private:
     bool run(const QString& sql, const SqlParams& params, RecordSet* out);
     bool fail(const QString& message);
     bool failFromDb();
+    bool open(const QString& path, const QByteArray& key, Mode mode, bool alone);
 
     friend class Transaction;
 
     sqlite3* db_ = nullptr;
+    bool writeAheadLog_ = false;
     QString path_;
+    QByteArray key_; // for reopening; never shown
     QString error_;
 };
 

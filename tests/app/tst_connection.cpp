@@ -28,6 +28,10 @@ void TestConnection::opensTheShippedFile()
     QCOMPARE(App.ktDirectory, QDir::toNativeSeparators(env.platform.desktop.resources));
     QVERIFY(env.platform.dialogs.shown.isEmpty());
     QVERIFY(env.platform.desktop.quitRequests.isEmpty());
+    // Answers are committed to the write-ahead log (one disk sync each).
+    platform::RecordSet mode;
+    QVERIFY(App.db_Q->select(QStringLiteral("PRAGMA journal_mode"), &mode));
+    QCOMPARE(mode.text(mode.columnName(0)), QStringLiteral("wal"));
 }
 
 void TestConnection::secondCallReplacesTheConnection()

@@ -35,9 +35,9 @@ void setModel(double base, const QString& f1, const QString& f2)
     DOE::doe2_f2 = f2;
 }
 
-// Another connection (a backup or an indexing tool) holding a read
-// transaction on the database, for holdMs milliseconds or, with -1, until the
-// holder goes away.
+// Another connection writing to the database (readers never block the
+// program's write-ahead log), holding its write lock for holdMs milliseconds
+// or, with -1, until the holder goes away.
 class LockHolder {
 public:
     LockHolder(const QString& path, int holdMs)
@@ -45,7 +45,7 @@ public:
         thread_ = std::thread([this, path, holdMs] {
             platform::Database db;
             platform::RecordSet rs;
-            holding_ = db.open(path, platform::testing::kTestKey) && db.begin()
+            holding_ = db.open(path, platform::testing::kTestKey) && db.execute(QStringLiteral("BEGIN IMMEDIATE"))
                 && db.select(QStringLiteral("select count(*) from Part1"), &rs) && db.inTransaction();
             ready_.release();
             if (holdMs >= 0)
@@ -574,7 +574,11 @@ void TestStores::closing()
     App.exam_Part = part;
     env_->platform.clock.local = now;
     const QDir resources(env_->platform.desktop.resources);
-    const QStringList before = resources.entryList(QDir::Files);
+    // The write-ahead log's two sidecar files go with the connection.
+    QStringList before = resources.entryList(QDir::Files);
+    QVERIFY(before.contains(App.DBname + QStringLiteral("-wal")));
+    before.removeAll(App.DBname + QStringLiteral("-wal"));
+    before.removeAll(App.DBname + QStringLiteral("-shm"));
 
     App.Event_Close();
 
@@ -586,6 +590,8 @@ void TestStores::closing()
     QCOMPARE(rs.field(QStringLiteral("f2")).toString(), finishedIn == QLatin1String("time2") ? stamp : QString());
     QStringList after = resources.entryList(QDir::Files);
     if (copyName.isEmpty()) {
+        after.removeAll(App.DBname + QStringLiteral("-wal"));
+        after.removeAll(App.DBname + QStringLiteral("-shm"));
         QCOMPARE(after, before);
         QVERIFY(App.db_Q->isOpen());
         return;
@@ -593,7 +599,7 @@ void TestStores::closing()
     QVERIFY(!App.db_Q->isOpen());
     const QString copy = App.DBname + copyName;
     QVERIFY2(after.contains(copy), qPrintable(after.join(QLatin1Char(','))));
-    QCOMPARE(after.size(), before.size() + 1);
+    QCOMPARE(after.size(), before.size() + 1); // and no sidecar: the copy is whole
     // Still encrypted, and taken after the finish stamp was written.
     auto c = inspect(resources.filePath(copy));
     QVERIFY(c->select(QStringLiteral("select finished from %1").arg(finishedIn), &rs));

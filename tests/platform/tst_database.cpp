@@ -28,6 +28,8 @@ private slots:
     void bindsEachTypeExactly_data();
     void bindsEachTypeExactly();
     void quickCheckFindsADamagedPage();
+    void writeAheadLogFoldsBackOnClose();
+    void writeAheadLogRefusedLeavesTheJournal();
 
 private:
     QString makeDb(const QString& name);
@@ -332,6 +334,81 @@ void TestDatabase::quickCheckFindsADamagedPage()
     QVERIFY(db.open(path, testing::kTestKey)); // the probe does not reach it
     QVERIFY(!db.quickCheck());
     QVERIFY(!db.lastError().isEmpty());
+}
+
+namespace {
+
+QString journalMode(const QString& path)
+{
+    Database db;
+    RecordSet rs;
+    if (!db.open(path, testing::kTestKey) || !db.select(QStringLiteral("PRAGMA journal_mode"), &rs))
+        return QStringLiteral("<%1>").arg(db.lastError());
+    return rs.text(rs.columnName(0));
+}
+
+qint64 partRows(const QString& path)
+{
+    Database db;
+    RecordSet rs;
+    if (!db.open(path, testing::kTestKey) || !db.select(QStringLiteral("select count(*) as n from Part1"), &rs))
+        return -1;
+    return rs.integer(QStringLiteral("n"));
+}
+
+bool addPartRow(Database& db, qint64 recNo)
+{
+    return db.insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo"), recNo}});
+}
+
+} // namespace
+
+// Copies of a closed file (the closing copy, the copy made for another
+// location) are taken without their sidecar files, so closing must leave
+// every commit in the file itself.
+void TestDatabase::writeAheadLogFoldsBackOnClose()
+{
+    const QString path = makeDb(QStringLiteral("wal.db"));
+    {
+        Database db;
+        QVERIFY(db.open(path, testing::kTestKey));
+        QVERIFY2(db.useWriteAheadLog(), qPrintable(db.lastError()));
+        QVERIFY(addPartRow(db, 1));
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+
+        // Another connection sees the commit while the log holds it.
+        QCOMPARE(partRows(path), qint64(1));
+
+        // A transaction left open at close is rolled back, not kept.
+        QVERIFY(db.begin());
+        QVERIFY(addPartRow(db, 2));
+        db.close();
+    }
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral("-wal")));
+    QCOMPARE(journalMode(path), QStringLiteral("delete"));
+
+    const QString copy = dir_.filePath(QStringLiteral("wal-copy.db"));
+    QVERIFY(QFile::copy(path, copy));
+    QCOMPARE(partRows(copy), qint64(1));
+}
+
+// Where the log cannot be used (here its index file cannot be made; also a
+// network share without shared memory) the file goes back to its rollback
+// journal and the connection goes on writing.
+void TestDatabase::writeAheadLogRefusedLeavesTheJournal()
+{
+    const QString path = makeDb(QStringLiteral("nowal.db"));
+    QVERIFY(QDir().mkdir(path + QStringLiteral("-shm")));
+    Database db;
+    QVERIFY2(db.open(path, testing::kTestKey), qPrintable(db.lastError()));
+    QVERIFY(!db.useWriteAheadLog());
+    QVERIFY(db.failed());
+    QVERIFY2(addPartRow(db, 1), qPrintable(db.lastError()));
+    // The file is not held alone any more.
+    QCOMPARE(partRows(path), qint64(1));
+    db.close();
+    QCOMPARE(journalMode(path), QStringLiteral("delete"));
+    QCOMPARE(partRows(path), qint64(1));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
