@@ -4,7 +4,10 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
+#include <set>
 #include <sqlite3.h>
 
 namespace platform {
@@ -192,6 +195,43 @@ private:
     int rc_ = SQLITE_ERROR;
 };
 
+// Connections still open when the process exits (a global's connection
+// among them) are closed before the cipher library's own exit handler runs:
+// closing folds the write-ahead log back, which needs the cipher.
+std::mutex openMutex;
+std::set<Database*>& openConnections()
+{
+    static std::set<Database*>* connections = new std::set<Database*>; // outlives every global
+    return *connections;
+}
+
+void closeAllAtExit()
+{
+    std::set<Database*> open;
+    {
+        const std::lock_guard lock(openMutex);
+        open = openConnections();
+    }
+    for (Database* db : open)
+        db->close();
+}
+
+// Registered after the cipher library has set up (the first key), so it runs
+// before that library's handler.
+void registerOpen(Database* db)
+{
+    static const bool registered = std::atexit(closeAllAtExit) == 0;
+    (void)registered;
+    const std::lock_guard lock(openMutex);
+    openConnections().insert(db);
+}
+
+void registerClosed(Database* db)
+{
+    const std::lock_guard lock(openMutex);
+    openConnections().erase(db);
+}
+
 } // namespace
 
 Database::~Database() { close(); }
@@ -245,6 +285,7 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, bool 
     db_ = db;
     path_ = path;
     key_ = key;
+    registerOpen(this);
     // Before the first read: a connection holding the file alone reads a
     // write-ahead log without its index file.
     if (alone && !execute(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))) {
@@ -320,6 +361,7 @@ void Database::close()
         }
         sqlite3_close_v2(db_);
         db_ = nullptr;
+        registerClosed(this);
     }
     path_.clear();
     key_.clear();

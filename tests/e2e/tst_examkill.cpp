@@ -69,6 +69,9 @@ void TestExamKill::initTestCase()
     QVERIFY(build.waitForFinished(120000));
     QVERIFY2(build.exitStatus() == QProcess::NormalExit && build.exitCode() == 0,
              build.readAllStandardError().constData());
+    // The child exits with its connection still open: the exit closes it,
+    // folding the write-ahead log back into the file.
+    QVERIFY(!QFileInfo::exists(template_.filePath(kDbName + QStringLiteral("-wal"))));
 }
 
 void TestExamKill::killedWhileAnswering()
