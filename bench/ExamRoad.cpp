@@ -1,6 +1,7 @@
 #include "ExamRoad.h"
 
 #include "app/App.h"
+#include "platform/Database.h"
 #include "platform/ModuleState.h"
 #include "platform/Settings.h"
 #include "platform/testing/TestPlatform.h"
@@ -125,6 +126,18 @@ wndDOEmain* ExamRoad::begin(int part)
 }
 
 int ExamRoad::questions() const { return examWindowState().RecNoMax; }
+
+int ExamRoad::committedAnswers(int part) const
+{
+    platform::Database db;
+    platform::RecordSet rs;
+    if (!App.db_Q || !db.open(App.db_Q->path(), platform::settings().databaseKey)
+        || !db.select(QStringLiteral("select count(*) as n from %1 where coalesce(Answer, Answ1, '') <> ''")
+                          .arg(part == 1 ? QStringLiteral("Part1") : QStringLiteral("Part2")),
+                      &rs))
+        return -1;
+    return int(rs.integer(QStringLiteral("n")));
+}
 
 void ExamRoad::typeAnswer(wndDOEmain& w, int n)
 {

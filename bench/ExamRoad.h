@@ -42,6 +42,9 @@ public:
     void restart();
     // The rows of the part on the exam window.
     int questions() const;
+    // The rows of the part's table holding an answer, as a second connection
+    // sees the file: what has been committed.
+    int committedAnswers(int part) const;
 
     struct Private;
 

@@ -61,6 +61,7 @@ bool sit(bench::ExamRoad& road, int part, int clicks, Times& all, std::map<QStri
             times->painted.push_back(painted);
         }
     }
+    std::printf("  part %d: %d answers committed\n", part, road.committedAnswers(part));
     road.leave();
     return true;
 }

@@ -1,5 +1,5 @@
 // Peak memory while a part is sat: the start window as the program opens it,
-// the exam built (by default the type with the most questions), then Part 1
+// the exam built (by default KDHDMAIC, the type with the most questions), then Part 1
 // begun on the exam window, every question answered through it with "Next
 // Question", and the part left and marked. Prints the peak resident set of
 // the process (getrusage) after each stage. Run by hand:
@@ -8,6 +8,7 @@
 #include "BenchStats.h"
 #include "ExamRoad.h"
 
+#include "app/App.h"
 #include "windows/exam/wndDOEmain.h"
 
 #include <QApplication>
@@ -19,7 +20,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const QString examType = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("VLQdmaic");
+    const QString examType = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("KDHDMAIC");
     bench::ExamRoad road;
     road.open();
     std::printf("%-34s %8.1f MiB\n", "start window shown", bench::peakRssMiB());
@@ -37,7 +38,10 @@ int main(int argc, char** argv)
     }
     std::printf("%-34s %8.1f MiB\n", qPrintable(QStringLiteral("Part 1: %1 questions answered").arg(n)),
                 bench::peakRssMiB());
+    const int committed = road.committedAnswers(1);
     road.leave();
     std::printf("%-34s %8.1f MiB\n", "Part 1 left and marked", bench::peakRssMiB());
+    std::printf("(%d answers committed; results code %s)\n", committed,
+                App.finalCode.isEmpty() ? "none" : qPrintable(App.finalCode));
     return 0;
 }
