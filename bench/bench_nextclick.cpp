@@ -5,7 +5,9 @@
 // Timed is the click on "Next Question" until its handler has returned: the
 // answer is then recorded and committed and the next question is on the
 // window. Beside it, the time until the events the click left behind (the
-// repaint) have been handled too. Run by hand:
+// repaint) have been handled too, and the time to show the next question
+// again without recording anything, which leaves the recording's share. Run
+// by hand:
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_nextclick [clicks per part] [exam type...]
 // By default 100 clicks on each part of VLQdmaic and DfSSbb, which between
 // them show every kind of answer the window records.
@@ -29,13 +31,14 @@ namespace {
 struct Times {
     std::vector<double> click;
     std::vector<double> painted;
+    std::vector<double> shown; // the same question shown again, nothing recorded
 };
 
 void report(const char* what, const Times& t)
 {
-    std::printf("%-28s %6zu %9.2f %9.2f %9.2f %12.2f %9.2f\n", what, t.click.size(), bench::median(t.click),
+    std::printf("%-28s %6zu %9.2f %9.2f %9.2f %12.2f %9.2f %10.2f\n", what, t.click.size(), bench::median(t.click),
                 bench::percentile(t.click, 90), bench::percentile(t.click, 100), bench::median(t.painted),
-                bench::percentile(t.painted, 90));
+                bench::percentile(t.painted, 90), bench::median(t.shown));
 }
 
 bool sit(bench::ExamRoad& road, int part, int clicks, Times& all, std::map<QString, Times>& byType)
@@ -56,9 +59,14 @@ bool sit(bench::ExamRoad& road, int part, int clicks, Times& all, std::map<QStri
         const double click = double(t.nsecsElapsed()) / 1e6;
         QCoreApplication::processEvents();
         const double painted = double(t.nsecsElapsed()) / 1e6;
+        t.restart();
+        w->LoadQuestion();
+        QCoreApplication::processEvents();
+        const double shown = double(t.nsecsElapsed()) / 1e6;
         for (Times* times : {&all, &byType[QStringLiteral("P%1 ").arg(part) + type]}) {
             times->click.push_back(click);
             times->painted.push_back(painted);
+            times->shown.push_back(shown);
         }
     }
     std::printf("  part %d: %d answers committed\n", part, road.committedAnswers(part));
@@ -94,8 +102,8 @@ int main(int argc, char** argv)
             return 1;
     }
 
-    std::printf("\n%-28s %6s %9s %9s %9s %12s %9s\n", "question type", "clicks", "median", "p90", "worst",
-                "painted med", "p90");
+    std::printf("\n%-28s %6s %9s %9s %9s %12s %9s %10s\n", "question type", "clicks", "median", "p90", "worst",
+                "painted med", "p90", "shown med");
     for (const auto& [type, times] : byType)
         report(qPrintable(type), times);
     report("all (ms)", all);
