@@ -1,10 +1,9 @@
 #pragma once
 // Order statistics and the peak memory of the process, for the benchmarks.
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cmath>
+#include <sys/resource.h>
 #include <vector>
 
 namespace bench {

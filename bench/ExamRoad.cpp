@@ -30,8 +30,8 @@ namespace {
 // The real windows, with the build's modal notices answered at once.
 class RoadShell : public WindowShell {
 public:
-    void showNotice(const QString&, const QString&) override {}
-    void showKDHdisclaimer() override {}
+    void showNotice(const QString&, const QString&) override { }
+    void showKDHdisclaimer() override { }
     void endProgram(int exitCode) override { ended.push_back(exitCode); }
     std::vector<int> ended;
 };
@@ -59,7 +59,8 @@ struct ExamRoad::Private {
     platform::Desktop* oldDesktop = nullptr;
 };
 
-ExamRoad::ExamRoad() : d(new Private)
+ExamRoad::ExamRoad()
+    : d(new Private)
 {
     App.reset();
     examWindowState() = ExamWindowState();
@@ -110,7 +111,7 @@ bool ExamRoad::enterCode(const QString& examType, int part)
     QGroupBox* group = part == 1 ? w->gp_Part1 : w->gp_Part2;
     if (!group->isEnabled()) {
         std::fprintf(stderr, "%s part %d not offered: %s\n", qPrintable(examType), part,
-                     qPrintable(d->env.dialogs.shown.join(" / ")));
+            qPrintable(d->env.dialogs.shown.join(" / ")));
         return false;
     }
     return true;
@@ -134,7 +135,7 @@ int ExamRoad::committedAnswers(int part) const
     if (!App.db_Q || !db.open(App.db_Q->path(), platform::settings().databaseKey)
         || !db.select(QStringLiteral("select count(*) as n from %1 where coalesce(Answer, Answ1, '') <> ''")
                           .arg(part == 1 ? QStringLiteral("Part1") : QStringLiteral("Part2")),
-                      &rs))
+            &rs))
         return -1;
     return int(rs.integer(QStringLiteral("n")));
 }

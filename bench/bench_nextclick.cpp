@@ -14,7 +14,6 @@
 
 #include "BenchStats.h"
 #include "ExamRoad.h"
-
 #include "app/App.h"
 #include "windows/exam/wndDOEmain.h"
 
@@ -37,8 +36,8 @@ struct Times {
 void report(const char* what, const Times& t)
 {
     std::printf("%-28s %6zu %9.2f %9.2f %9.2f %12.2f %9.2f %10.2f\n", what, t.click.size(), bench::median(t.click),
-                bench::percentile(t.click, 90), bench::percentile(t.click, 100), bench::median(t.painted),
-                bench::percentile(t.painted, 90), bench::median(t.shown));
+        bench::percentile(t.click, 90), bench::percentile(t.click, 100), bench::median(t.painted),
+        bench::percentile(t.painted, 90), bench::median(t.shown));
 }
 
 bool sit(bench::ExamRoad& road, int part, int clicks, Times& all, std::map<QString, Times>& byType)
@@ -103,7 +102,7 @@ int main(int argc, char** argv)
     }
 
     std::printf("\n%-28s %6s %9s %9s %9s %12s %9s %10s\n", "question type", "clicks", "median", "p90", "worst",
-                "painted med", "p90", "shown med");
+        "painted med", "p90", "shown med");
     for (const auto& [type, times] : byType)
         report(qPrintable(type), times);
     report("all (ms)", all);

@@ -7,7 +7,6 @@
 
 #include "BenchStats.h"
 #include "ExamRoad.h"
-
 #include "app/App.h"
 #include "windows/exam/wndDOEmain.h"
 
@@ -36,12 +35,12 @@ int main(int argc, char** argv)
         QTest::mouseClick(w->btnNext, Qt::LeftButton);
         QCoreApplication::processEvents();
     }
-    std::printf("%-34s %8.1f MiB\n", qPrintable(QStringLiteral("Part 1: %1 questions answered").arg(n)),
-                bench::peakRssMiB());
+    std::printf(
+        "%-34s %8.1f MiB\n", qPrintable(QStringLiteral("Part 1: %1 questions answered").arg(n)), bench::peakRssMiB());
     const int committed = road.committedAnswers(1);
     road.leave();
     std::printf("%-34s %8.1f MiB\n", "Part 1 left and marked", bench::peakRssMiB());
     std::printf("(%d answers committed; results code %s)\n", committed,
-                App.finalCode.isEmpty() ? "none" : qPrintable(App.finalCode));
+        App.finalCode.isEmpty() ? "none" : qPrintable(App.finalCode));
     return 0;
 }

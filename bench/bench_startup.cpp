@@ -7,7 +7,6 @@
 //   QT_QPA_PLATFORM=offscreen build/bench_startup [runs]
 
 #include "BenchStats.h"
-
 #include "app/App.h"
 #include "app/Shell.h"
 #include "platform/Platform.h"
@@ -38,14 +37,17 @@ qint64 monotonicNs()
 class FirstPaint : public QObject {
 public:
     FirstPaint(QWidget* window, qint64 spawned, qint64 entered)
-        : window_(window), spawned_(spawned), entered_(entered)
+        : window_(window)
+        , spawned_(spawned)
+        , entered_(entered)
     {
     }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (!seen_ && e->type() == QEvent::Paint && o->isWidgetType() && static_cast<QWidget*>(o)->window() == window_) {
+        if (!seen_ && e->type() == QEvent::Paint && o->isWidgetType()
+            && static_cast<QWidget*>(o)->window() == window_) {
             seen_ = true;
             QTimer::singleShot(0, this, [this] {
                 const qint64 now = monotonicNs();
@@ -125,8 +127,8 @@ int main(int argc, char** argv)
     }
     std::printf("%d runs, ms since the process was started:\n", runs);
     std::printf("  main entered          median %7.1f  min %7.1f  max %7.1f\n", bench::median(toMain),
-                bench::percentile(toMain, 0), bench::percentile(toMain, 100));
+        bench::percentile(toMain, 0), bench::percentile(toMain, 100));
     std::printf("  start window painted  median %7.1f  min %7.1f  max %7.1f\n", bench::median(toPainted),
-                bench::percentile(toPainted, 0), bench::percentile(toPainted, 100));
+        bench::percentile(toPainted, 0), bench::percentile(toPainted, 100));
     return 0;
 }
