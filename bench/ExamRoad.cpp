@@ -32,8 +32,8 @@ class RoadShell : public WindowShell {
 public:
     void showNotice(const QString&, const QString&) override { }
     void showKDHdisclaimer() override { }
-    void endProgram(int exitCode) override { ended.push_back(exitCode); }
-    std::vector<int> ended;
+    // No event loop runs here for the end of the program to stop.
+    void endProgram(int) override { }
 };
 
 // Quit requests reach the application's quit request, as in the program.
@@ -76,6 +76,7 @@ ExamRoad::ExamRoad()
     const QString db = QDir(d->desktop.resources).filePath(App.DBname);
     if (!QFile::copy(QDir(shippedResources()).filePath(App.DBname), db))
         qFatal("cannot copy the shipped exam database");
+    // The copy keeps the permissions of the build's file.
     QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
 }
 
