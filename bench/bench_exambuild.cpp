@@ -5,6 +5,7 @@
 // the runs for the whole build (deletes, draws, generators, inserts, commit),
 // and the median for writing the same rows again in one transaction with
 // nothing else done.
+#include "BenchStats.h"
 #include "app/App.h"
 #include "exam/ExamBuilder.h"
 #include "exam/ExamTypes.h"
@@ -22,13 +23,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 struct Stored {
     QString table;
@@ -108,7 +102,7 @@ int main(int argc, char** argv)
             App.db_Q->close();
         }
         std::printf("%-14s %6lld %6lld %12.1f %12.1f\n", qPrintable(type.identifier), static_cast<long long>(rows1),
-            static_cast<long long>(rows2), median(build), median(bare));
+            static_cast<long long>(rows2), bench::median(build), bench::median(bare));
         std::fflush(stdout);
     }
     return 0;
