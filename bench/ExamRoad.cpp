@@ -5,6 +5,7 @@
 #include "platform/ModuleState.h"
 #include "platform/Settings.h"
 #include "platform/testing/TestPlatform.h"
+#include "tests/app/AppTestSupport.h"
 #include "windows/app/MenuBar1.h"
 #include "windows/app/WindowShell.h"
 #include "windows/exam/wndDOEmain.h"
@@ -36,16 +37,6 @@ public:
     void endProgram(int) override { }
 };
 
-// Quit requests reach the application's quit request, as in the program.
-class RoutingDesktop : public platform::testing::FakeDesktop {
-public:
-    using FakeDesktop::FakeDesktop;
-    void requestQuit(int exitCode) override
-    {
-        FakeDesktop::requestQuit(exitCode);
-        App.ktQuitRequest(exitCode);
-    }
-};
 
 void settle() { QCoreApplication::processEvents(); }
 
@@ -53,7 +44,7 @@ void settle() { QCoreApplication::processEvents(); }
 
 struct ExamRoad::Private {
     platform::testing::TestPlatform env;
-    RoutingDesktop desktop{env.root.path()};
+    apptest::RoutingDesktop desktop{env.root.path()};
     RoadShell shell;
     Shell* oldShell = nullptr;
     platform::Desktop* oldDesktop = nullptr;

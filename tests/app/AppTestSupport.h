@@ -32,6 +32,18 @@ inline std::unique_ptr<platform::Database> inspect(const QString& path)
     return db;
 }
 
+// A desktop whose quit requests reach the application's quit request, as in
+// the program.
+class RoutingDesktop : public platform::testing::FakeDesktop {
+public:
+    using FakeDesktop::FakeDesktop;
+    void requestQuit(int exitCode) override
+    {
+        FakeDesktop::requestQuit(exitCode);
+        App.ktQuitRequest(exitCode);
+    }
+};
+
 // The windows as a log of what was done to them.
 class FakeShell : public Shell {
 public:

@@ -58,16 +58,6 @@ private:
 };
 
 // A desktop whose quit requests reach the application's quit request, as
-// the system desktop's do.
-class RoutingDesktop : public platform::testing::FakeDesktop {
-public:
-    using FakeDesktop::FakeDesktop;
-    void requestQuit(int exitCode) override
-    {
-        FakeDesktop::requestQuit(exitCode);
-        App.ktQuitRequest(exitCode);
-    }
-};
 
 // Installs a service for the scope.
 template <class Service, Service* (*Set)(Service*)>

@@ -134,16 +134,6 @@ void showRow(wndDOEmain& w, const Row& row, const QStringList& cells)
     w.LoadQuestion();
 }
 
-// A desktop whose quit requests reach the application's quit request.
-class RoutingDesktop : public platform::testing::FakeDesktop {
-public:
-    using FakeDesktop::FakeDesktop;
-    void requestQuit(int exitCode) override
-    {
-        FakeDesktop::requestQuit(exitCode);
-        App.ktQuitRequest(exitCode);
-    }
-};
 
 // The shell as the quit request sees the exam window.
 class ExamShell : public FakeShell {
