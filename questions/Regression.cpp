@@ -1,5 +1,6 @@
 #include "questions/Regression.h"
 
+#include "numeric/AppMath.h"
 #include "numeric/Stats.h"
 #include "numeric/Utility.h"
 #include "platform/ModuleState.h"
@@ -64,9 +65,8 @@ bool TRANSPOSE(qint32 rows, qint32 cols)
     return true;
 }
 
-// Crout's LU decomposition with partial pivoting on implicitly scaled rows,
-// then one forward and one back substitution per column of the identity.
-// Private tables count from 1.
+// One solve of the linear system per column of the identity. The factors are
+// made again for every column: the tables hold a handful of coefficients.
 bool INVERSE(qint32 size)
 {
     const int n = size;
@@ -74,87 +74,18 @@ bool INVERSE(qint32 size)
         return false;
     x_inv.resize(n, n);
 
-    Matrix<double> A(n + 1, n + 1);
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            A(i + 1, j + 1) = x_mat(i, j);
-
-    // The scale is the row's largest magnitude itself: cut to a whole number
-    // it would call every matrix with entries below 1 singular.
-    std::vector<double> s(std::size_t(n) + 1, 0.0);
-    for (int i = 1; i <= n; ++i) {
-        double big = 0;
-        for (int j = 1; j <= n; ++j)
-            big = std::max(big, std::fabs(A(i, j)));
-        if (big == 0)
+    std::vector<std::vector<double>> A(std::size_t(n) + 1, std::vector<double>(std::size_t(n) + 1, 0.0));
+    std::vector<double> unit(std::size_t(n) + 1, 0.0), column(std::size_t(n) + 1, 0.0);
+    for (int j = 1; j <= n; ++j) {
+        for (int r = 0; r < n; ++r)
+            for (int c = 0; c < n; ++c)
+                A[std::size_t(r) + 1][std::size_t(c) + 1] = x_mat(r, c);
+        std::fill(unit.begin(), unit.end(), 0.0);
+        unit[std::size_t(j)] = 1;
+        if (!AppMath::Linear1(n, A, unit, column))
             return false;
-        s[i] = 1.0 / big;
-    }
-
-    std::vector<int> p(std::size_t(n) + 1, 0);
-    for (int j = 1; j <= n; ++j) {
-        for (int i = 1; i < j; ++i) {
-            double sum = A(i, j);
-            for (int m = 1; m < i; ++m)
-                sum -= A(i, m) * A(m, j);
-            A(i, j) = sum;
-        }
-        double best = 0;
-        int imax = j;
-        for (int i = j; i <= n; ++i) {
-            double sum = A(i, j);
-            for (int m = 1; m < j; ++m)
-                sum -= A(i, m) * A(m, j);
-            A(i, j) = sum;
-            // A tie goes to the later row.
-            if (s[i] * std::fabs(sum) >= best) {
-                best = s[i] * std::fabs(sum);
-                imax = i;
-            }
-        }
-        if (imax != j) {
-            for (int m = 1; m <= n; ++m)
-                std::swap(A(imax, m), A(j, m));
-            s[imax] = s[j];
-        }
-        p[j] = imax;
-        if (j != n) {
-            if (std::fabs(A(j, j)) <= 1e-12)
-                return false;
-            const double reciprocal = 1.0 / A(j, j);
-            for (int i = j + 1; i <= n; ++i)
-                A(i, j) *= reciprocal;
-        }
-    }
-    if (std::fabs(A(n, n)) <= 1e-12)
-        return false;
-
-    std::vector<double> b(std::size_t(n) + 1);
-    for (int j = 1; j <= n; ++j) {
-        std::fill(b.begin(), b.end(), 0.0);
-        b[j] = 1;
-        // Forward substitution; leading exact zeros are skipped.
-        int first = 0;
-        for (int i = 1; i <= n; ++i) {
-            const int q = p[i];
-            double sum = b[q];
-            b[q] = b[i];
-            if (first != 0) {
-                for (int m = first; m < i; ++m)
-                    sum -= A(i, m) * b[m];
-            } else if (sum != 0) {
-                first = i;
-            }
-            b[i] = sum;
-        }
-        for (int i = n; i >= 1; --i) {
-            double sum = b[i];
-            for (int m = i + 1; m <= n; ++m)
-                sum -= A(i, m) * b[m];
-            b[i] = sum / A(i, i);
-        }
         for (int i = 1; i <= n; ++i)
-            x_inv(i - 1, j - 1) = b[i];
+            x_inv(i - 1, j - 1) = column[std::size_t(i)];
     }
     return true;
 }

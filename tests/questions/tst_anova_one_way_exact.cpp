@@ -14,11 +14,11 @@
 
 namespace bm = boost::math;
 
+using harness::Q;
+
 namespace {
 
 constexpr int kQuestions = 12000;
-
-const CurrentQuestion& Q() { return questions::current(); }
 
 struct Table {
     double ssMain = 0, ssRes = 0, ssTotal = 0;

@@ -19,14 +19,14 @@
 namespace bm = boost::math;
 using harness::kNum;
 using harness::number;
+using harness::Q;
+using harness::storedAnswer;
 using harness::parse;
 
 namespace {
 
 constexpr int kQuestions = 12000;
 
-const CurrentQuestion& Q() { return questions::current(); }
-double storedAnswer() { return number(Q().answerSt); }
 std::vector<double> dataList() { return harness::column(Q().File1); }
 
 struct Moments {

@@ -19,14 +19,13 @@
 namespace bm = boost::math;
 using harness::kNum;
 using harness::number;
+using harness::Q;
+using harness::storedAnswer;
 using harness::parse;
 
 namespace {
 
 constexpr int kQuestions = 12000;
-
-const CurrentQuestion& Q() { return questions::current(); }
-double storedAnswer() { return number(Q().answerSt); }
 
 const QString kEvent = QStringLiteral("(exactly |less than or equal to |less than |more than or equal to |more than )");
 

@@ -22,14 +22,13 @@
 namespace bm = boost::math;
 using harness::kNum;
 using harness::number;
+using harness::Q;
+using harness::storedAnswer;
 using harness::parse;
 
 namespace {
 
 constexpr int kQuestions = 10000;
-
-const CurrentQuestion& Q() { return questions::current(); }
-double storedAnswer() { return number(Q().answerSt); }
 
 double mean(const std::vector<double>& x)
 {

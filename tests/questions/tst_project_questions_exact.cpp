@@ -21,14 +21,13 @@
 namespace bm = boost::math;
 using harness::kNum;
 using harness::number;
+using harness::Q;
+using harness::storedAnswer;
 using harness::parse;
 
 namespace {
 
 constexpr int kQuestions = 10000;
-
-const CurrentQuestion& Q() { return questions::current(); }
-double storedAnswer() { return number(Q().answerSt); }
 
 // Second part: within 1 % or 0.05.
 const harness::Judge kPart2 = harness::closeWithin(100, 0.05);

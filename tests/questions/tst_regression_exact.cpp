@@ -17,13 +17,12 @@
 namespace bm = boost::math;
 using harness::kNum;
 using harness::number;
+using harness::Q;
 using harness::parse;
 
 namespace {
 
 using Real = long double;
-
-const CurrentQuestion& Q() { return questions::current(); }
 
 QString letter(int f) { return QString(QChar(char16_t('A' + f))); }
 

@@ -22,15 +22,14 @@ namespace bm = boost::math;
 using harness::ExactRun;
 using harness::kNum;
 using harness::number;
+using harness::Q;
+using harness::storedAnswer;
 using harness::parse;
 namespace SI = Statistical_Inference;
 
 namespace {
 
 constexpr int kQuestions = 10000;
-
-const CurrentQuestion& Q() { return questions::current(); }
-double storedAnswer() { return number(Q().answerSt); }
 
 // Mean, sample variance and adjusted skewness, two passes in long double.
 struct Moments {

@@ -264,33 +264,44 @@ public:
     std::function<void()> during;
 };
 
+// Part 2 at the end of its time, the warning given, with the timer able to
+// tick while the quit question is open.
+struct AtTheEnd {
+    AtTheEnd()
+    {
+        App.ktQuit = QStringLiteral("no");
+        App.exam_Part = 2;
+        timer.open(kStart);
+        timer.gaveEndOfExamWarning = QStringLiteral("yes");
+    }
+    void tick(double now) { timer.tick(now, QStringLiteral("DMAIC"), view); }
+
+    Env env;
+    RoutingDesktop desktop{env.platform.root.path()};
+    TickingDialogs dialogs;
+    Installed<platform::Desktop, platform::setDesktop> k{&desktop};
+    Installed<platform::Dialogs, platform::setDialogs> d{&dialogs};
+    NullView view;
+    ExamTimer timer;
+};
+
 } // namespace
 
 void TestExamTimer::noSecondQuestionWhileOneIsOpen()
 {
-    Env env;
-    RoutingDesktop desktop(env.platform.root.path());
-    TickingDialogs dialogs;
-    Installed<platform::Desktop, platform::setDesktop> k(&desktop);
-    Installed<platform::Dialogs, platform::setDialogs> d(&dialogs);
-    App.ktQuit = QStringLiteral("no");
-    App.exam_Part = 2;
-    NullView view;
-    ExamTimer timer;
-    timer.open(kStart);
-    timer.gaveEndOfExamWarning = QStringLiteral("yes");
-    dialogs.during = [&] {
-        timer.tick(kStart + 14401, QStringLiteral("DMAIC"), view);
-        timer.tick(kStart + 14402, QStringLiteral("DMAIC"), view);
+    AtTheEnd t;
+    t.dialogs.during = [&] {
+        t.tick(kStart + 14401);
+        t.tick(kStart + 14402);
     };
-    dialogs.queue(DialogAnswer::Action);
+    t.dialogs.queue(DialogAnswer::Action);
 
-    timer.tick(kStart + 14400, QStringLiteral("DMAIC"), view);
+    t.tick(kStart + 14400);
 
-    QCOMPARE(dialogs.questions.size(), 1);
-    QCOMPARE(desktop.quitRequests.size(), 3);
-    QCOMPARE(env.scoring.calls, (QStringList{"ScorePartTwo", "generateFinalCode"}));
-    QCOMPARE(env.shell.recordings, 1); // the answer on screen, once, before the marking
+    QCOMPARE(t.dialogs.questions.size(), 1);
+    QCOMPARE(t.desktop.quitRequests.size(), 3);
+    QCOMPARE(t.env.scoring.calls, (QStringList{"ScorePartTwo", "generateFinalCode"}));
+    QCOMPARE(t.env.shell.recordings, 1); // the answer on screen, once, before the marking
 }
 
 void TestExamTimer::clockSetBackDuringTheQuestionEndsUnmarked_data()
@@ -304,29 +315,19 @@ void TestExamTimer::clockSetBackDuringTheQuestionEndsUnmarked()
 {
     QFETCH(DialogAnswer, answer);
     {
-        Env env;
-        RoutingDesktop desktop(env.platform.root.path());
-        TickingDialogs dialogs;
-        Installed<platform::Desktop, platform::setDesktop> k(&desktop);
-        Installed<platform::Dialogs, platform::setDialogs> d(&dialogs);
-        App.ktQuit = QStringLiteral("no");
-        App.exam_Part = 2;
-        NullView view;
-        ExamTimer timer;
-        timer.open(kStart);
-        timer.gaveEndOfExamWarning = QStringLiteral("yes");
-        dialogs.during = [&] { timer.tick(kStart + 14400 - 200, QStringLiteral("DMAIC"), view); };
-        dialogs.queue(answer);
+        AtTheEnd t;
+        t.dialogs.during = [&] { t.tick(kStart + 14400 - 200); };
+        t.dialogs.queue(answer);
 
-        timer.tick(kStart + 14400, QStringLiteral("DMAIC"), view);
+        t.tick(kStart + 14400);
 
         QVERIFY(App.Cheated);
-        QVERIFY(view.off);
-        QCOMPARE(dialogs.messages.value(0), kSetBack);
-        QCOMPARE(dialogs.messages.count(kSetBack), 1);
-        QVERIFY(env.scoring.calls.isEmpty()); // not marked
-        QCOMPARE(env.shell.recordings, 0);
-        QCOMPARE(env.shell.ended, QList<int>{0}); // the program ends
+        QVERIFY(t.view.off);
+        QCOMPARE(t.dialogs.messages.value(0), kSetBack);
+        QCOMPARE(t.dialogs.messages.count(kSetBack), 1);
+        QVERIFY(t.env.scoring.calls.isEmpty()); // not marked
+        QCOMPARE(t.env.shell.recordings, 0);
+        QCOMPARE(t.env.shell.ended, QList<int>{0}); // the program ends
     }
 }
 

@@ -17,6 +17,7 @@
 // questions (the sanitizer build uses it).
 
 #include "platform/testing/TestPlatform.h"
+#include "questions/CurrentQuestion.h"
 #include "questions/DataList.h"
 
 #include <QMap>
@@ -99,6 +100,11 @@ QRegularExpressionMatch parse(const QRegularExpression& re);
 std::vector<double> column(const QString& dataTable, int index = 0);
 // The current question's text, data lists and answer, for messages.
 QString context();
+
+// The question the generator under test has just made, and its stored answer
+// as a number.
+inline const CurrentQuestion& Q() { return questions::current(); }
+inline double storedAnswer() { return number(Q().answerSt); }
 
 // A number as the question texts write it.
 inline const QString kNum = QStringLiteral("(-?[0-9.]+(?:e[-+][0-9]+)?)");
