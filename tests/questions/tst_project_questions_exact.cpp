@@ -21,9 +21,9 @@
 namespace bm = boost::math;
 using harness::kNum;
 using harness::number;
+using harness::parse;
 using harness::Q;
 using harness::storedAnswer;
-using harness::parse;
 
 namespace {
 

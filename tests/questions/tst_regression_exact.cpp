@@ -17,8 +17,8 @@
 namespace bm = boost::math;
 using harness::kNum;
 using harness::number;
-using harness::Q;
 using harness::parse;
+using harness::Q;
 
 namespace {
 

@@ -22,9 +22,9 @@ namespace bm = boost::math;
 using harness::ExactRun;
 using harness::kNum;
 using harness::number;
+using harness::parse;
 using harness::Q;
 using harness::storedAnswer;
-using harness::parse;
 namespace SI = Statistical_Inference;
 
 namespace {

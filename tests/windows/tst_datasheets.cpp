@@ -4,6 +4,7 @@
 // context menus, the copy buttons, unsorted lists and grey headings.
 
 #include "../app/AppTestSupport.h"
+#include "ListCells.h"
 #include "windows/exam/wndDOEmain.h"
 
 #include <QAction>
@@ -55,18 +56,6 @@ void type(wndDOEmain& w, const QStringList& settings)
 {
     for (int k = 0; k < 7; ++k)
         w.txtInputs[std::size_t(k)]->setText(settings.value(k));
-}
-
-QStringList rowsOf(const QTableWidget* list)
-{
-    QStringList rows;
-    for (int r = 0; r < list->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < list->columnCount(); ++c)
-            row << (list->item(r, c) ? list->item(r, c)->text() : QString());
-        rows << row.join(QLatin1Char('|'));
-    }
-    return rows;
 }
 
 void addRows(QTableWidget* list, const QStringList& rows)
@@ -175,7 +164,7 @@ void TestDataSheets::twoFactorRuns()
     w.cmdCompute->click();
     QVERIFY(env.platform.random.empty());
     // The settings as typed, blanks included; the noise only in "Y".
-    QCOMPARE(rowsOf(w.lboxOutPut), (QStringList{"12| 1|2|-3|4|5|6|670", "12| 1|2|-3|4|5|6|666"}));
+    QCOMPARE(cellsOf(w.lboxOutPut), (QStringList{"12| 1|2|-3|4|5|6|670", "12| 1|2|-3|4|5|6|666"}));
     QVERIFY2(std::fabs(w.DOE2_response - kWorkedResponse) < 5e-8, qPrintable(QString::number(w.DOE2_response, 'g', 17)));
     QCOMPARE(w.lboxDOE1->rowCount(), 0);
     QVERIFY(env.platform.dialogs.shown.isEmpty());
@@ -186,7 +175,7 @@ void TestDataSheets::twoFactorRuns()
     noise7(env.platform);
     w.cmdCompute->click();
     QCOMPARE(w.DOE2_response, before);
-    QCOMPARE(rowsOf(w.lboxOutPut).last(), QStringLiteral("12|-50|50|-3|0|-1|49.5|670"));
+    QCOMPARE(cellsOf(w.lboxOutPut).last(), QStringLiteral("12|-50|50|-3|0|-1|49.5|670"));
 
     // At the centre the response is the constant; recording evaluates it
     // without a run.
@@ -208,7 +197,7 @@ void TestDataSheets::screeningRun()
     env.platform.script() << rnd(0.3728, "u");
     w.cmdCompute->click();
     QVERIFY(env.platform.random.empty());
-    QCOMPARE(rowsOf(w.lboxDOE1), QStringList{"3|2|-50|50|0|1|2|63.5"});
+    QCOMPARE(cellsOf(w.lboxDOE1), QStringList{"3|2|-50|50|0|1|2|63.5"});
     QCOMPARE(w.lboxOutPut->rowCount(), 0);
     QCOMPARE(w.DOE2_response, 0.0);
 }
@@ -379,12 +368,12 @@ void TestDataSheets::deleteThisRow()
     env.platform.desktop.clipboard = QStringLiteral("before");
 
     rightClick(w, w.lboxDOE1, cellPoint(w.lboxDOE1, 1, 1), QStringLiteral("Delete this row"));
-    QCOMPARE(rowsOf(w.lboxDOE1).join('/'), QStringLiteral("first|1||||||/third|3||||||"));
+    QCOMPARE(cellsOf(w.lboxDOE1).join('/'), QStringLiteral("first|1||||||/third|3||||||"));
     // Below the last row the press names no row: nothing goes.
     rightClick(w, w.lboxDOE1, belowTheRows(w.lboxDOE1), QStringLiteral("Delete this row"));
     QCOMPARE(w.ktRow, -1);
     QCOMPARE(w.lboxDOE1->rowCount(), 2);
-    QCOMPARE(rowsOf(w.lboxOutPut), QStringList{"kept|||||||"});
+    QCOMPARE(cellsOf(w.lboxOutPut), QStringList{"kept|||||||"});
     QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("before"));
 }
 

@@ -3,6 +3,7 @@
 // the timer on the window.
 
 #include "../app/AppTestSupport.h"
+#include "ListCells.h"
 #include "platform/widgets/FTEditField.h"
 #include "windows/app/WindowShell.h"
 #include "windows/exam/wndDOEmain.h"
@@ -71,18 +72,6 @@ QString shown(const QWidget* w)
     if (auto* t = qobject_cast<const QTableWidget*>(w))
         return headings(t) + QStringLiteral(";%1").arg(t->rowCount());
     return {};
-}
-
-QStringList cellsOf(const QTableWidget* list)
-{
-    QStringList rows;
-    for (int r = 0; r < list->rowCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < list->columnCount(); ++c)
-            row << (list->item(r, c) ? list->item(r, c)->text() : QString());
-        rows << row.join(QLatin1Char('|'));
-    }
-    return rows;
 }
 
 const QStringList kWatched{"gbAnswer",    "lblA",        "tfAnswerA",   "lblB",        "tfAnswerB",
