@@ -354,8 +354,9 @@ void Database::close()
         if (writeAheadLog_) {
             if (sqlite3_get_autocommit(db_) == 0)
                 sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            // Checkpoints the log and deletes it; should another connection
-            // hold the file, the log stays and SQLite reads it on the next open.
+            // Every commit into the file first, even while another connection
+            // holds it (the switch below then fails and the log stays).
+            sqlite3_exec(db_, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
             sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
             writeAheadLog_ = false;
         }

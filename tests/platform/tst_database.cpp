@@ -390,6 +390,20 @@ void TestDatabase::writeAheadLogFoldsBackOnClose()
     const QString copy = dir_.filePath(QStringLiteral("wal-copy.db"));
     QVERIFY(QFile::copy(path, copy));
     QCOMPARE(partRows(copy), qint64(1));
+
+    // Another connection still holding the file keeps the log, but the
+    // commits are in the file all the same.
+    {
+        Database db, other;
+        QVERIFY(db.open(path, testing::kTestKey));
+        QVERIFY(db.useWriteAheadLog());
+        QVERIFY(addPartRow(db, 3));
+        QVERIFY(other.open(path, testing::kTestKey));
+        db.close();
+        const QString held = dir_.filePath(QStringLiteral("wal-held.db"));
+        QVERIFY(QFile::copy(path, held));
+        QCOMPARE(partRows(held), qint64(2));
+    }
 }
 
 // Where the log cannot be used (here its index file cannot be made; also a
