@@ -1,8 +1,8 @@
 #include "app/App.h"
 
+#include "app/ExamConnection.h"
 #include "app/ResultsAddress.h"
 #include "app/Shell.h"
-#include "app/ExamConnection.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "questions/DOE.h"
@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScopedValueRollback>
+
 #include <limits>
 
 using platform::desktop;
@@ -40,9 +41,8 @@ void ExamApp::Event_Open()
 bool ExamApp::isOnePartExam(const QString& examType)
 {
     static const QStringList onePart{QStringLiteral("VLQleanGB"), QStringLiteral("KDHDMAIC"),
-                                     QStringLiteral("VLQdmaicGB"), QStringLiteral("LeanYB"),
-                                     QStringLiteral("dmaicYB"),    QStringLiteral("DfSSgb"),
-                                     QStringLiteral("KDHleanGB")};
+        QStringLiteral("VLQdmaicGB"), QStringLiteral("LeanYB"), QStringLiteral("dmaicYB"), QStringLiteral("DfSSgb"),
+        QStringLiteral("KDHleanGB")};
     return onePart.contains(examType) || examType.left(7) == QLatin1String("KDH_SME");
 }
 
@@ -202,18 +202,19 @@ bool ExamApp::storeQuestion(const QString& table, bool withModel)
         {QStringLiteral("AnswCorr4"), AnswCorr4},
     };
     if (withModel) {
-        row.insert(row.end(), {
-            {QStringLiteral("doe2_a"), DOE::doe2_a},
-            {QStringLiteral("doe2_b"), DOE::doe2_b},
-            {QStringLiteral("doe2_ab"), DOE::doe2_ab},
-            {QStringLiteral("doe2_a2"), DOE::doe2_a2},
-            {QStringLiteral("doe2_b2"), DOE::doe2_b2},
-            {QStringLiteral("cost1"), DOE::doe2_aOffset},
-            {QStringLiteral("cost2"), DOE::doe2_bOffset},
-            {QStringLiteral("cost3"), DOE::doe2_Constant},
-            {QStringLiteral("fctr"), DOE::doe2_f1},
-            {QStringLiteral("fctr2"), DOE::doe2_f2},
-        });
+        row.insert(row.end(),
+            {
+                {QStringLiteral("doe2_a"), DOE::doe2_a},
+                {QStringLiteral("doe2_b"), DOE::doe2_b},
+                {QStringLiteral("doe2_ab"), DOE::doe2_ab},
+                {QStringLiteral("doe2_a2"), DOE::doe2_a2},
+                {QStringLiteral("doe2_b2"), DOE::doe2_b2},
+                {QStringLiteral("cost1"), DOE::doe2_aOffset},
+                {QStringLiteral("cost2"), DOE::doe2_bOffset},
+                {QStringLiteral("cost3"), DOE::doe2_Constant},
+                {QStringLiteral("fctr"), DOE::doe2_f1},
+                {QStringLiteral("fctr2"), DOE::doe2_f2},
+            });
     }
     if (!db_Q->insert(table, row))
         return dbError(db_Q->lastError());
@@ -228,8 +229,8 @@ bool ExamApp::Insert_Record_Prt2() { return storeQuestion(QStringLiteral("Part2"
 bool ExamApp::readPart(const QString& table)
 {
     ExamWindowState& wnd = examWindowState();
-    const bool ok = db_Q
-        && db_Q->select(QStringLiteral("select * from %1 order by QuestionOrder, RecNo").arg(table), &RS_Q);
+    const bool ok
+        = db_Q && db_Q->select(QStringLiteral("select * from %1 order by QuestionOrder, RecNo").arg(table), &RS_Q);
     RecNo = 1;
     if (!ok) {
         // Leave nothing a caller that goes on could read past.

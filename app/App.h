@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QString>
+
 #include <array>
 #include <memory>
 #include <vector>
@@ -51,8 +52,7 @@ public:
     bool fileSave(const QString& part);
 
     // ---- numeric helpers --------------------------------------------------
-    bool Linear1(qint64 n, std::vector<std::vector<double>>& A, const std::vector<double>& b,
-                 std::vector<double>& x)
+    bool Linear1(qint64 n, std::vector<std::vector<double>>& A, const std::vector<double>& b, std::vector<double>& x)
     {
         return AppMath::Linear1(n, A, b, x);
     }
@@ -83,13 +83,13 @@ public:
 
     // Connection and the open part: written by the connection, the read-back
     // and the exam window's navigation; read by every database user.
-    QString cnnStr;                 // the exam database file the next connection opens ("" = none)
+    QString cnnStr; // the exam database file the next connection opens ("" = none)
     std::shared_ptr<platform::Database> db_Q; // a new object on every connection
     platform::RecordSet RS_Q;
     qint64 RecNo = 0;
     qint64 exam_Part = 1;
     QString examPart = QStringLiteral("Part1");
-    QString ktDirectory;            // where the results files go
+    QString ktDirectory; // where the results files go
     // Row = question number (row 0 unused), eight cells a row. Written by the
     // answer recording, read by scoring.
     std::vector<std::array<QString, 8>> AnswerArray = std::vector<std::array<QString, 8>>(1);
@@ -124,7 +124,7 @@ private:
     bool dbError(const QString& text);
 
     bool deciding_ = false; // a quit request is being decided
-    bool ending_ = false;   // the quit went ahead
+    bool ending_ = false; // the quit went ahead
 };
 
 extern ExamApp App;

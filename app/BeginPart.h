@@ -13,10 +13,10 @@ inline const QString kDecimalNotice = QStringLiteral(
     "normally you use the character \",\"  for your decimal, then use the \",\"  character when answering questions "
     "on the exam.");
 // Each followed by the support address and " for assistance.".
-inline const QString kStartTimeText =
-    QStringLiteral("There was a problem recording the start time of your exam. Please contact ");
-inline const QString kRowsText =
-    QStringLiteral("There was a problem reading the questions for your exam. Please contact ");
+inline const QString kStartTimeText
+    = QStringLiteral("There was a problem recording the start time of your exam. Please contact ");
+inline const QString kRowsText
+    = QStringLiteral("There was a problem reading the questions for your exam. Please contact ");
 inline const QString kAssistanceText = QStringLiteral(" for assistance.");
 
 // Begins part 1 or 2. When the part's rows cannot be read, or there are

@@ -42,8 +42,8 @@ bool fail()
 
 bool useTarget(Target target)
 {
-    const QString folder = target == Target::Desktop ? platform::desktop().desktopFolder()
-                                                     : platform::desktop().documentsFolder();
+    const QString folder
+        = target == Target::Desktop ? platform::desktop().desktopFolder() : platform::desktop().documentsFolder();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return fail();
     const QString copy = QDir(folder).filePath(App.DBname);

@@ -9,8 +9,8 @@ namespace DBLocation {
 
 enum class Target { Desktop, Documents };
 
-inline const QString kCopyFailedMessage =
-    QStringLiteral("The database connection is not possible, the exam software will be closed.");
+inline const QString kCopyFailedMessage
+    = QStringLiteral("The database connection is not possible, the exam software will be closed.");
 
 // "Continue": copies the database in use (App.cnnStr) into the target folder
 // unless a usable copy is there already, and makes that copy the database of

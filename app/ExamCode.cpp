@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 
 #include <QStringList>
+
 #include <array>
 #include <optional>
 
@@ -24,7 +25,7 @@ const platform::ResetRegistration registration(&reset);
 
 // The keys in the order a missing one is reported.
 const std::array<QLatin1String, 6> kKeys{QLatin1String("type"), QLatin1String("part"), QLatin1String("st"),
-                                         QLatin1String("e1"),   QLatin1String("m"),    QLatin1String("web")};
+    QLatin1String("e1"), QLatin1String("m"), QLatin1String("web")};
 
 bool invalid(QString* message, const QString& what)
 {
@@ -74,9 +75,10 @@ bool parse(const QString& text, Code* code, QString* message)
         if (values[k])
             return invalid(message, QStringLiteral("the key ") + quoted(kKeys[k]) + QStringLiteral(" is given twice"));
         if (!plainValue(value))
-            return invalid(message, QStringLiteral("the value of ") + quoted(kKeys[k])
-                                        + QStringLiteral(" must be 1 to %1 letters, digits or the characters . - _ @")
-                                              .arg(kMaxValueLength));
+            return invalid(message,
+                QStringLiteral("the value of ") + quoted(kKeys[k])
+                    + QStringLiteral(" must be 1 to %1 letters, digits or the characters . - _ @")
+                          .arg(kMaxValueLength));
         values[k] = value;
     }
     for (std::size_t k = 0; k < kKeys.size(); ++k)
@@ -103,10 +105,7 @@ bool parse(const QString& text, Code* code, QString* message)
     return true;
 }
 
-bool Exam_Type()
-{
-    return entering && ExamTypes::setExamType(entering->type);
-}
+bool Exam_Type() { return entering && ExamTypes::setExamType(entering->type); }
 
 bool settled() { return hasExam; }
 

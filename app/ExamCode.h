@@ -15,10 +15,10 @@ namespace ExamCode {
 struct Code {
     QString type; // one of the exam-type identifiers, exact spelling
     int part = 1; // 1: a new exam; 2: the return for Part 2
-    QString st;   // App.CodeST
-    QString e1;   // App.code1
-    QString m;    // App.UserID
-    QString web;  // "yes" or "no": App.noWebResult
+    QString st; // App.CodeST
+    QString e1; // App.code1
+    QString m; // App.UserID
+    QString web; // "yes" or "no": App.noWebResult
 };
 
 inline constexpr int kMaxValueLength = 64;
@@ -54,7 +54,7 @@ inline const QString kInvalidText = QStringLiteral("The exam code is not valid: 
 // Followed by the exam type and " has no Part 2 to return to."
 inline const QString kNoPart2TypeText = QStringLiteral("The exam type ");
 // Followed by the support address and a full stop.
-inline const QString kNoPart2RowsText =
-    QStringLiteral("There is no Part 2 of an earlier exam on this computer to return to. Please contact VLQ at ");
+inline const QString kNoPart2RowsText
+    = QStringLiteral("There is no Part 2 of an earlier exam on this computer to return to. Please contact VLQ at ");
 
 } // namespace ExamCode

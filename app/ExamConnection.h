@@ -6,10 +6,10 @@
 
 namespace ExamConnection {
 
-inline const QString kNotFoundMessage =
-    QStringLiteral("There was an error locating the Exam configuration file. Please contact VLQ.");
-inline const QString kNotOpenedMessage =
-    QStringLiteral("There was an error with the Exam configuration file. Please contact VLQ.");
+inline const QString kNotFoundMessage
+    = QStringLiteral("There was an error locating the Exam configuration file. Please contact VLQ.");
+inline const QString kNotOpenedMessage
+    = QStringLiteral("There was an error with the Exam configuration file. Please contact VLQ.");
 
 // Points App.cnnStr at the database file and App.ktDirectory at the folder
 // where results are written, then connects. Always true; a failure shows its

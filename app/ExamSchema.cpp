@@ -4,13 +4,10 @@ namespace ExamSchema {
 
 const QStringList& bankTables()
 {
-    static const QStringList t{QStringLiteral("DMAIC"),          QStringLiteral("Lean"),
-                               QStringLiteral("LeanKDH"),        QStringLiteral("DfSS"),
-                               QStringLiteral("LeanYellow"),     QStringLiteral("LeanSPS"),
-                               QStringLiteral("VisualManagement"), QStringLiteral("Maintenance"),
-                               QStringLiteral("DefinedWork"),    QStringLiteral("ProblemSolving"),
-                               QStringLiteral("Resetting"),      QStringLiteral("VSM"),
-                               QStringLiteral("wFMEA")};
+    static const QStringList t{QStringLiteral("DMAIC"), QStringLiteral("Lean"), QStringLiteral("LeanKDH"),
+        QStringLiteral("DfSS"), QStringLiteral("LeanYellow"), QStringLiteral("LeanSPS"),
+        QStringLiteral("VisualManagement"), QStringLiteral("Maintenance"), QStringLiteral("DefinedWork"),
+        QStringLiteral("ProblemSolving"), QStringLiteral("Resetting"), QStringLiteral("VSM"), QStringLiteral("wFMEA")};
     return t;
 }
 
@@ -23,8 +20,8 @@ bool bankHasGBonly(const QString& table)
 
 const QStringList& workingTables()
 {
-    static const QStringList t{QStringLiteral("Part1"), QStringLiteral("Part2"), QStringLiteral("time1"),
-                               QStringLiteral("time2")};
+    static const QStringList t{
+        QStringLiteral("Part1"), QStringLiteral("Part2"), QStringLiteral("time1"), QStringLiteral("time2")};
     return t;
 }
 

@@ -17,9 +17,9 @@ public:
     virtual ~ExamWindowView() = default;
     // Beginning a part: the window shown (created and opened on first use),
     // its title, then the current row of App.RS_Q shown in it.
-    virtual void showExamWindow() {}
+    virtual void showExamWindow() { }
     virtual void setExamWindowTitle(const QString& title) { Q_UNUSED(title); }
-    virtual void loadQuestion() {}
+    virtual void loadQuestion() { }
     // Closed by the program, not through its close box.
     virtual void closeExamWindow() = 0;
     // The answer on screen, recorded before the part is marked; nothing when

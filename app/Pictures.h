@@ -6,10 +6,10 @@
 #include <QImage>
 
 QImage VLQlogowithtype(); // "VLQ logo with type.png": the logo with its lettering
-QImage VSM3();            // "VSM3.png": the value-stream map
-QImage VLQ_logo96();      // "VLQ_logo96.png": the start window's logo
+QImage VSM3(); // "VSM3.png": the value-stream map
+QImage VLQ_logo96(); // "VLQ_logo96.png": the start window's logo
 
 namespace Pictures {
 // Forgets the held pictures (tests).
 void reset();
-}
+} // namespace Pictures

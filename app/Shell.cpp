@@ -16,17 +16,17 @@ namespace {
 class NoWindows : public Shell {
 public:
     bool startWindowVisible() const override { return false; }
-    void showStartWindow() override {}
-    void setResultsGroupEnabled(bool) override {}
+    void showStartWindow() override { }
+    void setResultsGroupEnabled(bool) override { }
     void setResultText(const QString& text) override { result_ = text; }
     QString resultText() const override { return result_; }
-    void setPart1GroupEnabled(bool) override {}
-    void setPart2GroupEnabled(bool) override {}
-    void closeExamWindow() override {}
-    void recordShownAnswer() override {}
-    void hideRedoItem() override {}
-    void showAbout() override {}
-    void showKDHdisclaimer() override {}
+    void setPart1GroupEnabled(bool) override { }
+    void setPart2GroupEnabled(bool) override { }
+    void closeExamWindow() override { }
+    void recordShownAnswer() override { }
+    void hideRedoItem() override { }
+    void showAbout() override { }
+    void showKDHdisclaimer() override { }
     void endProgram(int exitCode) override { QCoreApplication::exit(exitCode); }
 
 private:
@@ -59,13 +59,22 @@ T* install(T*& slot, T* v, T* fallback)
 } // namespace
 
 StartWindowView& startWindowView() { return *currentStart; }
-StartWindowView* setStartWindowView(StartWindowView* v) { return install(currentStart, v, static_cast<StartWindowView*>(&noWindows)); }
+StartWindowView* setStartWindowView(StartWindowView* v)
+{
+    return install(currentStart, v, static_cast<StartWindowView*>(&noWindows));
+}
 
 ExamWindowView& examWindowView() { return *currentExam; }
-ExamWindowView* setExamWindowView(ExamWindowView* v) { return install(currentExam, v, static_cast<ExamWindowView*>(&noWindows)); }
+ExamWindowView* setExamWindowView(ExamWindowView* v)
+{
+    return install(currentExam, v, static_cast<ExamWindowView*>(&noWindows));
+}
 
 ProgramShell& programShell() { return *currentProgram; }
-ProgramShell* setProgramShell(ProgramShell* s) { return install(currentProgram, s, static_cast<ProgramShell*>(&noWindows)); }
+ProgramShell* setProgramShell(ProgramShell* s)
+{
+    return install(currentProgram, s, static_cast<ProgramShell*>(&noWindows));
+}
 
 Shell* setShell(Shell* s)
 {

@@ -20,7 +20,7 @@ public:
     virtual void showAbout() = 0;
     virtual void showKDHdisclaimer() = 0;
     // The database-location dialog, blocking until it closes.
-    virtual void showDBlocation() {}
+    virtual void showDBlocation() { }
     // The quit has gone ahead and the program is closed: end the event loop.
     virtual void endProgram(int exitCode) = 0;
 };
@@ -29,7 +29,7 @@ ProgramShell& programShell();
 ProgramShell* setProgramShell(ProgramShell* s);
 
 // One object serving every window view: the real windows, a test's fake.
-class Shell : public StartWindowView, public ExamWindowView, public ProgramShell {};
+class Shell : public StartWindowView, public ExamWindowView, public ProgramShell { };
 
 // Installs s as every view (nullptr puts the windowless defaults back) and
 // answers the views installed before, when they were one Shell.

@@ -11,7 +11,7 @@ public:
     // exam is built or a return for Part 2 is accepted.
     virtual void setExamCodeGroupEnabled(bool on) { Q_UNUSED(on); }
     // A part begins: the start window goes until the results are shown.
-    virtual void hideStartWindow() {}
+    virtual void hideStartWindow() { }
     virtual bool startWindowVisible() const = 0;
     virtual void showStartWindow() = 0;
     virtual void setResultsGroupEnabled(bool on) = 0; // gb_Finished

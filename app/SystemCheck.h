@@ -11,17 +11,17 @@ namespace SystemCheck {
 
 inline const QString kOkText = QStringLiteral("System check OK");
 // Both followed by the support address and a full stop.
-inline const QString kNotWrittenText =
-    QStringLiteral("Could not write to the database for storing your results. Please contact VLQ at ");
+inline const QString kNotWrittenText
+    = QStringLiteral("Could not write to the database for storing your results. Please contact VLQ at ");
 inline const QString kNotReadText = QStringLiteral("Unable to read configuration file. Please contact VLQ at ");
 inline const QString kBackupText = QStringLiteral("Unable to write to MyDocuments");
 
 enum class Outcome {
-    Ok,              // "System check OK" and the backup file written
-    BackupFailed,    // "System check OK", then the backup file could not be written
+    Ok, // "System check OK" and the backup file written
+    BackupFailed, // "System check OK", then the backup file could not be written
     LocationOffered, // the probe row could not be inserted: the location dialog was shown
-    NotWritten,      // the probe row could not be changed
-    NotRead,         // the probe row did not read back as changed
+    NotWritten, // the probe row could not be changed
+    NotRead, // the probe row did not read back as changed
 };
 
 // The check behind "Perform System Check". From "System check OK" on, the

@@ -37,7 +37,6 @@ public:
     void endProgram(int) override { }
 };
 
-
 void settle() { QCoreApplication::processEvents(); }
 
 } // namespace

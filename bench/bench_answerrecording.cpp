@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -42,7 +43,8 @@ int main(int argc, char** argv)
         return 1;
 
     // A part of 100 questions with texts and data lists of a usual size.
-    const QString question = QStringLiteral("{\\rtf1\\ansi ") + QString(1800, QLatin1Char('q')) + QStringLiteral("\\par}");
+    const QString question
+        = QStringLiteral("{\\rtf1\\ansi ") + QString(1800, QLatin1Char('q')) + QStringLiteral("\\par}");
     QString data = QStringLiteral("2!X!Y!30!30!");
     for (int i = 0; i < 60; ++i)
         data += QString::number(i * 1.25) + QLatin1Char('!');
@@ -50,11 +52,10 @@ int main(int argc, char** argv)
         platform::Transaction tx(*App.db_Q);
         for (int i = 1; i <= 100; ++i) {
             const platform::SqlRow row{{QStringLiteral("RecNo"), qint64(i)},
-                                       {QStringLiteral("QuestionOrder"), qint64((i * 37) % 1001)},
-                                       {QStringLiteral("QuestionType"), QStringLiteral("Finance")},
-                                       {QStringLiteral("Question"), question.toUtf8()},
-                                       {QStringLiteral("File1"), data.toUtf8()},
-                                       {QStringLiteral("File2"), QByteArrayLiteral("none")}};
+                {QStringLiteral("QuestionOrder"), qint64((i * 37) % 1001)},
+                {QStringLiteral("QuestionType"), QStringLiteral("Finance")},
+                {QStringLiteral("Question"), question.toUtf8()}, {QStringLiteral("File1"), data.toUtf8()},
+                {QStringLiteral("File2"), QByteArrayLiteral("none")}};
             if (!App.db_Q->insert(QStringLiteral("Part1"), row))
                 return 1;
         }
@@ -86,11 +87,11 @@ int main(int argc, char** argv)
     platform::RecordSet journal, sync;
     App.db_Q->select(QStringLiteral("PRAGMA journal_mode"), &journal);
     App.db_Q->select(QStringLiteral("PRAGMA synchronous"), &sync);
-    std::printf("journal %s, synchronous %s (2: every commit synced)\n", qPrintable(journal.text(journal.columnName(0))),
-                qPrintable(sync.text(sync.columnName(0))));
+    std::printf("journal %s, synchronous %s (2: every commit synced)\n",
+        qPrintable(journal.text(journal.columnName(0))), qPrintable(sync.text(sync.columnName(0))));
     std::printf("read-back of a part of 100 rows: median %.3f ms (20 runs)\n", median(reads));
     std::printf("one answer recording: median %.3f ms, worst %.3f ms (200 runs)\n", median(recordings),
-                *std::max_element(recordings.begin(), recordings.end()));
+        *std::max_element(recordings.begin(), recordings.end()));
     App.db_Q->close();
     return median(recordings) <= 5.0 ? 0 : 2;
 }

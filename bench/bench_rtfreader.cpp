@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTextDocument>
+
 #include <cstdio>
 #include <random>
 
@@ -66,7 +67,7 @@ double bestMs(const QByteArray& rtf, bool laidOut)
 void line(const char* what, int n, const QByteArray& rtf)
 {
     std::printf("%-28s %7d %9lld B %10.1f ms %10.1f ms\n", what, n, static_cast<long long>(rtf.size()),
-                bestMs(rtf, false), bestMs(rtf, true));
+        bestMs(rtf, false), bestMs(rtf, true));
     std::fflush(stdout);
 }
 

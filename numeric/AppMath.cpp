@@ -3,13 +3,13 @@
 #include "platform/Random.h"
 
 #include <QPainter>
+
 #include <cmath>
 #include <limits>
 
 namespace AppMath {
 
-bool Linear1(qint64 n, std::vector<std::vector<double>>& A, const std::vector<double>& b,
-             std::vector<double>& x)
+bool Linear1(qint64 n, std::vector<std::vector<double>>& A, const std::vector<double>& b, std::vector<double>& x)
 {
     if (n < 1 || qint64(A.size()) <= n || qint64(b.size()) <= n || qint64(x.size()) <= n)
         return false;
@@ -130,17 +130,13 @@ qint32 ktInt(double x)
     return qint32(t);
 }
 
-QString endOfLineCharacter()
-{
-    return QString(QChar(13));
-}
+QString endOfLineCharacter() { return QString(QChar(13)); }
 
 QImage ScaleImage(const QImage& picture, qint64 width, qint64 height)
 {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         return QImage();
-    const double factor = std::min(double(height) / double(picture.height()),
-                                   double(width) / double(picture.width()));
+    const double factor = std::min(double(height) / double(picture.height()), double(width) / double(picture.width()));
     const double w = std::trunc(double(picture.width()) * factor);
     const double h = std::trunc(double(picture.height()) * factor);
     // Beyond what QImage can address the result is no picture.

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 #include <QtGlobal>
+
 #include <array>
 #include <vector>
 
@@ -14,8 +15,7 @@ namespace AppMath {
 // overwritten by its permuted LU factors; b is only read. Answers false for a
 // row of zeros, a pivot of magnitude at most 1e-12, or arrays too small for n
 // (then nothing is touched).
-bool Linear1(qint64 n, std::vector<std::vector<double>>& A, const std::vector<double>& b,
-             std::vector<double>& x);
+bool Linear1(qint64 n, std::vector<std::vector<double>>& A, const std::vector<double>& b, std::vector<double>& x);
 
 // Turns (x, y) about the origin by degrees, with pi taken as 3.14; the turned
 // point goes to out[0], out[1]. Always true.

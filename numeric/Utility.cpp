@@ -148,10 +148,9 @@ double compute_normal(qint8 mode, double x)
         const double a = std::fabs(x);
         double q = 0.0;
         if (!(a > 7.0)) {
-            const double d1 = 0.049867347, d2 = 0.0211410061, d3 = 0.0032776263,
-                         d4 = 0.0000380036, d5 = 0.0000488906, d6 = 0.000005383;
-            const double poly =
-                1.0 + a * (d1 + a * (d2 + a * (d3 + a * (d4 + a * (d5 + a * d6)))));
+            const double d1 = 0.049867347, d2 = 0.0211410061, d3 = 0.0032776263, d4 = 0.0000380036, d5 = 0.0000488906,
+                         d6 = 0.000005383;
+            const double poly = 1.0 + a * (d1 + a * (d2 + a * (d3 + a * (d4 + a * (d5 + a * d6)))));
             q = 0.5 * std::pow(poly, -16.0);
         }
         if (x < 0)
@@ -164,12 +163,10 @@ double compute_normal(qint8 mode, double x)
             return 0.0;
         const double b = p > 0.5 ? 1.0 - p : p;
         const double d = -std::log(4.0 * b * (1.0 - b));
-        const double a0 = 1.570796288, a1 = 0.03706987906, a2 = -0.0008364353590,
-                     a3 = -0.0002250947176, a4 = 0.000006841218299, a5 = 0.000005824238515,
-                     a6 = -0.00000104527497, a7 = 0.00000008360937017,
+        const double a0 = 1.570796288, a1 = 0.03706987906, a2 = -0.0008364353590, a3 = -0.0002250947176,
+                     a4 = 0.000006841218299, a5 = 0.000005824238515, a6 = -0.00000104527497, a7 = 0.00000008360937017,
                      a8 = -0.000000003231081277;
-        const double s =
-            a0 + d * (a1 + d * (a2 + d * (a3 + d * (a4 + d * (a5 + d * (a6 + d * (a7 + d * a8)))))));
+        const double s = a0 + d * (a1 + d * (a2 + d * (a3 + d * (a4 + d * (a5 + d * (a6 + d * (a7 + d * a8)))))));
         const double z = std::sqrt(d * s);
         return p < 0.5 ? z : -z;
     }
@@ -206,15 +203,14 @@ double FDIST(qint8 mode, qint32 df1, qint32 df2, double x)
             const double z = compute_normal(2, p);
             const double A1 = 0.2222222222222222 / double(df1);
             const double A2 = 0.2222222222222222 / double(df2);
-            const double S = (1.0 - A1) * (1.0 - A1) * A2 + (1.0 - A2) * (1.0 - A2) * A1
-                - A1 * A2 * z * z;
-            const double v = ((1.0 - A1) * (1.0 - A2) + z * std::sqrt(S))
-                / ((1.0 - A2) * (1.0 - A2) - A2 * z * z);
+            const double S = (1.0 - A1) * (1.0 - A1) * A2 + (1.0 - A2) * (1.0 - A2) * A1 - A1 * A2 * z * z;
+            const double v = ((1.0 - A1) * (1.0 - A2) + z * std::sqrt(S)) / ((1.0 - A2) * (1.0 - A2) - A2 * z * z);
             return v * v * v;
         }
         const double scale = double(df2) / double(df1);
         double m = 0.5;
-        bisectOnUnitInterval(p, [&](double mm) { return fUpperTail(df1, df2, (1.0 / mm - 1.0) * scale); }, m);
+        bisectOnUnitInterval(
+            p, [&](double mm) { return fUpperTail(df1, df2, (1.0 / mm - 1.0) * scale); }, m);
         return (1.0 / m - 1.0) * scale;
     }
     return 0.0;
@@ -237,13 +233,11 @@ double TDIST(qint8 mode, qint32 df, double x)
         const double n4 = double(4 * nu);
         const double n96 = double(__int128(96) * nu * nu);
         const double nuD = double(nu);
-        return z + (1.0 + d) * z / n4
-            + ((5.0 * d + 16.0) * d + 3.0) * z / n96
+        return z + (1.0 + d) * z / n4 + ((5.0 * d + 16.0) * d + 3.0) * z / n96
             + (((3.0 * d + 19.0) * d + 17.0) * d - 15.0) * z / (384.0 * std::pow(nuD, 3.0))
-            + ((((79.0 * d + 776.0) * d + 1482.0) * d - 1920.0) * d - 945.0) * z
-                / (92160.0 * std::pow(nuD, 4.0))
+            + ((((79.0 * d + 776.0) * d + 1482.0) * d - 1920.0) * d - 945.0) * z / (92160.0 * std::pow(nuD, 4.0))
             + (((((27.0 * d + 339.0) * d + 930.0) * d - 1782.0) * d - 765.0) * d + 17955.0) * z
-                / (368640.0 * std::pow(nuD, 5.0));
+            / (368640.0 * std::pow(nuD, 5.0));
     }
     return 0.0;
 }
@@ -254,7 +248,8 @@ double CHI(qint8 mode, qint32 df, double x)
         return chiUpperTail(df, x);
     if (mode == 2) {
         double m = 0.5;
-        bisectOnUnitInterval(x, [&](double mm) { return chiUpperTail(df, 1.0 / mm - 1.0); }, m);
+        bisectOnUnitInterval(
+            x, [&](double mm) { return chiUpperTail(df, 1.0 / mm - 1.0); }, m);
         return 1.0 / m - 1.0;
     }
     return 0.0;

@@ -4,6 +4,7 @@
 // expect.
 
 #include <QtGlobal>
+
 #include <cstdint>
 #include <vector>
 

@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QStringDecoder>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,15 +17,17 @@ QString decodeUtf8(const char* data, qsizetype size)
 {
     // The default decoding drops a leading byte-order mark; a stored text
     // must come back with every character it was given.
-    QStringDecoder decoder(QStringDecoder::Utf8,
-                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(QByteArrayView(data, size));
 }
 
 // ---- RecordSet -------------------------------------------------------------
 
 RecordSet::RecordSet(QStringList columns, std::vector<QVariantList> rows)
-    : columns_(std::move(columns)), rows_(std::move(rows)), open_(true)
+    : columns_(std::move(columns))
+    , rows_(std::move(rows))
+    , open_(true)
 {
 }
 
@@ -118,8 +121,8 @@ public:
                 case QMetaType::QString:
                 case QMetaType::QChar: {
                     const QByteArray t = v.toString().toUtf8();
-                    rc = sqlite3_bind_text64(stmt_, at, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT,
-                                             SQLITE_UTF8);
+                    rc = sqlite3_bind_text64(
+                        stmt_, at, t.constData(), sqlite3_uint64(t.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
                     break;
                 }
                 // char, signed char and unsigned char are numbers here, like
@@ -405,8 +408,7 @@ bool Database::run(const QString& sql, const SqlParams& params, RecordSet* out)
         return refused.isEmpty() ? failFromDb() : fail(refused);
     int rc;
     if (!out) {
-        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-        }
+        while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) { }
         return rc == SQLITE_DONE ? true : failFromDb();
     }
     const int n = sqlite3_column_count(st.get());
@@ -457,7 +459,7 @@ bool Database::insert(const QString& table, const SqlRow& values)
     }
     return execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                        .arg(quoted(table), names.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
-                   params);
+        params);
 }
 
 // Every transaction of the program writes. Taking the write lock at the start
@@ -471,7 +473,11 @@ bool Database::inTransaction() const { return db_ && sqlite3_get_autocommit(db_)
 
 // ---- Transaction -------------------------------------------------------------
 
-Transaction::Transaction(Database& db) : db_(db) { active_ = db_.begin(); }
+Transaction::Transaction(Database& db)
+    : db_(db)
+{
+    active_ = db_.begin();
+}
 
 Transaction::~Transaction() { rollback(); }
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,16 @@ public:
     bool bof() const { return !open_ || pos_ < 0 || rows_.empty(); }
     void moveFirst() { pos_ = 0; }
     void moveLast() { pos_ = qint64(rows_.size()) - 1; }
-    void moveNext() { if (pos_ < qint64(rows_.size())) ++pos_; }
-    void movePrevious() { if (pos_ >= 0) --pos_; }
+    void moveNext()
+    {
+        if (pos_ < qint64(rows_.size()))
+            ++pos_;
+    }
+    void movePrevious()
+    {
+        if (pos_ >= 0)
+            --pos_;
+    }
     qint64 position() const { return pos_; }
 
     // The field of the current row by column name, ignoring case; a null

@@ -1,8 +1,8 @@
 #include "platform/Platform.h"
 
 #include <QClipboard>
-#include <QCursor>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
@@ -95,10 +95,7 @@ void SystemDesktop::setWaitCursor(bool on)
         QGuiApplication::restoreOverrideCursor();
 }
 
-void SystemDesktop::yield()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void SystemDesktop::yield() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 namespace {
 QuitHandler quitHandler = nullptr;

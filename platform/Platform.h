@@ -14,10 +14,10 @@ namespace platform {
 enum class DialogAnswer { Action, Cancel, Alternate };
 
 struct DialogQuestion {
-    QString message;          // the bold first line
-    QString explanation;      // the smaller text below it
-    QString actionCaption;    // the default button
-    QString cancelCaption;    // empty: no cancel button
+    QString message; // the bold first line
+    QString explanation; // the smaller text below it
+    QString actionCaption; // the default button
+    QString cancelCaption; // empty: no cancel button
     QString alternateCaption; // empty: no third button
 };
 

@@ -1,6 +1,5 @@
 #include "platform/Random.h"
 
-
 namespace platform {
 
 namespace {
@@ -14,10 +13,7 @@ std::mt19937_64 seeded()
     return std::mt19937_64(seq);
 }
 
-double uniform01(std::mt19937_64& e)
-{
-    return std::uniform_real_distribution<double>(0.0, 1.0)(e);
-}
+double uniform01(std::mt19937_64& e) { return std::uniform_real_distribution<double>(0.0, 1.0)(e); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // objects. Both seed from std::random_device, never from the clock.
 
 #include <QtGlobal>
+
 #include <cstdint>
 #include <random>
 #include <vector>

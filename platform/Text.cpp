@@ -1,8 +1,9 @@
 #include "platform/Text.h"
 
 #include <QLocale>
-#include <cmath>
+
 #include <charconv>
+#include <cmath>
 
 namespace platform {
 

@@ -2,6 +2,7 @@
 // Number and text helpers used wherever numbers enter or leave question texts.
 
 #include <QString>
+
 #include <cstdint>
 
 namespace platform {

@@ -7,6 +7,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <vector>
 
 using platform::CStr;
@@ -142,7 +143,8 @@ bool anova_One_way()
         answer = F;
     }
 
-    q.question = QStringLiteral("Given the results for each level of the factor below and using ANOVA, what is the value of ");
+    q.question
+        = QStringLiteral("Given the results for each level of the factor below and using ANOVA, what is the value of ");
     q.question += ending;
     return kit.finish(answer);
 }

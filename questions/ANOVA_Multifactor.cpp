@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <cmath>
 #include <vector>
 
@@ -30,8 +31,8 @@ qint32& ff(int row, int run) { return Utility::FF.at(std::size_t(row)).at(std::s
 // Cell of a factor pair by the label of its two levels; 0 for none.
 int cellOf(const QString& label)
 {
-    static const QString labels[] = {QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("21"),
-                                     QStringLiteral("22")};
+    static const QString labels[]
+        = {QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("21"), QStringLiteral("22")};
     for (int c = 0; c < 4; ++c)
         if (label == labels[c])
             return c + 1;
@@ -147,7 +148,8 @@ bool anova_questions()
     // The question.
     const double u = kit.uniformDouble();
     q.question = interactions
-        ? QStringLiteral("Given the data below, using ANOVA and ignoring all interactions involving more than 2 factors, what is the value of ")
+        ? QStringLiteral("Given the data below, using ANOVA and ignoring all interactions involving more than 2 "
+                         "factors, what is the value of ")
         : QStringLiteral("Given the data below, using ANOVA and ignoring all interactions, what is the value of ");
     const bool askF = !(u < 0.6);
     if (u < 0.3)

@@ -9,14 +9,15 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <cmath>
 #include <vector>
 
 using platform::CStr;
-using Utility::compute_normal;
-using Utility::RX_Round;
 using questions::Question;
 using questions::single;
+using Utility::compute_normal;
+using Utility::RX_Round;
 
 namespace Continuous_dst {
 
@@ -30,10 +31,7 @@ constexpr double kTwoPi = 6.28318530717958;
 QString tag() { return QStringLiteral("Continuous"); }
 
 // Box-Muller deviate from one uniform used in both factors.
-double oneUniformDeviate(float u)
-{
-    return std::cos(kTwoPi * double(u)) * std::pow(-2.0 * std::log(double(u)), 0.5);
-}
+double oneUniformDeviate(float u) { return std::cos(kTwoPi * double(u)) * std::pow(-2.0 * std::log(double(u)), 0.5); }
 
 // A sample of lognormal values as the data list shows them, with its
 // statistics. The statistics are taken in double precision from the shown
@@ -41,8 +39,8 @@ double oneUniformDeviate(float u)
 // nonsense (or a negative variance) when the values agree to a few digits.
 struct Sample {
     std::vector<float> values;
-    double m = 0;  // mean of ln v
-    double s = 0;  // sample standard deviation of ln v
+    double m = 0; // mean of ln v
+    double s = 0; // sample standard deviation of ln v
     double xbar = 0;
     double sx = 0;
 };
@@ -201,8 +199,7 @@ bool Lognormal()
             answer = compute_normal(1, z);
         } else {
             q.question += QStringLiteral(".  What is the probability of the average of ") + CStr(groupSize)
-                + QStringLiteral(" randomly selected items being greater than ") + CStr(avgBound)
-                + QStringLiteral("?");
+                + QStringLiteral(" randomly selected items being greater than ") + CStr(avgBound) + QStringLiteral("?");
             answer = 1.0 - compute_normal(1, z);
         }
     }

@@ -7,10 +7,10 @@
 #include <QString>
 
 struct CurrentQuestion {
-    QString q_type;   // question type: decides display, recording and marking
-    QString Subcat;   // generator tag
-    QString File1;    // first data list as data-table text, or "none"
-    QString File2;    // second data list, or "none"
+    QString q_type; // question type: decides display, recording and marking
+    QString Subcat; // generator tag
+    QString File1; // first data list as data-table text, or "none"
+    QString File2; // second data list, or "none"
     QString question; // plain text; the builder wraps it in RTF
     QString answerSt; // correct answer as text
     QString AnswCorr1; // correct values of a four-box answer, boxes A to D

@@ -7,6 +7,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,8 +44,8 @@ constexpr std::array<double, 6> kLowEndSet{50000.0, 40.0, 85.0, 21.0, 11.0, 26.0
 
 // Fills the system -2 a2 x1 + ab x2 = -a, ab x1 - 2 b2 x2 = -b into the
 // arrays given and solves it; the rest follows from the stationary point.
-Doe2Optimum solve(const Doe2Model& m, std::vector<std::vector<double>>& A, std::vector<double>& B,
-                  std::vector<double>& X)
+Doe2Optimum solve(
+    const Doe2Model& m, std::vector<std::vector<double>>& A, std::vector<double>& B, std::vector<double>& X)
 {
     A[1][1] = -2.0 * m.a2;
     A[1][2] = m.ab;
@@ -91,9 +92,8 @@ double offset()
 
 int factorIndex(const QString& letter)
 {
-    static const QStringList letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                                     QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
-                                     QStringLiteral("G")};
+    static const QStringList letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+        QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")};
     return int(letters.indexOf(letter));
 }
 
@@ -202,7 +202,7 @@ bool DOE1()
     // The question leaves File1 and File2 as the builder set them.
     CurrentQuestion& q = questions::current();
     std::vector<QString> letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                                 QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")};
+        QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")};
     platform::systemRandom().Shuffle(letters);
     q.AnswCorr1 = letters[0];
     q.AnswCorr2 = letters[1];

@@ -7,6 +7,7 @@
 // Doe2Model, doe2Response and doe2Optimum, so they cannot drift apart.
 
 #include <QString>
+
 #include <array>
 #include <vector>
 
@@ -25,16 +26,16 @@ int factorIndex(const QString& letter);
 // The hidden quadratic surface in two active factors, turned by 45 degrees and
 // shifted by whole-number offsets: the ten values a DOE2 row stores.
 struct Doe2Model {
-    QString f1;          // first active factor: "A", "B" or "C"
-    QString f2;          // second active factor: "D", "E" or "F"
-    double aOffset = 0;  // offset of the first active factor's level
-    double bOffset = 0;  // offset of the second active factor's level
+    QString f1; // first active factor: "A", "B" or "C"
+    QString f2; // second active factor: "D", "E" or "F"
+    double aOffset = 0; // offset of the first active factor's level
+    double bOffset = 0; // offset of the second active factor's level
     double Constant = 0;
-    double a = 0;        // linear coefficient of x1
-    double b = 0;        // linear coefficient of x2
-    double ab = 0;       // interaction coefficient of x1*x2
-    double a2 = 0;       // curvature of x1, entered with a minus sign
-    double b2 = 0;       // curvature of x2, entered with a minus sign
+    double a = 0; // linear coefficient of x1
+    double b = 0; // linear coefficient of x2
+    double ab = 0; // interaction coefficient of x1*x2
+    double a2 = 0; // curvature of x1, entered with a minus sign
+    double b2 = 0; // curvature of x2, entered with a minus sign
 };
 
 // Q(x1, x2) = C + a x1 + b x2 + ab x1 x2 - a2 x1^2 - b2 x2^2, in model coordinates.
@@ -50,8 +51,8 @@ struct Doe2Optimum {
     bool solved = false; // false only for a singular model (never one the generator draws)
     double x1 = 0, x2 = 0; // stationary point in model coordinates
     double u1 = 0, u2 = 0; // levels of f1 and f2 there
-    double response = 0;   // Q at the stationary point
-    bool inside = false;   // both levels strictly between -50 and 50
+    double response = 0; // Q at the stationary point
+    bool inside = false; // both levels strictly between -50 and 50
 };
 // The stationary point (the maximum for every model the generator draws).
 Doe2Optimum doe2Optimum(const Doe2Model& m);
@@ -59,16 +60,16 @@ Doe2Optimum doe2Optimum(const Doe2Model& m);
 // The model of the last DOE2 question. The generator sets these for the
 // question it makes; nothing resets them between questions, so every later
 // Part 2 row carries the values of the last such question.
-extern double doe2_a;       // linear coefficient of factor 1
-extern double doe2_b;       // linear coefficient of factor 2
-extern double doe2_ab;      // interaction coefficient
-extern double doe2_a2;      // quadratic coefficient of factor 1
-extern double doe2_b2;      // quadratic coefficient of factor 2
+extern double doe2_a; // linear coefficient of factor 1
+extern double doe2_b; // linear coefficient of factor 2
+extern double doe2_ab; // interaction coefficient
+extern double doe2_a2; // quadratic coefficient of factor 1
+extern double doe2_b2; // quadratic coefficient of factor 2
 extern double doe2_aOffset; // offset of factor 1
 extern double doe2_bOffset; // offset of factor 2
 extern double doe2_Constant;
-extern QString doe2_f1;     // first active factor: "A", "B" or "C"
-extern QString doe2_f2;     // second active factor: "D", "E" or "F"
+extern QString doe2_f1; // first active factor: "A", "B" or "C"
+extern QString doe2_f2; // second active factor: "D", "E" or "F"
 // The maximum response of the last computation.
 extern double answerTarOpt;
 // Working arrays of the stationary-point system, 1-based (index 0 unused).

@@ -7,6 +7,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <cmath>
 #include <vector>
 
@@ -86,18 +87,25 @@ bool DPMOquestions()
     q.AnswCorr3 = CStr(yOrder);
     q.AnswCorr4 = CStr(rolled);
     q.q_type = QStringLiteral("LDPMO");
-    q.question = QStringLiteral(
-        "A department store places weekly orders for supplies from the distributor.  The weekly order consists of a product "
-        "code and quantity (two opportunities for a defect).  The distributor delivers on Friday and the total quantity is "
-        "unpacked and checked for shipping damage.  The store then places labels on every item (the total quantity in the "
-        "order).  After labeling, all the items are arranged by product and stacked (all items of the same type are placed "
-        "in a single container - there is only one opportunity for a defect per product when stacking).  It is observed that "
-        "some of the items are put in the wrong racks.  Using the data in the spreadsheet below, \\par \\par ")
+    q.question
+        = QStringLiteral(
+              "A department store places weekly orders for supplies from the distributor.  The weekly order consists "
+              "of a product "
+              "code and quantity (two opportunities for a defect).  The distributor delivers on Friday and the total "
+              "quantity is "
+              "unpacked and checked for shipping damage.  The store then places labels on every item (the total "
+              "quantity in the "
+              "order).  After labeling, all the items are arranged by product and stacked (all items of the same type "
+              "are placed "
+              "in a single container - there is only one opportunity for a defect per product when stacking).  It is "
+              "observed that "
+              "some of the items are put in the wrong racks.  Using the data in the spreadsheet below, \\par \\par ")
         + QStringLiteral("A. What is the total DPMO? \\par ")
         + QStringLiteral("B. What is the throughput for the stacking operation?  \\par ")
         + QStringLiteral("C. What is the throughput for the ordering operation? \\par ")
-        + QStringLiteral("D.  What is the rolled throughput yield? \\par \\par Enter your answers to the right. Enter your "
-                         "answer as a decimal not a percent. For example, enter 0.1, not 10%. ");
+        + QStringLiteral(
+            "D.  What is the rolled throughput yield? \\par \\par Enter your answers to the right. Enter your "
+            "answer as a decimal not a percent. For example, enter 0.1, not 10%. ");
     q.answerSt = QString();
     q.File2 = kNone;
     return true;
@@ -113,16 +121,17 @@ bool DPO()
 
     double answer = 0;
     if (u < 0.5) {
-        q.question = QStringLiteral(
-            "A bottle-filling process has three opportunities for success or failure (the amount of product put into the "
-            "bottle, the correct assembly of the lid, and the correct application of the bottle label).  Find the DPO of "
-            "this process if it produces ")
+        q.question = QStringLiteral("A bottle-filling process has three opportunities for success or failure (the "
+                                    "amount of product put into the "
+                                    "bottle, the correct assembly of the lid, and the correct application of the "
+                                    "bottle label).  Find the DPO of "
+                                    "this process if it produces ")
             + CStr(d) + QStringLiteral(" defects after ") + CStr(n) + QStringLiteral(" bottles have been produced.");
         answer = double(d) / (3.0 * n);
     } else {
-        q.question = QStringLiteral(
-            "The check making process has five opportunities for success or failure (name, amount in numbers, amount in "
-            "words, date, signature).   ")
+        q.question = QStringLiteral("The check making process has five opportunities for success or failure (name, "
+                                    "amount in numbers, amount in "
+                                    "words, date, signature).   ")
             + CStr(d) + QStringLiteral(" defects were observed while making a total of ") + CStr(n)
             + QStringLiteral(" checks in during a month.  Find the DPO of this process.");
         answer = double(d) / (5.0 * n);
@@ -147,14 +156,16 @@ bool DPUquestion()
     double answer = 0;
     if (u < 1 * 0.167) {
         const float y = single(RX_Round(Rnd() / 5.0 + 0.75, 2));
-        q.question = QStringLiteral("The Yellow Belt monitoring a process performance has observed that first pass yield is ")
+        q.question
+            = QStringLiteral("The Yellow Belt monitoring a process performance has observed that first pass yield is ")
             + CStr(y) + QStringLiteral(".  What is DPU for this process?");
         answer = -std::log(double(y));
     } else if (u < 2 * 0.167) {
         const float lambda = single(RX_Round(1.0 + 4.0 * Rnd(), 1));
         q.question = QStringLiteral("The DPU of a process is ") + CStr(lambda)
-            + QStringLiteral(" based on the historical data.  The Yellow Belt wants to produce defect free products. What is "
-                             "the probability of having a product with zero defects?");
+            + QStringLiteral(
+                " based on the historical data.  The Yellow Belt wants to produce defect free products. What is "
+                "the probability of having a product with zero defects?");
         answer = std::exp(-double(lambda)) * std::pow(double(lambda), 0.0);
     } else if (u < 3 * 0.167) {
         const float lambda = single(RX_Round(1.0 + 4.0 * Rnd(), 1));
@@ -168,20 +179,23 @@ bool DPUquestion()
     } else if (u < 4 * 0.167) {
         q.question = QStringLiteral("A bank executive processes ") + CStr(h)
             + QStringLiteral(" loan applications during a month and finds that ") + CStr(g)
-            + QStringLiteral(" defects occurred (misspelled names, missing prior residence information, and incorrect loan "
-                             "amounts).  What\u2019s the DPU for this process?");
+            + QStringLiteral(
+                " defects occurred (misspelled names, missing prior residence information, and incorrect loan "
+                "amounts).  What\u2019s the DPU for this process?");
         answer = double(g) / double(h);
     } else if (u < 5 * 0.167) {
-        q.question = QStringLiteral("An executive working in a Aiport Bagage handling during a week finds that ") + CStr(g)
-            + QStringLiteral(" defects occurred in handing ") + CStr(h)
+        q.question = QStringLiteral("An executive working in a Aiport Bagage handling during a week finds that ")
+            + CStr(g) + QStringLiteral(" defects occurred in handing ") + CStr(h)
             + QStringLiteral(" checked in bags. What is the DPU for Baggage handling process?");
         answer = double(g) / double(h);
     } else {
-        q.question = QStringLiteral("A school teacher adminstered a test with 50 multiple choice questions to ") + CStr(h)
+        q.question = QStringLiteral("A school teacher adminstered a test with 50 multiple choice questions to ")
+            + CStr(h)
             + QStringLiteral(" stundets.  The studnets have marked the answers on OMR sheets.  The teacher observed ")
             + CStr(g)
-            + QStringLiteral(" errors in the results given by OMR software.  What is the DPU of the OMR sheet evaluation "
-                             "process?");
+            + QStringLiteral(
+                " errors in the results given by OMR software.  What is the DPU of the OMR sheet evaluation "
+                "process?");
         answer = double(g) / double(h);
     }
     q.answerSt = CStr(answer);

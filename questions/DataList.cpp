@@ -22,7 +22,10 @@ Column numberColumn(const QString& heading, const std::vector<T>& values)
 // Reads fields front to back; past the end every field reads empty.
 class FieldReader {
 public:
-    explicit FieldReader(const QString& text) : text_(text) {}
+    explicit FieldReader(const QString& text)
+        : text_(text)
+    {
+    }
     QString field()
     {
         if (pos_ >= text_.size())

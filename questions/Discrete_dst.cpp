@@ -6,6 +6,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <cmath>
 
 using platform::CStr;
@@ -139,9 +140,7 @@ bool Hypogeometric()
 
     // A count the sample cannot hold has a coefficient of 0.
     const double samples = double(n_choose_x(n, N));
-    const auto pmf = [&](qint64 j) {
-        return double(n_choose_x(j, K)) * double(n_choose_x(n - j, N - K)) / samples;
-    };
+    const auto pmf = [&](qint64 j) { return double(n_choose_x(j, K)) * double(n_choose_x(n - j, N - K)) / samples; };
     return kit.finish(eventAnswer(e.event, pmf, x));
 }
 

@@ -4,7 +4,8 @@
 
 namespace questions {
 
-Question::Question(const QString& qType, const QString& subcat) : q(current())
+Question::Question(const QString& qType, const QString& subcat)
+    : q(current())
 {
     gen.RandomizeSeed();
     q.q_type = qType;

@@ -6,6 +6,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <cmath>
 
 using platform::CStr;
@@ -21,7 +22,8 @@ float roundDraw(double a, double b) { return single(std::round(a + b * Rnd())); 
 float tenthsDraw(double a, double b) { return single(RX_Round(a + b * Rnd(), 1)); }
 float variantDraw() { return single(Rnd()); }
 
-const QString kNoCurrency = QStringLiteral("  Please enter your answer as a number. Do not enter any currency symbols.");
+const QString kNoCurrency
+    = QStringLiteral("  Please enter your answer as a number. Do not enter any currency symbols.");
 
 QString lotOpening(bool batch, float D, float S, float C, float I)
 {
@@ -62,9 +64,10 @@ void lotSizing(QString& text, float& answer)
                                         "not round to an integer)?");
         answer = single(perYear);
     } else if (v < 0.6) {
-        ending = batch ? QStringLiteral("What is the annual setup cost?") + kNoCurrency
-                       : QStringLiteral("What is the annual ordering cost? Please enter your answer as a number. Do not "
-                                        "enter any currency symbols.");
+        ending = batch
+            ? QStringLiteral("What is the annual setup cost?") + kNoCurrency
+            : QStringLiteral("What is the annual ordering cost? Please enter your answer as a number. Do not "
+                             "enter any currency symbols.");
         answer = single(setupCost);
     } else if (v < 0.8) {
         ending = QStringLiteral("What is the annual carrying cost?") + kNoCurrency;
@@ -89,8 +92,8 @@ void serviceLevel(QString& text, float& answer)
     text = QStringLiteral("A retail store stocks an item with an annual demand of ") + CStr(D)
         + QStringLiteral(".  The demand is normally distributed with a standard deviation of ") + CStr(sigma)
         + QStringLiteral(".  The store is open 365 days per year.  The lead time for the item is ") + CStr(L)
-        + QStringLiteral(" days, and the order cost is $") + CStr(S) + QStringLiteral(".  The item cost is $")
-        + CStr(C) + QStringLiteral(", and the annual carrying cost is ") + CStr(I);
+        + QStringLiteral(" days, and the order cost is $") + CStr(S) + QStringLiteral(".  The item cost is $") + CStr(C)
+        + QStringLiteral(", and the annual carrying cost is ") + CStr(I);
     if (double(variantDraw()) < 0.5) {
         const float z = single(Utility::compute_normal(2, 0.05));
         const double leadDemand = double(L) * (double(D) / 365.0);
@@ -157,10 +160,12 @@ void queue(QString& text, float& answer)
     const float W = single(double(Wq) + 1.0 / double(mu));
 
     text = QStringLiteral("Given an unlimited queue length, a poisson demand rate, a poisson service rate, ") + CStr(s)
-        + (servers == 1 ? QStringLiteral(" server, an arrival rate of ") : QStringLiteral(" servers, an arrival rate of "))
+        + (servers == 1 ? QStringLiteral(" server, an arrival rate of ")
+                        : QStringLiteral(" servers, an arrival rate of "))
         + CStr(lambda) + QStringLiteral(", and a service rate of ") + CStr(mu);
     const double v = double(variantDraw());
-    const QString percent = QStringLiteral("  Enter you answer as a decimal, not a percent.  For example, enter 0.15, not 15%.");
+    const QString percent
+        = QStringLiteral("  Enter you answer as a decimal, not a percent.  For example, enter 0.15, not 15%.");
     if (v < 1.0 / 6.0) {
         text += QStringLiteral(".  What is the server utilization?") + percent;
         answer = rho;

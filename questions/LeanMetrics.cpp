@@ -6,6 +6,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <cmath>
 
 using platform::CStr;
@@ -57,18 +58,20 @@ bool LeanMetricsQuestions()
         const float hours = tenthsDraw(1, 3);
         const float valueAdded = cleaning + pouring + drilling + painting; // in single precision
         const QString par = QStringLiteral("\\par ");
-        q.question = QStringLiteral(
-            "A factory loads explosive into rockets.  The rockets move through production in a cart containing 20 rockets.  "
-            "The process steps are; cleaning, pouring, cooling, drilling, and painting.  There are two operators at the "
-            "cleaning station, and one operator at each of the remaining stations.  The time to process cycle times for a "
-            "single rocket are:")
+        q.question = QStringLiteral("A factory loads explosive into rockets.  The rockets move through production in a "
+                                    "cart containing 20 rockets.  "
+                                    "The process steps are; cleaning, pouring, cooling, drilling, and painting.  There "
+                                    "are two operators at the "
+                                    "cleaning station, and one operator at each of the remaining stations.  The time "
+                                    "to process cycle times for a "
+                                    "single rocket are:")
             + par + par + QStringLiteral("cleaning ") + CStr(cleaning) + QStringLiteral(" minutes") + par
-            + QStringLiteral("pouring ") + CStr(pouring) + QStringLiteral(" minutes") + par
-            + QStringLiteral("cooling ") + CStr(cooling) + QStringLiteral(" minutes") + par
-            + QStringLiteral("drilling ") + CStr(drilling) + QStringLiteral(" minutes") + par
-            + QStringLiteral("painting ") + CStr(painting) + QStringLiteral(" minutes") + par + par
-            + QStringLiteral("What is the value add time (as a percentage of total time) if a rocket takes ") + CStr(hours)
-            + QStringLiteral(" hours to move through production?") + par + par
+            + QStringLiteral("pouring ") + CStr(pouring) + QStringLiteral(" minutes") + par + QStringLiteral("cooling ")
+            + CStr(cooling) + QStringLiteral(" minutes") + par + QStringLiteral("drilling ") + CStr(drilling)
+            + QStringLiteral(" minutes") + par + QStringLiteral("painting ") + CStr(painting)
+            + QStringLiteral(" minutes") + par + par
+            + QStringLiteral("What is the value add time (as a percentage of total time) if a rocket takes ")
+            + CStr(hours) + QStringLiteral(" hours to move through production?") + par + par
             + QStringLiteral("Enter your answer as a decimal value.  For example, 18.15% should be entered as 0.1815.");
         q.answerSt = CStr(double(valueAdded) / (double(hours) * 60.0));
     }

@@ -7,12 +7,13 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <cmath>
 #include <vector>
 
-using Utility::RX_Round;
 using questions::Question;
 using questions::single;
+using Utility::RX_Round;
 
 namespace Measurement_Assurance {
 
@@ -71,7 +72,9 @@ bool MSA_Bias()
     const double p = Utility::TDIST(1, n - 1, t);
 
     if (kit.uniformDouble() < 0.5) {
-        q.question = QStringLiteral("What is the one-sided statistical significance of the estimated bias given a reference value of ")
+        q.question
+            = QStringLiteral(
+                  "What is the one-sided statistical significance of the estimated bias given a reference value of ")
             + platform::CStr(reference) + QStringLiteral("?");
         return kit.finish(p);
     }
@@ -110,10 +113,10 @@ bool MSA_Linearity()
         references.push_back(reference);
     }
     q.File2 = DataList::encode({DataList::numbers(QStringLiteral("Part"), partNumbers),
-                                DataList::numbers(QStringLiteral("Reference Value"), references)});
-    q.File1 = DataList::encode({DataList::numbers(QStringLiteral("Part"), partOfRow),
-                                DataList::numbers(QStringLiteral("Trial"), trialOfRow),
-                                DataList::numbers(QStringLiteral("Measurement"), measurements)});
+        DataList::numbers(QStringLiteral("Reference Value"), references)});
+    q.File1 = DataList::encode(
+        {DataList::numbers(QStringLiteral("Part"), partOfRow), DataList::numbers(QStringLiteral("Trial"), trialOfRow),
+            DataList::numbers(QStringLiteral("Measurement"), measurements)});
 
     // Each reference step of at least 8 lifts the bias by at least about
     // 0.6, so the biases always spread and the slope is always set.
@@ -125,7 +128,9 @@ bool MSA_Linearity()
     Utility::BU = 0;
     Utility::Simple_Regression();
 
-    q.question = QStringLiteral("Given the data in the 2 spreadsheets below, what is the linearity?  Please DO NOT enter your answer as a percentage.  For example enter a linearity of 0.004, not 0.4%.");
+    q.question
+        = QStringLiteral("Given the data in the 2 spreadsheets below, what is the linearity?  Please DO NOT enter your "
+                         "answer as a percentage.  For example enter a linearity of 0.004, not 0.4%.");
     return kit.finish(Utility::b);
 }
 
@@ -167,9 +172,8 @@ bool MSA_RR()
         }
     }
     q.File1 = DataList::encode({DataList::numbers(QStringLiteral("Part"), partOfRow),
-                                DataList::numbers(QStringLiteral("Appraiser"), appraiserOfRow),
-                                DataList::numbers(QStringLiteral("Trial"), trialOfRow),
-                                DataList::numbers(QStringLiteral("Measurement"), x)});
+        DataList::numbers(QStringLiteral("Appraiser"), appraiserOfRow),
+        DataList::numbers(QStringLiteral("Trial"), trialOfRow), DataList::numbers(QStringLiteral("Measurement"), x)});
 
     // Totals by part, appraiser and cell.
     std::vector<double> partTotal(std::size_t(p), 0.0), appraiserTotal(std::size_t(o), 0.0);
@@ -217,13 +221,19 @@ bool MSA_RR()
     const double u = kit.uniformDouble();
     double answer = 0;
     if (u < 0.33) {
-        q.question = QStringLiteral("Given the data in the spreadsheet, what is the equipment variation as a percent of process variation (Use the ANOVA method)?  Enter your answer as a decimal value.  For example, 18.15 should be entered as 0.1815.");
+        q.question = QStringLiteral("Given the data in the spreadsheet, what is the equipment variation as a percent "
+                                    "of process variation (Use the ANOVA method)?  Enter your answer as a decimal "
+                                    "value.  For example, 18.15 should be entered as 0.1815.");
         answer = share(EV);
     } else if (u < 0.67) {
-        q.question = QStringLiteral("Given the data in the spreadsheet, what is the appraiser variation as a percent of process variation (Use the ANOVA method)?  Enter your answer as a decimal value.  For example, 18.15 should be entered as 0.1815.");
+        q.question = QStringLiteral("Given the data in the spreadsheet, what is the appraiser variation as a percent "
+                                    "of process variation (Use the ANOVA method)?  Enter your answer as a decimal "
+                                    "value.  For example, 18.15 should be entered as 0.1815.");
         answer = share(AV);
     } else {
-        q.question = QStringLiteral("Given the data in the spreadsheet, what is the variation between the appraiser and the parts as a percent of process variation (Use the ANOVA method)?  Enter your answer as a decimal value.  For example, 18.15 should be entered as 0.1815.");
+        q.question = QStringLiteral("Given the data in the spreadsheet, what is the variation between the appraiser "
+                                    "and the parts as a percent of process variation (Use the ANOVA method)?  Enter "
+                                    "your answer as a decimal value.  For example, 18.15 should be entered as 0.1815.");
         answer = share(INT);
     }
     return kit.finish(answer);

@@ -8,13 +8,14 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <cmath>
 #include <vector>
 
 using platform::CStr;
 using platform::Rnd;
-using Utility::RX_Round;
 using questions::single;
+using Utility::RX_Round;
 
 namespace ProcessCapability {
 
@@ -104,8 +105,9 @@ bool generateProcessCapabilityQuestion()
                 + QStringLiteral(", what is the long term process performance (Ppk)? ");
         } else {
             answer = ppu;
-            text = QStringLiteral("Given the data below, no lower specification") + QStringLiteral(", and an upper specification of ")
-                + T(upper) + QStringLiteral(", what is the long term process performance (Ppk)?");
+            text = QStringLiteral("Given the data below, no lower specification")
+                + QStringLiteral(", and an upper specification of ") + T(upper)
+                + QStringLiteral(", what is the long term process performance (Ppk)?");
         }
     } else if (kind < 0.75) {
         q.File1 = QStringLiteral("none");

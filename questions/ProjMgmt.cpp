@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <cmath>
 #include <vector>
 
@@ -33,19 +34,15 @@ const Shape& shape(int type)
 {
     static const Shape shapes[] = {
         {6,
-         {QStringLiteral("None"), QStringLiteral("None"), QStringLiteral("None"), QStringLiteral("A"),
-          QStringLiteral("B"), QStringLiteral("C")},
-         {{0, 3}, {1, 4}, {2, 5}},
-         QStringLiteral("PM1")},
-        {4,
-         {QStringLiteral("None"), QStringLiteral("None"), QStringLiteral("A and B"), QStringLiteral("A and B")},
-         {{0, 2}, {0, 3}, {1, 2}, {1, 3}},
-         QStringLiteral("PM2")},
+            {QStringLiteral("None"), QStringLiteral("None"), QStringLiteral("None"), QStringLiteral("A"),
+                QStringLiteral("B"), QStringLiteral("C")},
+            {{0, 3}, {1, 4}, {2, 5}}, QStringLiteral("PM1")},
+        {4, {QStringLiteral("None"), QStringLiteral("None"), QStringLiteral("A and B"), QStringLiteral("A and B")},
+            {{0, 2}, {0, 3}, {1, 2}, {1, 3}}, QStringLiteral("PM2")},
         {5,
-         {QStringLiteral("None"), QStringLiteral("None"), QStringLiteral("A and B"), QStringLiteral("C"),
-          QStringLiteral("C")},
-         {{0, 3, 2}, {0, 4, 2}, {1, 3, 2}, {1, 4, 2}},
-         QStringLiteral("PM3")},
+            {QStringLiteral("None"), QStringLiteral("None"), QStringLiteral("A and B"), QStringLiteral("C"),
+                QStringLiteral("C")},
+            {{0, 3, 2}, {0, 4, 2}, {1, 3, 2}, {1, 4, 2}}, QStringLiteral("PM3")},
     };
     return shapes[type - 1];
 }
@@ -72,11 +69,10 @@ Network drawNetwork(const Shape& s, CurrentQuestion& q)
     QStringList letters;
     for (int k = 0; k < s.n; ++k)
         letters << QString(QChar(char16_t(u'A' + k)));
-    q.File1 = DataList::encode({{QStringLiteral("Activity"), letters},
-                                {QStringLiteral("Preceded By"), s.precededBy},
-                                DataList::numbers(QStringLiteral("Optimistic Time"), o),
-                                DataList::numbers(QStringLiteral("Most Likely Time"), m),
-                                DataList::numbers(QStringLiteral("Pessimistic Time"), p)});
+    q.File1 = DataList::encode({{QStringLiteral("Activity"), letters}, {QStringLiteral("Preceded By"), s.precededBy},
+        DataList::numbers(QStringLiteral("Optimistic Time"), o),
+        DataList::numbers(QStringLiteral("Most Likely Time"), m),
+        DataList::numbers(QStringLiteral("Pessimistic Time"), p)});
 
     Network net;
     std::vector<float> te;

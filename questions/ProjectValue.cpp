@@ -7,6 +7,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,8 +22,8 @@ namespace {
 
 float variantDraw() { return single(Rnd()); }
 
-const QString kNoCurrency =
-    QStringLiteral(" Please enter your answer in number format, do not use any curreny symbols.");
+const QString kNoCurrency
+    = QStringLiteral(" Please enter your answer in number format, do not use any curreny symbols.");
 
 } // namespace
 
@@ -123,25 +124,26 @@ bool PVquestions()
         std::vector<double> periods;
         for (qint32 k = 0; k < n; ++k)
             periods.push_back(double(k));
-        q.File1 = DataList::encode({DataList::numbers(month ? QStringLiteral("Month") : QStringLiteral("Year"), periods),
-                                    DataList::numbers(QStringLiteral("Cash Flow"),
-                                                      std::vector<double>(cf.begin() + 1, cf.end()))});
+        q.File1
+            = DataList::encode({DataList::numbers(month ? QStringLiteral("Month") : QStringLiteral("Year"), periods),
+                DataList::numbers(QStringLiteral("Cash Flow"), std::vector<double>(cf.begin() + 1, cf.end()))});
         answer = single(REALROOT(0, 1, 0.00001, 50, cf, n));
-        q.question = QStringLiteral("Given the cash flow in the spreadsheet below, what is the internal rate of return?")
+        q.question
+            = QStringLiteral("Given the cash flow in the spreadsheet below, what is the internal rate of return?")
             + QStringLiteral("  Please enter your answer as a decimal not as a percent.  For example enter 0.153 not "
                              "15.3%.");
     } else {
         const bool investment = v < 0.7;
-        const float amount = investment ? single(std::round(30.0 + 5000.0 * Rnd()))
-                                        : single(std::round(5000.0 + 5000.0 * Rnd()));
+        const float amount
+            = investment ? single(std::round(30.0 + 5000.0 * Rnd())) : single(std::round(5000.0 + 5000.0 * Rnd()));
         const float r = single(RX_Round(0.05 + Rnd() / 10.0, 3));
         const float i = month ? single(double(r) / 12.0) : r;
         const double growth = std::pow(1.0 + double(i), double(n));
         const QString shownRate = CStr(RX_Round(double(r) * 100.0, 2));
         if (investment) {
             answer = single(double(amount) * (growth - 1.0) / (double(i) * growth));
-            q.question = QStringLiteral("A payment of $") + CStr(amount) + QStringLiteral(" is received every ") + period
-                + QStringLiteral(" for ") + CStr(n) + QStringLiteral(" ") + period
+            q.question = QStringLiteral("A payment of $") + CStr(amount) + QStringLiteral(" is received every ")
+                + period + QStringLiteral(" for ") + CStr(n) + QStringLiteral(" ") + period
                 + QStringLiteral("s.  Given an annual interest rate") + QStringLiteral(" of ") + shownRate
                 + QStringLiteral("%, what is the initial investment?") + kNoCurrency;
         } else {

@@ -5,6 +5,7 @@
 // the first.
 
 #include <QtGlobal>
+
 #include <functional>
 #include <vector>
 

@@ -10,6 +10,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <algorithm>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
@@ -224,8 +225,8 @@ bool multiple_regression_co_linear()
     std::vector<float> sigma(static_cast<std::size_t>(k));
     for (int j = 0; j < k; ++j)
         sigma[j] = single(double(kit.draw(50, 500)));
-    const float slope = platform::Rnd() < 0.5 ? single(-double(kit.draw(30, 50)) / 10.0)
-                                              : single(double(kit.draw(30, 50)) / 10.0);
+    const float slope
+        = platform::Rnd() < 0.5 ? single(-double(kit.draw(30, 50)) / 10.0) : single(double(kit.draw(30, 50)) / 10.0);
 
     std::vector<int> order(static_cast<std::size_t>(k));
     std::iota(order.begin(), order.end(), 0);
@@ -330,10 +331,12 @@ bool simple_regression_linear_basics()
         q.question = open + QStringLiteral("the estimated x-coefficient?");
         answer = b;
     } else if (u < 0.3) {
-        q.question = open + QStringLiteral("the lower ") + L + QStringLiteral("% confidence limit(one-sided) for the x-coefficient?");
+        q.question = open + QStringLiteral("the lower ") + L
+            + QStringLiteral("% confidence limit(one-sided) for the x-coefficient?");
         answer = BL;
     } else if (u < 0.4) {
-        q.question = open + QStringLiteral("the upper ") + L + QStringLiteral("% confidence limit(one-sided) for the x-coefficient?");
+        q.question = open + QStringLiteral("the upper ") + L
+            + QStringLiteral("% confidence limit(one-sided) for the x-coefficient?");
         answer = BU;
     } else if (u < 0.5) {
         q.question = open + QStringLiteral("the correlation coefficient?");
@@ -346,15 +349,18 @@ bool simple_regression_linear_basics()
         answer = y0;
     } else if (u < 0.8) {
         q.question = open + QStringLiteral("lower ") + L
-            + QStringLiteral("% confidence limit(one-sided) for the predicted value of y when x = ") + at + QStringLiteral("?");
+            + QStringLiteral("% confidence limit(one-sided) for the predicted value of y when x = ") + at
+            + QStringLiteral("?");
         answer = y0 - meanHalf;
     } else if (u < 0.9) {
         q.question = open + QStringLiteral("lower ") + L
-            + QStringLiteral("% prediction limit(one-sided) for the predicted value of y when x = ") + at + QStringLiteral("?");
+            + QStringLiteral("% prediction limit(one-sided) for the predicted value of y when x = ") + at
+            + QStringLiteral("?");
         answer = y0 - newHalf;
     } else {
         q.question = open + QStringLiteral("upper ") + L
-            + QStringLiteral("% confidence limit(one-sided) for the predicted value of y when x = ") + at + QStringLiteral("?");
+            + QStringLiteral("% confidence limit(one-sided) for the predicted value of y when x = ") + at
+            + QStringLiteral("?");
         answer = y0 + meanHalf;
     }
     return kit.finish(answer);

@@ -13,9 +13,9 @@ namespace Regression {
 // The least-squares tables of the last multiple-regression question, kept
 // between calls. Each is 2 x 2 at program start.
 using Table = questions::Matrix<double>;
-extern Table x;     // row 0 the intercept, row f + 1 factor f; one column per run
-extern Table x_t;   // transpose of x
-extern Table y;     // row 0: the result of each run
+extern Table x; // row 0 the intercept, row f + 1 factor f; one column per run
+extern Table x_t; // transpose of x
+extern Table y; // row 0: the result of each run
 extern Table x_mat; // cross-product matrix of x
 extern Table x_inv; // inverse of x_mat
 

@@ -6,6 +6,7 @@
 #include "questions/CurrentQuestion.h"
 
 #include <QString>
+
 #include <cmath>
 
 using platform::CStr;
@@ -22,7 +23,8 @@ QString N(qint64 x) { return platform::Trim(CStr(static_cast<long long>(x))); }
 QString F2(double x) { return Format(x, QStringLiteral("#.##")); }
 QString F1(double x) { return Format(x, QStringLiteral("#.#")); }
 
-const QString kAsDecimal = QStringLiteral("  Enter your answer as a decimal, not a percent (for example enter 0.98, not 98%).");
+const QString kAsDecimal
+    = QStringLiteral("  Enter your answer as a decimal, not a percent (for example enter 0.98, not 98%).");
 
 } // namespace
 
@@ -80,7 +82,8 @@ bool Reliability_questions()
         answer = CStr(static_cast<long long>(std::ceil(std::log(1.0 - C) / std::log(R))));
         text = QStringLiteral("A component must demonstrate ") + CStr(100.0 * R) + QStringLiteral("% reliability with ")
             + CStr(100.0 * C)
-            + QStringLiteral("% confidence.  How many components must be tested with no failures meet these requirements?");
+            + QStringLiteral(
+                "% confidence.  How many components must be tested with no failures meet these requirements?");
     } else {
         const double C = level;
         const qint64 n = gen.InRange(3, 12);
@@ -101,8 +104,9 @@ bool Reliability_questions()
         // Lower confidence limit of the characteristic life.
         const double theta = std::pow(2.0 * W / chi2, 1.0 / beta);
         answer = CStr(std::exp(-std::pow(t / theta, beta)));
-        const QString shapeAndLimit = QStringLiteral(" hours.  Given a Weibull time to fail distribution with a shape parameter of ")
-            + F1(beta) + QStringLiteral(", what is the lower ") + CStr(100.0 * C)
+        const QString shapeAndLimit
+            = QStringLiteral(" hours.  Given a Weibull time to fail distribution with a shape parameter of ") + F1(beta)
+            + QStringLiteral(", what is the lower ") + CStr(100.0 * C)
             + QStringLiteral("% confidence limit for reliability at ") + N(t) + QStringLiteral(" hours?");
         if (failed)
             text = N(n) + QStringLiteral(" units are placed on a test stand; a unit fails after ") + N(f)
@@ -110,7 +114,8 @@ bool Reliability_questions()
                 + shapeAndLimit;
         else
             text = N(n)
-                + QStringLiteral(" units are placed on a test stand; there are no failures and the units were removed from testing after ")
+                + QStringLiteral(" units are placed on a test stand; there are no failures and the units were removed "
+                                 "from testing after ")
                 + N(T) + shapeAndLimit;
     }
 

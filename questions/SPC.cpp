@@ -6,6 +6,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <algorithm>
 #include <cmath>
 
@@ -41,16 +42,26 @@ double Table::operator()(qint32 i, qint32 j) const
 Factors factors(qint32 n)
 {
     switch (n) {
-    case 2: return {1.88, 3.267, 3.267};
-    case 3: return {1.023, 2.574, 2.568};
-    case 4: return {0.729, 2.282, 2.266};
-    case 5: return {0.577, 2.115, 2.089};
-    case 6: return {0.483, 2.004, 1.97};
-    case 7: return {0.419, 1.924, 1.882};
-    case 8: return {0.373, 1.864, 1.815};
-    case 9: return {0.337, 1.816, 1.761};
-    case 10: return {0.308, 1.777, 1.716};
-    default: return {};
+    case 2:
+        return {1.88, 3.267, 3.267};
+    case 3:
+        return {1.023, 2.574, 2.568};
+    case 4:
+        return {0.729, 2.282, 2.266};
+    case 5:
+        return {0.577, 2.115, 2.089};
+    case 6:
+        return {0.483, 2.004, 1.97};
+    case 7:
+        return {0.419, 1.924, 1.882};
+    case 8:
+        return {0.373, 1.864, 1.815};
+    case 9:
+        return {0.337, 1.816, 1.761};
+    case 10:
+        return {0.308, 1.777, 1.716};
+    default:
+        return {};
     }
 }
 

@@ -3,6 +3,7 @@
 // and the question generator that asks for one of them.
 
 #include <QtGlobal>
+
 #include <vector>
 
 namespace SPC {
@@ -29,8 +30,8 @@ extern Table data;
 // What a limit variable means depends on the routine that wrote it last.
 extern double XL2; // X-bar chart lower limit, or Individual X lower limit
 extern double XU2; // X-bar chart upper limit, or Individual X upper limit
-extern double SU;  // S chart upper limit, or Moving Range upper limit
-extern double RU;  // Range chart upper limit (the individuals routine leaves it)
+extern double SU; // S chart upper limit, or Moving Range upper limit
+extern double RU; // Range chart upper limit (the individuals routine leaves it)
 
 // A2, D4 and B4 by subgroup size; all 0 for a size outside 2..10.
 struct Factors {

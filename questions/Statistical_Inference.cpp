@@ -8,6 +8,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <cmath>
 #include <vector>
 
@@ -83,8 +84,8 @@ std::vector<float> machineSample(Question& kit, double mu, int n)
 
 QString twoMachineTable(const std::vector<float>& a, const std::vector<float>& b)
 {
-    return DataList::encode({DataList::numbers(QStringLiteral("MachineA"), a),
-                             DataList::numbers(QStringLiteral("MachineB"), b)});
+    return DataList::encode(
+        {DataList::numbers(QStringLiteral("MachineA"), a), DataList::numbers(QStringLiteral("MachineB"), b)});
 }
 
 // Sums in the order drawn, in double from the widened values.
@@ -198,7 +199,8 @@ bool ht_mean_constant()
                 + QStringLiteral("% upper confidence level(two-sided) for the mean?");
             answer = upper;
         } else {
-            q.question = QStringLiteral("Given the data in the table below, at what level of statistical significance(two-sided test) is the population mean different from ")
+            q.question = QStringLiteral("Given the data in the table below, at what level of statistical "
+                                        "significance(two-sided test) is the population mean different from ")
                 + Trim(CStr(mu0)) + QStringLiteral("?");
             answer = p;
         }
@@ -277,7 +279,8 @@ bool ht_var_constant()
         q.question = limit + QStringLiteral("% upper confidence limit(one-sided) for the standard deviation?");
         answer = std::sqrt(U);
     } else {
-        q.question = QStringLiteral("Given the data in the table below, at what level of statistical significance(one-sided test) is the population standard deviation less than ")
+        q.question = QStringLiteral("Given the data in the table below, at what level of statistical "
+                                    "significance(one-sided test) is the population standard deviation less than ")
             + Trim(CStr(sigma0)) + QStringLiteral("?");
         answer = p;
     }
@@ -299,7 +302,8 @@ bool ht_prop()
 
     kit.q.question = QStringLiteral("A sample of ") + Trim(CStr(n)) + QStringLiteral(" items was taken, and ")
         + Trim(CStr(x)) + QStringLiteral(" of the units were found to be green.  What is the ") + upperLevelText(c)
-        + QStringLiteral(" confidence limit(one-sided) for the percentage of green items?  Do NOT enter your answer as a percent.  For example enter 0.04, not 4.0%");
+        + QStringLiteral(" confidence limit(one-sided) for the percentage of green items?  Do NOT enter your answer as "
+                         "a percent.  For example enter 0.04, not 4.0%");
     return kit.finish(U);
 }
 
@@ -311,9 +315,10 @@ bool ht_poisson()
 
     const double U = Utility::CHI(2, 2 * E + 2, 1.0 - double(c)) / 2.0;
 
-    kit.q.question = QStringLiteral("An interval recorded ") + Trim(CStr(E)) + QStringLiteral(" occurrences.  What is the ")
-        + upperLevelText(c)
-        + QStringLiteral(" confidence limit(one-sided) for the number of occurrences in an interval?  Please use at least 2 decimal points for your answer.");
+    kit.q.question = QStringLiteral("An interval recorded ") + Trim(CStr(E))
+        + QStringLiteral(" occurrences.  What is the ") + upperLevelText(c)
+        + QStringLiteral(" confidence limit(one-sided) for the number of occurrences in an interval?  Please use at "
+                         "least 2 decimal points for your answer.");
     return kit.finish(U);
 }
 
@@ -348,10 +353,15 @@ bool ht_t2mean()
 
     const float v = kit.uniformSingle();
     if (double(v) < 0.5) {
-        q.question = QStringLiteral("Given the data in the table below, and assuming unequal variances, how many degrees-of-freedom should be used in a hypothesis test to determine if the mean of the parts produced by Machine A is greater than the mean of the parts produced by Machine B?");
+        q.question = QStringLiteral(
+            "Given the data in the table below, and assuming unequal variances, how many degrees-of-freedom should be "
+            "used in a hypothesis test to determine if the mean of the parts produced by Machine A is greater than the "
+            "mean of the parts produced by Machine B?");
         return kit.finish(df);
     }
-    q.question = QStringLiteral("Given the data in the table below, and assuming unequal variances, what is the value of the computed statistic for a hypothesis test to determine if the mean of the parts produced by Machine A is greater than the mean of the parts produced by Machine B?")
+    q.question = QStringLiteral("Given the data in the table below, and assuming unequal variances, what is the value "
+                                "of the computed statistic for a hypothesis test to determine if the mean of the parts "
+                                "produced by Machine A is greater than the mean of the parts produced by Machine B?")
         + kDecimals;
     return kit.finish(double(t));
 }
@@ -366,9 +376,8 @@ bool ht_paired_t()
     // Differences that all read the same have no spread and no statistic
     // (single-precision noise would make one up): the parts are drawn again.
     std::vector<float> a, b, d;
-    auto differenceInCents = [&](int i) {
-        return std::llround(double(a[i]) * 100.0) - std::llround(double(b[i]) * 100.0);
-    };
+    auto differenceInCents
+        = [&](int i) { return std::llround(double(a[i]) * 100.0) - std::llround(double(b[i]) * 100.0); };
     const bool spread = questions::redraw([&] {
         a.clear();
         b.clear();
@@ -387,8 +396,8 @@ bool ht_paired_t()
         spreadLast(a, 2);
         d.back() = a.back() - b.back();
     }
-    q.File1 = DataList::encode({DataList::numbers(QStringLiteral("ScaleA"), a),
-                                DataList::numbers(QStringLiteral("ScaleB"), b)});
+    q.File1 = DataList::encode(
+        {DataList::numbers(QStringLiteral("ScaleA"), a), DataList::numbers(QStringLiteral("ScaleB"), b)});
 
     double sd = 0, sdd = 0;
     for (float di : d) {
@@ -402,14 +411,20 @@ bool ht_paired_t()
 
     const float v = kit.uniformSingle();
     if (double(v) < 0.333) {
-        q.question = QStringLiteral("Given the data in the table below, how many degrees-of-freedom should be used in a hypothesis test to determine if there is a difference in the measurements between Scale A and Scale B?");
+        q.question = QStringLiteral(
+            "Given the data in the table below, how many degrees-of-freedom should be used in a hypothesis test to "
+            "determine if there is a difference in the measurements between Scale A and Scale B?");
         return kit.finish(double(n - 1));
     }
     if (double(v) < 0.67) {
-        q.question = QStringLiteral("Given the data in the table below, what is the value of the computed statistic in a hypothesis test to determine if there is a difference in the measurements between Scale A and Scale B?");
+        q.question = QStringLiteral(
+            "Given the data in the table below, what is the value of the computed statistic in a hypothesis test to "
+            "determine if there is a difference in the measurements between Scale A and Scale B?");
         return kit.finish(t);
     }
-    q.question = QStringLiteral("Given the data in the table below, what is the critical value(two-tailed) of the statistic in a hypothesis test to determine if there is a difference in the measurements between Scale A and Scale B using a significance of 5%?");
+    q.question = QStringLiteral("Given the data in the table below, what is the critical value(two-tailed) of the "
+                                "statistic in a hypothesis test to determine if there is a difference in the "
+                                "measurements between Scale A and Scale B using a significance of 5%?");
     return kit.finish(critical);
 }
 
@@ -460,14 +475,24 @@ bool ht_2variances()
 
     const float v = kit.uniformSingle();
     if (double(v) < 0.4) {
-        q.question = QStringLiteral("Given the data in the table below, at what level of statistical significance (two-sided) is the variance for Machine A different from the variance of Machine B?") + kDecimals;
+        q.question
+            = QStringLiteral("Given the data in the table below, at what level of statistical significance (two-sided) "
+                             "is the variance for Machine A different from the variance of Machine B?")
+            + kDecimals;
         return kit.finish(2.0 * p);
     }
     if (double(v) < 0.7) {
-        q.question = QStringLiteral("Given the data in the table below, what is the value of the computed statistic for a hypothesis test to determine if the variance of the parts produced by Machine A is greater than the variance of the parts produced by Machine B?") + kDecimals;
+        q.question = QStringLiteral("Given the data in the table below, what is the value of the computed statistic "
+                                    "for a hypothesis test to determine if the variance of the parts produced by "
+                                    "Machine A is greater than the variance of the parts produced by Machine B?")
+            + kDecimals;
         return kit.finish(fineText(F));
     }
-    q.question = QStringLiteral("Given the data in the table below, what is the critical value of the statistic for a hypothesis test to determine if the variance for Machine A is different from the variance of Machine B with 2.5% significance using a one-sided test (the larger variance is placed in the numerator)?") + kDecimals;
+    q.question = QStringLiteral(
+                     "Given the data in the table below, what is the critical value of the statistic for a hypothesis "
+                     "test to determine if the variance for Machine A is different from the variance of Machine B with "
+                     "2.5% significance using a one-sided test (the larger variance is placed in the numerator)?")
+        + kDecimals;
     return kit.finish(critical);
 }
 

@@ -19,9 +19,8 @@ namespace Templates {
 
 QList<Template> all()
 {
-    return {Template::RobustQuadratic, Template::RobustCosine,   Template::SimulationPower,
-            Template::SimulationVelocity, Template::ToleranceBeam, Template::ToleranceShaft,
-            Template::ToleranceCircuit};
+    return {Template::RobustQuadratic, Template::RobustCosine, Template::SimulationPower, Template::SimulationVelocity,
+        Template::ToleranceBeam, Template::ToleranceShaft, Template::ToleranceCircuit};
 }
 
 const QString& source(Template t)
@@ -29,9 +28,12 @@ const QString& source(Template t)
     namespace d = TemplateDocuments;
     // The documents are plain ASCII.
     static const std::array<QString, 7> documents{
-        QString::fromLatin1(d::kRobustQuadratic),    QString::fromLatin1(d::kRobustCosine),
-        QString::fromLatin1(d::kSimulationPower),    QString::fromLatin1(d::kSimulationVelocity),
-        QString::fromLatin1(d::kToleranceBeam),      QString::fromLatin1(d::kToleranceShaft),
+        QString::fromLatin1(d::kRobustQuadratic),
+        QString::fromLatin1(d::kRobustCosine),
+        QString::fromLatin1(d::kSimulationPower),
+        QString::fromLatin1(d::kSimulationVelocity),
+        QString::fromLatin1(d::kToleranceBeam),
+        QString::fromLatin1(d::kToleranceShaft),
         QString::fromLatin1(d::kToleranceCircuit),
     };
     return documents[std::size_t(t)];

@@ -13,13 +13,13 @@
 namespace Templates {
 
 enum class Template {
-    RobustQuadratic,    // robust design, y = a + bP + cP^2 + dT
-    RobustCosine,       // robust design, y = d[cos((T + a)/(b Pi))] + cP
-    SimulationPower,    // Monte Carlo, P = V^2 / (R1 + R2)
+    RobustQuadratic, // robust design, y = a + bP + cP^2 + dT
+    RobustCosine, // robust design, y = d[cos((T + a)/(b Pi))] + cP
+    SimulationPower, // Monte Carlo, P = V^2 / (R1 + R2)
     SimulationVelocity, // Monte Carlo, v = v_o e^(-kt)
-    ToleranceBeam,      // tolerance design, cantilever beam deflection
-    ToleranceShaft,     // tolerance design, shaft strain energy
-    ToleranceCircuit,   // tolerance design, P = V^2 / R
+    ToleranceBeam, // tolerance design, cantilever beam deflection
+    ToleranceShaft, // tolerance design, shaft strain energy
+    ToleranceCircuit, // tolerance design, P = V^2 / R
 };
 
 // Every template, in the order above.

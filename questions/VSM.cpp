@@ -6,6 +6,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <cmath>
 
 using platform::CStr;
@@ -47,15 +48,14 @@ bool VSMquestion()
     const float rolled = single((1.0 - double(f1)) * (1.0 - double(f2)));
 
     const QString par = QStringLiteral("\\par ");
-    q.question = QStringLiteral("There are 400 working minutes available in a shift, 3 shifts per day, and 20 working days "
-                                "per month.  The following data applies to the lean map below:")
+    q.question
+        = QStringLiteral("There are 400 working minutes available in a shift, 3 shifts per day, and 20 working days "
+                         "per month.  The following data applies to the lean map below:")
         + QStringLiteral("\\par\\par Demand Rate (pieces per month) =") + CStr(demand) + par
-        + QStringLiteral("Process 1 Time(Minutes) =") + CStr(p1) + par
-        + QStringLiteral("Process 2 Time(Minutes) =") + CStr(p2) + par
-        + QStringLiteral("Process 1 Lead Time(hours) =") + CStr(l1) + par
-        + QStringLiteral("Process 2 Lead Time(hours) =") + CStr(l2) + par
-        + QStringLiteral("Process 1 Defect Rate =") + CStr(f1) + par
-        + QStringLiteral("Process 2 Defect Rate =") + CStr(f2) + QStringLiteral("\\par\\par ")
+        + QStringLiteral("Process 1 Time(Minutes) =") + CStr(p1) + par + QStringLiteral("Process 2 Time(Minutes) =")
+        + CStr(p2) + par + QStringLiteral("Process 1 Lead Time(hours) =") + CStr(l1) + par
+        + QStringLiteral("Process 2 Lead Time(hours) =") + CStr(l2) + par + QStringLiteral("Process 1 Defect Rate =")
+        + CStr(f1) + par + QStringLiteral("Process 2 Defect Rate =") + CStr(f2) + QStringLiteral("\\par\\par ")
         + QStringLiteral("A. What is the takt time in minutes?") + par
         + QStringLiteral("B. What is the percent value add? Enter your answer as a decimal not a percent. For example, "
                          "enter 0.1, not 10%.")

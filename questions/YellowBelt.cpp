@@ -7,6 +7,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QString>
+
 #include <algorithm>
 #include <cmath>
 
@@ -35,16 +36,18 @@ bool Yellow_SIGlevel()
 
     double dpo = 0;
     if (u < 0.5) {
-        q.question = QStringLiteral(
-            "A bottle-filling process has three opportunities for success or failure (the amount of product put into the "
-            "bottle, the correct assembly of the lid, and the correct application of the bottle label).  Find the Sigma "
-            "Level of this process if it produces ")
-            + CStr(d) + QStringLiteral(" defects after ") + CStr(units) + QStringLiteral(" bottles have been produced.");
+        q.question = QStringLiteral("A bottle-filling process has three opportunities for success or failure (the "
+                                    "amount of product put into the "
+                                    "bottle, the correct assembly of the lid, and the correct application of the "
+                                    "bottle label).  Find the Sigma "
+                                    "Level of this process if it produces ")
+            + CStr(d) + QStringLiteral(" defects after ") + CStr(units)
+            + QStringLiteral(" bottles have been produced.");
         dpo = double(d) / (3.0 * units);
     } else {
-        q.question = QStringLiteral(
-            "The check making process has five opportunities for success or failure (name, amount in numbers, amount in "
-            "words, date, signature).   ")
+        q.question = QStringLiteral("The check making process has five opportunities for success or failure (name, "
+                                    "amount in numbers, amount in "
+                                    "words, date, signature).   ")
             + CStr(d) + QStringLiteral(" defects were observed while making a total of ") + CStr(units)
             + QStringLiteral(" checks in during a month.  Find the Sigma Level of this process.");
         dpo = double(d) / (5.0 * units);

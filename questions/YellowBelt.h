@@ -4,6 +4,7 @@
 // current-question fields and answers true; neither writes the subcategory.
 
 #include <QtGlobal>
+
 #include <vector>
 
 namespace YellowBelt {

@@ -7,9 +7,21 @@
 #include "scoring/ResultsFiles.h"
 
 // The three answer False whatever happens; nothing reads it.
-bool ExamApp::scorePartOne() { Marking::scorePartOne(); return false; }
-bool ExamApp::ScorePartTwo() { Marking::ScorePartTwo(); return false; }
-bool ExamApp::generateFinalCode() { ResultsCode::generateFinalCode(); return false; }
+bool ExamApp::scorePartOne()
+{
+    Marking::scorePartOne();
+    return false;
+}
+bool ExamApp::ScorePartTwo()
+{
+    Marking::ScorePartTwo();
+    return false;
+}
+bool ExamApp::generateFinalCode()
+{
+    ResultsCode::generateFinalCode();
+    return false;
+}
 
 QString ExamApp::AnswerStrip(const QString& text) { return Marking::AnswerStrip(text); }
 QString ExamApp::alphabetize(const QString& text) { return Marking::alphabetize(text); }

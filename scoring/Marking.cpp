@@ -3,6 +3,7 @@
 #include "platform/Text.h"
 
 #include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,11 +21,9 @@ bool isMultiSelect(const QString& text) { return text.startsWith(QLatin1Char('@'
 // Multiple-choice rows answered with a letter: "BS" and the SME bank tables.
 bool isLetterAnswered(const QString& type)
 {
-    static const QStringList types{QStringLiteral("BS"),          QStringLiteral("LeanSPS"),
-                                   QStringLiteral("VisualManagement"), QStringLiteral("Maintenance"),
-                                   QStringLiteral("DefinedWork"), QStringLiteral("ProblemSolving"),
-                                   QStringLiteral("Resetting"),   QStringLiteral("VSM"),
-                                   QStringLiteral("wFMEA")};
+    static const QStringList types{QStringLiteral("BS"), QStringLiteral("LeanSPS"), QStringLiteral("VisualManagement"),
+        QStringLiteral("Maintenance"), QStringLiteral("DefinedWork"), QStringLiteral("ProblemSolving"),
+        QStringLiteral("Resetting"), QStringLiteral("VSM"), QStringLiteral("wFMEA")};
     return types.contains(type, Qt::CaseInsensitive);
 }
 
@@ -44,7 +43,7 @@ int oneBox(AnswerRow& row, const RowValues& v, double divisor, int markWhenRight
 {
     row[0] = clean(row[0]);
     return usable(row[0]) && closeInMagnitude(number(v.correctAnswer), number(row[0]), divisor, 0.05) ? markWhenRight
-                                                                                                        : 0;
+                                                                                                      : 0;
 }
 
 // The level typed for the factor a letter names; the letters are those of

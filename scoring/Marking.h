@@ -4,6 +4,7 @@
 // part's table is in MarkingPass.h.
 
 #include <QString>
+
 #include <array>
 
 namespace Marking {

@@ -20,7 +20,7 @@ RowValues valuesOf(const platform::RecordSet& rs)
     v.correctAnswer = rs.text(QStringLiteral("Correct_Answer"));
     v.subcat = rs.text(QStringLiteral("Subcat"));
     v.answCorr = {rs.text(QStringLiteral("AnswCorr1")), rs.text(QStringLiteral("AnswCorr2")),
-                  rs.text(QStringLiteral("AnswCorr3")), rs.text(QStringLiteral("AnswCorr4"))};
+        rs.text(QStringLiteral("AnswCorr3")), rs.text(QStringLiteral("AnswCorr4"))};
     v.fctr = rs.text(QStringLiteral("fctr"));
     v.fctr2 = rs.text(QStringLiteral("fctr2"));
     return v;

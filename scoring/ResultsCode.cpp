@@ -119,13 +119,15 @@ void generateFinalCode()
     if (!App.db_Q || !App.db_Q->isOpen()) {
         // Nothing to read: the code carries no marks.
         platform::MsgBox(QStringLiteral("An error occurred when creating your exam code. please send the file ")
-                         + App.DBname + QStringLiteral(" to ") + platform::settings().supportEmail);
+            + App.DBname + QStringLiteral(" to ") + platform::settings().supportEmail);
     } else {
-        part1 = readGroups(*App.db_Q, QStringLiteral("SELECT QuestionType, Sum(correct) AS SumOfcorrect From Part1 "
-                                                     "GROUP BY QuestionType ORDER BY QuestionType;"));
+        part1 = readGroups(*App.db_Q,
+            QStringLiteral("SELECT QuestionType, Sum(correct) AS SumOfcorrect From Part1 "
+                           "GROUP BY QuestionType ORDER BY QuestionType;"));
         if (!is(App.Exam_Type, "LeanYB"))
-            part2 = readGroups(*App.db_Q, QStringLiteral("SELECT QuestionType, Sum(correct) AS SumOfcorrect From "
-                                                         "Part2 GROUP BY QuestionType ORDER BY QuestionType;"));
+            part2 = readGroups(*App.db_Q,
+                QStringLiteral("SELECT QuestionType, Sum(correct) AS SumOfcorrect From "
+                               "Part2 GROUP BY QuestionType ORDER BY QuestionType;"));
     }
     const int key = draw(kKeyLow, kKeyHigh);
     const int step = draw(kStepLow, kStepHigh);

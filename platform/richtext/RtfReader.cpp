@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -19,13 +20,13 @@ namespace richtext {
 namespace {
 
 // Bounds that keep a broken or hostile document from exhausting the machine.
-constexpr int kMaxDepth = 128;                          // nested groups followed
+constexpr int kMaxDepth = 128; // nested groups followed
 constexpr qsizetype kMaxPictureBytes = 8 * 1024 * 1024; // data of one picture
-constexpr int kMaxPictureSide = 8192;                   // pixels, decoded
-constexpr qint64 kMaxDecodedPixels = 32 * 1024 * 1024;  // all pictures of a document
-constexpr double kMaxShownSide = 4000;                  // pixels, on screen
-constexpr int kMaxReported = 64;                        // names in each report list
-constexpr int kMaxTabs = 64;                            // tab stops of a paragraph
+constexpr int kMaxPictureSide = 8192; // pixels, decoded
+constexpr qint64 kMaxDecodedPixels = 32 * 1024 * 1024; // all pictures of a document
+constexpr double kMaxShownSide = 4000; // pixels, on screen
+constexpr int kMaxReported = 64; // names in each report list
+constexpr int kMaxTabs = 64; // tab stops of a paragraph
 constexpr int kMaxWordLetters = 32;
 constexpr int kMaxParamDigits = 10;
 constexpr int kMaxTwips = 31680; // 22 inches
@@ -34,7 +35,7 @@ enum class Dest { Text, FontTable, ColorTable, Picture, Skip };
 enum class PictKind { None, Png, Jpeg, Other };
 
 struct CharProps {
-    int font = -1;      // number in the font table; -1 none
+    int font = -1; // number in the font table; -1 none
     int halfPoints = 0; // 0: the document's default size
     bool bold = false;
     bool italic = false;
@@ -74,12 +75,11 @@ struct Picture {
 // Ignorable or invisible destinations our documents carry; skipped silently.
 const QSet<QByteArray>& skippedDestinations()
 {
-    static const QSet<QByteArray> names{
-        "nonshppict", "stylesheet", "info",    "generator", "header",      "footer",      "headerl",
-        "headerr",    "headerf",    "footerl", "footerr",   "footerf",     "footnote",    "annotation",
-        "fldinst",    "panose",     "falt",    "listtable", "listoverridetable", "rsidtbl", "themedata",
-        "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "pgdsctbl", "blipuid", "picprop",
-        "company",    "author",     "title",   "operator",  "creatim",     "revtim",      "printim"};
+    static const QSet<QByteArray> names{"nonshppict", "stylesheet", "info", "generator", "header", "footer", "headerl",
+        "headerr", "headerf", "footerl", "footerr", "footerf", "footnote", "annotation", "fldinst", "panose", "falt",
+        "listtable", "listoverridetable", "rsidtbl", "themedata", "colorschememapping", "latentstyles", "datastore",
+        "xmlnstbl", "pgdsctbl", "blipuid", "picprop", "company", "author", "title", "operator", "creatim", "revtim",
+        "printim"};
     return names;
 }
 
@@ -87,21 +87,16 @@ const QSet<QByteArray>& skippedDestinations()
 // shading, header and font-family words.
 const QSet<QByteArray>& ignoredWords()
 {
-    static const QSet<QByteArray> names{
-        "ansi",     "mac",      "pc",       "pca",       "ansicpg",   "deflang",  "deflangfe", "adeflang",
-        "rtf",      "fnil",     "froman",   "fswiss",    "fmodern",   "fscript",  "fdecor",    "ftech",
-        "fbidi",    "fprq",     "fcharset", "cpg",       "kerning",   "cbpat",    "margl",     "margr",
-        "margt",    "margb",    "paperw",   "paperh",    "viewkind",  "lang",     "langfe",    "langnp",
-        "langfenp", "widowctrl", "nowidctlpar", "ltrpar", "ltrch",    "rtlch",    "loch",      "hich",
-        "dbch",     "af",       "afs",      "sectd",     "version",   "additive", "s",         "cs",
-        "picbmp",   "picbpp",   "piccropl", "piccropr",  "piccropt",  "piccropb", "bliptag",   "blipupi"};
+    static const QSet<QByteArray> names{"ansi", "mac", "pc", "pca", "ansicpg", "deflang", "deflangfe", "adeflang",
+        "rtf", "fnil", "froman", "fswiss", "fmodern", "fscript", "fdecor", "ftech", "fbidi", "fprq", "fcharset", "cpg",
+        "kerning", "cbpat", "margl", "margr", "margt", "margb", "paperw", "paperh", "viewkind", "lang", "langfe",
+        "langnp", "langfenp", "widowctrl", "nowidctlpar", "ltrpar", "ltrch", "rtlch", "loch", "hich", "dbch", "af",
+        "afs", "sectd", "version", "additive", "s", "cs", "picbmp", "picbpp", "piccropl", "piccropr", "piccropt",
+        "piccropb", "bliptag", "blipupi"};
     return names;
 }
 
-int clampInt(qint64 v, int lo, int hi)
-{
-    return int(std::clamp<qint64>(v, lo, hi));
-}
+int clampInt(qint64 v, int lo, int hi) { return int(std::clamp<qint64>(v, lo, hi)); }
 
 // Length of the valid UTF-8 sequence of two or more bytes at p, or 0.
 int utf8Sequence(const uchar* p, qsizetype avail, char32_t* cp)
@@ -147,21 +142,19 @@ int hexValue(uchar c)
     return -1;
 }
 
-bool isLetter(uchar c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+bool isLetter(uchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool isDigit(uchar c)
-{
-    return c >= '0' && c <= '9';
-}
+bool isDigit(uchar c) { return c >= '0' && c <= '9'; }
 
 class Reader {
 public:
     Reader(const QByteArray& in, QTextDocument* doc, const ReadOptions& options)
-        : in_(in), p_(reinterpret_cast<const uchar*>(in.constData())), n_(in.size()), doc_(doc),
-          dpi_(options.dpi > 0 && options.dpi < 10000 ? options.dpi : 96.0), cursor_(doc)
+        : in_(in)
+        , p_(reinterpret_cast<const uchar*>(in.constData()))
+        , n_(in.size())
+        , doc_(doc)
+        , dpi_(options.dpi > 0 && options.dpi < 10000 ? options.dpi : 96.0)
+        , cursor_(doc)
     {
     }
 
@@ -242,8 +235,7 @@ ReadResult Reader::run()
     cursor_.beginEditBlock();
 
     lastSignificant_ = n_ - 1;
-    while (lastSignificant_ > 0
-           && (p_[lastSignificant_] <= ' ' || p_[lastSignificant_] == 0x7F))
+    while (lastSignificant_ > 0 && (p_[lastSignificant_] <= ' ' || p_[lastSignificant_] == 0x7F))
         --lastSignificant_;
 
     stack_.reserve(kMaxDepth + 1);
@@ -357,8 +349,8 @@ void Reader::controlSequence()
         const qsizetype start = i_;
         while (i_ < n_ && isLetter(p_[i_]))
             ++i_;
-        const QByteArray name(reinterpret_cast<const char*>(p_ + start),
-                              std::min<qsizetype>(i_ - start, kMaxWordLetters));
+        const QByteArray name(
+            reinterpret_cast<const char*>(p_ + start), std::min<qsizetype>(i_ - start, kMaxWordLetters));
         bool hasParam = false;
         bool negative = false;
         qint64 value = 0;
@@ -511,7 +503,7 @@ void Reader::word(const QByteArray& name, bool hasParam, int param)
         else if (name == "jpegblip")
             pict_.kind = PictKind::Jpeg;
         else if (name == "wmetafile" || name == "emfblip" || name == "macpict" || name == "pmmetafile"
-                 || name == "dibitmap" || name == "wbitmap")
+            || name == "dibitmap" || name == "wbitmap")
             pict_.kind = PictKind::Other;
         else if (name == "picw")
             pict_.picw = clampInt(param, 0, kMaxPictureSide);
@@ -741,8 +733,8 @@ void Reader::appendText(char32_t c)
 {
     // Characters that would split or corrupt the document's own structure
     // (paragraph and frame markers, object placeholders) are dropped.
-    if ((c < 0x20 && c != '\t') || c == 0x7F || c == 0x2029 || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1
-        || c == 0xFEFF || c > 0x10FFFF)
+    if ((c < 0x20 && c != '\t') || c == 0x7F || c == 0x2029 || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1 || c == 0xFEFF
+        || c > 0x10FFFF)
         return;
     text_ += QString::fromUcs4(&c, 1);
 }
@@ -886,8 +878,8 @@ QTextBlockFormat Reader::blockFormat() const
     f.setBottomMargin(px(p.sa));
     if (p.sl != 0) {
         if (p.slmult)
-            f.setLineHeight(std::clamp(std::abs(p.sl) * 100.0 / 240.0, 10.0, 1000.0),
-                            QTextBlockFormat::ProportionalHeight);
+            f.setLineHeight(
+                std::clamp(std::abs(p.sl) * 100.0 / 240.0, 10.0, 1000.0), QTextBlockFormat::ProportionalHeight);
         else if (p.sl > 0)
             f.setLineHeight(std::clamp(px(p.sl), 1.0, kMaxShownSide), QTextBlockFormat::MinimumHeight);
         else

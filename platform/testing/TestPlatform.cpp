@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+
 #include <stdexcept>
 
 namespace platform::testing {
@@ -22,9 +23,9 @@ DialogAnswer FakeDialogs::ask(const DialogQuestion& q)
 }
 
 FakeDesktop::FakeDesktop(const QString& root)
-    : resources(QDir(root).filePath(QStringLiteral("resources"))),
-      documents(QDir(root).filePath(QStringLiteral("documents"))),
-      desk(QDir(root).filePath(QStringLiteral("desktop")))
+    : resources(QDir(root).filePath(QStringLiteral("resources")))
+    , documents(QDir(root).filePath(QStringLiteral("documents")))
+    , desk(QDir(root).filePath(QStringLiteral("desktop")))
 {
     QDir().mkpath(resources);
     QDir().mkpath(documents);
@@ -35,10 +36,14 @@ namespace {
 const char* kindName(Draw::Kind k)
 {
     switch (k) {
-    case Draw::Rnd: return "Rnd";
-    case Draw::InRange: return "InRange";
-    case Draw::Gaussian: return "Gaussian";
-    case Draw::Number: return "Number";
+    case Draw::Rnd:
+        return "Rnd";
+    case Draw::InRange:
+        return "InRange";
+    case Draw::Gaussian:
+        return "Gaussian";
+    case Draw::Number:
+        return "Number";
     }
     return "?";
 }
@@ -92,7 +97,7 @@ qint64 ScriptedRandom::nextInRange(qint64 lo, qint64 hi)
     const Draw& next = draws.empty() ? Draw{} : draws.front();
     if (!draws.empty() && next.kind == Draw::InRange && (next.lo != lo || next.hi != hi))
         throw std::logic_error("ScriptedRandom: draw " + std::to_string(taken + 1) + ": InRange(" + std::to_string(lo)
-                               + ", " + std::to_string(hi) + ") asked, the script has " + describe(next));
+            + ", " + std::to_string(hi) + ") asked, the script has " + describe(next));
     const Draw d = pop(Draw::InRange);
     const qint64 v = qint64(d.value);
     if (double(v) != d.value || v < lo || v > hi)
@@ -100,7 +105,11 @@ qint64 ScriptedRandom::nextInRange(qint64 lo, qint64 hi)
     return v;
 }
 
-ScriptGuard::ScriptGuard(const Script& script) : previous_(setRandomScript(&random)) { random << script; }
+ScriptGuard::ScriptGuard(const Script& script)
+    : previous_(setRandomScript(&random))
+{
+    random << script;
+}
 
 ScriptGuard::~ScriptGuard() { setRandomScript(previous_); }
 
@@ -125,7 +134,8 @@ bool makeExamDatabase(const QString& path, const QByteArray& key, QString* error
     return ok;
 }
 
-TestPlatform::TestPlatform() : desktop(root.path())
+TestPlatform::TestPlatform()
+    : desktop(root.path())
 {
     resetModules();
     oldDialogs_ = setDialogs(&dialogs);

@@ -5,9 +5,10 @@
 #include "platform/Random.h"
 #include "platform/Settings.h"
 
+#include <QList>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <QList>
+
 #include <deque>
 #include <random>
 
@@ -17,14 +18,18 @@ namespace platform::testing {
 // every text it was shown. An unexpected question is a test fault.
 class FakeDialogs : public Dialogs {
 public:
-    void message(const QString& text) override { messages << text; shown << text; }
+    void message(const QString& text) override
+    {
+        messages << text;
+        shown << text;
+    }
     DialogAnswer ask(const DialogQuestion& q) override;
 
     void queue(DialogAnswer a) { answers.push_back(a); }
 
-    QStringList messages;            // message boxes only
+    QStringList messages; // message boxes only
     QList<DialogQuestion> questions; // questions only
-    QStringList shown;               // both, in order
+    QStringList shown; // both, in order
     std::deque<DialogAnswer> answers;
 };
 
@@ -45,7 +50,11 @@ public:
     QString resourceFolder() const override { return resources; }
     QString documentsFolder() const override { return documents; }
     QString desktopFolder() const override { return desk; }
-    bool openUrl(const QUrl& url) override { opened << url; return true; }
+    bool openUrl(const QUrl& url) override
+    {
+        opened << url;
+        return true;
+    }
     void setClipboardText(const QString& text) override { clipboard = text; }
     QString clipboardText() const override { return clipboard; }
     void setWaitCursor(bool on) override { cursor = on; }
@@ -91,7 +100,11 @@ public:
     double nextGaussian() override;
     double nextNumber() override;
 
-    ScriptedRandom& operator<<(const Draw& d) { draws.push_back(d); return *this; }
+    ScriptedRandom& operator<<(const Draw& d)
+    {
+        draws.push_back(d);
+        return *this;
+    }
     ScriptedRandom& operator<<(const Script& s);
     bool empty() const { return draws.empty(); }
     // What is left, for a failure message.
@@ -122,7 +135,10 @@ private:
 // again from its seed. Installed like a script; nothing is ever used up.
 class SeededRandom : public RandomScript {
 public:
-    explicit SeededRandom(quint64 seed = 0) : engine_(seed) {}
+    explicit SeededRandom(quint64 seed = 0)
+        : engine_(seed)
+    {
+    }
     void reseed(quint64 seed) { engine_.seed(seed); }
     double nextRnd() override;
     qint64 nextInRange(qint64 lo, qint64 hi) override;

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
+
 #include <algorithm>
 
 FTScrollbar::FTScrollbar(QWidget* parent)
@@ -130,10 +131,7 @@ void FTEditField::showEvent(QShowEvent* event)
         Open(this);
 }
 
-QPoint FTEditField::fieldPos(QMouseEvent* event) const
-{
-    return viewport()->mapTo(this, event->position().toPoint());
-}
+QPoint FTEditField::fieldPos(QMouseEvent* event) const { return viewport()->mapTo(this, event->position().toPoint()); }
 
 bool FTEditField::takeMouseDown(QMouseEvent* event)
 {

@@ -6,6 +6,7 @@
 
 #include <QScrollBar>
 #include <QTextEdit>
+
 #include <functional>
 
 // The field's vertical scrollbar; the field takes it over when its

@@ -48,9 +48,21 @@ public:
 class FakeShell : public Shell {
 public:
     bool startWindowVisible() const override { return startVisible; }
-    void showStartWindow() override { startVisible = true; log << QStringLiteral("showStart"); }
-    void setResultsGroupEnabled(bool on) override { resultsEnabled = on; log << QStringLiteral("results %1").arg(on); }
-    void setResultText(const QString& text) override { result = text; log << QStringLiteral("text ") + text; }
+    void showStartWindow() override
+    {
+        startVisible = true;
+        log << QStringLiteral("showStart");
+    }
+    void setResultsGroupEnabled(bool on) override
+    {
+        resultsEnabled = on;
+        log << QStringLiteral("results %1").arg(on);
+    }
+    void setResultText(const QString& text) override
+    {
+        result = text;
+        log << QStringLiteral("text ") + text;
+    }
     QString resultText() const override { return result; }
     void setPart1GroupEnabled(bool on) override { log << QStringLiteral("part1 %1").arg(on); }
     void setPart2GroupEnabled(bool on) override { log << QStringLiteral("part2 %1").arg(on); }

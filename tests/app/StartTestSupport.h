@@ -4,7 +4,6 @@
 // state the real window would see at that moment.
 
 #include "AppTestSupport.h"
-
 #include "app/ExamConnection.h"
 
 #include <functional>

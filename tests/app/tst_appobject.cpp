@@ -51,7 +51,7 @@ void TestAppObject::openEvent()
 void TestAppObject::version()
 {
     QCOMPARE(QStringLiteral("%1.%2.%3").arg(ExamApp::MajorVersion).arg(ExamApp::MinorVersion).arg(ExamApp::BugVersion),
-             QStringLiteral("5.1.9"));
+        QStringLiteral("5.1.9"));
 }
 
 void TestAppObject::rotateLeavesThePointInRotateOut()

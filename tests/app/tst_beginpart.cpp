@@ -2,7 +2,6 @@
 // leaves, and a part whose rows cannot be read.
 
 #include "StartTestSupport.h"
-
 #include "app/BeginPart.h"
 #include "app/SystemCheck.h"
 
@@ -20,16 +19,15 @@ const QString kRowsMessage = QStringLiteral(
 const QString kStartMessage = QStringLiteral(
     "There was a problem recording the start time of your exam. Please contact support@example.org for assistance.");
 const QString kStamp = QStringLiteral("2026-03-14 09:26:53"); // the fake clock
-const QStringList kTimeColumns{QStringLiteral("RecNo"), QStringLiteral("started"), QStringLiteral("cheated"),
-                               QStringLiteral("finished")};
+const QStringList kTimeColumns{
+    QStringLiteral("RecNo"), QStringLiteral("started"), QStringLiteral("cheated"), QStringLiteral("finished")};
 
 // Part1 rows 1..3 in presentation order 2, 3, 1; Part2 rows 1..2 in order 2, 1.
-const QString kBuiltExam = QStringLiteral(
-    "insert into Part1 (RecNo, QuestionOrder) values (1, 300);"
-    "insert into Part1 (RecNo, QuestionOrder) values (2, 100);"
-    "insert into Part1 (RecNo, QuestionOrder) values (3, 200);"
-    "insert into Part2 (RecNo, QuestionOrder) values (1, 900);"
-    "insert into Part2 (RecNo, QuestionOrder) values (2, 800);");
+const QString kBuiltExam = QStringLiteral("insert into Part1 (RecNo, QuestionOrder) values (1, 300);"
+                                          "insert into Part1 (RecNo, QuestionOrder) values (2, 100);"
+                                          "insert into Part1 (RecNo, QuestionOrder) values (3, 200);"
+                                          "insert into Part2 (RecNo, QuestionOrder) values (1, 900);"
+                                          "insert into Part2 (RecNo, QuestionOrder) values (2, 800);");
 
 void builtExam(StartEnv& env, const QString& extra = {})
 {
@@ -75,11 +73,11 @@ void TestBeginPart::begin_data()
     const QStringList stamped{QStringLiteral("1|%1|<null>|<null>").arg(kStamp)};
     QTest::newRow("Part 1") << 1 << "" << qint64(1) << true << QStringList{kNotice}
                             << QStringList{"showExam, part 1", title, "hideStart, 3 rows",
-                                           "loadQuestion, part 1, row 2 of 3"}
+                                   "loadQuestion, part 1, row 2 of 3"}
                             << stamped << QStringList{};
     QTest::newRow("Part 2") << 2 << "" << qint64(1) << true << QStringList{kNotice}
                             << QStringList{"showExam, part 2", title, "hideStart, 2 rows",
-                                           "loadQuestion, part 2, row 2 of 2"}
+                                   "loadQuestion, part 2, row 2 of 2"}
                             << QStringList{} << stamped;
     // Part 1 opens the exam window with the part it finds and sets 1 after.
     QTest::newRow("Part 1 with the part left at 2")
@@ -91,10 +89,9 @@ void TestBeginPart::begin_data()
         << true << QStringList{"DB Error: no stamp", kStartMessage, kNotice}
         << QStringList{"showExam, part 1", title, "hideStart, 3 rows", "loadQuestion, part 1, row 2 of 3"}
         << QStringList{} << QStringList{};
-    QTest::newRow("rows not read")
-        << 2 << "drop table Part2;" << qint64(1) << false
-        << QStringList{kNotice, "DB Error: no such table: Part2", kRowsMessage}
-        << QStringList{"showExam, part 2", title, "closeExam"} << QStringList{} << stamped;
+    QTest::newRow("rows not read") << 2 << "drop table Part2;" << qint64(1) << false
+                                   << QStringList{kNotice, "DB Error: no such table: Part2", kRowsMessage}
+                                   << QStringList{"showExam, part 2", title, "closeExam"} << QStringList{} << stamped;
     QTest::newRow("no rows") << 1 << "delete from Part1;" << qint64(1) << false << QStringList{kNotice, kRowsMessage}
                              << QStringList{"showExam, part 1", title, "closeExam"} << stamped << QStringList{};
 }
@@ -150,7 +147,7 @@ void TestBeginPart::afterTheSystemCheck()
     QCOMPARE(env.platform.dialogs.shown, QStringList{kNotice});
     QCOMPARE(env.shell.log.last(), QStringLiteral("loadQuestion, part 1, row 2 of 3"));
     QCOMPARE(rows(env.dbPath(), QStringLiteral("time1"), kTimeColumns),
-             QStringList{QStringLiteral("1|%1|<null>|<null>").arg(kStamp)});
+        QStringList{QStringLiteral("1|%1|<null>|<null>").arg(kStamp)});
     QVERIFY(App.db_Q->isOpen());
 }
 

@@ -57,7 +57,8 @@ void TestDBLocation::copiesIntoTheChosenFolder()
     ExamConnection::Connect_To_DB();
     QCOMPARE(App.cnnStr, copy);
     QCOMPARE(App.ktDirectory, QDir::toNativeSeparators(folder));
-    QVERIFY(App.db_Q->insert(QStringLiteral("time1"), {{QStringLiteral("RecNo"), 1}, {QStringLiteral("started"), "In"}}));
+    QVERIFY(
+        App.db_Q->insert(QStringLiteral("time1"), {{QStringLiteral("RecNo"), 1}, {QStringLiteral("started"), "In"}}));
     App.db_Q->close();
     platform::RecordSet rs;
     QVERIFY(inspect(copy)->select(QStringLiteral("select started from time1"), &rs));
@@ -95,9 +96,9 @@ void TestDBLocation::existingFileAtTheDestination()
         f.write("notes of the candidate");
     } else {
         platform::Database db;
-        QVERIFY(db.open(there, existing == QLatin1String("other key") ? QByteArray("Other-Key-9999")
-                                                                        : platform::testing::kTestKey,
-                        platform::Database::Mode::CreateIfMissing));
+        QVERIFY(db.open(there,
+            existing == QLatin1String("other key") ? QByteArray("Other-Key-9999") : platform::testing::kTestKey,
+            platform::Database::Mode::CreateIfMissing));
         QVERIFY(db.execute(QStringLiteral("create table notes (x)")));
     }
     const QByteArray before = contentOf(there);

@@ -2,7 +2,6 @@
 // program its exam type and has the exam built or Part 2 reopened.
 
 #include "StartTestSupport.h"
-
 #include "app/ExamCode.h"
 #include "app/SystemCheck.h"
 
@@ -15,7 +14,7 @@ namespace {
 ExamCode::Code code(const char* type, int part, const char* st, const char* e1, const char* m, const char* web)
 {
     return ExamCode::Code{QString::fromUtf8(type), part, QString::fromUtf8(st), QString::fromUtf8(e1),
-                          QString::fromUtf8(m),    QString::fromUtf8(web)};
+        QString::fromUtf8(m), QString::fromUtf8(web)};
 }
 
 const QString kValid = QStringLiteral("type=VLQdmaic;part=1;st=ST-1;e1=4711;m=cand@example.org;web=yes");
@@ -30,9 +29,10 @@ void fillBank(const QString& dbPath, const QString& table, int rows)
 {
     auto db = apptest::inspect(dbPath);
     for (int r = 1; r <= rows; ++r)
-        QVERIFY(db->insert(table, {{QStringLiteral("recno"), qint64(r)},
-                                   {QStringLiteral("question"), QStringLiteral("%1 %2").arg(table).arg(r)},
-                                   {QStringLiteral("correct"), QStringLiteral("A")}}));
+        QVERIFY(db->insert(table,
+            {{QStringLiteral("recno"), qint64(r)},
+                {QStringLiteral("question"), QStringLiteral("%1 %2").arg(table).arg(r)},
+                {QStringLiteral("correct"), QStringLiteral("A")}}));
 }
 
 } // namespace
@@ -57,7 +57,8 @@ void TestExamCode::validCodes_data()
     QTest::addColumn<ExamCode::Code>("expected");
     QTest::newRow("keys in order") << kValid << code("VLQdmaic", 1, "ST-1", "4711", "cand@example.org", "yes");
     QTest::newRow("keys in any order and case, blanks, a trailing separator")
-        << " WEB = No ; M=m_1;E1 =e.1;St=s ; PART=2;Type=DfSSbb ;\n" << code("DfSSbb", 2, "s", "e.1", "m_1", "no");
+        << " WEB = No ; M=m_1;E1 =e.1;St=s ; PART=2;Type=DfSSbb ;\n"
+        << code("DfSSbb", 2, "s", "e.1", "m_1", "no");
     QTest::newRow("value of 64 characters")
         << "type=KDH_SMEv;part=1;st=" + QString(64, QLatin1Char('x')) + ";e1=1;m=2;web=no"
         << code("KDH_SMEv", 1, "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx", "1", "2", "no");
@@ -84,20 +85,23 @@ void TestExamCode::invalidCodes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
     const QString base = QStringLiteral("type=VLQdmaic;part=1;st=S;e1=E;m=M;");
-    QTest::newRow("empty") << "" << "Please paste the exam code you were given into the field.";
-    QTest::newRow("blanks") << "  \t " << "Please paste the exam code you were given into the field.";
-    QTest::newRow("separators only") << " ; ;" << "The exam code is not valid: the key \"type\" is missing.";
-    QTest::newRow("piece without =")
-        << base + "web" << "The exam code is not valid: \"web\" is not of the form key=value.";
-    QTest::newRow("unknown key")
-        << base + "web=no;site=x" << "The exam code is not valid: it holds the unknown key \"site\".";
-    QTest::newRow("repeated key in another case")
-        << base + "web=no;TYPE=VLQlean" << "The exam code is not valid: the key \"type\" is given twice.";
+    QTest::newRow("empty") << ""
+                           << "Please paste the exam code you were given into the field.";
+    QTest::newRow("blanks") << "  \t "
+                            << "Please paste the exam code you were given into the field.";
+    QTest::newRow("separators only") << " ; ;"
+                                     << "The exam code is not valid: the key \"type\" is missing.";
+    QTest::newRow("piece without =") << base + "web"
+                                     << "The exam code is not valid: \"web\" is not of the form key=value.";
+    QTest::newRow("unknown key") << base + "web=no;site=x"
+                                 << "The exam code is not valid: it holds the unknown key \"site\".";
+    QTest::newRow("repeated key in another case") << base + "web=no;TYPE=VLQlean"
+                                                  << "The exam code is not valid: the key \"type\" is given twice.";
     QTest::newRow("missing key") << base << "The exam code is not valid: the key \"web\" is missing.";
-    QTest::newRow("exam type in another case")
-        << "type=vlqdmaic;part=1;st=S;e1=E;m=M;web=no" << "The exam code is not valid: \"vlqdmaic\" is not an exam type.";
-    QTest::newRow("unknown exam type")
-        << "type=VLQbb;part=1;st=S;e1=E;m=M;web=no" << "The exam code is not valid: \"VLQbb\" is not an exam type.";
+    QTest::newRow("exam type in another case") << "type=vlqdmaic;part=1;st=S;e1=E;m=M;web=no"
+                                               << "The exam code is not valid: \"vlqdmaic\" is not an exam type.";
+    QTest::newRow("unknown exam type") << "type=VLQbb;part=1;st=S;e1=E;m=M;web=no"
+                                       << "The exam code is not valid: \"VLQbb\" is not an exam type.";
     const QString badValue = QStringLiteral(
         "The exam code is not valid: the value of \"%1\" must be 1 to 64 letters, digits or the characters . - _ @.");
     QTest::newRow("empty value") << "type=VLQdmaic;part=1;st=;e1=E;m=M;web=no" << badValue.arg("st");
@@ -105,13 +109,12 @@ void TestExamCode::invalidCodes_data()
     QTest::newRow("value of 65 characters")
         << "type=VLQdmaic;part=1;st=S;e1=" + QString(65, QLatin1Char('7')) + ";m=M;web=no" << badValue.arg("e1");
     QTest::newRow("letter outside ASCII") << "type=VLQdmaic;part=1;st=S;e1=E;m=Jos\u00e9;web=no" << badValue.arg("m");
-    QTest::newRow("characters for a query")
-        << "type=VLQdmaic;part=1;st=S;e1=E&e2=X;m=M;web=no" << badValue.arg("e1");
+    QTest::newRow("characters for a query") << "type=VLQdmaic;part=1;st=S;e1=E&e2=X;m=M;web=no" << badValue.arg("e1");
     QTest::newRow("= inside a value") << "type=VLQdmaic;part=1;st=S=T;e1=E;m=M;web=no" << badValue.arg("st");
-    QTest::newRow("part neither 1 nor 2")
-        << "type=VLQdmaic;part=3;st=S;e1=E;m=M;web=no" << "The exam code is not valid: the value of \"part\" must be 1 or 2.";
-    QTest::newRow("web neither yes nor no")
-        << base + "web=maybe" << "The exam code is not valid: the value of \"web\" must be yes or no.";
+    QTest::newRow("part neither 1 nor 2") << "type=VLQdmaic;part=3;st=S;e1=E;m=M;web=no"
+                                          << "The exam code is not valid: the value of \"part\" must be 1 or 2.";
+    QTest::newRow("web neither yes nor no") << base + "web=maybe"
+                                            << "The exam code is not valid: the value of \"web\" must be yes or no.";
 }
 
 void TestExamCode::invalidCodes()
@@ -133,10 +136,10 @@ void TestExamCode::refusedChangesNothing_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("part2Rows");
     QTest::addColumn<QString>("message");
-    QTest::newRow("invalid code")
-        << "type=VLQdmaic;part=1;st=S;e1=E;m=M" << true << "The exam code is not valid: the key \"web\" is missing.";
-    QTest::newRow("return to an exam type without Part 2")
-        << "type=VLQleanGB;part=2;st=S;e1=E;m=M;web=no" << true << "The exam type VLQleanGB has no Part 2 to return to.";
+    QTest::newRow("invalid code") << "type=VLQdmaic;part=1;st=S;e1=E;m=M" << true
+                                  << "The exam code is not valid: the key \"web\" is missing.";
+    QTest::newRow("return to an exam type without Part 2") << "type=VLQleanGB;part=2;st=S;e1=E;m=M;web=no" << true
+                                                           << "The exam type VLQleanGB has no Part 2 to return to.";
     QTest::newRow("return with no Part 2 rows")
         << "type=VLQdmaic;part=2;st=S;e1=E;m=M;web=no" << false
         << "There is no Part 2 of an earlier exam on this computer to return to. Please contact VLQ at "
@@ -150,8 +153,9 @@ void TestExamCode::refusedChangesNothing()
     QFETCH(QString, message);
     StartEnv env;
     QVERIFY(apptest::makeExamDb(env.dbPath()));
-    run(env.dbPath(), QStringLiteral("insert into Part1 (RecNo, QuestionOrder) values (1, 5);"
-                                     "insert into time1 (RecNo, started) values (1, 'then');"));
+    run(env.dbPath(),
+        QStringLiteral("insert into Part1 (RecNo, QuestionOrder) values (1, 5);"
+                       "insert into time1 (RecNo, started) values (1, 'then');"));
     if (part2Rows)
         run(env.dbPath(), QStringLiteral("insert into Part2 (RecNo, QuestionOrder) values (1, 3);"));
     const QStringList before = appFields();
@@ -178,10 +182,11 @@ void TestExamCode::returnForPart2()
 {
     StartEnv env;
     QVERIFY(apptest::makeExamDb(env.dbPath()));
-    run(env.dbPath(), QStringLiteral("insert into Part1 (RecNo, QuestionOrder, Correct) values (1, 5, 1);"
-                                     "insert into Part2 (RecNo, QuestionOrder) values (1, 3);"
-                                     "insert into Part2 (RecNo, QuestionOrder) values (2, 4);"
-                                     "insert into time1 (RecNo, started, finished) values (1, 'a', 'b');"));
+    run(env.dbPath(),
+        QStringLiteral("insert into Part1 (RecNo, QuestionOrder, Correct) values (1, 5, 1);"
+                       "insert into Part2 (RecNo, QuestionOrder) values (1, 3);"
+                       "insert into Part2 (RecNo, QuestionOrder) values (2, 4);"
+                       "insert into time1 (RecNo, started, finished) values (1, 'a', 'b');"));
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok); // leaves the database closed
     const QStringList part1 = rows(env.dbPath(), QStringLiteral("Part1"), {QStringLiteral("*")});
     const QStringList part2 = rows(env.dbPath(), QStringLiteral("Part2"), {QStringLiteral("*")});
@@ -190,8 +195,8 @@ void TestExamCode::returnForPart2()
 
     QVERIFY(ExamCode::enter(QStringLiteral(" type=DfSSbb; part=2; st=ST9; e1=E-1; m=who@example.org; web=Yes ")));
 
-    QCOMPARE(appFields(), (QStringList{"DfSSbb", "VLQ Design for Six Sigma Exam", "ST9", "E-1", "who@example.org",
-                                       "yes", "Part2"}));
+    QCOMPARE(appFields(),
+        (QStringList{"DfSSbb", "VLQ Design for Six Sigma Exam", "ST9", "E-1", "who@example.org", "yes", "Part2"}));
     QVERIFY(App.db_Q && App.db_Q->isOpen());
     QCOMPARE(env.shell.log, (QStringList{"part2 1", "examcode 0"}));
     QVERIFY(env.platform.dialogs.shown.isEmpty());

@@ -23,9 +23,8 @@ public:
     }
 };
 
-const QStringList kResultsShown{QStringLiteral("results 1"), QStringLiteral("text CODE-1"),
-                                QStringLiteral("part2 0"),   QStringLiteral("part1 0"),
-                                QStringLiteral("closeExam"), QStringLiteral("showStart")};
+const QStringList kResultsShown{QStringLiteral("results 1"), QStringLiteral("text CODE-1"), QStringLiteral("part2 0"),
+    QStringLiteral("part1 0"), QStringLiteral("closeExam"), QStringLiteral("showStart")};
 
 } // namespace
 
@@ -126,7 +125,7 @@ void TestQuitRequest::outcomes()
     if (browser) {
         QCOMPARE(env.platform.desktop.opened.size(), 1);
         QCOMPARE(env.platform.desktop.opened[0].toString(QUrl::FullyEncoded),
-                 QStringLiteral("https://results.example.org/scoreexam.asp?m=cand%207%40x&e1=e%261%2B&e2=CODE-1"));
+            QStringLiteral("https://results.example.org/scoreexam.asp?m=cand%207%40x&e1=e%261%2B&e2=CODE-1"));
     } else {
         QVERIFY(env.platform.desktop.opened.isEmpty());
     }
@@ -156,12 +155,20 @@ void TestQuitRequest::resultsAddressIsEncoded_data()
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("address");
     const QString base = QStringLiteral("https://results.example.org/scoreexam.asp?");
-    QTest::newRow("plain") << "cand7" << "E1" << "AB12" << base + "m=cand7&e1=E1&e2=AB12";
-    QTest::newRow("ampersand, plus, at, blank")
-        << "a&b=c" << "x+y" << "c@d e" << base + "m=a%26b%3Dc&e1=x%2By&e2=c%40d%20e";
-    QTest::newRow("question mark and hash") << "w?x#y" << "%41" << "z/" << base + "m=w%3Fx%23y&e1=%2541&e2=z%2F";
-    QTest::newRow("empty values") << "" << "" << "" << base + "m=&e1=&e2=";
-    QTest::newRow("non-ASCII") << QString::fromUtf8("J\u00f6rg") << "1" << "2" << base + "m=J%C3%B6rg&e1=1&e2=2";
+    QTest::newRow("plain") << "cand7"
+                           << "E1"
+                           << "AB12" << base + "m=cand7&e1=E1&e2=AB12";
+    QTest::newRow("ampersand, plus, at, blank") << "a&b=c"
+                                                << "x+y"
+                                                << "c@d e" << base + "m=a%26b%3Dc&e1=x%2By&e2=c%40d%20e";
+    QTest::newRow("question mark and hash") << "w?x#y"
+                                            << "%41"
+                                            << "z/" << base + "m=w%3Fx%23y&e1=%2541&e2=z%2F";
+    QTest::newRow("empty values") << ""
+                                  << ""
+                                  << "" << base + "m=&e1=&e2=";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("J\u00f6rg") << "1"
+                               << "2" << base + "m=J%C3%B6rg&e1=1&e2=2";
 }
 
 void TestQuitRequest::resultsAddressIsEncoded()
@@ -205,7 +212,7 @@ void TestQuitRequest::secondRequestDuringTheFirstIsIgnored()
     QCOMPARE(dialogs.questions.size(), 1);
     QCOMPARE(env.scoring.calls, QStringList{QStringLiteral("scorePartOne")});
     QCOMPARE(env.shell.ended, QList<int>{0}); // the program ends once
-    App.ktQuitRequest(0);                     // and nothing runs after that
+    App.ktQuitRequest(0); // and nothing runs after that
     QCOMPARE(dialogs.questions.size(), 1);
     QCOMPARE(env.shell.ended, QList<int>{0});
     platform::setDialogs(&env.platform.dialogs);
@@ -235,7 +242,7 @@ void TestQuitRequest::onePartExamTypes_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("onePart");
     for (const char* t : {"VLQleanGB", "KDHDMAIC", "VLQdmaicGB", "LeanYB", "dmaicYB", "DfSSgb", "KDHleanGB", "KDH_SME3",
-                          "KDH_SME8", "KDH_SMEv"})
+             "KDH_SME8", "KDH_SMEv"})
         QTest::newRow(t) << QString::fromLatin1(t) << true;
     for (const char* t : {"VLQdmaic", "VLQlean", "DfSSbb", "KDHdfss", "KDHdfssGB", "DMAIC", "KDH_SM", "leanyb"})
         QTest::newRow(t) << QString::fromLatin1(t) << false;

@@ -7,6 +7,7 @@
 
 #include <QSemaphore>
 #include <QThread>
+
 #include <thread>
 
 using namespace apptest;
@@ -157,7 +158,8 @@ void TestStores::recNoNumbersOn()
         largest = want;
     }
     platform::RecordSet rs;
-    QVERIFY(App.db_Q->select(QStringLiteral("select RecNo from %1 where QuestionOrder = 10 order by rowid").arg(table), &rs));
+    QVERIFY(App.db_Q->select(
+        QStringLiteral("select RecNo from %1 where QuestionOrder = 10 order by rowid").arg(table), &rs));
     QList<qint64> got;
     for (; !rs.eof(); rs.moveNext())
         got << rs.integer(QStringLiteral("RecNo"));
@@ -186,7 +188,8 @@ void TestStores::questionOrderSpansZeroToThousand()
         QVERIFY(guard.random.empty());
     }
     platform::RecordSet rs;
-    QVERIFY(App.db_Q->select(QStringLiteral("select QuestionOrder, typeof(QuestionOrder) as t from Part2 order by RecNo"), &rs));
+    QVERIFY(App.db_Q->select(
+        QStringLiteral("select QuestionOrder, typeof(QuestionOrder) as t from Part2 order by RecNo"), &rs));
     for (qint64 d : draws) {
         QCOMPARE(rs.text(QStringLiteral("t")), QStringLiteral("integer"));
         QCOMPARE(rs.integer(QStringLiteral("QuestionOrder")), d);
@@ -200,10 +203,18 @@ void TestStores::storedValues_data()
     QTest::addColumn<QString>("qType");
     QTest::addColumn<QString>("file1");
     QTest::addColumn<bool>("withModel"); // a response-optimisation model was drawn before
-    QTest::newRow("Part1 four-box question keeps its four answers") << "Part1" << "LDPMO" << "none" << false;
-    QTest::newRow("Part1 data table") << "Part1" << "BS" << "2!x!y!3!3!1!2!3!4!5!6!" << false;
-    QTest::newRow("Part2 before any model: zeros and empty texts") << "Part2" << "Lean" << "none" << false;
-    QTest::newRow("Part2 with a model") << "Part2" << "DOE2" << "none" << true;
+    QTest::newRow("Part1 four-box question keeps its four answers") << "Part1"
+                                                                    << "LDPMO"
+                                                                    << "none" << false;
+    QTest::newRow("Part1 data table") << "Part1"
+                                      << "BS"
+                                      << "2!x!y!3!3!1!2!3!4!5!6!" << false;
+    QTest::newRow("Part2 before any model: zeros and empty texts") << "Part2"
+                                                                   << "Lean"
+                                                                   << "none" << false;
+    QTest::newRow("Part2 with a model") << "Part2"
+                                        << "DOE2"
+                                        << "none" << true;
 }
 
 void TestStores::storedValues()
@@ -229,7 +240,9 @@ void TestStores::storedValues()
 
     platform::RecordSet rs;
     QVERIFY(App.db_Q->select(QStringLiteral("select *, typeof(Question) as tq, typeof(File1) as tf1,"
-                                            " typeof(File2) as tf2 from %1").arg(table), &rs));
+                                            " typeof(File2) as tf2 from %1")
+                                 .arg(table),
+        &rs));
     QCOMPARE(rs.recordCount(), qint64(1));
     QCOMPARE(rs.text(QStringLiteral("tq")), QStringLiteral("blob"));
     QCOMPARE(rs.text(QStringLiteral("tf1")), QStringLiteral("blob"));
@@ -284,9 +297,9 @@ void TestStores::answersAndModelCarryOver()
 
 void TestStores::refusedInsertNumbersOnWithoutGap()
 {
-    QVERIFY(App.db_Q->executeScript(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE INSERT ON Part1 WHEN NEW.QuestionType = 'refused'"
-        " BEGIN SELECT RAISE(ABORT, 'no room for this question'); END;")));
+    QVERIFY(App.db_Q->executeScript(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Part1 WHEN NEW.QuestionType = 'refused'"
+                       " BEGIN SELECT RAISE(ABORT, 'no room for this question'); END;")));
     auto& script = env_->platform.script();
     script << order(1) << order(2) << order(3);
     QVERIFY(App.db_Q->begin()); // the builder's transaction
@@ -388,7 +401,7 @@ void TestStores::readBack_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QList<QVariantList>>("rows"); // {RecNo, QuestionOrder} in insertion order
-    QTest::addColumn<QList<qint64>>("expected");   // RecNo in presentation order
+    QTest::addColumn<QList<qint64>>("expected"); // RecNo in presentation order
     const QList<QVariantList> tie{{3, 12}, {1, 700}, {4, 999}, {2, 12}};
     QTest::newRow("Part1 700 12 12 999") << "Part1" << tie << QList<qint64>{2, 3, 1, 4};
     QTest::newRow("Part2 700 12 12 999") << "Part2" << tie << QList<qint64>{2, 3, 1, 4};
@@ -450,7 +463,7 @@ void TestStores::readBackFailureLeavesEmptyPart()
 namespace {
 const QString kT0 = QStringLiteral("2026-03-14 09:26:53");
 const QString kT1 = QStringLiteral("2026-03-14 10:26:53");
-}
+} // namespace
 
 void TestStores::timeStamps_data()
 {
@@ -464,15 +477,16 @@ void TestStores::timeStamps_data()
     QTest::newRow("start on empty time1") << "no" << QStringList{"Time1/start"} << "time1" << QVariantList{kT0, null};
     QTest::newRow("start then end keeps the start")
         << "no" << QStringList{"Time1/start", "Time1/end"} << "time1" << QVariantList{kT0, kT1};
-    QTest::newRow("end on empty time2 with nothing read") << "no" << QStringList{"Time2/end"} << "time2"
-                                                          << QVariantList{QString(""), kT0};
+    QTest::newRow("end on empty time2 with nothing read")
+        << "no" << QStringList{"Time2/end"} << "time2" << QVariantList{QString(""), kT0};
     QTest::newRow("a second start replaces the row")
         << "no" << QStringList{"Time1/start", "Time1/start"} << "time1" << QVariantList{kT1, null};
     QTest::newRow("end after results rewrites the finish")
         << "yes" << QStringList{"Time2/start", "Time2/end"} << "time2" << QVariantList{kT0, kT1};
-    QTest::newRow("no part begun: end does nothing") << "noStart" << QStringList{"Time1/END"} << "time1" << QVariantList{};
-    QTest::newRow("no part begun: start is written") << "noStart" << QStringList{"time1/Start"} << "time1"
-                                                     << QVariantList{kT0, null};
+    QTest::newRow("no part begun: end does nothing")
+        << "noStart" << QStringList{"Time1/END"} << "time1" << QVariantList{};
+    QTest::newRow("no part begun: start is written")
+        << "noStart" << QStringList{"time1/Start"} << "time1" << QVariantList{kT0, null};
 }
 
 void TestStores::timeStamps()
@@ -506,12 +520,18 @@ void TestStores::timeTableNameRule_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("table");
-    QTest::newRow("Time1") << "Time1" << "time1";
-    QTest::newRow("time1") << "time1" << "time1";
-    QTest::newRow("TIME1") << "TIME1" << "time1";
-    QTest::newRow("Time2") << "Time2" << "time2";
-    QTest::newRow("any other text") << "Time3" << "time2";
-    QTest::newRow("empty") << "" << "time2";
+    QTest::newRow("Time1") << "Time1"
+                           << "time1";
+    QTest::newRow("time1") << "time1"
+                           << "time1";
+    QTest::newRow("TIME1") << "TIME1"
+                           << "time1";
+    QTest::newRow("Time2") << "Time2"
+                           << "time2";
+    QTest::newRow("any other text") << "Time3"
+                                    << "time2";
+    QTest::newRow("empty") << ""
+                           << "time2";
 }
 
 void TestStores::timeTableNameRule()
@@ -521,7 +541,8 @@ void TestStores::timeTableNameRule()
     QVERIFY(App.updateStartTime(name, QStringLiteral("start")));
     platform::RecordSet rs;
     QVERIFY(App.db_Q->select(QStringLiteral("select (select count(*) from time1) as n1,"
-                                            " (select count(*) from time2) as n2"), &rs));
+                                            " (select count(*) from time2) as n2"),
+        &rs));
     QCOMPARE(rs.integer(QStringLiteral("n1")), qint64(table == QLatin1String("time1") ? 1 : 0));
     QCOMPARE(rs.integer(QStringLiteral("n2")), qint64(table == QLatin1String("time2") ? 1 : 0));
 }
@@ -529,9 +550,9 @@ void TestStores::timeTableNameRule()
 void TestStores::refusedStampKeepsTheOldRow()
 {
     QVERIFY(App.updateStartTime(QStringLiteral("Time1"), QStringLiteral("start")));
-    QVERIFY(App.db_Q->executeScript(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE INSERT ON time1 WHEN NEW.finished IS NOT NULL"
-        " BEGIN SELECT RAISE(ABORT, 'disk says no'); END;")));
+    QVERIFY(App.db_Q->executeScript(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON time1 WHEN NEW.finished IS NOT NULL"
+                       " BEGIN SELECT RAISE(ABORT, 'disk says no'); END;")));
     QVERIFY(!App.updateStartTime(QStringLiteral("Time1"), QStringLiteral("end")));
     QCOMPARE(env_->platform.dialogs.messages, QStringList{QStringLiteral("DB Error: disk says no")});
     QVERIFY(!App.db_Q->inTransaction());
@@ -553,12 +574,18 @@ void TestStores::closing_data()
     QTest::addColumn<QString>("copyName"); // empty: no copy
     QTest::addColumn<QString>("finishedIn");
     const QDate d14(2026, 3, 14);
-    QTest::newRow("no part begun") << "noStart" << 1 << QDateTime(d14, QTime(9, 5)) << "" << "";
-    QTest::newRow("after Part 1 at 09:05 on the 14th") << "no" << 1 << QDateTime(d14, QTime(9, 5, 59)) << "1495" << "time1";
-    QTest::newRow("after Part 2") << "no" << 2 << QDateTime(d14, QTime(23, 59)) << "142359" << "time2";
-    QTest::newRow("after the results") << "yes" << 2 << QDateTime(d14, QTime(0, 0)) << "1400" << "time2";
-    QTest::newRow("11:05 on the 1st") << "no" << 1 << QDateTime(QDate(2026, 4, 1), QTime(11, 5)) << "1115" << "time1";
-    QTest::newRow("01:05 on the 11th") << "no" << 1 << QDateTime(QDate(2026, 4, 11), QTime(1, 5)) << "1115" << "time1";
+    QTest::newRow("no part begun") << "noStart" << 1 << QDateTime(d14, QTime(9, 5)) << ""
+                                   << "";
+    QTest::newRow("after Part 1 at 09:05 on the 14th") << "no" << 1 << QDateTime(d14, QTime(9, 5, 59)) << "1495"
+                                                       << "time1";
+    QTest::newRow("after Part 2") << "no" << 2 << QDateTime(d14, QTime(23, 59)) << "142359"
+                                  << "time2";
+    QTest::newRow("after the results") << "yes" << 2 << QDateTime(d14, QTime(0, 0)) << "1400"
+                                       << "time2";
+    QTest::newRow("11:05 on the 1st") << "no" << 1 << QDateTime(QDate(2026, 4, 1), QTime(11, 5)) << "1115"
+                                      << "time1";
+    QTest::newRow("01:05 on the 11th") << "no" << 1 << QDateTime(QDate(2026, 4, 11), QTime(1, 5)) << "1115"
+                                       << "time1";
 }
 
 void TestStores::closing()
@@ -569,7 +596,8 @@ void TestStores::closing()
     QFETCH(QString, copyName);
     QFETCH(QString, finishedIn);
     App.ktQuit = QStringLiteral("no");
-    QVERIFY(App.updateStartTime(part == 1 ? QStringLiteral("Time1") : QStringLiteral("Time2"), QStringLiteral("start")));
+    QVERIFY(
+        App.updateStartTime(part == 1 ? QStringLiteral("Time1") : QStringLiteral("Time2"), QStringLiteral("start")));
     App.ktQuit = ktQuit;
     App.exam_Part = part;
     env_->platform.clock.local = now;
@@ -585,7 +613,8 @@ void TestStores::closing()
     const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     auto db = inspect(dbPath_);
     platform::RecordSet rs;
-    QVERIFY(db->select(QStringLiteral("select (select finished from time1) as f1, (select finished from time2) as f2"), &rs));
+    QVERIFY(db->select(
+        QStringLiteral("select (select finished from time1) as f1, (select finished from time2) as f2"), &rs));
     QCOMPARE(rs.field(QStringLiteral("f1")).toString(), finishedIn == QLatin1String("time1") ? stamp : QString());
     QCOMPARE(rs.field(QStringLiteral("f2")).toString(), finishedIn == QLatin1String("time2") ? stamp : QString());
     QStringList after = resources.entryList(QDir::Files);
@@ -629,10 +658,9 @@ void TestStores::closingCopiesOfOneNameAreAllMade()
 {
     // Three closes whose day, hour and minute run together to one name.
     const QList<QDateTime> closes{QDateTime(QDate(2026, 3, 1), QTime(12, 3)),
-                                  QDateTime(QDate(2026, 3, 11), QTime(2, 3)),
-                                  QDateTime(QDate(2026, 4, 1), QTime(12, 3))};
+        QDateTime(QDate(2026, 3, 11), QTime(2, 3)), QDateTime(QDate(2026, 4, 1), QTime(12, 3))};
     const QStringList names{App.DBname + QStringLiteral("1123"), App.DBname + QStringLiteral("1123-2"),
-                            App.DBname + QStringLiteral("1123-3")};
+        App.DBname + QStringLiteral("1123-3")};
     const QDir resources(env_->platform.desktop.resources);
     App.exam_Part = 1;
     QVERIFY(App.updateStartTime(QStringLiteral("Time1"), QStringLiteral("start")));

@@ -2,7 +2,6 @@
 // file, and each way the check can end.
 
 #include "StartTestSupport.h"
-
 #include "app/DBLocation.h"
 #include "app/ExamCode.h"
 #include "app/SystemCheck.h"
@@ -56,8 +55,8 @@ private:
 };
 
 const QString kBackupName = QStringLiteral("VLQexam02026314.txt"); // the fake clock's 14 March 2026
-const QStringList kProbeColumns{QStringLiteral("RecNo"), QStringLiteral("started"), QStringLiteral("cheated"),
-                                QStringLiteral("finished")};
+const QStringList kProbeColumns{
+    QStringLiteral("RecNo"), QStringLiteral("started"), QStringLiteral("cheated"), QStringLiteral("finished")};
 
 QString readFile(const QString& path)
 {
@@ -81,7 +80,7 @@ private slots:
 
 void TestSystemCheck::outcomes_data()
 {
-    QTest::addColumn<QString>("setup");       // SQL run on the database first
+    QTest::addColumn<QString>("setup"); // SQL run on the database first
     QTest::addColumn<QString>("blockBackup"); // "folder": a folder where the backup file goes; "documents": none
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QStringList>("shown");
@@ -92,37 +91,40 @@ void TestSystemCheck::outcomes_data()
 
     const QStringList ok{QStringLiteral("1|OK|In|In")};
     QTest::newRow("success on an empty table")
-        << "" << "" << int(SystemCheck::Outcome::Ok) << QStringList{"System check OK"} << false << true << ok << true;
+        << ""
+        << "" << int(SystemCheck::Outcome::Ok) << QStringList{"System check OK"} << false << true << ok << true;
     QTest::newRow("success over earlier rows")
         << "insert into time1 (RecNo, started, finished) values (1, '2026-03-01 10:00:00', '2026-03-01 12:00:00');"
            "insert into time1 (RecNo, cheated) values (7, 'x');"
         << "" << int(SystemCheck::Outcome::Ok) << QStringList{"System check OK"} << false << true << ok << true;
     QTest::newRow("insert refused")
-        << "create trigger t before insert on time1 begin select raise(abort, 'no insert'); end;" << ""
-        << int(SystemCheck::Outcome::LocationOffered) << QStringList{} << true << false << QStringList{} << false;
+        << "create trigger t before insert on time1 begin select raise(abort, 'no insert'); end;"
+        << "" << int(SystemCheck::Outcome::LocationOffered) << QStringList{} << true << false << QStringList{} << false;
     QTest::newRow("update refused")
-        << "create trigger t before update on time1 begin select raise(abort, 'no update'); end;" << ""
-        << int(SystemCheck::Outcome::NotWritten)
+        << "create trigger t before update on time1 begin select raise(abort, 'no update'); end;"
+        << "" << int(SystemCheck::Outcome::NotWritten)
         << QStringList{"Could not write to the database for storing your results. Please contact VLQ at "
                        "support@example.org."}
         << false << false << QStringList{"1|In|In|In"} << false;
     QTest::newRow("read back other than OK")
-        << "create trigger t after update on time1 begin update time1 set started = 'Ok'; end;" << ""
-        << int(SystemCheck::Outcome::NotRead)
+        << "create trigger t after update on time1 begin update time1 set started = 'Ok'; end;"
+        << "" << int(SystemCheck::Outcome::NotRead)
         << QStringList{"Unable to read configuration file. Please contact VLQ at support@example.org."} << false
         << false << QStringList{"1|Ok|In|In"} << false;
     QTest::newRow("read back finds no row")
-        << "create trigger t after update on time1 begin delete from time1; end;" << ""
-        << int(SystemCheck::Outcome::NotRead)
+        << "create trigger t after update on time1 begin delete from time1; end;"
+        << "" << int(SystemCheck::Outcome::NotRead)
         << QStringList{"Unable to read configuration file. Please contact VLQ at support@example.org."} << false
         << false << QStringList{} << false;
     QTest::newRow("backup file blocked by a folder")
-        << "" << "folder" << int(SystemCheck::Outcome::BackupFailed)
+        << ""
+        << "folder" << int(SystemCheck::Outcome::BackupFailed)
         << QStringList{"System check OK", "Unable to write to MyDocuments"} << false << true << ok << false;
-    QTest::newRow("no documents folder")
-        << "" << "documents" << int(SystemCheck::Outcome::BackupFailed)
-        << QStringList{"System check OK", "Unable to save results.", "Unable to write to MyDocuments"} << false
-        << true << ok << false;
+    QTest::newRow("no documents folder") << ""
+                                         << "documents" << int(SystemCheck::Outcome::BackupFailed)
+                                         << QStringList{"System check OK", "Unable to save results.",
+                                                "Unable to write to MyDocuments"}
+                                         << false << true << ok << false;
 }
 
 void TestSystemCheck::outcomes()
@@ -212,7 +214,7 @@ void TestSystemCheck::missingDatabase()
     StartEnv env;
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
     QCOMPARE(env.platform.dialogs.shown,
-             QStringList{"There was an error locating the Exam configuration file. Please contact VLQ."});
+        QStringList{"There was an error locating the Exam configuration file. Please contact VLQ."});
     QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
     QVERIFY(env.shell.log.contains(QStringLiteral("dblocation")));
     QVERIFY(!env.shell.examCodeEnabled);

@@ -37,7 +37,10 @@
 
 namespace road {
 
-inline QString dbFile(const QString& folder) { return QDir(folder).filePath(QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg")); }
+inline QString dbFile(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg"));
+}
 
 // The shipped key, read from the shipped settings file beside the database.
 inline QByteArray shippedKey(const QString& settingsFile)
@@ -381,9 +384,9 @@ inline Entered enter(wndDOEmain* w, const Row& r, bool right, int part, int vari
 struct Decoded {
     int key = -1;
     int step = -1;
-    QString codeST;      // four digits
-    QList<qint64> sums;  // entries 1 to 15
-    QString date;        // yyyymmdd
+    QString codeST; // four digits
+    QList<qint64> sums; // entries 1 to 15
+    QString date; // yyyymmdd
     QString error;
 };
 

@@ -39,7 +39,8 @@ QByteArray shippedKey()
 // Copies the database file with whatever sidecar files lie beside it.
 bool copyDatabase(const QString& from, const QString& to)
 {
-    for (const QString& suffix : {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+    for (const QString& suffix :
+        {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
         const QString source = QDir(from).filePath(kDbName + suffix);
         if (QFileInfo::exists(source) && !QFile::copy(source, QDir(to).filePath(kDbName + suffix)))
             return false;
@@ -67,8 +68,8 @@ void TestExamKill::initTestCase()
     QProcess build;
     build.start(child(), {QStringLiteral("build"), template_.path()});
     QVERIFY(build.waitForFinished(120000));
-    QVERIFY2(build.exitStatus() == QProcess::NormalExit && build.exitCode() == 0,
-             build.readAllStandardError().constData());
+    QVERIFY2(
+        build.exitStatus() == QProcess::NormalExit && build.exitCode() == 0, build.readAllStandardError().constData());
     // The child exits with its connection still open: the exit closes it,
     // folding the write-ahead log back into the file.
     QVERIFY(!QFileInfo::exists(template_.filePath(kDbName + QStringLiteral("-wal"))));
@@ -98,8 +99,8 @@ void TestExamKill::killedWhileAnswering()
         }
         const int delay = int(delays.bounded(3, 300));
         QThread::msleep(ulong(delay));
-        QVERIFY2(p.state() == QProcess::Running, qPrintable(where + QStringLiteral(" ended before the kill: ")
-                                                            + p.readAllStandardError()));
+        QVERIFY2(p.state() == QProcess::Running,
+            qPrintable(where + QStringLiteral(" ended before the kill: ") + p.readAllStandardError()));
         ::kill(pid_t(p.processId()), SIGKILL);
         QVERIFY(p.waitForFinished(30000));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
@@ -147,23 +148,24 @@ void TestExamKill::killedWhileAnswering()
             QVERIFY(db.select(QStringLiteral("select * from Part2 where RecNo = ?"), &rs, {recno}));
             QVERIFY2(!rs.eof(), qPrintable(where));
             const auto holds = [&rs](const Cells& c) {
-                return std::all_of(c.begin(), c.end(), [&rs](const auto& cv) { return rs.text(cv.first) == cv.second; });
+                return std::all_of(
+                    c.begin(), c.end(), [&rs](const auto& cv) { return rs.text(cv.first) == cv.second; });
             };
             if (recno == pendingRow && holds(pending))
                 continue;
             for (const auto& [column, value] : cells)
                 QVERIFY2(rs.text(column) == value,
-                         qPrintable(QStringLiteral("%1, killed after %2 ms and %3 answers: row %4 %5 holds '%6', "
-                                                   "'%7' was recorded")
-                                        .arg(where)
-                                        .arg(delay)
-                                        .arg(answers)
-                                        .arg(recno)
-                                        .arg(column, rs.text(column), value)));
+                    qPrintable(QStringLiteral("%1, killed after %2 ms and %3 answers: row %4 %5 holds '%6', "
+                                              "'%7' was recorded")
+                                   .arg(where)
+                                   .arg(delay)
+                                   .arg(answers)
+                                   .arg(recno)
+                                   .arg(column, rs.text(column), value)));
         }
     }
-    qInfo("%d answers recorded before %d kills; %d kills before the first answer", answersSeen, kKills,
-          killedAfterNone);
+    qInfo(
+        "%d answers recorded before %d kills; %d kills before the first answer", answersSeen, kKills, killedAfterNone);
     // Most kills land while answers are being recorded.
     QVERIFY(answersSeen > kKills);
 }

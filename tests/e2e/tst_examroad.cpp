@@ -106,7 +106,7 @@ void TestExamRoad::sit(int part, QMap<QString, qint64>* marks)
         QString problem;
         const Entered e = enter(w, r, i % 2 == 0, part, 0, &problem);
         QVERIFY2(problem.isEmpty(),
-                 qPrintable(QStringLiteral("question %1 (%2, %3): %4").arg(i + 1).arg(r.type, r.subcat, problem)));
+            qPrintable(QStringLiteral("question %1 (%2, %3): %4").arg(i + 1).arg(r.type, r.subcat, problem)));
         platform_->clock.advance(30);
         const int messages = platform_->dialogs.shown.size();
         QTest::mouseClick(w->btnNext, Qt::LeftButton);
@@ -133,14 +133,13 @@ void TestExamRoad::sit(int part, QMap<QString, qint64>* marks)
     for (; !rs.eof(); rs.moveNext(), ++seen) {
         const qint64 recno = rs.integer(QStringLiteral("RecNo"));
         QVERIFY2(rs.integer(QStringLiteral("Correct")) == expected.value(recno, -1),
-                 qPrintable(QStringLiteral("%1 row %2 (%3) marked %4, expected %5")
-                                .arg(table)
-                                .arg(recno)
-                                .arg(rs.text(QStringLiteral("QuestionType")), rs.text(QStringLiteral("Correct")))
-                                .arg(expected.value(recno, -1))));
+            qPrintable(QStringLiteral("%1 row %2 (%3) marked %4, expected %5")
+                           .arg(table)
+                           .arg(recno)
+                           .arg(rs.text(QStringLiteral("QuestionType")), rs.text(QStringLiteral("Correct")))
+                           .arg(expected.value(recno, -1))));
     }
     QCOMPARE(seen, rows.size());
-
 }
 
 // The stamps of a part's time table: started and finished.
@@ -207,7 +206,8 @@ void TestExamRoad::road()
     QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB), db_));
     ModalAnswerer modals;
 
-    const QString code = QStringLiteral("type=") + type + QStringLiteral(";part=%1;st=4711;e1=E1;m=cand@example.org;web=no");
+    const QString code
+        = QStringLiteral("type=") + type + QStringLiteral(";part=%1;st=4711;e1=E1;m=cand@example.org;web=no");
     QMap<QString, qint64> marks1, marks2;
 
     // The first run builds the exam and sits its first part.
@@ -285,8 +285,8 @@ void TestExamRoad::road()
     QCOMPARE(platform.dialogs.questions.last().message, QStringLiteral("Do you want to exit the exam?"));
     const QStringList last = stamps(parts.last());
     QVERIFY2(last.size() == 2 && !last[0].isEmpty() && !last[1].isEmpty(), qPrintable(last.join(',')));
-    QStringList copies = QDir(platform.desktop.resources)
-                             .entryList({QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg?*")}, QDir::Files);
+    QStringList copies
+        = QDir(platform.desktop.resources).entryList({QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg?*")}, QDir::Files);
     copies.removeIf([](const QString& f) {
         return f.endsWith(QLatin1String("-journal")) || f.endsWith(QLatin1String("-wal"))
             || f.endsWith(QLatin1String("-shm"));

@@ -5,12 +5,12 @@
 
 #include "numeric/Utility.h"
 
+#include <QtTest>
+
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
-
-#include <QtTest>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -24,12 +24,11 @@ using FisherF = boost::math::fisher_f_distribution<double, Pol>;
 using StudentT = boost::math::students_t_distribution<double, Pol>;
 using ChiSquared = boost::math::chi_squared_distribution<double, Pol>;
 
-const std::vector<int> kDf{1,  2,  3,  4,  5,  6,  7,  8,  9,  10,  11,  12,  15,  20, 24,
-                           25, 29, 30, 31, 35, 40, 50, 60, 80, 100, 120, 150, 199, 200};
+const std::vector<int> kDf{
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 20, 24, 25, 29, 30, 31, 35, 40, 50, 60, 80, 100, 120, 150, 199, 200};
 
-const std::vector<double> kP{1e-6, 2e-6, 5e-6, 1e-5, 2e-5, 5e-5, 1e-4, 2e-4, 5e-4, 0.001,
-                             0.002, 0.005, 0.01, 0.02, 0.025, 0.05, 0.1,  0.2,  0.3,  0.4,
-                             0.5,  0.6,  0.7,  0.8,  0.9,  0.95, 0.975, 0.99, 0.995, 0.999};
+const std::vector<double> kP{1e-6, 2e-6, 5e-6, 1e-5, 2e-5, 5e-5, 1e-4, 2e-4, 5e-4, 0.001, 0.002, 0.005, 0.01, 0.02,
+    0.025, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95, 0.975, 0.99, 0.995, 0.999};
 
 std::vector<double> geometric(double lo, double hi, int steps)
 {
@@ -59,8 +58,7 @@ Worst normalTail()
     const Normal nd;
     for (int i = -8000; i <= 8000; ++i) {
         const double x = i / 1000.0;
-        w.take(std::fabs(Utility::compute_normal(1, x) - cdf(complement(nd, x))),
-               QStringLiteral("x=%1").arg(x));
+        w.take(std::fabs(Utility::compute_normal(1, x) - cdf(complement(nd, x))), QStringLiteral("x=%1").arg(x));
     }
     return w;
 }
@@ -72,8 +70,7 @@ Worst normalCritical(double pLo, double pHi)
     auto check = [&](double p) {
         if (!pInRegion(p, pLo, pHi) && !pInRegion(1.0 - p, pLo, pHi))
             return;
-        w.take(std::fabs(Utility::compute_normal(2, p) - quantile(complement(nd, p))),
-               QStringLiteral("p=%1").arg(p));
+        w.take(std::fabs(Utility::compute_normal(2, p) - quantile(complement(nd, p))), QStringLiteral("p=%1").arg(p));
     };
     for (double p : geometric(1e-6, 0.5, 3000)) {
         check(p);
@@ -95,7 +92,7 @@ Worst fTail(int df1Lo, int df1Hi, double xLo, double xHi)
             const FisherF f(df1, df2);
             for (double x : xs)
                 w.take(std::fabs(Utility::FDIST(1, df1, df2, x) - cdf(complement(f, x))),
-                       QStringLiteral("df1=%1 df2=%2 x=%3").arg(df1).arg(df2).arg(x));
+                    QStringLiteral("df1=%1 df2=%2 x=%3").arg(df1).arg(df2).arg(x));
         }
     }
     return w;
@@ -119,7 +116,7 @@ Worst fCritical(bool bisect, int df1Lo, int df1Hi, double pLo, double pHi)
                     continue;
                 const double exact = quantile(complement(f, p));
                 w.take(std::fabs(Utility::FDIST(2, df1, df2, p) - exact) / (1.0 + exact),
-                       QStringLiteral("df1=%1 df2=%2 p=%3").arg(df1).arg(df2).arg(p));
+                    QStringLiteral("df1=%1 df2=%2 p=%3").arg(df1).arg(df2).arg(p));
             }
         }
     }
@@ -134,9 +131,9 @@ Worst tTail(double tLo, double tHi)
         const StudentT t(df);
         for (double x : ts) {
             w.take(std::fabs(Utility::TDIST(1, df, x) - cdf(complement(t, x))),
-                   QStringLiteral("df=%1 t=%2").arg(df).arg(x));
+                QStringLiteral("df=%1 t=%2").arg(df).arg(x));
             w.take(std::fabs(Utility::TDIST(1, df, -x) - cdf(complement(t, -x))),
-                   QStringLiteral("df=%1 t=%2").arg(df).arg(-x));
+                QStringLiteral("df=%1 t=%2").arg(df).arg(-x));
         }
     }
     return w;
@@ -154,8 +151,7 @@ Worst tCritical(int dfLo, int dfHi, double pLo, double pHi)
             if (p >= 0.5 || !pInRegion(p, pLo, pHi))
                 continue;
             const double exact = quantile(complement(t, p));
-            w.take(std::fabs(Utility::TDIST(2, df, p) - exact) / exact,
-                   QStringLiteral("df=%1 p=%2").arg(df).arg(p));
+            w.take(std::fabs(Utility::TDIST(2, df, p) - exact) / exact, QStringLiteral("df=%1 p=%2").arg(df).arg(p));
         }
     }
     return w;
@@ -168,8 +164,8 @@ Worst chiTail()
     for (int df : kDf) {
         const ChiSquared c(df);
         for (double x : xs)
-            w.take(std::fabs(Utility::CHI(1, df, x) - cdf(complement(c, x))),
-                   QStringLiteral("df=%1 x=%2").arg(df).arg(x));
+            w.take(
+                std::fabs(Utility::CHI(1, df, x) - cdf(complement(c, x))), QStringLiteral("df=%1 x=%2").arg(df).arg(x));
     }
     return w;
 }
@@ -184,8 +180,8 @@ Worst chiCritical(double pLo, double pHi)
             if (!pInRegion(p, pLo, pHi))
                 continue;
             const double exact = quantile(complement(c, p));
-            w.take(std::fabs(Utility::CHI(2, df, p) - exact) / (1.0 + exact),
-                   QStringLiteral("df=%1 p=%2").arg(df).arg(p));
+            w.take(
+                std::fabs(Utility::CHI(2, df, p) - exact) / (1.0 + exact), QStringLiteral("df=%1 p=%2").arg(df).arg(p));
         }
     }
     return w;
@@ -220,12 +216,10 @@ void TestAccuracy::maximumError_data()
 
     // The series stop at the first term below 1e-5 of the sum; the terms of
     // the second series can still be growing there when df1 is large.
-    QTest::newRow("F tail, df1 <= 40, x >= 0.01, absolute")
-        << Measure([] { return fTail(1, 40, 0.01, 1e4); }) << 2e-5;
+    QTest::newRow("F tail, df1 <= 40, x >= 0.01, absolute") << Measure([] { return fTail(1, 40, 0.01, 1e4); }) << 2e-5;
     QTest::newRow("weak: F tail, df1 <= 40, x < 0.01, absolute")
         << Measure([] { return fTail(1, 40, 1e-6, 0.01); }) << 1.2e-3;
-    QTest::newRow("weak: F tail, df1 41..200, absolute")
-        << Measure([] { return fTail(41, 200, 1e-6, 1e4); }) << 0.95;
+    QTest::newRow("weak: F tail, df1 41..200, absolute") << Measure([] { return fTail(41, 200, 1e-6, 1e4); }) << 0.95;
     QTest::newRow("F critical by bisection, df1 <= 40, p >= 0.001, relative to 1 + value")
         << Measure([] { return fCritical(true, 1, 40, 0.001, 1.0); }) << 1.8e-3;
     QTest::newRow("F critical by bisection, df1 <= 40, p < 0.001, relative to 1 + value")
@@ -237,10 +231,8 @@ void TestAccuracy::maximumError_data()
     QTest::newRow("weak: F critical by approximation, p < 0.001, relative to 1 + value")
         << Measure([] { return fCritical(false, 1, 200, 0.0, 0.001); }) << 0.16;
 
-    QTest::newRow("t tail, |t| >= 0.1, absolute")
-        << Measure([] { return tTail(0.1, 1e3); }) << 1e-9;
-    QTest::newRow("weak: t tail, |t| < 0.1, absolute")
-        << Measure([] { return tTail(1e-4, 0.1); }) << 3e-4;
+    QTest::newRow("t tail, |t| >= 0.1, absolute") << Measure([] { return tTail(0.1, 1e3); }) << 1e-9;
+    QTest::newRow("weak: t tail, |t| < 0.1, absolute") << Measure([] { return tTail(1e-4, 0.1); }) << 3e-4;
     QTest::newRow("t critical, df >= 4, p >= 0.01, relative")
         << Measure([] { return tCritical(4, 200, 0.01, 1.0); }) << 2.1e-4;
     QTest::newRow("t critical, df >= 4, 0.001 <= p < 0.01, relative")
@@ -262,8 +254,7 @@ void TestAccuracy::maximumError()
     QFETCH(Measure, measure);
     QFETCH(double, bound);
     const Worst w = measure();
-    qInfo("%-58s max error %.3g at %s (bound %.3g)", QTest::currentDataTag(), w.error,
-          qPrintable(w.where), bound);
+    qInfo("%-58s max error %.3g at %s (bound %.3g)", QTest::currentDataTag(), w.error, qPrintable(w.where), bound);
     QVERIFY(w.error <= bound);
 }
 

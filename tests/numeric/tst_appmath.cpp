@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QtTest>
+
 #include <cmath>
 #include <limits>
 
@@ -66,36 +67,33 @@ void TestAppMath::linear1_data()
     QTest::addColumn<Vector>("x");
     QTest::addColumn<Matrix>("lu"); // empty: not checked
 
-    QTest::newRow("2x2 solved")
-        << qint64(2) << oneBased({{2, 1}, {1, 3}}) << oneBased({3, 5}) << oneBased({0, 0}) << true
-        << oneBased({0.8, 1.4}) << oneBased({{2, 1}, {0.5, 2.5}});
+    QTest::newRow("2x2 solved") << qint64(2) << oneBased({{2, 1}, {1, 3}}) << oneBased({3, 5}) << oneBased({0, 0})
+                                << true << oneBased({0.8, 1.4}) << oneBased({{2, 1}, {0.5, 2.5}});
     QTest::newRow("zero pivot exchanges rows")
-        << qint64(2) << oneBased({{0, 1}, {1, 0}}) << oneBased({2, 3}) << oneBased({0, 0}) << true
-        << oneBased({3, 2}) << oneBased({{1, 0}, {0, 1}});
-    QTest::newRow("3x3 solved")
-        << qint64(3) << oneBased({{4, -2, 1}, {-2, 4, -2}, {1, -2, 4}}) << oneBased({11, -16, 17})
-        << oneBased({0, 0, 0}) << true << oneBased({1, -2, 3}) << Matrix{};
+        << qint64(2) << oneBased({{0, 1}, {1, 0}}) << oneBased({2, 3}) << oneBased({0, 0}) << true << oneBased({3, 2})
+        << oneBased({{1, 0}, {0, 1}});
+    QTest::newRow("3x3 solved") << qint64(3) << oneBased({{4, -2, 1}, {-2, 4, -2}, {1, -2, 4}})
+                                << oneBased({11, -16, 17}) << oneBased({0, 0, 0}) << true << oneBased({1, -2, 3})
+                                << Matrix{};
     QTest::newRow("tie between scaled rows takes the later row")
-        << qint64(2) << oneBased({{1, 2}, {2, -4}}) << oneBased({5, 2}) << oneBased({0, 0}) << true
-        << oneBased({3, 1}) << oneBased({{2, -4}, {0.5, 4}});
+        << qint64(2) << oneBased({{1, 2}, {2, -4}}) << oneBased({5, 2}) << oneBased({0, 0}) << true << oneBased({3, 1})
+        << oneBased({{2, -4}, {0.5, 4}});
     QTest::newRow("singular fails at the last pivot with x = b")
-        << qint64(2) << oneBased({{1, 2}, {2, 4}}) << oneBased({5, 6}) << oneBased({9, 9}) << false
-        << oneBased({5, 6}) << oneBased({{2, 4}, {0.5, 0}});
+        << qint64(2) << oneBased({{1, 2}, {2, 4}}) << oneBased({5, 6}) << oneBased({9, 9}) << false << oneBased({5, 6})
+        << oneBased({{2, 4}, {0.5, 0}});
     QTest::newRow("zero first row fails with x untouched")
-        << qint64(2) << oneBased({{0, 0}, {1, 1}}) << oneBased({5, 6}) << oneBased({9, 9}) << false
-        << oneBased({9, 9}) << oneBased({{0, 0}, {1, 1}});
+        << qint64(2) << oneBased({{0, 0}, {1, 1}}) << oneBased({5, 6}) << oneBased({9, 9}) << false << oneBased({9, 9})
+        << oneBased({{0, 0}, {1, 1}});
     QTest::newRow("zero second row fails after copying b(1)")
-        << qint64(2) << oneBased({{1, 1}, {0, 0}}) << oneBased({5, 6}) << oneBased({9, 9}) << false
-        << oneBased({5, 9}) << oneBased({{1, 1}, {0, 0}});
-    QTest::newRow("pivot of 1e-13 is singular")
-        << qint64(2) << oneBased({{1, 0}, {0, 1e-13}}) << oneBased({5, 6}) << oneBased({0, 0})
-        << false << oneBased({5, 6}) << Matrix{};
-    QTest::newRow("pivot of 2e-12 is solved")
-        << qint64(2) << oneBased({{1, 0}, {0, 2e-12}}) << oneBased({5, 6}) << oneBased({0, 0})
-        << true << oneBased({5, 3e12}) << Matrix{};
+        << qint64(2) << oneBased({{1, 1}, {0, 0}}) << oneBased({5, 6}) << oneBased({9, 9}) << false << oneBased({5, 9})
+        << oneBased({{1, 1}, {0, 0}});
+    QTest::newRow("pivot of 1e-13 is singular") << qint64(2) << oneBased({{1, 0}, {0, 1e-13}}) << oneBased({5, 6})
+                                                << oneBased({0, 0}) << false << oneBased({5, 6}) << Matrix{};
+    QTest::newRow("pivot of 2e-12 is solved") << qint64(2) << oneBased({{1, 0}, {0, 2e-12}}) << oneBased({5, 6})
+                                              << oneBased({0, 0}) << true << oneBased({5, 3e12}) << Matrix{};
     QTest::newRow("small first pivot fails with x = b")
-        << qint64(2) << oneBased({{1e-13, 0}, {0, 1e-13}}) << oneBased({5, 6})
-        << oneBased({0, 0}) << false << oneBased({5, 6}) << Matrix{};
+        << qint64(2) << oneBased({{1e-13, 0}, {0, 1e-13}}) << oneBased({5, 6}) << oneBased({0, 0}) << false
+        << oneBased({5, 6}) << Matrix{};
 }
 
 void TestAppMath::linear1()
@@ -115,12 +113,12 @@ void TestAppMath::linear1()
     QCOMPARE(got.size(), x.size());
     for (std::size_t i = 1; i < x.size(); ++i)
         QVERIFY2(std::fabs(got[i] - x[i]) <= 1e-12 * std::max(1.0, std::fabs(x[i])),
-                 qPrintable(QStringLiteral("x(%1) = %2").arg(i).arg(got[i], 0, 'g', 17)));
+            qPrintable(QStringLiteral("x(%1) = %2").arg(i).arg(got[i], 0, 'g', 17)));
     if (!lu.empty()) {
         for (std::size_t r = 1; r < lu.size(); ++r)
             for (std::size_t c = 1; c < lu.size(); ++c)
                 QVERIFY2(std::fabs(A[r][c] - lu[r][c]) <= 1e-15,
-                         qPrintable(QStringLiteral("A(%1, %2) = %3").arg(r).arg(c).arg(A[r][c])));
+                    qPrintable(QStringLiteral("A(%1, %2) = %3").arg(r).arg(c).arg(A[r][c])));
     }
 }
 
@@ -134,8 +132,7 @@ void TestAppMath::linear1RefusesShortArrays_data()
     const Matrix a2 = oneBased({{2, 1}, {1, 3}});
     QTest::newRow("n of 0") << qint64(0) << a2 << oneBased({3, 5}) << oneBased({0, 0});
     QTest::newRow("negative n") << qint64(-2) << a2 << oneBased({3, 5}) << oneBased({0, 0});
-    QTest::newRow("n above the matrix") << qint64(3) << a2 << oneBased({3, 5, 1})
-                                        << oneBased({0, 0, 0});
+    QTest::newRow("n above the matrix") << qint64(3) << a2 << oneBased({3, 5, 1}) << oneBased({0, 0, 0});
     QTest::newRow("b too short") << qint64(2) << a2 << oneBased({3}) << oneBased({0, 0});
     QTest::newRow("x too short") << qint64(2) << a2 << oneBased({3, 5}) << oneBased({0});
     Matrix ragged = a2;
@@ -219,8 +216,7 @@ void TestAppMath::randomNormal_data()
 
     const double e2 = std::exp(-2.0); // sqrt(-2 ln u2) = 2
     QTest::newRow("cos 0 times 2") << QList<double>{0.0, e2} << 5.0 + 2.0 * 2.0;
-    QTest::newRow("2 pi taken as 6.2832")
-        << QList<double>{0.5, e2} << 5.0 + 2.0 * std::cos(3.1416) * 2.0;
+    QTest::newRow("2 pi taken as 6.2832") << QList<double>{0.5, e2} << 5.0 + 2.0 * std::cos(3.1416) * 2.0;
     QTest::newRow("u2 of 1 gives the mean") << QList<double>{0.3, 1.0} << 5.0;
     QTest::newRow("a zero u2 is drawn again") << QList<double>{0.0, 0.0, e2} << 9.0;
 }

@@ -4,6 +4,7 @@
 #include "numeric/Stats.h"
 
 #include <QtTest>
+
 #include <vector>
 
 using Values = std::vector<double>;

@@ -1,6 +1,7 @@
 #include "numeric/Utility.h"
 
 #include <QtTest>
+
 #include <cmath>
 #include <limits>
 
@@ -396,21 +397,17 @@ void TestUtility::simpleRegression_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<double>("slope");
 
-    QTest::newRow("through the origin") << QList<double>{1, 2, 3} << QList<double>{2, 4, 6}
-                                        << qint64(3) << true << 2.0;
-    QTest::newRow("falling line") << QList<double>{1, 2, 3, 4} << QList<double>{5, 3, 1, -1}
-                                  << qint64(4) << true << -2.0;
-    QTest::newRow("no spread in y keeps b") << QList<double>{1, 2, 3} << QList<double>{7, 7, 7}
-                                            << qint64(3) << false << 99.0;
-    QTest::newRow("one point keeps b") << QList<double>{1} << QList<double>{7} << qint64(1)
-                                       << false << 99.0;
+    QTest::newRow("through the origin") << QList<double>{1, 2, 3} << QList<double>{2, 4, 6} << qint64(3) << true << 2.0;
+    QTest::newRow("falling line") << QList<double>{1, 2, 3, 4} << QList<double>{5, 3, 1, -1} << qint64(4) << true
+                                  << -2.0;
+    QTest::newRow("no spread in y keeps b")
+        << QList<double>{1, 2, 3} << QList<double>{7, 7, 7} << qint64(3) << false << 99.0;
+    QTest::newRow("one point keeps b") << QList<double>{1} << QList<double>{7} << qint64(1) << false << 99.0;
     QTest::newRow("only the first n points count")
-        << QList<double>{1, 2, 3, 100, -50} << QList<double>{2, 4, 6, -3, 8} << qint64(3) << true
-        << 2.0;
+        << QList<double>{1, 2, 3, 100, -50} << QList<double>{2, 4, 6, -3, 8} << qint64(3) << true << 2.0;
     QTest::newRow("n beyond the arrays is refused")
         << QList<double>{1, 2, 3} << QList<double>{2, 4, 6} << qint64(4) << false << 99.0;
-    QTest::newRow("n of 0 is refused") << QList<double>{1, 2} << QList<double>{2, 4} << qint64(0)
-                                       << false << 99.0;
+    QTest::newRow("n of 0 is refused") << QList<double>{1, 2} << QList<double>{2, 4} << qint64(0) << false << 99.0;
 }
 
 void TestUtility::simpleRegression()

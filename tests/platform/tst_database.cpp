@@ -3,9 +3,10 @@
 #include "platform/testing/TestPlatform.h"
 
 #include <QTemporaryDir>
+#include <QtTest>
+
 #include <limits>
 #include <memory>
-#include <QtTest>
 
 using namespace platform;
 
@@ -112,9 +113,9 @@ void TestDatabase::boundValuesRoundTrip()
     Database db;
     QVERIFY(db.open(makeDb(QStringLiteral("rt.cfg")), testing::kTestKey));
     QVERIFY(db.execute(QStringLiteral("delete from Part1")));
-    QVERIFY(db.insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo"), 1},
-                                                {QStringLiteral("Question"), text.toUtf8()},
-                                                {QStringLiteral("Correct_Answer"), text}}));
+    QVERIFY(db.insert(QStringLiteral("Part1"),
+        {{QStringLiteral("RecNo"), 1}, {QStringLiteral("Question"), text.toUtf8()},
+            {QStringLiteral("Correct_Answer"), text}}));
     RecordSet rs;
     QVERIFY(db.select(QStringLiteral("select * from Part1 where Correct_Answer = ?"), &rs, {text}));
     QCOMPARE(rs.recordCount(), qint64(1));
@@ -130,10 +131,9 @@ void TestDatabase::typesAndNulls()
 {
     Database db;
     QVERIFY(db.open(makeDb(QStringLiteral("types.cfg")), testing::kTestKey));
-    QVERIFY(db.insert(QStringLiteral("Part2"), {{QStringLiteral("RecNo"), qint64(7)},
-                                                {QStringLiteral("doe2_a"), 1.25},
-                                                {QStringLiteral("fctr"), QVariant()},
-                                                {QStringLiteral("QuestionOrder"), 12.0}}));
+    QVERIFY(db.insert(QStringLiteral("Part2"),
+        {{QStringLiteral("RecNo"), qint64(7)}, {QStringLiteral("doe2_a"), 1.25}, {QStringLiteral("fctr"), QVariant()},
+            {QStringLiteral("QuestionOrder"), 12.0}}));
     RecordSet rs;
     QVERIFY(db.select(QStringLiteral("select * from Part2"), &rs));
     QCOMPARE(rs.field(QStringLiteral("RecNo")).typeId(), int(QMetaType::LongLong));
@@ -172,9 +172,10 @@ void TestDatabase::failedStatementRollsBackTransaction()
 {
     Database db;
     QVERIFY(db.open(makeDb(QStringLiteral("tx.cfg")), testing::kTestKey));
-    QVERIFY(db.insert(QStringLiteral("time1"), {{QStringLiteral("RecNo"), 1}, {QStringLiteral("started"), QStringLiteral("kept")}}));
-    QVERIFY(db.execute(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE INSERT ON Part1 WHEN NEW.RecNo = 3 BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END")));
+    QVERIFY(db.insert(
+        QStringLiteral("time1"), {{QStringLiteral("RecNo"), 1}, {QStringLiteral("started"), QStringLiteral("kept")}}));
+    QVERIFY(db.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Part1 WHEN NEW.RecNo = 3 BEGIN SELECT "
+                                      "RAISE(ABORT, 'refused by trigger'); END")));
     {
         Transaction tx(db);
         QVERIFY(tx.active());
@@ -203,7 +204,7 @@ void TestDatabase::committedTransactionStays()
         QVERIFY(db.insert(QStringLiteral("time2"), {{QStringLiteral("RecNo"), 1}}));
         QVERIFY(tx.commit());
         QVERIFY(!tx.commit()); // nothing left to commit
-        QVERIFY(!db.commit());  // COMMIT without a transaction fails
+        QVERIFY(!db.commit()); // COMMIT without a transaction fails
     }
     Database again;
     QVERIFY(again.open(path, testing::kTestKey));
@@ -242,8 +243,9 @@ void TestDatabase::insertQuotesKeywordNames()
     Database db;
     QVERIFY(db.open(makeDb(QStringLiteral("keywords.cfg")), testing::kTestKey));
     QVERIFY(db.execute(QStringLiteral("CREATE TABLE \"order\" (\"select\" INTEGER, \"group\" TEXT)")));
-    QVERIFY2(db.insert(QStringLiteral("order"), {{QStringLiteral("select"), 3}, {QStringLiteral("group"), QStringLiteral("g")}}),
-             qPrintable(db.lastError()));
+    QVERIFY2(db.insert(QStringLiteral("order"),
+                 {{QStringLiteral("select"), 3}, {QStringLiteral("group"), QStringLiteral("g")}}),
+        qPrintable(db.lastError()));
     RecordSet rs;
     QVERIFY(db.select(QStringLiteral("select * from \"order\""), &rs));
     QCOMPARE(rs.integer(QStringLiteral("select")), qint64(3));
@@ -268,11 +270,11 @@ void TestDatabase::bindsEachTypeExactly_data()
         << "parameter 1: the integer 9223372036854775808 is too large to store";
     QTest::newRow("a date") << QVariant(QDate(2026, 3, 14)) << "" << QVariant()
                             << "parameter 1: a value of type QDate cannot be stored";
-    QTest::newRow("unsigned 64-bit largest signed") << QVariant(qulonglong(9223372036854775807ULL)) << "integer"
-                                                    << QVariant(qint64(9223372036854775807LL)) << "";
+    QTest::newRow("unsigned 64-bit largest signed")
+        << QVariant(qulonglong(9223372036854775807ULL)) << "integer" << QVariant(qint64(9223372036854775807LL)) << "";
     QTest::newRow("unsigned 64-bit small") << QVariant(qulonglong(42)) << "integer" << QVariant(qint64(42)) << "";
-    QTest::newRow("unsigned 32-bit largest") << QVariant(4294967295U) << "integer" << QVariant(qint64(4294967295LL))
-                                             << "";
+    QTest::newRow("unsigned 32-bit largest")
+        << QVariant(4294967295U) << "integer" << QVariant(qint64(4294967295LL)) << "";
     QTest::newRow("char is a number") << QVariant::fromValue(char('A')) << "integer" << QVariant(qint64(65)) << "";
     QTest::newRow("signed char") << QVariant::fromValue(qint8(-5)) << "integer" << QVariant(qint64(-5)) << "";
     QTest::newRow("unsigned char") << QVariant::fromValue(quint8(200)) << "integer" << QVariant(qint64(200)) << "";

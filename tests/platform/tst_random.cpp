@@ -2,6 +2,7 @@
 #include "platform/testing/TestPlatform.h"
 
 #include <QtTest>
+
 #include <set>
 #include <stdexcept>
 
@@ -33,8 +34,8 @@ void TestRandom::scriptedDrawsReachBounds()
 {
     testing::TestPlatform env;
     auto& s = env.script();
-    s << testing::inRange(0, 1000, 0) << testing::inRange(0, 1000, 1000) << testing::rnd(0.0)
-      << testing::rnd(0.999999) << testing::gaussian(-1.5) << testing::number(0.25);
+    s << testing::inRange(0, 1000, 0) << testing::inRange(0, 1000, 1000) << testing::rnd(0.0) << testing::rnd(0.999999)
+      << testing::gaussian(-1.5) << testing::number(0.25);
     Random r;
     QCOMPARE(r.InRange(0, 1000), qint64(0));
     QCOMPARE(r.InRange(0, 1000), qint64(1000));

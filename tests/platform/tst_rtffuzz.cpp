@@ -6,20 +6,20 @@
 #include <QFile>
 #include <QTextDocument>
 #include <QtTest>
+
 #include <random>
 
 namespace {
 
 // Fragments that steer the reader into its less travelled paths.
-const QList<QByteArray> kTokens{
-    "{", "}", "\\", "\\'", "\\'e9", "\\*", "{\\*\\x ", "\\par ", "\\pard", "\\plain", "\\u-1", "\\u65535?",
-    "\\u-10179", "\\uc9 ", "\\uc0", "\\bin", "\\bin7 ", "\\bin99999999 ", "{\\pict\\pngblip ", "{\\pict ",
-    "\\picw99999", "\\pichgoal-5", "\\picscalex0", "\\picwgoal31680", "\\fs0", "\\fs-4", "\\f2 ", "\\f-1",
+const QList<QByteArray> kTokens{"{", "}", "\\", "\\'", "\\'e9", "\\*", "{\\*\\x ", "\\par ", "\\pard", "\\plain",
+    "\\u-1", "\\u65535?", "\\u-10179", "\\uc9 ", "\\uc0", "\\bin", "\\bin7 ", "\\bin99999999 ", "{\\pict\\pngblip ",
+    "{\\pict ", "\\picw99999", "\\pichgoal-5", "\\picscalex0", "\\picwgoal31680", "\\fs0", "\\fs-4", "\\f2 ", "\\f-1",
     "\\fi-99999", "\\li99999", "\\sl-1", "\\sl0\\slmult1", "\\sl1\\slmult1", "\\tx0", "\\tx99999", "\\deftab0",
-    "\\cf99", "\\cf-3", "{\\fonttbl{\\f2\\fcharset2 Symbol;}}", "{\\colortbl;\\red999;}", "\\sub", "\\super",
-    "\\line", "\\tab", "\\ql\\qc\\qr\\qj", "\\b\\i\\ul", "\xCF", "\x83", "\xF0\x9F\x98", "\xFF", "\0",
-    "\\-", "\\~", "\\_", "\\\r\n", "}}}}}", "{{{{{", "\\shppict", "{\\nonshppict ", "\\jpegblip", "\\wmetafile8",
-    "89504E470D0A1A0A", "\\rtf1"};
+    "\\cf99", "\\cf-3", "{\\fonttbl{\\f2\\fcharset2 Symbol;}}", "{\\colortbl;\\red999;}", "\\sub", "\\super", "\\line",
+    "\\tab", "\\ql\\qc\\qr\\qj", "\\b\\i\\ul", "\xCF", "\x83", "\xF0\x9F\x98", "\xFF", "\0", "\\-", "\\~", "\\_",
+    "\\\r\n", "}}}}}", "{{{{{", "\\shppict", "{\\nonshppict ", "\\jpegblip", "\\wmetafile8", "89504E470D0A1A0A",
+    "\\rtf1"};
 
 QList<QByteArray> seeds()
 {
@@ -35,7 +35,8 @@ QList<QByteArray> seeds()
 
 QByteArray mutate(QByteArray data, std::mt19937& rng)
 {
-    auto pick = [&rng](qsizetype n) { return std::uniform_int_distribution<qsizetype>(0, std::max<qsizetype>(0, n))(rng); };
+    auto pick
+        = [&rng](qsizetype n) { return std::uniform_int_distribution<qsizetype>(0, std::max<qsizetype>(0, n))(rng); };
     const int edits = 1 + int(pick(7));
     for (int e = 0; e < edits; ++e) {
         const qsizetype at = pick(data.size());

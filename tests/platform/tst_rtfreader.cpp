@@ -14,25 +14,22 @@
 #include <QTextFragment>
 #include <QtTest>
 
-using richtext::readRtf;
 using richtext::ReadResult;
+using richtext::readRtf;
 
 namespace {
 
-const QByteArray kPrefix =
-    "{\\rtf1\\ansi\\ansicpg1252\\uc0\\deff0{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}"
-    "{\\f1\\fswiss\\fcharset0\\fprq2 Arial;}{\\f2\\froman\\fcharset2\\fprq2 Symbol;}}"
-    "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green255\\blue255;}{\\*\\generator TX_RTF32 9.0.311.500;}"
-    "\\deftab720\\pard\\plain\\f0\\fs24 ";
-const QByteArray kSuffix =
-    "\\par\\pard\\tx1134\\tx2268\\tx3402\\tx4536\\tx5670\\tx6804\\tx7938\\tx9072\\tx10206\\tx11340\\tx12474"
-    "\\tx13608\\tx14742\\tx15876\\plain\\f1\\fs38\\par\\tab\\par\\pard\\tx1134\\tx2268\\tx3402\\tx4536\\tx5670"
-    "\\tx6804\\tx7938\\tx9072\\tx10206\\tx11340\\tx12474\\tx13608\\tx14742\\tx15876\\par }";
+const QByteArray kPrefix
+    = "{\\rtf1\\ansi\\ansicpg1252\\uc0\\deff0{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}"
+      "{\\f1\\fswiss\\fcharset0\\fprq2 Arial;}{\\f2\\froman\\fcharset2\\fprq2 Symbol;}}"
+      "{\\colortbl;\\red0\\green0\\blue0;\\red255\\green255\\blue255;}{\\*\\generator TX_RTF32 9.0.311.500;}"
+      "\\deftab720\\pard\\plain\\f0\\fs24 ";
+const QByteArray kSuffix
+    = "\\par\\pard\\tx1134\\tx2268\\tx3402\\tx4536\\tx5670\\tx6804\\tx7938\\tx9072\\tx10206\\tx11340\\tx12474"
+      "\\tx13608\\tx14742\\tx15876\\plain\\f1\\fs38\\par\\tab\\par\\pard\\tx1134\\tx2268\\tx3402\\tx4536\\tx5670"
+      "\\tx6804\\tx7938\\tx9072\\tx10206\\tx11340\\tx12474\\tx13608\\tx14742\\tx15876\\par }";
 
-QByteArray wrap(const QByteArray& text)
-{
-    return kPrefix + text + kSuffix;
-}
+QByteArray wrap(const QByteArray& text) { return kPrefix + text + kSuffix; }
 
 QByteArray fixture(const char* name)
 {
@@ -97,16 +94,13 @@ QString text(const QTextDocument& doc)
     return blocks.join(QLatin1Char('\n'));
 }
 
-double px(int twips)
-{
-    return twips * 96.0 / 1440.0;
-}
+double px(int twips) { return twips * 96.0 / 1440.0; }
 
 // A layout that only counts how often the document hands it work.
 class CountingLayout : public QAbstractTextDocumentLayout {
 public:
     using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
-    void draw(QPainter*, const PaintContext&) override {}
+    void draw(QPainter*, const PaintContext&) override { }
     int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
     int pageCount() const override { return 1; }
     QSizeF documentSize() const override { return {}; }
@@ -151,8 +145,8 @@ void TestRtfReader::cases_data()
 
     const QStringList none;
     QTest::newRow("wrapper around an empty text") << wrap("") << true << QStringLiteral("\n\n\t\n") << none;
-    QTest::newRow("wrapper around two paragraphs") << wrap("a\\par b") << true << QStringLiteral("a\nb\n\n\t\n")
-                                                   << none;
+    QTest::newRow("wrapper around two paragraphs")
+        << wrap("a\\par b") << true << QStringLiteral("a\nb\n\n\t\n") << none;
     QTest::newRow("paragraph marks with a blank, line break")
         << wrap("first\\par second\\line third") << true << QStringLiteral("first\nsecond\u2028third\n\n\t\n") << none;
     QTest::newRow("Symbol d is delta") << wrap("{\\f2 d} = 3, {\\f2 s\\'b3}0") << true
@@ -161,32 +155,32 @@ void TestRtfReader::cases_data()
         << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f1\\u61549?\\f0 m}") << true
         << QStringLiteral("\u03BCm") << none;
     QTest::newRow("hex escape and Unicode with fallback")
-        << QByteArray("{\\rtf1\\ansi\\uc1 caf\\'e9 \\u8804? x \\'80}") << true << QStringLiteral("caf\u00E9 \u2264 x \u20AC")
-        << none;
+        << QByteArray("{\\rtf1\\ansi\\uc1 caf\\'e9 \\u8804? x \\'80}") << true
+        << QStringLiteral("caf\u00E9 \u2264 x \u20AC") << none;
     QTest::newRow("uc2 skips two fallback characters")
         << QByteArray("{\\rtf1\\uc2\\u8804\\'3c=y}") << true << QStringLiteral("\u2264y") << none;
-    QTest::newRow("negative Unicode and a surrogate pair")
-        << QByteArray("{\\rtf1\\uc0 \\u-3913 \\u-10179\\u-8704 }") << true << QStringLiteral("\uF0B7\U0001F600") << none;
+    QTest::newRow("negative Unicode and a surrogate pair") << QByteArray("{\\rtf1\\uc0 \\u-3913 \\u-10179\\u-8704 }")
+                                                           << true << QStringLiteral("\uF0B7\U0001F600") << none;
     QTest::newRow("unknown ignorable group skipped")
         << QByteArray("{\\rtf1 a{\\*\\mystery hidden {nested} text}b}") << true << QStringLiteral("ab")
         << QStringList{QStringLiteral("mystery")};
     QTest::newRow("known ignorable groups skipped silently")
         << QByteArray("{\\rtf1{\\stylesheet{\\s0 \\fHelvetica Normal;}}{\\info{\\author me}}{\\*\\generator X;}ok}")
         << true << QStringLiteral("ok") << none;
-    QTest::newRow("stray closing brace in generated text") << wrap("x}y") << true << QStringLiteral("x}y\n\n\t\n")
-                                                           << none;
+    QTest::newRow("stray closing brace in generated text")
+        << wrap("x}y") << true << QStringLiteral("x}y\n\n\t\n") << none;
     QTest::newRow("stray opening brace in generated text")
         << wrap("x{y") << true << QStringLiteral("xy\n\n\t\n") << none;
-    QTest::newRow("stray backslash in generated text") << wrap("5\\3 and 7\\ 8") << true
-                                                       << QStringLiteral("5\\3 and 7\\ 8\n\n\t\n") << none;
-    QTest::newRow("escaped braces and backslash") << QByteArray("{\\rtf1 \\{a\\}\\\\}") << true
-                                                  << QStringLiteral("{a}\\") << none;
-    QTest::newRow("UTF-8 bytes read as UTF-8") << QByteArray("{\\rtf1 \xCF\x83 = 2}") << true
-                                               << QStringLiteral("\u03C3 = 2") << none;
-    QTest::newRow("other high bytes read as code page 1252") << QByteArray("{\\rtf1 caf\xE9 \x93q\x94}") << true
-                                                             << QStringLiteral("caf\u00E9 \u201Cq\u201D") << none;
-    QTest::newRow("padding after the document's end") << QByteArray("{\\rtf1 a}\r\n\0\0", 13) << true
-                                                      << QStringLiteral("a") << none;
+    QTest::newRow("stray backslash in generated text")
+        << wrap("5\\3 and 7\\ 8") << true << QStringLiteral("5\\3 and 7\\ 8\n\n\t\n") << none;
+    QTest::newRow("escaped braces and backslash")
+        << QByteArray("{\\rtf1 \\{a\\}\\\\}") << true << QStringLiteral("{a}\\") << none;
+    QTest::newRow("UTF-8 bytes read as UTF-8")
+        << QByteArray("{\\rtf1 \xCF\x83 = 2}") << true << QStringLiteral("\u03C3 = 2") << none;
+    QTest::newRow("other high bytes read as code page 1252")
+        << QByteArray("{\\rtf1 caf\xE9 \x93q\x94}") << true << QStringLiteral("caf\u00E9 \u201Cq\u201D") << none;
+    QTest::newRow("padding after the document's end")
+        << QByteArray("{\\rtf1 a}\r\n\0\0", 13) << true << QStringLiteral("a") << none;
     QTest::newRow("text that is not RTF") << QByteArray("Plain question text") << false << QString() << none;
     QTest::newRow("empty input") << QByteArray() << false << QString() << none;
 }
@@ -216,7 +210,7 @@ void TestRtfReader::wrapperSizes()
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++n) {
         QCOMPARE(b.charFormat().fontPointSize(), sizes[n]);
         QCOMPARE(b.charFormat().fontFamilies().toStringList(),
-                 QStringList{n == 0 ? QStringLiteral("Times New Roman") : QStringLiteral("Arial")});
+            QStringList{n == 0 ? QStringLiteral("Times New Roman") : QStringLiteral("Arial")});
     }
     QCOMPARE(doc.findBlockByNumber(2).blockFormat().tabPositions().size(), 14);
     QCOMPARE(doc.findBlockByNumber(2).blockFormat().tabPositions().at(0).position, px(1134));
@@ -239,20 +233,19 @@ void TestRtfReader::runs_data()
     const QByteArray tpl = fixture("template_question.rtf");
     QTest::newRow("template italic run") << tpl << QStringLiteral("y") << true << int(QTextCharFormat::AlignNormal)
                                          << 16.0;
-    QTest::newRow("template subscript run") << tpl << QStringLiteral("1") << false
-                                            << int(QTextCharFormat::AlignSubScript) << 16.0;
+    QTest::newRow("template subscript run")
+        << tpl << QStringLiteral("1") << false << int(QTextCharFormat::AlignSubScript) << 16.0;
     QTest::newRow("template plain run") << tpl << QStringLiteral(" = <<Vm>> + ") << false
                                         << int(QTextCharFormat::AlignNormal) << 16.0;
     const QByteArray mixed("{\\rtf1\\fs20 a{\\i b{\\super c}\\nosupersub d\\i0\\b e}f\\sub g}");
     QTest::newRow("italic ends with i0") << mixed << QStringLiteral("e") << false << int(QTextCharFormat::AlignNormal)
                                          << 10.0;
-    QTest::newRow("superscript ends with its group") << mixed << QStringLiteral("c") << true
-                                                     << int(QTextCharFormat::AlignSuperScript) << 10.0;
+    QTest::newRow("superscript ends with its group")
+        << mixed << QStringLiteral("c") << true << int(QTextCharFormat::AlignSuperScript) << 10.0;
     QTest::newRow("nosupersub") << mixed << QStringLiteral("d") << true << int(QTextCharFormat::AlignNormal) << 10.0;
     QTest::newRow("group end restores") << mixed << QStringLiteral("f") << false << int(QTextCharFormat::AlignNormal)
                                         << 10.0;
-    QTest::newRow("subscript") << mixed << QStringLiteral("g") << false << int(QTextCharFormat::AlignSubScript)
-                               << 10.0;
+    QTest::newRow("subscript") << mixed << QStringLiteral("g") << false << int(QTextCharFormat::AlignSubScript) << 10.0;
 }
 
 void TestRtfReader::runs()
@@ -325,29 +318,26 @@ void TestRtfReader::pictures_data()
     const QByteArray png = pngBytes(30, 20).toHex().toUpper();
     QTest::newRow("PNG at its own size") << "{\\rtf1 a{\\pict\\pngblip\\picw30\\pich20 " + png + "}b}" << 1
                                          << QSizeF(30, 20) << true;
-    QTest::newRow("PNG at its goal size") << "{\\rtf1{\\pict\\pngblip\\picw30\\pich20\\picwgoal900\\pichgoal600\n"
-                                                 + png + "}}"
-                                          << 1 << QSizeF(60, 40) << true;
+    QTest::newRow("PNG at its goal size") << "{\\rtf1{\\pict\\pngblip\\picw30\\pich20\\picwgoal900\\pichgoal600\n" + png
+            + "}}" << 1 << QSizeF(60, 40) << true;
     QTest::newRow("PNG scaled") << "{\\rtf1{\\pict\\pngblip\\picscalex50\\picscaley200 " + png + "}}" << 1
                                 << QSizeF(15, 40) << true;
-    QTest::newRow("PNG hex broken by line ends") << "{\\rtf1{\\pict\\pngblip " + png.left(40) + "\r\n" + png.mid(40)
-                                                        + "}}"
-                                                 << 1 << QSizeF(30, 20) << true;
-    QTest::newRow("PNG in a template's extra group") << "{\\rtf1{{\\pict \\pngblip \\picw30\\pich20 " + png + "}}}" << 1
-                                                     << QSizeF(30, 20) << true;
-    QTest::newRow("shppict read, nonshppict skipped")
-        << "{\\rtf1{\\*\\shppict{\\pict\\pngblip " + png + "}}{\\nonshppict{\\pict\\wmetafile8\\picwgoal900\\pichgoal600 "
-               "0100}}}"
-        << 1 << QSizeF(30, 20) << true;
+    QTest::newRow("PNG hex broken by line ends")
+        << "{\\rtf1{\\pict\\pngblip " + png.left(40) + "\r\n" + png.mid(40) + "}}" << 1 << QSizeF(30, 20) << true;
+    QTest::newRow("PNG in a template's extra group")
+        << "{\\rtf1{{\\pict \\pngblip \\picw30\\pich20 " + png + "}}}" << 1 << QSizeF(30, 20) << true;
+    QTest::newRow("shppict read, nonshppict skipped") << "{\\rtf1{\\*\\shppict{\\pict\\pngblip " + png
+            + "}}{\\nonshppict{\\pict\\wmetafile8\\picwgoal900\\pichgoal600 "
+              "0100}}}" << 1 << QSizeF(30, 20) << true;
     QTest::newRow("JPEG") << "{\\rtf1{\\pict\\jpegblip " + jpegBytes(8, 6).toHex() + "}}" << 1 << QSizeF(8, 6) << true;
     QTest::newRow("binary data") << "{\\rtf1{\\pict\\pngblip\\bin" + QByteArray::number(pngBytes(30, 20).size()) + " "
-                                        + pngBytes(30, 20) + "}}"
+            + pngBytes(30, 20) + "}}"
                                  << 1 << QSizeF(30, 20) << true;
     QTest::newRow("metafile becomes an empty box of the goal size")
         << QByteArray("{\\rtf1{\\pict\\wmetafile8\\picw100\\pich100\\picwgoal1440\\pichgoal720 010009000003}}") << 1
         << QSizeF(96, 48) << false;
-    QTest::newRow("broken PNG becomes an empty box") << QByteArray("{\\rtf1{\\pict\\pngblip\\picw30\\pich20 89504E47}}")
-                                                     << 1 << QSizeF(30, 20) << false;
+    QTest::newRow("broken PNG becomes an empty box")
+        << QByteArray("{\\rtf1{\\pict\\pngblip\\picw30\\pich20 89504E47}}") << 1 << QSizeF(30, 20) << false;
     QTest::newRow("picture without a size shows nothing")
         << QByteArray("{\\rtf1{\\pict\\emfblip 0100}}") << 0 << QSizeF() << false;
 }
@@ -388,17 +378,18 @@ void TestRtfReader::limits_data()
     QTest::newRow("deep but followed") << "{\\rtf1 a" + QByteArray(100, '{') + "x" + QByteArray(100, '}') + "b}"
                                        << QStringLiteral("axb") << false;
     QTest::newRow("endless opening braces") << "{\\rtf1 a" + QByteArray(50000, '{') << QStringLiteral("a") << true;
-    QTest::newRow("binary count beyond the input") << QByteArray("{\\rtf1 a\\bin999999999 xyz}") << QStringLiteral("a")
-                                                   << false;
+    QTest::newRow("binary count beyond the input")
+        << QByteArray("{\\rtf1 a\\bin999999999 xyz}") << QStringLiteral("a") << false;
     QTest::newRow("huge parameters") << QByteArray("{\\rtf1\\fs99999999999999999999\\li-99999999999999 a\\uc999 b}")
                                      << QStringLiteral("ab") << false;
-    QTest::newRow("long control word") << "{\\rtf1 a\\" + QByteArray(5000, 'q') + " b}" << QStringLiteral("ab") << false;
+    QTest::newRow("long control word") << "{\\rtf1 a\\" + QByteArray(5000, 'q') + " b}" << QStringLiteral("ab")
+                                       << false;
     QTest::newRow("picture data over the limit")
         << "{\\rtf1 a{\\pict\\pngblip\\picwgoal100\\pichgoal100 " + QByteArray(20 * 1024 * 1024, 'A') + "}b}"
         << QStringLiteral("a\uFFFCb") << false;
-    QTest::newRow("PNG claiming a huge size")
-        << QByteArray("{\\rtf1{\\pict\\pngblip\\picw10\\pich10 89504E470D0A1A0A0000000D494844520000FFFF0000FFFF0806000000}}")
-        << QStringLiteral("\uFFFC") << false;
+    QTest::newRow("PNG claiming a huge size") << QByteArray(
+        "{\\rtf1{\\pict\\pngblip\\picw10\\pich10 89504E470D0A1A0A0000000D494844520000FFFF0000FFFF0806000000}}")
+                                              << QStringLiteral("\uFFFC") << false;
     QTest::newRow("characters that would split the document dropped")
         << QByteArray("{\\rtf1 a\\u8233?\\u65532?\\u64976?\\u0?\x01 b}") << QStringLiteral("a b") << false;
 }
@@ -482,7 +473,7 @@ void TestRtfReader::shippedBank()
     std::vector<bank::Question> questions;
     QString error;
     QVERIFY2(bank::parse(QString::fromUtf8(source.readAll()), ExamSchema::bankHasGBonly(table), &questions, &error),
-             qPrintable(error));
+        qPrintable(error));
 
     platform::Settings settings;
     QVERIFY(platform::loadSettings(QFileInfo(QStringLiteral(SHIPPED_SETTINGS)).absolutePath(), &settings));

@@ -6,6 +6,7 @@
 #include <QTextFragment>
 #include <QTextFrame>
 #include <QtTest>
+
 #include <memory>
 
 namespace {
@@ -28,10 +29,7 @@ const QString kSuffix = QStringLiteral(
     "\\tx13608\\tx14742\\tx15876\\plain\\f1\\fs38\\par\\tab\\par\\pard\\tx1134\\tx2268\\tx3402\\tx4536\\tx5670"
     "\\tx6804\\tx7938\\tx9072\\tx10206\\tx11340\\tx12474\\tx13608\\tx14742\\tx15876\\par }");
 
-QString wrap(const QString& text)
-{
-    return kPrefix + text + kSuffix;
-}
+QString wrap(const QString& text) { return kPrefix + text + kSuffix; }
 
 // The exam window's question view: its field, scrollbar and five handlers.
 struct Window {

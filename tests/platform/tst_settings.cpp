@@ -33,7 +33,8 @@ int TestSettings::writeSettings(const QString& folder, const QStringList& values
     QString script;
     for (int i = 0; i < names.size(); ++i)
         script += QStringLiteral("set(%1 %2)\n").arg(names[i], bracket(values[i]));
-    script += QStringLiteral("set(VLQ_SETTINGS_FILE %1)\n").arg(bracket(dir.filePath(QStringLiteral("vlq-settings.ini"))));
+    script
+        += QStringLiteral("set(VLQ_SETTINGS_FILE %1)\n").arg(bracket(dir.filePath(QStringLiteral("vlq-settings.ini"))));
     script += QStringLiteral("include(%1)\n").arg(bracket(QStringLiteral(SETTINGS_SCRIPT)));
     QFile f(dir.filePath(QStringLiteral("write.cmake")));
     if (!f.open(QIODevice::WriteOnly) || f.write(script.toUtf8()) < 0)
@@ -52,15 +53,30 @@ void TestSettings::valuesReadBackExactly_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("email");
     QTest::addColumn<QString>("host");
-    QTest::newRow("plain") << "Vlq-ExamKey-19" << "support@example.org" << "results.example.org";
-    QTest::newRow("double quote") << "Ab\"cd\"ef12345" << "a\"b@example.org" << "x";
-    QTest::newRow("backslash") << "Ab\\cd\\\\ef\\" << "a\\b@example.org" << "\\";
-    QTest::newRow("quote after backslash") << "\\\"x\\\"" << "\\\"" << "\"\\";
-    QTest::newRow("leading at sign") << "@ByteArray(x)" << "@Variant(1)" << "@@";
-    QTest::newRow("list, comment and escape look-alikes") << "a,b;c#d=e%41\\n\\x41" << "; not a comment"
-                                                       << "[section]";
-    QTest::newRow("blanks kept") << "  two sides  " << " " << "\t";
-    QTest::newRow("CMake's own markers") << "${X} @VLQ_DB_KEY@ $ENV{HOME}" << "@ONLY" << "${}";
+    QTest::newRow("plain") << "Vlq-ExamKey-19"
+                           << "support@example.org"
+                           << "results.example.org";
+    QTest::newRow("double quote") << "Ab\"cd\"ef12345"
+                                  << "a\"b@example.org"
+                                  << "x";
+    QTest::newRow("backslash") << "Ab\\cd\\\\ef\\"
+                               << "a\\b@example.org"
+                               << "\\";
+    QTest::newRow("quote after backslash") << "\\\"x\\\""
+                                           << "\\\""
+                                           << "\"\\";
+    QTest::newRow("leading at sign") << "@ByteArray(x)"
+                                     << "@Variant(1)"
+                                     << "@@";
+    QTest::newRow("list, comment and escape look-alikes") << "a,b;c#d=e%41\\n\\x41"
+                                                          << "; not a comment"
+                                                          << "[section]";
+    QTest::newRow("blanks kept") << "  two sides  "
+                                 << " "
+                                 << "\t";
+    QTest::newRow("CMake's own markers") << "${X} @VLQ_DB_KEY@ $ENV{HOME}"
+                                         << "@ONLY"
+                                         << "${}";
     QTest::newRow("non-ASCII") << QString::fromUtf8("Schlüssel-ß") << QString::fromUtf8("süpport@example.org")
                                << QString::fromUtf8("résultats.example.org");
 }
@@ -87,8 +103,10 @@ void TestSettings::lineBreakIsRefused_data()
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("name");
-    QTest::newRow("key with a line feed") << 0 << "Secret\n[database]\nkey=other" << "VLQ_DB_KEY";
-    QTest::newRow("host with a carriage return") << 3 << "example.org\r" << "VLQ_RESULTS_HOST";
+    QTest::newRow("key with a line feed") << 0 << "Secret\n[database]\nkey=other"
+                                          << "VLQ_DB_KEY";
+    QTest::newRow("host with a carriage return") << 3 << "example.org\r"
+                                                 << "VLQ_RESULTS_HOST";
 }
 
 void TestSettings::lineBreakIsRefused()
@@ -99,7 +117,7 @@ void TestSettings::lineBreakIsRefused()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QStringList values{QStringLiteral("Vlq-ExamKey-19"), QStringLiteral("s@example.org"), QStringLiteral("https"),
-                       QStringLiteral("example.org")};
+        QStringLiteral("example.org")};
     values[which] = value;
     QByteArray err;
     QVERIFY(writeSettings(dir.path(), values, &err) != 0);

@@ -56,16 +56,26 @@ void TestText::format_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("text");
-    QTest::newRow("no leading zero") << 0.95 << "#.##" << ".95";
-    QTest::newRow("one decimal") << 0.8 << "#.#" << ".8";
-    QTest::newRow("rounded to two") << 0.956 << "#.##" << ".96";
-    QTest::newRow("trailing zero dropped") << 0.90 << "#.##" << ".9";
-    QTest::newRow("whole value") << 2.0 << "#.#" << "2";
-    QTest::newRow("with integer part") << 1.25 << "#.#" << "1.3";
-    QTest::newRow("nearest whole") << 667.45 << "-#" << "667";
-    QTest::newRow("negative whole") << -3.6 << "-#" << "-4";
-    QTest::newRow("plain hash") << 12.5 << "#" << "13";
-    QTest::newRow("zero pattern digits") << 0.5 << "0.00" << "0.50";
+    QTest::newRow("no leading zero") << 0.95 << "#.##"
+                                     << ".95";
+    QTest::newRow("one decimal") << 0.8 << "#.#"
+                                 << ".8";
+    QTest::newRow("rounded to two") << 0.956 << "#.##"
+                                    << ".96";
+    QTest::newRow("trailing zero dropped") << 0.90 << "#.##"
+                                           << ".9";
+    QTest::newRow("whole value") << 2.0 << "#.#"
+                                 << "2";
+    QTest::newRow("with integer part") << 1.25 << "#.#"
+                                       << "1.3";
+    QTest::newRow("nearest whole") << 667.45 << "-#"
+                                   << "667";
+    QTest::newRow("negative whole") << -3.6 << "-#"
+                                    << "-4";
+    QTest::newRow("plain hash") << 12.5 << "#"
+                                << "13";
+    QTest::newRow("zero pattern digits") << 0.5 << "0.00"
+                                         << "0.50";
 }
 
 void TestText::format()
@@ -122,7 +132,7 @@ void TestText::cdblAndIsNumeric()
 void TestText::replaceFirstOnly()
 {
     QCOMPARE(Replace(QStringLiteral("<<X>> and <<X>>"), QStringLiteral("<<X>>"), QStringLiteral("5")),
-             QStringLiteral("5 and <<X>>"));
+        QStringLiteral("5 and <<X>>"));
     QCOMPARE(Replace(QStringLiteral("abc"), QStringLiteral("z"), QStringLiteral("y")), QStringLiteral("abc"));
 }
 

@@ -25,7 +25,10 @@ namespace {
 // A uniform draw of 1 to 999.
 Draw u(qint64 k, const char* name) { return inRange(1, 999, k, name); }
 
-Script frame(int k, bool interactions) { return {u(100, "u0"), inRange(4, 7, k, "k"), u(interactions ? 500 : 499, "flag")}; }
+Script frame(int k, bool interactions)
+{
+    return {u(100, "u0"), inRange(4, 7, k, "k"), u(interactions ? 500 : 499, "flag")};
+}
 Script active() { return {u(1, "active"), u(1, "effect size")}; }
 Script inactive() { return {u(500, "inactive")}; }
 Script allActive(int k)
@@ -53,10 +56,10 @@ Script noise(int k)
 
 Script ask(qint64 kind, qint64 factor) { return {u(kind, "kind"), u(factor, "factor")}; }
 
-const QString kNoInteractions =
-    QStringLiteral("Given the data below, using ANOVA and ignoring all interactions, what is the value of ");
-const QString kTwoFactor = QStringLiteral(
-    "Given the data below, using ANOVA and ignoring all interactions involving more than 2 factors, what is the value of ");
+const QString kNoInteractions
+    = QStringLiteral("Given the data below, using ANOVA and ignoring all interactions, what is the value of ");
+const QString kTwoFactor = QStringLiteral("Given the data below, using ANOVA and ignoring all interactions involving "
+                                          "more than 2 factors, what is the value of ");
 
 // Fields of a data-table text, "!"-ended.
 QString fields(const QStringList& values) { return values.join(QLatin1Char('!')) + QLatin1Char('!'); }
@@ -173,21 +176,21 @@ void TestAnovaMultifactor::answers_data()
     QTest::newRow("u=0.599 mean square, v=0.999 asks D")
         << (frame(4, true) + allActive(4) + noise(4) + ask(599, 999))
         << kTwoFactor + QStringLiteral("the mean square for factor D?") << four << QStringLiteral("3200");
-    QTest::newRow("u=0.6 F statistic")
-        << (frame(4, false) + allActive(4) + noise(4) + ask(600, 750))
-        << kNoInteractions + QStringLiteral("the computed F statistic for factor D?") << four << QStringLiteral("10800");
-    QTest::newRow("k=5, v=0.6 asks C")
-        << (frame(5, false) + allActive(5) + noise(5) + ask(1, 600))
-        << kNoInteractions + QStringLiteral("the sum of squares for factor C?") << data(5) << QStringLiteral("6400");
-    QTest::newRow("k=5, v=0.601 asks D")
-        << (frame(5, false) + allActive(5) + noise(5) + ask(1, 601))
-        << kNoInteractions + QStringLiteral("the sum of squares for factor D?") << data(5) << QStringLiteral("6400");
+    QTest::newRow("u=0.6 F statistic") << (frame(4, false) + allActive(4) + noise(4) + ask(600, 750))
+                                       << kNoInteractions + QStringLiteral("the computed F statistic for factor D?")
+                                       << four << QStringLiteral("10800");
+    QTest::newRow("k=5, v=0.6 asks C") << (frame(5, false) + allActive(5) + noise(5) + ask(1, 600))
+                                       << kNoInteractions + QStringLiteral("the sum of squares for factor C?")
+                                       << data(5) << QStringLiteral("6400");
+    QTest::newRow("k=5, v=0.601 asks D") << (frame(5, false) + allActive(5) + noise(5) + ask(1, 601))
+                                         << kNoInteractions + QStringLiteral("the sum of squares for factor D?")
+                                         << data(5) << QStringLiteral("6400");
 
     // Inactive factors draw no effect size and add a constant: no sum of
     // squares, F of 0.
     const Script halfActive = frame(4, false) + active() + active() + inactive() + inactive() + noise(4);
-    QStringList mixed{QStringLiteral("5"), QStringLiteral("Factor A"), QStringLiteral("Factor B"), QStringLiteral("Factor C"),
-                      QStringLiteral("Factor D"), QStringLiteral("Result")};
+    QStringList mixed{QStringLiteral("5"), QStringLiteral("Factor A"), QStringLiteral("Factor B"),
+        QStringLiteral("Factor C"), QStringLiteral("Factor D"), QStringLiteral("Result")};
     mixed += run(QStringLiteral("32"), 5);
     {
         QList<QStringList> columns(5);
@@ -218,7 +221,8 @@ void TestAnovaMultifactor::answers_data()
     const int dfE[4][2] = {{27, 21}, {58, 48}, {121, 106}, {248, 227}};
     for (int k = 4; k <= 7; ++k)
         for (int yes = 0; yes <= 1; ++yes)
-            QTest::addRow("F with k=%d %s: df_E %d", k, yes ? "and interactions" : "without interactions", dfE[k - 4][yes])
+            QTest::addRow(
+                "F with k=%d %s: df_E %d", k, yes ? "and interactions" : "without interactions", dfE[k - 4][yes])
                 << (frame(k, yes) + allActive(k) + noise(k) + ask(999, 1))
                 << (yes ? kTwoFactor : kNoInteractions) + QStringLiteral("the computed F statistic for factor A?")
                 << data(k) << QString::number(400 * dfE[k - 4][yes]);

@@ -8,6 +8,7 @@
 #include "questions/CurrentQuestion.h"
 
 #include <QtTest>
+
 #include <cmath>
 #include <set>
 #include <vector>
@@ -40,9 +41,10 @@ private slots:
 
 void TestAnovaMultifactorExact::anovaQuestions()
 {
-    const QRegularExpression re(QStringLiteral(
-        "^Given the data below, using ANOVA and ignoring all interactions( involving more than 2 factors)?, what is the "
-        "value of the (sum of squares|mean square|computed F statistic) for factor ([A-G])\\?$"));
+    const QRegularExpression re(
+        QStringLiteral("^Given the data below, using ANOVA and ignoring all interactions( involving more than 2 "
+                       "factors)?, what is the "
+                       "value of the (sum of squares|mean square|computed F statistic) for factor ([A-G])\\?$"));
     harness::ExactRun run("anova_questions", kQuestions);
     while (run.next()) {
         QVERIFY(ANOVA::anova_questions());
@@ -112,7 +114,7 @@ void TestAnovaMultifactorExact::anovaQuestions()
         const Real sse = sumY2 - sumY * sumY / N - ssModel;
         const Real exact = kind == QLatin1String("computed F statistic") ? ss[asked] / (sse / dfE) : ss[asked];
         run.check(kind + (pairs ? QStringLiteral(", two-factor interactions") : QStringLiteral(", main effects only")),
-                  q.answerSt, double(exact));
+            q.answerSt, double(exact));
     }
     run.verify();
 }

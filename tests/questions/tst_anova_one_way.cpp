@@ -11,6 +11,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QtTest>
+
 #include <cmath>
 
 using namespace platform::testing;
@@ -66,7 +67,8 @@ void TestAnovaOneWay::oneWay_data()
     harness::addScriptedColumns();
 
     // Three levels of three; level 1 shifted by 2 + 8 * 0.5 = 6.
-    const Script data = sizes({3, 3, 3}) + Script{u(499, "shift level 1"), u(500, "shift size"), u(500, "no shift"), u(999, "no shift")}
+    const Script data = sizes({3, 3, 3})
+        + Script{u(499, "shift level 1"), u(500, "shift size"), u(500, "no shift"), u(999, "no shift")}
         + values({101, 202, 303, 155, 250, 378, 412, 523, 699});
     const QString file = QStringLiteral("3!Level 1!Level 2!Level 3!3!3!3!36.1!46.2!56.3!35.5!45!57.8!61.2!72.3!89.9!");
 
@@ -104,61 +106,81 @@ void TestAnovaOneWay::oneWay_data()
 
     // Levels of 3, 4 and 3 values, shifted by 2, 10 and nothing: the extremes
     // of both shifts and of the values.
-    const Script uneven = sizes({3, 4, 3}) + Script{u(1, "shift level 1"), u(1, "shift size"), u(498, "shift level 2"), u(999, "shift size"), u(500, "no shift")}
+    const Script uneven = sizes({3, 4, 3})
+        + Script{u(1, "shift level 1"), u(1, "shift size"), u(498, "shift level 2"), u(999, "shift size"),
+            u(500, "no shift")}
         + values({1, 999, 500, 1, 2, 998, 999, 333, 334, 666});
-    const QString unevenFile = QStringLiteral("3!Level 1!Level 2!Level 3!3!4!3!22.1!121.9!72!30.1!30.2!129.8!129.9!53.3!53.4!86.6!");
-    QTest::newRow("levels of 3, 4, 3: main-effect sum of squares") << (uneven + variant(1))
-        << question("the sum of squares for the main effect?") << unevenFile << QStringLiteral("419.1143");
-    QTest::newRow("levels of 3, 4, 3: residual degrees of freedom") << (uneven + variant(308))
-        << question("the degrees of freedom for the residual?") << unevenFile << QStringLiteral("7");
-    QTest::newRow("levels of 3, 4, 3: significance") << (uneven + variant(999))
-        << question("the significance of the main effect?") << unevenFile << QStringLiteral("0.9116887");
+    const QString unevenFile
+        = QStringLiteral("3!Level 1!Level 2!Level 3!3!4!3!22.1!121.9!72!30.1!30.2!129.8!129.9!53.3!53.4!86.6!");
+    QTest::newRow("levels of 3, 4, 3: main-effect sum of squares")
+        << (uneven + variant(1)) << question("the sum of squares for the main effect?") << unevenFile
+        << QStringLiteral("419.1143");
+    QTest::newRow("levels of 3, 4, 3: residual degrees of freedom")
+        << (uneven + variant(308)) << question("the degrees of freedom for the residual?") << unevenFile
+        << QStringLiteral("7");
+    QTest::newRow("levels of 3, 4, 3: significance")
+        << (uneven + variant(999)) << question("the significance of the main effect?") << unevenFile
+        << QStringLiteral("0.9116887");
 
     // Seven levels of 23 values, none shifted: values 20.1 to 119.9.
     Script largest = sizes({23, 23, 23, 23, 23, 23, 23}) + noShift(7);
-    QString largestFile = QStringLiteral("7!Level 1!Level 2!Level 3!Level 4!Level 5!Level 6!Level 7!23!23!23!23!23!23!23!");
+    QString largestFile
+        = QStringLiteral("7!Level 1!Level 2!Level 3!Level 4!Level 5!Level 6!Level 7!23!23!23!23!23!23!23!");
     for (int m = 0; m < 161; ++m) {
         const qint64 k = 1 + (m * 41) % 999;
         largest << u(k, "value");
         largestFile += QString::number((200 + k) / 10.0) + QLatin1Char('!');
     }
-    QTest::newRow("7 levels of 23: main-effect degrees of freedom") << (largest + variant(231))
-        << question("the degrees of freedom for the main effect?") << largestFile << QStringLiteral("6");
-    QTest::newRow("7 levels of 23: residual degrees of freedom") << (largest + variant(308))
-        << question("the degrees of freedom for the residual?") << largestFile << QStringLiteral("154");
-    QTest::newRow("7 levels of 23: total degrees of freedom") << (largest + variant(385))
-        << question("the total degrees of freedom?") << largestFile << QStringLiteral("160");
+    QTest::newRow("7 levels of 23: main-effect degrees of freedom")
+        << (largest + variant(231)) << question("the degrees of freedom for the main effect?") << largestFile
+        << QStringLiteral("6");
+    QTest::newRow("7 levels of 23: residual degrees of freedom")
+        << (largest + variant(308)) << question("the degrees of freedom for the residual?") << largestFile
+        << QStringLiteral("154");
+    QTest::newRow("7 levels of 23: total degrees of freedom")
+        << (largest + variant(385)) << question("the total degrees of freedom?") << largestFile
+        << QStringLiteral("160");
 
     // Equal level means: the main-effect sum of squares comes out a rounding
     // residue below 0, and with odd degrees of freedom the significance of
     // that negative F value had no value at all. It is 0, F is 0, P is 1.
     const Script equalMeans = sizes({3, 3, 3, 6}) + noShift(4)
         + values({179, 899, 875, 875, 899, 179, 875, 899, 179, 899, 179, 875, 875, 179, 899});
-    const QString equalFile = QStringLiteral("4!Level 1!Level 2!Level 3!Level 4!3!3!3!6!37.9!109.9!107.5!107.5!109.9!37.9!107.5!109.9!37.9!109.9!37.9!107.5!107.5!37.9!109.9!");
-    QTest::newRow("equal level means: main-effect sum of squares 0") << (equalMeans + variant(1))
-        << question("the sum of squares for the main effect?") << equalFile << QStringLiteral("0");
-    QTest::newRow("equal level means: F value 0") << (equalMeans + variant(616))
-        << question("the computed F-value for the main effect?") << equalFile << QStringLiteral("0");
-    QTest::newRow("equal level means: significance 1") << (equalMeans + variant(770))
-        << question("the significance of the main effect?") << equalFile << QStringLiteral("1");
-    QTest::newRow("equal level means: residual sum of squares") << (equalMeans + variant(77))
-        << question("the sum of squares for the residual?") << equalFile << QStringLiteral("16723.2");
+    const QString equalFile = QStringLiteral(
+        "4!Level 1!Level 2!Level 3!Level "
+        "4!3!3!3!6!37.9!109.9!107.5!107.5!109.9!37.9!107.5!109.9!37.9!109.9!37.9!107.5!107.5!37.9!109.9!");
+    QTest::newRow("equal level means: main-effect sum of squares 0")
+        << (equalMeans + variant(1)) << question("the sum of squares for the main effect?") << equalFile
+        << QStringLiteral("0");
+    QTest::newRow("equal level means: F value 0")
+        << (equalMeans + variant(616)) << question("the computed F-value for the main effect?") << equalFile
+        << QStringLiteral("0");
+    QTest::newRow("equal level means: significance 1")
+        << (equalMeans + variant(770)) << question("the significance of the main effect?") << equalFile
+        << QStringLiteral("1");
+    QTest::newRow("equal level means: residual sum of squares")
+        << (equalMeans + variant(77)) << question("the sum of squares for the residual?") << equalFile
+        << QStringLiteral("16723.2");
 
     // Every level constant: no residual spread and no F value, so the values
     // are drawn again (the shifts stay).
-    const Script shifted = sizes({3, 3, 3}) + Script{u(499, "shift level 1"), u(500, "shift size"), u(500, "no shift"), u(999, "no shift")};
-    QTest::newRow("constant levels drawn again") << (shifted + values({500, 500, 500, 500, 500, 500, 500, 500, 500})
-                                                     + values({101, 202, 303, 155, 250, 378, 412, 523, 699}) + variant(616))
+    const Script shifted = sizes({3, 3, 3})
+        + Script{u(499, "shift level 1"), u(500, "shift size"), u(500, "no shift"), u(999, "no shift")};
+    QTest::newRow("constant levels drawn again")
+        << (shifted + values({500, 500, 500, 500, 500, 500, 500, 500, 500})
+               + values({101, 202, 303, 155, 250, 378, 412, 523, 699}) + variant(616))
         << question("the computed F-value for the main effect?") << file << QStringLiteral("5.508623");
 
     Script constant = sizes({3, 3, 3}) + noShift(3);
     for (int i = 0; i < questions::kMaxRedraws; ++i)
         constant << values({500, 500, 500, 500, 500, 500, 500, 500, 500});
     const QString nudgedFile = QStringLiteral("3!Level 1!Level 2!Level 3!3!3!3!70!70!70!70!70!70!70!70!70.1!");
-    QTest::newRow("constant past the redraw limit: F value") << (constant + variant(616))
-        << question("the computed F-value for the main effect?") << nudgedFile << QStringLiteral("1");
-    QTest::newRow("constant past the redraw limit: significance") << (constant + variant(770))
-        << question("the significance of the main effect?") << nudgedFile << QStringLiteral("0.421875");
+    QTest::newRow("constant past the redraw limit: F value")
+        << (constant + variant(616)) << question("the computed F-value for the main effect?") << nudgedFile
+        << QStringLiteral("1");
+    QTest::newRow("constant past the redraw limit: significance")
+        << (constant + variant(770)) << question("the significance of the main effect?") << nudgedFile
+        << QStringLiteral("0.421875");
 }
 
 void TestAnovaOneWay::oneWay()
@@ -172,8 +194,8 @@ void TestAnovaOneWay::oneWay()
 // give the stored answer again (two-pass sums of squares, written here).
 void TestAnovaOneWay::tableReadsBackIntoTheAnswer()
 {
-    const QString opening =
-        QStringLiteral("Given the results for each level of the factor below and using ANOVA, what is the value of ");
+    const QString opening
+        = QStringLiteral("Given the results for each level of the factor below and using ANOVA, what is the value of ");
     QCOMPARE(opening.size(), 91);
     static const QRegularExpression oneDecimal(QStringLiteral("^[0-9]+(\\.[0-9])?$"));
     const CurrentQuestion& q = questions::current();
@@ -244,8 +266,10 @@ void TestAnovaOneWay::tableReadsBackIntoTheAnswer()
         // of squares by far more.
         const double want = expected.value(ending);
         QVERIFY2(std::fabs(answer - want) <= 1e-6 * std::max(1.0, std::fabs(want)),
-                 qPrintable(QStringLiteral("%1: stored %2, from the table %3 | %4")
-                                .arg(ending, q.answerSt).arg(want, 0, 'g', 12).arg(q.File1)));
+            qPrintable(QStringLiteral("%1: stored %2, from the table %3 | %4")
+                           .arg(ending, q.answerSt)
+                           .arg(want, 0, 'g', 12)
+                           .arg(q.File1)));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "questions/CurrentQuestion.h"
 
 #include <QtTest>
+
 #include <boost/math/distributions/fisher_f.hpp>
 #include <cmath>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "questions/CurrentQuestion.h"
 
 #include <QtTest>
+
 #include <boost/math/distributions/exponential.hpp>
 #include <boost/math/distributions/gamma.hpp>
 #include <boost/math/distributions/lognormal.hpp>
@@ -71,9 +72,11 @@ private slots:
 
 void TestContinuousDstExact::normal()
 {
-    const QRegularExpression re(QStringLiteral("mean of ") + kNum + QStringLiteral(" and a standard deviation of ") + kNum
-        + QStringLiteral("\\.  What is the probability of (?:a randomly selected item having a value |the (average|sum) of "
-                         "(\\d+) randomly selected items being )(less|greater) than ")
+    const QRegularExpression re(QStringLiteral("mean of ") + kNum + QStringLiteral(" and a standard deviation of ")
+        + kNum
+        + QStringLiteral(
+            "\\.  What is the probability of (?:a randomly selected item having a value |the (average|sum) of "
+            "(\\d+) randomly selected items being )(less|greater) than ")
         + kNum + QStringLiteral("\\?$"));
     harness::ExactRun run("Normal", kQuestions);
     while (run.next()) {
@@ -88,15 +91,17 @@ void TestContinuousDstExact::normal()
             dist = bm::normal(mu, sigma / std::sqrt(n));
         else if (group == QLatin1String("sum"))
             dist = bm::normal(n * mu, sigma * std::sqrt(n));
-        run.check((group.isEmpty() ? QStringLiteral("one item") : group) + QLatin1Char(' ') + m.captured(5), storedAnswer(), less ? bm::cdf(dist, bound) : bm::cdf(bm::complement(dist, bound)));
+        run.check((group.isEmpty() ? QStringLiteral("one item") : group) + QLatin1Char(' ') + m.captured(5),
+            storedAnswer(), less ? bm::cdf(dist, bound) : bm::cdf(bm::complement(dist, bound)));
     }
     run.verify();
 }
 
 void TestContinuousDstExact::inv_Normal()
 {
-    const QRegularExpression re(QStringLiteral("mean of ") + kNum + QStringLiteral(" and a standard deviation of ") + kNum
-        + QStringLiteral("\\.  ") + kNum + QStringLiteral("% is the probability of being less than what value\\?$"));
+    const QRegularExpression re(QStringLiteral("mean of ") + kNum + QStringLiteral(" and a standard deviation of ")
+        + kNum + QStringLiteral("\\.  ") + kNum
+        + QStringLiteral("% is the probability of being less than what value\\?$"));
     harness::ExactRun run("Inv_Normal", kQuestions);
     while (run.next()) {
         QVERIFY(Continuous_dst::Inv_Normal());
@@ -109,9 +114,10 @@ void TestContinuousDstExact::inv_Normal()
 
 void TestContinuousDstExact::lognormal()
 {
-    const QRegularExpression re(QStringLiteral(
-        "^Given that the data below was randomly selected from a lognormal distribution\\.  What is the probability of "
-        "(?:a randomly selected item having a value  ?|the average of (\\d+) randomly selected items being )(less|greater) than ")
+    const QRegularExpression re(QStringLiteral("^Given that the data below was randomly selected from a lognormal "
+                                               "distribution\\.  What is the probability of "
+                                               "(?:a randomly selected item having a value  ?|the average of (\\d+) "
+                                               "randomly selected items being )(less|greater) than ")
         + kNum + QStringLiteral("\\?$"));
     harness::ExactRun run("Lognormal", kQuestions);
     while (run.next()) {
@@ -133,15 +139,16 @@ void TestContinuousDstExact::lognormal()
             const bm::normal dist(vm.mean, vm.sd / std::sqrt(number(m.captured(1))));
             exact = less ? bm::cdf(dist, bound) : bm::cdf(bm::complement(dist, bound));
         }
-        run.check((m.captured(1).isEmpty() ? QStringLiteral("one item ") : QStringLiteral("average ")) + m.captured(2), storedAnswer(), exact);
+        run.check((m.captured(1).isEmpty() ? QStringLiteral("one item ") : QStringLiteral("average ")) + m.captured(2),
+            storedAnswer(), exact);
     }
     run.verify();
 }
 
 void TestContinuousDstExact::inv_Lognormal()
 {
-    const QRegularExpression re(QStringLiteral(
-        "^Given that the data below was randomly selected from a lognormal distribution\\.  ") + kNum
+    const QRegularExpression re(
+        QStringLiteral("^Given that the data below was randomly selected from a lognormal distribution\\.  ") + kNum
         + QStringLiteral("% is the probability of being less than what value\\?$"));
     harness::ExactRun run("Inv_Lognormal", kQuestions);
     while (run.next()) {
@@ -149,7 +156,8 @@ void TestContinuousDstExact::inv_Lognormal()
         const auto m = parse(re);
         const Moments lm = logMoments(dataList());
         QVERIFY2(lm.sd > 0, qPrintable(Q().File1));
-        run.check(QStringLiteral("quantile"), storedAnswer(), bm::quantile(bm::lognormal(lm.mean, lm.sd), number(m.captured(1)) / 100.0));
+        run.check(QStringLiteral("quantile"), storedAnswer(),
+            bm::quantile(bm::lognormal(lm.mean, lm.sd), number(m.captured(1)) / 100.0));
     }
     run.verify();
 }
@@ -157,8 +165,9 @@ void TestContinuousDstExact::inv_Lognormal()
 void TestContinuousDstExact::exponential()
 {
     const QRegularExpression re(QStringLiteral("^Given an exponentially distributed population with a mean of ") + kNum
-        + QStringLiteral("\\.  What is the probability of (?:a randomly selected item having a value |the (average|sum) of "
-                         "(\\d+) randomly selected items being )(less|greater) than ")
+        + QStringLiteral(
+            "\\.  What is the probability of (?:a randomly selected item having a value |the (average|sum) of "
+            "(\\d+) randomly selected items being )(less|greater) than ")
         + kNum + QStringLiteral("\\?$"));
     double gammaLow = 1, gammaHigh = 0;
     int groups = 0;
@@ -173,16 +182,19 @@ void TestContinuousDstExact::exponential()
         const double stored = storedAnswer();
         if (group.isEmpty()) {
             const bm::exponential dist(1.0 / mean);
-            run.check(QStringLiteral("one item ") + m.captured(4), stored, less ? bm::cdf(dist, bound) : bm::cdf(bm::complement(dist, bound)));
+            run.check(QStringLiteral("one item ") + m.captured(4), stored,
+                less ? bm::cdf(dist, bound) : bm::cdf(bm::complement(dist, bound)));
             continue;
         }
         // The candidate is asked for the normal approximation; the exact
         // gamma probability is measured beside it.
         const double n = number(m.captured(3));
         const bool sum = group == QLatin1String("sum");
-        const bm::normal approx = sum ? bm::normal(n * mean, mean * std::sqrt(n)) : bm::normal(mean, mean / std::sqrt(n));
+        const bm::normal approx
+            = sum ? bm::normal(n * mean, mean * std::sqrt(n)) : bm::normal(mean, mean / std::sqrt(n));
         const bm::gamma_distribution<> exact(n, sum ? mean : mean / n);
-        run.check(group + QLatin1Char(' ') + m.captured(4), stored, less ? bm::cdf(approx, bound) : bm::cdf(bm::complement(approx, bound)));
+        run.check(group + QLatin1Char(' ') + m.captured(4), stored,
+            less ? bm::cdf(approx, bound) : bm::cdf(bm::complement(approx, bound)));
         const double gammaAnswer = less ? bm::cdf(exact, bound) : bm::cdf(bm::complement(exact, bound));
         gammaLow = std::min(gammaLow, std::fabs(stored - gammaAnswer));
         gammaHigh = std::max(gammaHigh, std::fabs(stored - gammaAnswer));
@@ -190,7 +202,7 @@ void TestContinuousDstExact::exponential()
     }
     run.verify();
     qInfo("Exponential: %d average and sum questions differ from the exact gamma probability by %.4f to %.4f", groups,
-          gammaLow, gammaHigh);
+        gammaLow, gammaHigh);
     QVERIFY(groups > 0);
     QVERIFY(gammaHigh < 0.025);
 }
@@ -204,16 +216,18 @@ void TestContinuousDstExact::inv_Exponential()
         QVERIFY(Continuous_dst::Inv_Exponential());
         const auto m = parse(re);
         const bm::exponential dist(1.0 / number(m.captured(1)));
-        run.check(QStringLiteral("quantile"), storedAnswer(), bm::quantile(bm::complement(dist, number(m.captured(2)) / 100.0)));
+        run.check(QStringLiteral("quantile"), storedAnswer(),
+            bm::quantile(bm::complement(dist, number(m.captured(2)) / 100.0)));
     }
     run.verify();
 }
 
 void TestContinuousDstExact::weibull()
 {
-    const QRegularExpression re(QStringLiteral(
-        "^What is the probability that a randomly selected item from a population having a Weibull distribution with a "
-        "shape parameter of ") + kNum + QStringLiteral(" and a scale parameter of ") + kNum
+    const QRegularExpression re(QStringLiteral("^What is the probability that a randomly selected item from a "
+                                               "population having a Weibull distribution with a "
+                                               "shape parameter of ")
+        + kNum + QStringLiteral(" and a scale parameter of ") + kNum
         + QStringLiteral(" has a value (less than|greater than|between) ") + kNum + QStringLiteral("(?: and ") + kNum
         + QStringLiteral(")?\\?$"));
     harness::ExactRun run("Weibull", kQuestions);
@@ -238,16 +252,16 @@ void TestContinuousDstExact::weibull()
 
 void TestContinuousDstExact::inv_Weibull()
 {
-    const QRegularExpression re(QStringLiteral(
-        "^Given a Weibully distributed population with a shape parameter of ") + kNum
-        + QStringLiteral(" and a scale parameter of ") + kNum + QStringLiteral("\\.  ") + kNum
+    const QRegularExpression re(QStringLiteral("^Given a Weibully distributed population with a shape parameter of ")
+        + kNum + QStringLiteral(" and a scale parameter of ") + kNum + QStringLiteral("\\.  ") + kNum
         + QStringLiteral("% is the probability of being greater than what value\\?$"));
     harness::ExactRun run("Inv_Weibull", kQuestions);
     while (run.next()) {
         QVERIFY(Continuous_dst::Inv_Weibull());
         const auto m = parse(re);
         const bm::weibull dist(number(m.captured(1)), number(m.captured(2)));
-        run.check(QStringLiteral("quantile"), storedAnswer(), bm::quantile(bm::complement(dist, number(m.captured(3)) / 100.0)));
+        run.check(QStringLiteral("quantile"), storedAnswer(),
+            bm::quantile(bm::complement(dist, number(m.captured(3)) / 100.0)));
     }
     run.verify();
 }

@@ -28,8 +28,7 @@ void TestDataList::decode_data()
     QTest::addColumn<int>("rows");
 
     QTest::newRow("two columns of different lengths")
-        << "2!X!Y!3!2!1.5!2.5!3.5!10!20!"
-        << Table{{"X", {"1.5", "2.5", "3.5"}}, {"Y", {"10", "20"}}} << 3;
+        << "2!X!Y!3!2!1.5!2.5!3.5!10!20!" << Table{{"X", {"1.5", "2.5", "3.5"}}, {"Y", {"10", "20"}}} << 3;
     QTest::newRow("one column, no values") << "1!Data!0!" << Table{{"Data", {}}} << 0;
     QTest::newRow("count 2.9 places two values") << "1!Data!2.9!a!b!c!" << Table{{"Data", {"a", "b"}}} << 2;
     QTest::newRow("count -0.5 places none") << "1!Data!-0.5!a!" << Table{{"Data", {}}} << 0;
@@ -65,9 +64,9 @@ void TestDataList::encodeRoundTrips_data()
     QTest::addColumn<Table>("table");
     QTest::addColumn<QString>("text");
     QTest::newRow("one column") << Table{{"Data", {"1", "2.5"}}} << "1!Data!2!1!2.5!";
-    QTest::newRow("project network")
-        << Table{{"Activity", {"A", "B"}}, {"Preceded By", {"None", "A"}}, {"Optimistic Time", {"1", "2"}}}
-        << "3!Activity!Preceded By!Optimistic Time!2!2!2!A!B!None!A!1!2!";
+    QTest::newRow("project network") << Table{{"Activity", {"A", "B"}}, {"Preceded By", {"None", "A"}},
+        {"Optimistic Time", {"1", "2"}}}
+                                     << "3!Activity!Preceded By!Optimistic Time!2!2!2!A!B!None!A!1!2!";
     QTest::newRow("ragged") << Table{{"X", {"1"}}, {"Y", {}}} << "2!X!Y!1!0!1!";
     QTest::newRow("no columns") << Table{} << "0!";
 }
@@ -84,9 +83,9 @@ void TestDataList::encodeRoundTrips()
 void TestDataList::numbersUseTheNumberTextRule()
 {
     QCOMPARE(DataList::oneColumn(QStringLiteral("Data"), std::vector<float>{0.95f, 2.46f, -0.0f}),
-             QStringLiteral("1!Data!3!0.95!2.46!0!"));
+        QStringLiteral("1!Data!3!0.95!2.46!0!"));
     QCOMPARE(DataList::oneColumn(QStringLiteral("Data"), std::vector<double>{1.0 / 3.0, 1e-9}),
-             QStringLiteral("1!Data!2!0.3333333!1e-09!"));
+        QStringLiteral("1!Data!2!0.3333333!1e-09!"));
 }
 
 void TestDataList::hugeCountsAreCapped()

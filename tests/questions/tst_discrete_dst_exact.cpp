@@ -8,11 +8,12 @@
 #include "questions/Discrete_dst.h"
 
 #include <QtTest>
+
+#include <algorithm>
 #include <boost/math/distributions/binomial.hpp>
 #include <boost/math/distributions/geometric.hpp>
 #include <boost/math/distributions/hypergeometric.hpp>
 #include <boost/math/distributions/poisson.hpp>
-#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -30,8 +31,8 @@ constexpr int kQuestions = 12000;
 const QString kEvent = QStringLiteral("(exactly |less than or equal to |less than |more than or equal to |more than )");
 
 // The probability of the event about x, from the distribution's pmf and cdf.
-double eventProbability(const QString& event, qint64 x, const std::function<double(qint64)>& pmf,
-                        const std::function<double(qint64)>& cdf)
+double eventProbability(
+    const QString& event, qint64 x, const std::function<double(qint64)>& pmf, const std::function<double(qint64)>& cdf)
 {
     const auto below = [&](qint64 m) { return m < 0 ? 0.0 : cdf(m); };
     if (event == QLatin1String("exactly "))
@@ -60,8 +61,10 @@ void TestDiscreteDstExact::binomial()
 {
     const QList<QRegularExpression> stories{
         QRegularExpression(QStringLiteral("^A surgical team in a hospital has observed that ") + kNum
-            + QStringLiteral("% of patents operated on require minor corrective surgery within one week\\.  What is the "
-                             "probability of  ") + kEvent + QStringLiteral("(\\d+) patients out of (\\d+) requiring corrective surgery\\?$")),
+            + QStringLiteral(
+                "% of patents operated on require minor corrective surgery within one week\\.  What is the "
+                "probability of  ")
+            + kEvent + QStringLiteral("(\\d+) patients out of (\\d+) requiring corrective surgery\\?$")),
         QRegularExpression(QStringLiteral("^The sales department observed that ") + kNum
             + QStringLiteral("% of quotations result in orders\\. What is the probability that ") + kEvent
             + QStringLiteral("(\\d+) of the next (\\d+) quotations result in orders\\?$")),
@@ -86,7 +89,7 @@ void TestDiscreteDstExact::binomial()
         const qint64 x = m.captured(3).toLongLong();
         const qint64 n = m.captured(4).toLongLong();
         QVERIFY2(p >= 0.2 && p <= 1.0 && n >= 2 && n <= 13 && x >= 1 && x <= std::min<qint64>(5, n - 1),
-                 qPrintable(Q().question));
+            qPrintable(Q().question));
         const bm::binomial dist(double(n), p);
         const double exact = eventProbability(
             event, x, [&](qint64 j) { return bm::pdf(dist, double(j)); },
@@ -98,9 +101,10 @@ void TestDiscreteDstExact::binomial()
 
 void TestDiscreteDstExact::hypogeometric()
 {
-    const QRegularExpression re(QStringLiteral("^A sample of (\\d+) items is taken from a population of (\\d+) containing "
-                                               "(\\d+) defective items\\.  What is the probability of obtaining ")
-                                + kEvent + QStringLiteral("(\\d+) defective item\\(s\\)\\?$"));
+    const QRegularExpression re(
+        QStringLiteral("^A sample of (\\d+) items is taken from a population of (\\d+) containing "
+                       "(\\d+) defective items\\.  What is the probability of obtaining ")
+        + kEvent + QStringLiteral("(\\d+) defective item\\(s\\)\\?$"));
     harness::ExactRun run("Hypogeometric", kQuestions);
     int impossible = 0;
     while (run.next()) {
@@ -110,13 +114,15 @@ void TestDiscreteDstExact::hypogeometric()
         const QString event = m.captured(4);
         const qint64 x = m.captured(5).toLongLong();
         QVERIFY2(x >= 1 && x <= 7 && n > x && n <= x + 4 && N >= n + 2 && N <= n + 12 && K >= x && K <= N,
-                 qPrintable(Q().question));
+            qPrintable(Q().question));
         // Counts the sample can hold: Boost answers only inside them.
         const qint64 lo = std::max<qint64>(0, n + K - N), hi = std::min(n, K);
         const bm::hypergeometric dist{unsigned(K), unsigned(n), unsigned(N)};
         const double exact = eventProbability(
             event, x, [&](qint64 j) { return j < lo || j > hi ? 0.0 : bm::pdf(dist, unsigned(j)); },
-            [&](qint64 j) { return j < lo ? 0.0 : j >= hi ? 1.0 : bm::cdf(dist, unsigned(j)); });
+            [&](qint64 j) { return j < lo ? 0.0
+                                : j >= hi ? 1.0
+                                          : bm::cdf(dist, unsigned(j)); });
         if (exact == 0.0 && storedAnswer() < 0)
             ++impossible;
         run.check(event, storedAnswer(), exact);
@@ -153,8 +159,9 @@ void TestDiscreteDstExact::geometric()
 void TestDiscreteDstExact::poisson()
 {
     const QRegularExpression re(QStringLiteral("^An event has historically averaged ") + kNum
-        + QStringLiteral(" occurrences per time period, what is the probability of exactly (\\d+) occurrence\\(s\\) in a "
-                         "randomly selected time period of the same length\\?$"));
+        + QStringLiteral(
+            " occurrences per time period, what is the probability of exactly (\\d+) occurrence\\(s\\) in a "
+            "randomly selected time period of the same length\\?$"));
     harness::ExactRun run("Poisson", kQuestions);
     while (run.next()) {
         QVERIFY(Discrete_dst::Poisson());

@@ -9,6 +9,7 @@
 #include "questions/GeneratorKit.h"
 
 #include <QtTest>
+
 #include <cmath>
 
 using namespace platform::testing;
@@ -54,7 +55,8 @@ const QString kDoe1Text = QStringLiteral(
 // The letters and offsets: f1, f2, then sign and size of each offset.
 Script frame(double f1, double f2, double s1, double v1, double s2, double v2)
 {
-    return {rnd(f1, "f1"), rnd(f2, "f2"), rnd(s1, "sign 1"), rnd(v1, "offset 1"), rnd(s2, "sign 2"), rnd(v2, "offset 2")};
+    return {
+        rnd(f1, "f1"), rnd(f2, "f2"), rnd(s1, "sign 1"), rnd(v1, "offset 1"), rnd(s2, "sign 2"), rnd(v2, "offset 2")};
 }
 
 // One set of coefficients C, a, b, ab, a2, b2.
@@ -78,10 +80,7 @@ DOE::Levels levelsAt(const QString& f1, double u1, const QString& f2, double u2,
 
 } // namespace
 
-void TestDoe::init()
-{
-    DOE::reset();
-}
+void TestDoe::init() { DOE::reset(); }
 
 void TestDoe::doe2_data()
 {
@@ -94,35 +93,47 @@ void TestDoe::doe2_data()
     QTest::addColumn<QString>("u1");
     QTest::addColumn<QString>("u2");
 
-    QTest::newRow("low end, offsets 0 of either sign")
-        << (frame(0.1, 0.1, 0.2, 0.0, 0.7, 0.01) + kLowEnd) << "A" << "D" << 0.0 << 0.0 << "50273.79" << "1.16438"
-        << "6.612947";
-    QTest::newRow("letters below 0.33")
-        << (frame(0.3299, 0.3299, 0.2, 0.0, 0.2, 0.0) + kLowEnd) << "A" << "D" << 0.0 << 0.0 << "50273.79"
-        << "1.16438" << "6.612947";
-    QTest::newRow("letters at 0.33")
-        << (frame(0.33, 0.33, 0.2, 0.0, 0.2, 0.0) + kLowEnd) << "B" << "E" << 0.0 << 0.0 << "50273.79" << "1.16438"
-        << "6.612947";
-    QTest::newRow("letters below 0.67")
-        << (frame(0.6699, 0.6699, 0.2, 0.0, 0.2, 0.0) + kLowEnd) << "B" << "E" << 0.0 << 0.0 << "50273.79"
-        << "1.16438" << "6.612947";
-    QTest::newRow("letters at 0.67")
-        << (frame(0.67, 0.67, 0.2, 0.0, 0.2, 0.0) + kLowEnd) << "C" << "F" << 0.0 << 0.0 << "50273.79" << "1.16438"
-        << "6.612947";
-    QTest::newRow("offsets 30, both positive")
-        << (frame(0.5, 0.5, 0.4999, 29.5 / 30.0, 0.0, 0.999) + kLowEnd) << "B" << "E" << 30.0 << 30.0 << "50273.79"
-        << "31.16438" << "36.61295";
+    QTest::newRow("low end, offsets 0 of either sign") << (frame(0.1, 0.1, 0.2, 0.0, 0.7, 0.01) + kLowEnd) << "A"
+                                                       << "D" << 0.0 << 0.0 << "50273.79"
+                                                       << "1.16438"
+                                                       << "6.612947";
+    QTest::newRow("letters below 0.33") << (frame(0.3299, 0.3299, 0.2, 0.0, 0.2, 0.0) + kLowEnd) << "A"
+                                        << "D" << 0.0 << 0.0 << "50273.79"
+                                        << "1.16438"
+                                        << "6.612947";
+    QTest::newRow("letters at 0.33") << (frame(0.33, 0.33, 0.2, 0.0, 0.2, 0.0) + kLowEnd) << "B"
+                                     << "E" << 0.0 << 0.0 << "50273.79"
+                                     << "1.16438"
+                                     << "6.612947";
+    QTest::newRow("letters below 0.67") << (frame(0.6699, 0.6699, 0.2, 0.0, 0.2, 0.0) + kLowEnd) << "B"
+                                        << "E" << 0.0 << 0.0 << "50273.79"
+                                        << "1.16438"
+                                        << "6.612947";
+    QTest::newRow("letters at 0.67") << (frame(0.67, 0.67, 0.2, 0.0, 0.2, 0.0) + kLowEnd) << "C"
+                                     << "F" << 0.0 << 0.0 << "50273.79"
+                                     << "1.16438"
+                                     << "6.612947";
+    QTest::newRow("offsets 30, both positive") << (frame(0.5, 0.5, 0.4999, 29.5 / 30.0, 0.0, 0.999) + kLowEnd) << "B"
+                                               << "E" << 30.0 << 30.0 << "50273.79"
+                                               << "31.16438"
+                                               << "36.61295";
     QTest::newRow("offsets -30 and -1 from sign draws of 0.5")
-        << (frame(0.5, 0.5, 0.5, 0.999, 0.9, 0.5 / 30.0) + kLowEnd) << "B" << "E" << -30.0 << -1.0 << "50273.79"
-        << "-28.83562" << "5.612947";
+        << (frame(0.5, 0.5, 0.5, 0.999, 0.9, 0.5 / 30.0) + kLowEnd) << "B"
+        << "E" << -30.0 << -1.0 << "50273.79"
+        << "-28.83562"
+        << "5.612947";
     QTest::newRow("offset just below a half rounds to 0")
-        << (frame(0.5, 0.5, 0.9, 0.49 / 30.0, 0.1, 0.51 / 30.0) + kLowEnd) << "B" << "E" << 0.0 << 1.0 << "50273.79"
-        << "1.16438" << "7.612947";
+        << (frame(0.5, 0.5, 0.9, 0.49 / 30.0, 0.1, 0.51 / 30.0) + kLowEnd) << "B"
+        << "E" << 0.0 << 1.0 << "50273.79"
+        << "1.16438"
+        << "7.612947";
     // C = 50500, a = 135, b = 180, ab = 25, a2 = 15, b2 = 30: determinant 1175,
     // stationary point (10.723404, 7.468085).
     QTest::newRow("middle of every range")
-        << (frame(0.9, 0.2, 0.1, 0.4, 0.9, 0.2) + coefficients(0.5, 0.5, 0.5, 0.5, 0.5, 0.5)) << "C" << "D" << 12.0
-        << -6.0 << "51895.96" << "14.30698" << "6.862408";
+        << (frame(0.9, 0.2, 0.1, 0.4, 0.9, 0.2) + coefficients(0.5, 0.5, 0.5, 0.5, 0.5, 0.5)) << "C"
+        << "D" << 12.0 << -6.0 << "51895.96"
+        << "14.30698"
+        << "6.862408";
 }
 
 void TestDoe::doe2()
@@ -258,9 +269,12 @@ void TestDoe::responseOfTheModel_data()
     QTest::addColumn<QString>("f2");
     QTest::addColumn<double>("o1");
     QTest::addColumn<double>("o2");
-    QTest::newRow("A and D, offsets 0") << "A" << "D" << 0.0 << 0.0;
-    QTest::newRow("B and F, optimum left of the first offset") << "B" << "F" << 30.0 << -30.0;
-    QTest::newRow("C and E, negative offsets") << "C" << "E" << -30.0 << -17.0;
+    QTest::newRow("A and D, offsets 0") << "A"
+                                        << "D" << 0.0 << 0.0;
+    QTest::newRow("B and F, optimum left of the first offset") << "B"
+                                                               << "F" << 30.0 << -30.0;
+    QTest::newRow("C and E, negative offsets") << "C"
+                                               << "E" << -30.0 << -17.0;
 }
 
 void TestDoe::responseOfTheModel()
@@ -275,7 +289,7 @@ void TestDoe::responseOfTheModel()
     m.aOffset = o1;
     m.bOffset = o2;
     m.Constant = 50500;
-    m.a = 40;   // small a and large b: x1* < x2*, so u1* - o1 is negative
+    m.a = 40; // small a and large b: x1* < x2*, so u1* - o1 is negative
     m.b = 270;
     m.ab = 28;
     m.a2 = 18;
@@ -305,7 +319,7 @@ void TestDoe::responseOfTheModel()
     DOE::Doe2Model blank = m;
     blank.f1.clear();
     QCOMPARE(DOE::doe2Response(blank, levelsAt(f1, 33.0, f2, o.u2, 1.0)),
-             DOE::doe2Response(m, levelsAt(f1, 0.0, f2, o.u2, 1.0)));
+        DOE::doe2Response(m, levelsAt(f1, 0.0, f2, o.u2, 1.0)));
 }
 
 void TestDoe::doe1_data()
@@ -316,11 +330,17 @@ void TestDoe::doe1_data()
     QTest::addColumn<QString>("answer");
     auto shuffle = [](int a, int b, int c, int d, int e, int f) {
         return Script{inRange(0, 6, a, "swap 7"), inRange(0, 5, b, "swap 6"), inRange(0, 4, c, "swap 5"),
-                      inRange(0, 3, d, "swap 4"), inRange(0, 2, e, "swap 3"), inRange(0, 1, f, "swap 2")};
+            inRange(0, 3, d, "swap 4"), inRange(0, 2, e, "swap 3"), inRange(0, 1, f, "swap 2")};
     };
-    QTest::newRow("E then B") << shuffle(0, 0, 0, 2, 2, 1) << "E" << "B" << "@BE";
-    QTest::newRow("order kept") << shuffle(6, 5, 4, 3, 2, 1) << "A" << "B" << "@AB";
-    QTest::newRow("every swap with the first") << shuffle(0, 0, 0, 0, 0, 0) << "B" << "C" << "@BC";
+    QTest::newRow("E then B") << shuffle(0, 0, 0, 2, 2, 1) << "E"
+                              << "B"
+                              << "@BE";
+    QTest::newRow("order kept") << shuffle(6, 5, 4, 3, 2, 1) << "A"
+                                << "B"
+                                << "@AB";
+    QTest::newRow("every swap with the first") << shuffle(0, 0, 0, 0, 0, 0) << "B"
+                                               << "C"
+                                               << "@BC";
 }
 
 void TestDoe::doe1()
@@ -381,22 +401,27 @@ void TestDoe::doe1Compute_data()
     QTest::addColumn<QStringList>("levels");
     QTest::addColumn<double>("u");
     QTest::addColumn<QString>("response");
-    QTest::newRow("first active factor weighs 4") << "B" << "F" << QStringList{"9", "10", "9", "9", "9", "0", "9"}
-                                                  << 0.0 << "40";
-    QTest::newRow("second active factor weighs 7") << "B" << "F" << QStringList{"9", "0", "9", "9", "9", "10", "9"}
-                                                   << 0.0 << "70";
-    QTest::newRow("both 0: noise only") << "G" << "A" << QStringList{"0", "50", "-50", "3", "4", "5", "0"} << 0.75
-                                        << "15";
-    QTest::newRow("lowest response") << "C" << "D" << QStringList{"0", "0", "50", "-50", "0", "0", "0"} << 0.0
-                                     << "-12650";
-    QTest::newRow("near the highest response") << "A" << "G" << QStringList{"50", "0", "0", "0", "0", "0", "50"}
-                                               << 0.99 << "13069.8";
-    QTest::newRow("levels read as typed") << "D" << "E" << QStringList{"0", "0", "0", "1.5", "-2.25", "0", "0"} << 0.5
-                                          << "-16.625";
-    QTest::newRow("no factors shown yet") << "" << "" << QStringList{"50", "50", "50", "50", "50", "50", "50"} << 0.5
-                                          << "10";
-    QTest::newRow("a factor that is not a letter A to G") << "H" << "B" << QStringList{"9", "2", "9", "9", "9", "9", "9"}
-                                                          << 0.0 << "14";
+    QTest::newRow("first active factor weighs 4")
+        << "B"
+        << "F" << QStringList{"9", "10", "9", "9", "9", "0", "9"} << 0.0 << "40";
+    QTest::newRow("second active factor weighs 7")
+        << "B"
+        << "F" << QStringList{"9", "0", "9", "9", "9", "10", "9"} << 0.0 << "70";
+    QTest::newRow("both 0: noise only") << "G"
+                                        << "A" << QStringList{"0", "50", "-50", "3", "4", "5", "0"} << 0.75 << "15";
+    QTest::newRow("lowest response") << "C"
+                                     << "D" << QStringList{"0", "0", "50", "-50", "0", "0", "0"} << 0.0 << "-12650";
+    QTest::newRow("near the highest response")
+        << "A"
+        << "G" << QStringList{"50", "0", "0", "0", "0", "0", "50"} << 0.99 << "13069.8";
+    QTest::newRow("levels read as typed")
+        << "D"
+        << "E" << QStringList{"0", "0", "0", "1.5", "-2.25", "0", "0"} << 0.5 << "-16.625";
+    QTest::newRow("no factors shown yet") << ""
+                                          << "" << QStringList{"50", "50", "50", "50", "50", "50", "50"} << 0.5 << "10";
+    QTest::newRow("a factor that is not a letter A to G")
+        << "H"
+        << "B" << QStringList{"9", "2", "9", "9", "9", "9", "9"} << 0.0 << "14";
 }
 
 void TestDoe::doe1Compute()

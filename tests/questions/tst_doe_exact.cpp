@@ -9,6 +9,7 @@
 #include "questions/DOE.h"
 
 #include <QtTest>
+
 #include <cmath>
 
 namespace {
@@ -87,8 +88,8 @@ void TestDoeExact::optimumIsTheMaximum()
             levels[i] = double((run.seed() + i * 7) % 101) - 50.0;
         levels[std::size_t(DOE::factorIndex(m.f1))] = harness::number(q.AnswCorr1);
         levels[std::size_t(DOE::factorIndex(m.f2))] = harness::number(q.AnswCorr2);
-        run.check(QStringLiteral("response at the stored levels"), stored, DOE::doe2Response(m, levels),
-                  relative(2e-7));
+        run.check(
+            QStringLiteral("response at the stored levels"), stored, DOE::doe2Response(m, levels), relative(2e-7));
 
         // No level pair in the range does better: a whole-number grid over
         // -50..50 and a fine ring around the optimum. The stored answer has
@@ -117,8 +118,7 @@ void TestDoeExact::optimumIsTheMaximum()
         const double y2 = -(25 - m.aOffset) * s + (-25 - m.bOffset) * c;
         levels[std::size_t(DOE::factorIndex(m.f1))] = 25;
         levels[std::size_t(DOE::factorIndex(m.f2))] = -25;
-        run.check(QStringLiteral("response off the optimum"), DOE::doe2Response(m, levels), Q(y1, y2),
-                  relative(1e-12));
+        run.check(QStringLiteral("response off the optimum"), DOE::doe2Response(m, levels), Q(y1, y2), relative(1e-12));
     }
     run.verify();
 }

@@ -12,6 +12,7 @@
 #include "questions/YellowBelt.h"
 
 #include <QtTest>
+
 #include <algorithm>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/poisson.hpp>
@@ -77,10 +78,11 @@ void TestLeanQuestionsExact::dpmoCase()
         const double yShip = 1 - shipping / quantity;
         const double yLabel = 1 - labeling / quantity;
         run.check(QStringLiteral("A total DPMO"), Q().AnswCorr1,
-                  (ordering + shipping + labeling + stacking) / opportunities * 1e6, kPart1Boxes);
+            (ordering + shipping + labeling + stacking) / opportunities * 1e6, kPart1Boxes);
         run.check(QStringLiteral("B stacking throughput"), Q().AnswCorr2, yStack, kPart1Boxes);
         run.check(QStringLiteral("C ordering throughput"), Q().AnswCorr3, yOrder, kPart1Boxes);
-        run.check(QStringLiteral("D rolled throughput yield"), Q().AnswCorr4, yStack * yOrder * yShip * yLabel, kPart1Boxes);
+        run.check(
+            QStringLiteral("D rolled throughput yield"), Q().AnswCorr4, yStack * yOrder * yShip * yLabel, kPart1Boxes);
         run.checkText(QStringLiteral("answer text empty"), Q().answerSt, QString());
     }
     run.verify();
@@ -88,8 +90,11 @@ void TestLeanQuestionsExact::dpmoCase()
 
 void TestLeanQuestionsExact::dpo()
 {
-    const QRegularExpression bottles(QStringLiteral("Find the DPO of this process if it produces (\\d+) defects after (\\d+) bottles have been produced\\.$"));
-    const QRegularExpression checks(QStringLiteral("signature\\)\\.   (\\d+) defects were observed while making a total of (\\d+) checks in during a month\\.  Find the DPO of this process\\.$"));
+    const QRegularExpression bottles(QStringLiteral(
+        "Find the DPO of this process if it produces (\\d+) defects after (\\d+) bottles have been produced\\.$"));
+    const QRegularExpression checks(
+        QStringLiteral("signature\\)\\.   (\\d+) defects were observed while making a total of (\\d+) checks in during "
+                       "a month\\.  Find the DPO of this process\\.$"));
     harness::ExactRun run("DPO", kQuestions);
     while (run.next()) {
         QVERIFY(DPMO::DPO());
@@ -97,7 +102,7 @@ void TestLeanQuestionsExact::dpo()
         const auto m = parse(bottle ? bottles : checks);
         const double opportunities = bottle ? 3 : 5;
         run.check(bottle ? QStringLiteral("bottles") : QStringLiteral("checks"), storedAnswer(),
-                  number(m.captured(1)) / (opportunities * number(m.captured(2))));
+            number(m.captured(1)) / (opportunities * number(m.captured(2))));
     }
     run.verify();
 }
@@ -105,17 +110,24 @@ void TestLeanQuestionsExact::dpo()
 void TestLeanQuestionsExact::dpu()
 {
     const QRegularExpression yield(QStringLiteral("first pass yield is ") + kNum + QStringLiteral("\\.  What is DPU"));
-    const QRegularExpression zero(QStringLiteral("^The DPU of a process is ") + kNum + QStringLiteral(" based on the historical data\\.  The Yellow Belt wants to produce defect free products\\. What is the probability of having a product with zero defects\\?$"));
-    const QRegularExpression exactly(QStringLiteral("^The DPU of a process is ") + kNum + QStringLiteral(" based on the historical data\\. What is the probability of having exactly (\\d+) defects on a unit\\?$"));
-    const QRegularExpression bank(QStringLiteral("processes (\\d+) loan applications during a month and finds that (\\d+) defects"));
-    const QRegularExpression baggage(QStringLiteral("finds that (\\d+) defects occurred in handing (\\d+) checked in bags"));
+    const QRegularExpression zero(QStringLiteral("^The DPU of a process is ") + kNum
+        + QStringLiteral(" based on the historical data\\.  The Yellow Belt wants to produce defect free products\\. "
+                         "What is the probability of having a product with zero defects\\?$"));
+    const QRegularExpression exactly(QStringLiteral("^The DPU of a process is ") + kNum
+        + QStringLiteral(
+            " based on the historical data\\. What is the probability of having exactly (\\d+) defects on a unit\\?$"));
+    const QRegularExpression bank(
+        QStringLiteral("processes (\\d+) loan applications during a month and finds that (\\d+) defects"));
+    const QRegularExpression baggage(
+        QStringLiteral("finds that (\\d+) defects occurred in handing (\\d+) checked in bags"));
     const QRegularExpression school(QStringLiteral("questions to (\\d+) stundets\\..*observed (\\d+) errors"));
     harness::ExactRun run("DPUquestion", kQuestions);
     while (run.next()) {
         QVERIFY(DPMO::DPUquestion());
         const QString& t = Q().question;
         if (t.contains(yield)) {
-            run.check(QStringLiteral("1 from first-pass yield"), storedAnswer(), -std::log(number(parse(yield).captured(1))));
+            run.check(
+                QStringLiteral("1 from first-pass yield"), storedAnswer(), -std::log(number(parse(yield).captured(1))));
         } else if (t.contains(zero)) {
             const bm::poisson dist(number(parse(zero).captured(1)));
             run.check(QStringLiteral("2 zero defects"), storedAnswer(), bm::pdf(dist, 0));
@@ -123,7 +135,8 @@ void TestLeanQuestionsExact::dpu()
             const auto m = parse(exactly);
             const double k = number(m.captured(2));
             QVERIFY2(k >= 1 && k <= 6, qPrintable(t));
-            run.check(QStringLiteral("3 exactly k defects"), storedAnswer(), bm::pdf(bm::poisson(number(m.captured(1))), k));
+            run.check(
+                QStringLiteral("3 exactly k defects"), storedAnswer(), bm::pdf(bm::poisson(number(m.captured(1))), k));
         } else if (t.contains(bank)) {
             const auto m = parse(bank);
             run.check(QStringLiteral("4 bank"), storedAnswer(), number(m.captured(2)) / number(m.captured(1)));
@@ -140,8 +153,11 @@ void TestLeanQuestionsExact::dpu()
 
 void TestLeanQuestionsExact::sigmaLevel()
 {
-    const QRegularExpression bottles(QStringLiteral("Find the Sigma Level of this process if it produces (\\d+) defects after (\\d+) bottles have been produced\\.$"));
-    const QRegularExpression checks(QStringLiteral("signature\\)\\.   (\\d+) defects were observed while making a total of (\\d+) checks in during a month\\.  Find the Sigma Level of this process\\.$"));
+    const QRegularExpression bottles(QStringLiteral("Find the Sigma Level of this process if it produces (\\d+) "
+                                                    "defects after (\\d+) bottles have been produced\\.$"));
+    const QRegularExpression checks(
+        QStringLiteral("signature\\)\\.   (\\d+) defects were observed while making a total of (\\d+) checks in during "
+                       "a month\\.  Find the Sigma Level of this process\\.$"));
     harness::ExactRun run("Yellow_SIGlevel", kQuestions);
     while (run.next()) {
         QVERIFY(YellowBelt::Yellow_SIGlevel());
@@ -164,12 +180,14 @@ void TestLeanQuestionsExact::sigmaLevelOfEveryDrawableRate()
     for (int checks = 0; checks < 2; ++checks)
         for (int d = 5; d <= 15; ++d)
             for (int extra = 50; extra <= 100; ++extra) {
-                ScriptGuard script({rnd(checks ? 0.75 : 0.25, "story"), rnd(d == 15 ? 0.99999 : (d - 5) / 10.0, "defects"),
-                                    rnd(extra == 100 ? 0.99999 : (extra - 50) / 50.0, "units")});
+                ScriptGuard script(
+                    {rnd(checks ? 0.75 : 0.25, "story"), rnd(d == 15 ? 0.99999 : (d - 5) / 10.0, "defects"),
+                        rnd(extra == 100 ? 0.99999 : (extra - 50) / 50.0, "units")});
                 QVERIFY(YellowBelt::Yellow_SIGlevel());
                 QVERIFY(script.random.empty());
                 const QString units = checks ? QStringLiteral(" checks") : QStringLiteral(" bottles");
-                QVERIFY2(Q().question.contains(QString::number(d) + QStringLiteral(" defects")), qPrintable(Q().question));
+                QVERIFY2(
+                    Q().question.contains(QString::number(d) + QStringLiteral(" defects")), qPrintable(Q().question));
                 QVERIFY2(Q().question.contains(QString::number(d + extra) + units), qPrintable(Q().question));
                 const double dpo = d / ((checks ? 5.0 : 3.0) * (d + extra));
                 const double exact = bm::quantile(bm::complement(bm::normal(), dpo)) + 1.5;
@@ -224,9 +242,18 @@ void TestLeanQuestionsExact::basicStatistics()
 
 void TestLeanQuestionsExact::leanMetrics()
 {
-    const QRegularExpression takt(QStringLiteral("The daily demand rate is ") + kNum + QStringLiteral(" units, and there are ") + kNum + QStringLiteral(" working minutes available per day\\. What is the takt time\\?$"));
-    const QRegularExpression lead(QStringLiteral("^An insurance company can process ") + kNum + QStringLiteral(" claims per working day\\.  After a tornado there are ") + kNum + QStringLiteral(" claims to be processed"));
-    const QRegularExpression valueAdd(QStringLiteral("cleaning ") + kNum + QStringLiteral(" minutes\\\\par pouring ") + kNum + QStringLiteral(" minutes\\\\par cooling ") + kNum + QStringLiteral(" minutes\\\\par drilling ") + kNum + QStringLiteral(" minutes\\\\par painting ") + kNum + QStringLiteral(" minutes\\\\par \\\\par What is the value add time \\(as a percentage of total time\\) if a rocket takes ") + kNum + QStringLiteral(" hours"));
+    const QRegularExpression takt(QStringLiteral("The daily demand rate is ") + kNum
+        + QStringLiteral(" units, and there are ") + kNum
+        + QStringLiteral(" working minutes available per day\\. What is the takt time\\?$"));
+    const QRegularExpression lead(QStringLiteral("^An insurance company can process ") + kNum
+        + QStringLiteral(" claims per working day\\.  After a tornado there are ") + kNum
+        + QStringLiteral(" claims to be processed"));
+    const QRegularExpression valueAdd(QStringLiteral("cleaning ") + kNum + QStringLiteral(" minutes\\\\par pouring ")
+        + kNum + QStringLiteral(" minutes\\\\par cooling ") + kNum + QStringLiteral(" minutes\\\\par drilling ") + kNum
+        + QStringLiteral(" minutes\\\\par painting ") + kNum
+        + QStringLiteral(
+            " minutes\\\\par \\\\par What is the value add time \\(as a percentage of total time\\) if a rocket takes ")
+        + kNum + QStringLiteral(" hours"));
     harness::ExactRun run("LeanMetricsQuestions", kQuestions);
     while (run.next()) {
         QVERIFY(LeanMetrics::LeanMetricsQuestions());
@@ -240,7 +267,8 @@ void TestLeanQuestionsExact::leanMetrics()
         } else {
             const auto m = parse(valueAdd);
             // Cooling waits; it adds no value.
-            const double added = number(m.captured(1)) + number(m.captured(2)) + number(m.captured(4)) + number(m.captured(5));
+            const double added
+                = number(m.captured(1)) + number(m.captured(2)) + number(m.captured(4)) + number(m.captured(5));
             run.check(QStringLiteral("value add"), storedAnswer(), added / (number(m.captured(6)) * 60));
         }
     }
@@ -250,9 +278,12 @@ void TestLeanQuestionsExact::leanMetrics()
 void TestLeanQuestionsExact::valueStream()
 {
     const QRegularExpression re(QStringLiteral("Demand Rate \\(pieces per month\\) =") + kNum
-        + QStringLiteral("\\\\par Process 1 Time\\(Minutes\\) =") + kNum + QStringLiteral("\\\\par Process 2 Time\\(Minutes\\) =") + kNum
-        + QStringLiteral("\\\\par Process 1 Lead Time\\(hours\\) =") + kNum + QStringLiteral("\\\\par Process 2 Lead Time\\(hours\\) =") + kNum
-        + QStringLiteral("\\\\par Process 1 Defect Rate =") + kNum + QStringLiteral("\\\\par Process 2 Defect Rate =") + kNum + QStringLiteral("\\\\par\\\\par "));
+        + QStringLiteral("\\\\par Process 1 Time\\(Minutes\\) =") + kNum
+        + QStringLiteral("\\\\par Process 2 Time\\(Minutes\\) =") + kNum
+        + QStringLiteral("\\\\par Process 1 Lead Time\\(hours\\) =") + kNum
+        + QStringLiteral("\\\\par Process 2 Lead Time\\(hours\\) =") + kNum
+        + QStringLiteral("\\\\par Process 1 Defect Rate =") + kNum + QStringLiteral("\\\\par Process 2 Defect Rate =")
+        + kNum + QStringLiteral("\\\\par\\\\par "));
     harness::ExactRun run("VSMquestion", kQuestions);
     while (run.next()) {
         QVERIFY(!VSM::VSMquestion());
@@ -265,7 +296,7 @@ void TestLeanQuestionsExact::valueStream()
         run.check(QStringLiteral("B percent value add"), Q().AnswCorr2, process / (lead * 60), kPart2Boxes);
         run.check(QStringLiteral("C inventory turns"), Q().AnswCorr3, 5760 / lead, kPart2Boxes);
         run.check(QStringLiteral("D rolled throughput yield"), Q().AnswCorr4,
-                  (1 - number(m.captured(6))) * (1 - number(m.captured(7))), kPart2Boxes);
+            (1 - number(m.captured(6))) * (1 - number(m.captured(7))), kPart2Boxes);
     }
     run.verify();
 }

@@ -65,7 +65,8 @@ Script biasQuestion(int n, qint64 meanK, qint64 spreadK, const Script& values, q
 
 QString significance(const char* reference)
 {
-    return QStringLiteral("What is the one-sided statistical significance of the estimated bias given a reference value of ")
+    return QStringLiteral(
+               "What is the one-sided statistical significance of the estimated bias given a reference value of ")
         + QLatin1String(reference) + QLatin1Char('?');
 }
 
@@ -80,10 +81,10 @@ const QString kFive = QStringLiteral("1!Data!5!41.073!40.2007!39.3792!39.6141!40
 // ---- gauge linearity
 
 Script linearityStudy(int parts, int trials, qint64 firstReference, qint64 slopeK, qint64 (*step)(int part),
-                      Script (*errors)(int part, int trials))
+    Script (*errors)(int part, int trials))
 {
     Script s{inRange(8, 18, parts, "parts"), inRange(2, 10, trials, "trials"), inRange(8, 12, firstReference, "R1"),
-             u(slopeK, "slope factor")};
+        u(slopeK, "slope factor")};
     for (int p = 1; p <= parts; ++p) {
         if (p >= 2)
             s << u(step(p), "reference step");
@@ -131,7 +132,7 @@ constexpr qint64 kVariedDrift = 0;
 Script rrStudy(const Study& st, qint64 drift, qint64 ma, qint64 mb, qint64 choiceK)
 {
     Script s{u(st.repeatabilityK, "s_e"), u(st.appraiserK, "s_a"), inRange(2, 4, st.trials, "trials"),
-             inRange(2, 4, st.appraisers, "appraisers"), inRange(8, 16, st.parts, "parts"), u(st.levelK, "level")};
+        inRange(2, 4, st.appraisers, "appraisers"), inRange(8, 16, st.parts, "parts"), u(st.levelK, "level")};
     qint64 idx = 0;
     for (int i = 1; i <= st.parts; ++i)
         for (int j = 1; j <= st.appraisers; ++j) {
@@ -169,12 +170,10 @@ const QString kSmallStudy = QStringLiteral(
 void TestMeasurementAssurance::msa_Bias_data()
 {
     harness::addScriptedColumns();
-    QTest::newRow("k=499 significance, 5 measurements, 4 degrees of freedom")
-        << biasQuestion(5, 500, 300, sample(5), 700, 499) << significance("40.4") << kFive
-        << QStringLiteral("0.1874122");
-    QTest::newRow("k=500 estimated bias")
-        << biasQuestion(5, 500, 300, sample(5), 700, 500) << estimatedBias("40.4") << kFive
-        << QStringLiteral("-0.2942");
+    QTest::newRow("k=499 significance, 5 measurements, 4 degrees of freedom") << biasQuestion(
+        5, 500, 300, sample(5), 700, 499) << significance("40.4") << kFive << QStringLiteral("0.1874122");
+    QTest::newRow("k=500 estimated bias") << biasQuestion(5, 500, 300, sample(5), 700, 500) << estimatedBias("40.4")
+                                          << kFive << QStringLiteral("-0.2942");
     QTest::newRow("29 measurements, 28 degrees of freedom")
         << biasQuestion(29, 500, 300, sample(29), 700, 1) << significance("40.4")
         << QStringLiteral("1!Data!29!41.073!40.2007!39.3792!39.6141!40.2618!40.3258!39.8843!39.1853!39.7495!40.4558!"
@@ -187,15 +186,12 @@ void TestMeasurementAssurance::msa_Bias_data()
     QTest::newRow("mean 60.0 and spread 1.2 at the high ends")
         << biasQuestion(5, 999, 999, sample(5), 700, 999) << estimatedBias("60.6")
         << QStringLiteral("1!Data!5!62.5751!60.4816!58.5102!59.0739!60.6283!") << QStringLiteral("-0.3462");
-    QTest::newRow("reference far above: negative bias keeps its sign")
-        << biasQuestion(5, 500, 300, sample(5), 999, 999) << estimatedBias("40.998") << kFive
-        << QStringLiteral("-0.8922");
+    QTest::newRow("reference far above: negative bias keeps its sign") << biasQuestion(5, 500, 300, sample(5), 999,
+        999) << estimatedBias("40.998") << kFive << QStringLiteral("-0.8922");
     QTest::newRow("reference far below: positive bias")
-        << biasQuestion(5, 500, 300, sample(5), 1, 999) << estimatedBias("39.002") << kFive
-        << QStringLiteral("1.1038");
-    QTest::newRow("negative bias: significance from its size")
-        << biasQuestion(5, 500, 300, sample(5), 999, 1) << significance("40.998") << kFive
-        << QStringLiteral("0.01946436");
+        << biasQuestion(5, 500, 300, sample(5), 1, 999) << estimatedBias("39.002") << kFive << QStringLiteral("1.1038");
+    QTest::newRow("negative bias: significance from its size") << biasQuestion(5, 500, 300, sample(5), 999,
+        1) << significance("40.998") << kFive << QStringLiteral("0.01946436");
     QTest::newRow("bias 0: t = 0 and significance 0.5")
         << biasQuestion(5, 500, 300, symmetricSample(), 500, 1) << significance("40")
         << QStringLiteral("1!Data!5!40.572!39.428!40.5054!39.4946!40!") << QStringLiteral("0.5");
@@ -204,7 +200,10 @@ void TestMeasurementAssurance::msa_Bias_data()
         << QStringLiteral("1!Data!5!40.572!39.428!40.5054!39.4946!40!") << QStringLiteral("0");
 }
 
-void TestMeasurementAssurance::msa_Bias() { harness::checkScripted(Measurement_Assurance::MSA_Bias, kTag, QStringLiteral("MSA_Bias")); }
+void TestMeasurementAssurance::msa_Bias()
+{
+    harness::checkScripted(Measurement_Assurance::MSA_Bias, kTag, QStringLiteral("MSA_Bias"));
+}
 
 // A sample whose values all read the same has no t: it is drawn again, and a
 // sample that never spreads still ends in a finite answer.
@@ -356,8 +355,10 @@ void TestMeasurementAssurance::msa_RR_data()
                           "1!1!1!1!2!2!2!2!3!3!3!3!4!4!4!4!5!5!5!5!6!6!6!6!7!7!7!7!8!8!8!8!"
                           "1!1!2!2!1!1!2!2!1!1!2!2!1!1!2!2!1!1!2!2!1!1!2!2!1!1!2!2!1!1!2!2!"
                           "1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!"
-                          "10.6!10.556!10.646!10.631!12.709!12.697!12.796!12.784!10.463!10.452!10.55!10.538!12.617!12.604!12.702!12.688!"
-                          "10.366!10.352!10.449!10.435!12.512!12.497!12.594!12.58!10.256!10.242!10.339!10.325!12.402!12.389!12.486!12.473!")
+                          "10.6!10.556!10.646!10.631!12.709!12.697!12.796!12.784!10.463!10.452!10.55!10.538!12.617!12."
+                          "604!12.702!12.688!"
+                          "10.366!10.352!10.449!10.435!12.512!12.497!12.594!12.58!10.256!10.242!10.339!10.325!12.402!"
+                          "12.389!12.486!12.473!")
         << QStringLiteral("0");
     QTest::newRow("MS_O below MS_PO: appraiser share 0")
         << rrStudy(even, 1, 3, 107, 500) << kAppraiser
@@ -365,12 +366,17 @@ void TestMeasurementAssurance::msa_RR_data()
                           "1!1!1!1!2!2!2!2!3!3!3!3!4!4!4!4!5!5!5!5!6!6!6!6!7!7!7!7!8!8!8!8!"
                           "1!1!2!2!1!1!2!2!1!1!2!2!1!1!2!2!1!1!2!2!1!1!2!2!1!1!2!2!1!1!2!2!"
                           "1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!"
-                          "10.6!10.476!10.378!10.156!12.101!12.085!12.312!12.505!10.382!10.482!10.567!10.43!12.334!12.179!12.233!12.296!"
-                          "10.14!10.316!10.549!10.567!12.564!12.402!12.354!12.266!9.978!10.095!10.37!10.507!12.651!12.597!12.572!12.415!")
+                          "10.6!10.476!10.378!10.156!12.101!12.085!12.312!12.505!10.382!10.482!10.567!10.43!12.334!12."
+                          "179!12.233!12.296!"
+                          "10.14!10.316!10.549!10.567!12.564!12.402!12.354!12.266!9.978!10.095!10.37!10.507!12.651!12."
+                          "597!12.572!12.415!")
         << QStringLiteral("0");
 }
 
-void TestMeasurementAssurance::msa_RR() { harness::checkScripted(Measurement_Assurance::MSA_RR, kTag, QStringLiteral("MSA_RR")); }
+void TestMeasurementAssurance::msa_RR()
+{
+    harness::checkScripted(Measurement_Assurance::MSA_RR, kTag, QStringLiteral("MSA_RR"));
+}
 
 void TestMeasurementAssurance::rrLayout_data()
 {

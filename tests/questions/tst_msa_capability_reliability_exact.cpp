@@ -12,6 +12,7 @@
 #include "questions/Reliability.h"
 
 #include <QtTest>
+
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
@@ -79,9 +80,10 @@ private slots:
 
 void TestMsaCapabilityReliabilityExact::msa_Bias()
 {
-    const QRegularExpression re(QStringLiteral("^(What is the one-sided statistical significance of the estimated bias|"
-                                               "Given the data below, what is the estimated bias) given a reference value of ")
-                                + kNum + QStringLiteral("\\?$"));
+    const QRegularExpression re(
+        QStringLiteral("^(What is the one-sided statistical significance of the estimated bias|"
+                       "Given the data below, what is the estimated bias) given a reference value of ")
+        + kNum + QStringLiteral("\\?$"));
     int negative = 0;
     harness::ExactRun run("MSA_Bias", kQuestions);
     while (run.next()) {
@@ -123,7 +125,8 @@ void TestMsaCapabilityReliabilityExact::msa_Linearity()
         const std::vector<double> measurement = harness::column(Q().File1, 2);
         const std::vector<double> refPart = harness::column(Q().File2, 0);
         const std::vector<double> reference = harness::column(Q().File2, 1);
-        QVERIFY2(part.size() == measurement.size() && refPart.size() == reference.size(), qPrintable(harness::context()));
+        QVERIFY2(
+            part.size() == measurement.size() && refPart.size() == reference.size(), qPrintable(harness::context()));
 
         // Bias of each part: its average reading less its reference value.
         std::map<int, std::pair<double, int>> readings;
@@ -229,19 +232,19 @@ void TestMsaCapabilityReliabilityExact::processCapability()
 {
     const QString end = QStringLiteral("  Please provide your answer to at least 3 significant digits\\.$");
     const QRegularExpression both(QStringLiteral("^Given the data below, a lower specification of ") + kNum
-                                  + QStringLiteral(", and an upper specification of ") + kNum
-                                  + QStringLiteral(", what is the long term process performance \\(Ppk\\)\\? ") + end);
-    const QRegularExpression upper(QStringLiteral("^Given the data below, no lower specification, and an upper specification of ")
-                                   + kNum + QStringLiteral(", what is the long term process performance \\(Ppk\\)\\?") + end);
+        + QStringLiteral(", and an upper specification of ") + kNum
+        + QStringLiteral(", what is the long term process performance \\(Ppk\\)\\? ") + end);
+    const QRegularExpression upper(
+        QStringLiteral("^Given the data below, no lower specification, and an upper specification of ") + kNum
+        + QStringLiteral(", what is the long term process performance \\(Ppk\\)\\?") + end);
     const QRegularExpression maxSd(QStringLiteral("^Given an average of ") + kNum
-                                   + QStringLiteral(", no lower specification, and an upper specification of ") + kNum
-                                   + QStringLiteral(", what is the maximum standard deviation if a Cpk greater than 1\\.67 is required\\?")
-                                   + end);
+        + QStringLiteral(", no lower specification, and an upper specification of ") + kNum
+        + QStringLiteral(", what is the maximum standard deviation if a Cpk greater than 1\\.67 is required\\?") + end);
     const QRegularExpression beyond(QStringLiteral("^A process with a one-sided specification has a Cpk of ") + kNum
-                                    + QStringLiteral("\\.  What percentage of the production falls beyond the specification "
-                                                     "limit\\?  Do not enter your answer as a percentage\\.  For example, "
-                                                     "enter 0\\.153 NOT 15\\.3%")
-                                    + end);
+        + QStringLiteral("\\.  What percentage of the production falls beyond the specification "
+                         "limit\\?  Do not enter your answer as a percentage\\.  For example, "
+                         "enter 0\\.153 NOT 15\\.3%")
+        + end);
     int negative = 0;
     harness::ExactRun run("ProcessCapability", kQuestions);
     while (run.next()) {
@@ -260,15 +263,17 @@ void TestMsaCapabilityReliabilityExact::processCapability()
             const double xbar = mean(x), s = sd(x);
             const double ppu = (number(m.captured(twoSided ? 2 : 1)) - xbar) / (3 * s);
             const double exact = twoSided ? std::min(ppu, (xbar - number(m.captured(1))) / (3 * s)) : ppu;
-            run.check(twoSided ? QStringLiteral("Ppk, both limits") : QStringLiteral("Ppk, upper limit"), storedAnswer(), exact);
+            run.check(twoSided ? QStringLiteral("Ppk, both limits") : QStringLiteral("Ppk, upper limit"),
+                storedAnswer(), exact);
             negative += exact < 0;
         } else if (auto m = maxSd.match(text); m.hasMatch()) {
             run.checkText(QStringLiteral("File1 of a question without data"), Q().File1, QStringLiteral("none"));
-            run.check(QStringLiteral("maximum sd"), storedAnswer(), (number(m.captured(2)) - number(m.captured(1))) / (3 * 1.67));
+            run.check(QStringLiteral("maximum sd"), storedAnswer(),
+                (number(m.captured(2)) - number(m.captured(1))) / (3 * 1.67));
         } else if (auto m = beyond.match(text); m.hasMatch()) {
             run.checkText(QStringLiteral("File1 of a question without data"), Q().File1, QStringLiteral("none"));
             run.check(QStringLiteral("fraction beyond"), storedAnswer(),
-                      bm::cdf(bm::complement(bm::normal(), 3 * number(m.captured(1)))));
+                bm::cdf(bm::complement(bm::normal(), 3 * number(m.captured(1)))));
         } else {
             run.fail(QStringLiteral("question not understood: ") + text);
         }
@@ -281,17 +286,21 @@ void TestMsaCapabilityReliabilityExact::processCapability()
 
 void TestMsaCapabilityReliabilityExact::reliability()
 {
-    const QString decimal = QStringLiteral("  Enter your answer as a decimal, not a percent \\(for example enter 0\\.98, not 98%\\)\\.$");
-    const QRegularExpression system(QStringLiteral("^A system consists of (\\d+) components in (series|parallel)\\.  The reliability of "
-                                                   "(each component|the system) is ")
-                                    + kNum + QStringLiteral("\\.  What is the (system|component) reliability\\?") + decimal);
-    const QRegularExpression demonstrate(QStringLiteral("^A component must demonstrate (\\d+)% reliability with (\\d+)% confidence\\.  "
-                                                        "How many components must be tested with no failures meet these requirements\\?$"));
-    const QRegularExpression weibull(QStringLiteral("^(\\d+) units are placed on a test stand; (?:there are no failures and the units|"
-                                                    "a unit fails after (\\d+) hours of testing, and the remaining units) were removed "
-                                                    "from testing after (\\d+) hours\\.  Given a Weibull time to fail distribution with a "
-                                                    "shape parameter of ")
-                                     + kNum + QStringLiteral(", what is the lower (\\d+)% confidence limit for reliability at (\\d+) hours\\?$"));
+    const QString decimal
+        = QStringLiteral("  Enter your answer as a decimal, not a percent \\(for example enter 0\\.98, not 98%\\)\\.$");
+    const QRegularExpression system(
+        QStringLiteral("^A system consists of (\\d+) components in (series|parallel)\\.  The reliability of "
+                       "(each component|the system) is ")
+        + kNum + QStringLiteral("\\.  What is the (system|component) reliability\\?") + decimal);
+    const QRegularExpression demonstrate(
+        QStringLiteral("^A component must demonstrate (\\d+)% reliability with (\\d+)% confidence\\.  "
+                       "How many components must be tested with no failures meet these requirements\\?$"));
+    const QRegularExpression weibull(
+        QStringLiteral("^(\\d+) units are placed on a test stand; (?:there are no failures and the units|"
+                       "a unit fails after (\\d+) hours of testing, and the remaining units) were removed "
+                       "from testing after (\\d+) hours\\.  Given a Weibull time to fail distribution with a "
+                       "shape parameter of ")
+        + kNum + QStringLiteral(", what is the lower (\\d+)% confidence limit for reliability at (\\d+) hours\\?$"));
     harness::ExactRun run("Reliability", kQuestions);
     while (run.next()) {
         harness::setStaleFields();
@@ -310,7 +319,8 @@ void TestMsaCapabilityReliabilityExact::reliability()
                 exact = askSystem ? std::pow(value, n) : std::exp(std::log(value) / n);
             else
                 exact = askSystem ? -std::expm1(n * std::log1p(-value)) : -std::expm1(std::log1p(-value) / n);
-            run.check(m.captured(2) + (askSystem ? QStringLiteral(" system") : QStringLiteral(" component")), storedAnswer(), exact);
+            run.check(m.captured(2) + (askSystem ? QStringLiteral(" system") : QStringLiteral(" component")),
+                storedAnswer(), exact);
         } else if (const auto m = demonstrate.match(text); m.hasMatch()) {
             // The fewest units whose all surviving shows the reliability.
             const long double R = number(m.captured(1)) / 100.0L, risk = 1.0L - number(m.captured(2)) / 100.0L;
@@ -322,11 +332,12 @@ void TestMsaCapabilityReliabilityExact::reliability()
             const double n = number(m.captured(1)), T = number(m.captured(3)), beta = number(m.captured(4));
             const double C = number(m.captured(5)) / 100.0, t = number(m.captured(6));
             const bool failed = !m.captured(2).isEmpty();
-            const double W = failed ? (n - 1) * std::pow(T, beta) + std::pow(number(m.captured(2)), beta) : n * std::pow(T, beta);
+            const double W
+                = failed ? (n - 1) * std::pow(T, beta) + std::pow(number(m.captured(2)), beta) : n * std::pow(T, beta);
             const double chi2 = bm::quantile(bm::complement(bm::chi_squared(failed ? 4 : 2), 1.0 - C));
             const double theta = std::pow(2 * W / chi2, 1 / beta);
-            run.check(failed ? QStringLiteral("Weibull, one failure") : QStringLiteral("Weibull, no failure"), storedAnswer(),
-                      std::exp(-std::pow(t / theta, beta)));
+            run.check(failed ? QStringLiteral("Weibull, one failure") : QStringLiteral("Weibull, no failure"),
+                storedAnswer(), std::exp(-std::pow(t / theta, beta)));
         } else {
             run.fail(QStringLiteral("question not understood: ") + text);
         }

@@ -8,6 +8,7 @@
 #include "questions/ProcessCapability.h"
 
 #include <QtTest>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -59,7 +60,8 @@ QString bothLimits(const char* lower, const char* upper)
 {
     return QStringLiteral("Given the data below, a lower specification of ") + QLatin1String(lower)
         + QStringLiteral(", and an upper specification of ") + QLatin1String(upper)
-        + QStringLiteral(", what is the long term process performance (Ppk)?   Please provide your answer to at least 3 significant digits.");
+        + QStringLiteral(", what is the long term process performance (Ppk)?   Please provide your answer to at least "
+                         "3 significant digits.");
 }
 
 QString upperOnly(const char* upper)
@@ -111,9 +113,8 @@ void TestProcessCapability::capability_data()
     QTest::newRow("kind 0 both limits, 30 values")
         << ppk(0.0, 0.0, 0.5, 0.5, {0.5, 0.5}, gaussians(30)) << bothLimits("61.8", "88.3") << kThirty
         << QStringLiteral("0.5877951");
-    QTest::newRow("kind 0.2499 both limits")
-        << ppk(0.2499, 0.0, 0.5, 0.5, {0.5, 0.5}, gaussians(30)) << bothLimits("61.8", "88.3") << kThirty
-        << QStringLiteral("0.5877951");
+    QTest::newRow("kind 0.2499 both limits") << ppk(0.2499, 0.0, 0.5, 0.5, {0.5, 0.5}, gaussians(30))
+                                             << bothLimits("61.8", "88.3") << kThirty << QStringLiteral("0.5877951");
     QTest::newRow("mean below the lower limit: the lower ratio, negative")
         << ppk(0.1, 0.0, 0.5, 0.5, {0.0, 0.5}, gaussians(30, -2.0)) << bothLimits("73", "88.3")
         << dataList(30, 75, 7.5, -2.0) << QStringLiteral("-0.6248216");
@@ -121,13 +122,12 @@ void TestProcessCapability::capability_data()
         << ppk(0.1, 0.0, 0.5, 0.5, {0.5, 0.0}, gaussians(30, 2.0)) << bothLimits("61.8", "77")
         << dataList(30, 75, 7.5, 2.0) << QStringLiteral("-0.5785385");
     QTest::newRow("n from 129.5 rounds up to 130, mean 100 and spread 5")
-        << ppk(0.0, 0.995, 0.999, 0.0, {0.999, 0.0}, gaussians(130)) << bothLimits("83", "102")
-        << dataList(130, 100, 5) << QStringLiteral("0.14199");
-    QTest::newRow("kind 0.25 upper limit only")
-        << ppk(0.25, 0.0, 0.5, 0.5, {0.5}, gaussians(30)) << upperOnly("88.3") << kThirty << QStringLiteral("0.6387066");
-    QTest::newRow("kind 0.4999 upper limit only, 130 values, mean 50 and spread 10")
-        << ppk(0.4999, 0.999999, 0.0, 0.999, {0.999}, gaussians(130)) << upperOnly("82") << dataList(130, 50, 10)
-        << QStringLiteral("1.13592");
+        << ppk(0.0, 0.995, 0.999, 0.0, {0.999, 0.0}, gaussians(130)) << bothLimits("83", "102") << dataList(130, 100, 5)
+        << QStringLiteral("0.14199");
+    QTest::newRow("kind 0.25 upper limit only") << ppk(0.25, 0.0, 0.5, 0.5, {0.5}, gaussians(30)) << upperOnly("88.3")
+                                                << kThirty << QStringLiteral("0.6387066");
+    QTest::newRow("kind 0.4999 upper limit only, 130 values, mean 50 and spread 10") << ppk(0.4999, 0.999999, 0.0,
+        0.999, {0.999}, gaussians(130)) << upperOnly("82") << dataList(130, 50, 10) << QStringLiteral("1.13592");
     QTest::newRow("kind 0.5 maximum sd, a = 0: the limit on the average")
         << Script{rnd(0.5, "kind"), rnd(0.5, "mean"), rnd(0.0, "a"), rnd(0.7, "b")} << maxSd("75", "75")
         << QStringLiteral("none") << QStringLiteral("0");
@@ -137,15 +137,12 @@ void TestProcessCapability::capability_data()
     QTest::newRow("maximum sd, one-decimal limits")
         << Script{rnd(0.6, "kind"), rnd(0.146, "mean"), rnd(0.5, "a"), rnd(0.25, "b")} << maxSd("57.3", "74.8")
         << QStringLiteral("none") << QStringLiteral("3.493015");
-    QTest::newRow("kind 0.75 beyond the limit, Cpk 0.20")
-        << Script{rnd(0.75, "kind"), rnd(0.0, "cpk")} << beyond("0.2") << QStringLiteral("none")
-        << QStringLiteral("0.2742531");
-    QTest::newRow("Cpk 1.00, the tail approximation 9e-8 below 0.001349898")
-        << Script{rnd(0.9, "kind"), rnd(0.8, "cpk")} << beyond("1") << QStringLiteral("none")
-        << QStringLiteral("0.001349812");
-    QTest::newRow("Cpk 1.20, the tail approximation 1.2e-7 above 0.0001591085")
-        << Script{rnd(0.999, "kind"), rnd(0.999, "cpk")} << beyond("1.2") << QStringLiteral("none")
-        << QStringLiteral("0.0001592236");
+    QTest::newRow("kind 0.75 beyond the limit, Cpk 0.20") << Script{rnd(0.75, "kind"), rnd(0.0, "cpk")} << beyond("0.2")
+                                                          << QStringLiteral("none") << QStringLiteral("0.2742531");
+    QTest::newRow("Cpk 1.00, the tail approximation 9e-8 below 0.001349898") << Script{rnd(0.9, "kind"),
+        rnd(0.8, "cpk")} << beyond("1") << QStringLiteral("none") << QStringLiteral("0.001349812");
+    QTest::newRow("Cpk 1.20, the tail approximation 1.2e-7 above 0.0001591085") << Script{rnd(0.999, "kind"),
+        rnd(0.999, "cpk")} << beyond("1.2") << QStringLiteral("none") << QStringLiteral("0.0001592236");
 }
 
 void TestProcessCapability::capability()
@@ -167,15 +164,15 @@ void TestProcessCapability::sampleWithoutSpread()
     const Script flat(30, gaussian(0.0, "g on the mean"));
     harness::setStaleFields();
     QVERIFY(harness::runScripted(ppk(0.0, 0.0, 0.5, 0.5, {0.5, 0.5}, flat + gaussians(30)),
-                                 ProcessCapability::generateProcessCapabilityQuestion));
+        ProcessCapability::generateProcessCapabilityQuestion));
     check(bothLimits("61.8", "88.3"), kThirty, QStringLiteral("0.5877951"));
 
     Script never;
     for (int i = 0; i < questions::kMaxRedraws; ++i)
         never << flat;
     harness::setStaleFields();
-    QVERIFY(harness::runScripted(ppk(0.0, 0.0, 0.5, 0.5, {0.5, 0.5}, never),
-                                 ProcessCapability::generateProcessCapabilityQuestion));
+    QVERIFY(harness::runScripted(
+        ppk(0.0, 0.0, 0.5, 0.5, {0.5, 0.5}, never), ProcessCapability::generateProcessCapabilityQuestion));
     bool ok = false;
     const double answer = questions::current().answerSt.toDouble(&ok);
     QVERIFY2(ok && std::isfinite(answer), qPrintable(questions::current().answerSt));
@@ -198,8 +195,8 @@ void TestProcessCapability::dataDifferBetweenQuestions()
         for (int k = 0; k < 5; ++k)
             x[k] = t[0].values[k].toDouble();
         const double range = *std::max_element(x, x + 5) - *std::min_element(x, x + 5);
-        const std::array<double, 4> shape{(x[1] - x[0]) / range, (x[2] - x[0]) / range, (x[3] - x[0]) / range,
-                                          (x[4] - x[0]) / range};
+        const std::array<double, 4> shape{
+            (x[1] - x[0]) / range, (x[2] - x[0]) / range, (x[3] - x[0]) / range, (x[4] - x[0]) / range};
         for (const auto& other : seen) {
             double diff = 0;
             for (int k = 0; k < 4; ++k)

@@ -12,6 +12,7 @@
 #include "questions/ProjectValue.h"
 
 #include <QtTest>
+
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
 #include <functional>
@@ -80,9 +81,11 @@ private slots:
 
 void TestProjectQuestionsExact::projectManagement()
 {
-    const QRegularExpression re(QStringLiteral("^Given the data in the spreadsheet below, what is the probability of completing the critical path of the project in ")
-                                + kNum + QStringLiteral(" (time units or less|or more time units)\\?$"));
-    const std::map<QString, int> sizes{{QStringLiteral("PM1"), 6}, {QStringLiteral("PM2"), 4}, {QStringLiteral("PM3"), 5}};
+    const QRegularExpression re(QStringLiteral("^Given the data in the spreadsheet below, what is the probability of "
+                                               "completing the critical path of the project in ")
+        + kNum + QStringLiteral(" (time units or less|or more time units)\\?$"));
+    const std::map<QString, int> sizes{
+        {QStringLiteral("PM1"), 6}, {QStringLiteral("PM2"), 4}, {QStringLiteral("PM3"), 5}};
     harness::ExactRun run("pmQuestions", kQuestions);
     while (run.next()) {
         QVERIFY(!ProjMgmt::pmQuestions());
@@ -90,7 +93,8 @@ void TestProjectQuestionsExact::projectManagement()
         const DataList::Table t = DataList::decode(Q().File1);
         QCOMPARE(t.size(), 5);
         const int n = int(t[0].values.size());
-        QVERIFY2(sizes.count(Q().Subcat) && sizes.at(Q().Subcat) == n, qPrintable(Q().Subcat + QStringLiteral(" | ") + Q().File1));
+        QVERIFY2(sizes.count(Q().Subcat) && sizes.at(Q().Subcat) == n,
+            qPrintable(Q().Subcat + QStringLiteral(" | ") + Q().File1));
         const std::vector<double> o = harness::column(Q().File1, 2), m = harness::column(Q().File1, 3),
                                   p = harness::column(Q().File1, 4);
         QVERIFY(int(o.size()) == n && int(m.size()) == n && int(p.size()) == n);
@@ -110,7 +114,7 @@ void TestProjectQuestionsExact::projectManagement()
             for (std::size_t j = i + 1; j < totals.size(); ++j)
                 distinct = distinct && totals[i] != totals[j];
         run.checkText(QStringLiteral("path totals all differ"), distinct ? QStringLiteral("yes") : QStringLiteral("no"),
-                      QStringLiteral("yes"));
+            QStringLiteral("yes"));
         std::size_t critical = 0;
         for (std::size_t i = 1; i < totals.size(); ++i)
             if (totals[i] > totals[critical])
@@ -126,7 +130,8 @@ void TestProjectQuestionsExact::projectManagement()
         const double below = bm::cdf(bm::normal(T, std::sqrt(variance)), d);
         const bool orLess = match.captured(2) == QLatin1String("time units or less");
         const double exact = orLess ? below : 1 - below;
-        run.check(Q().Subcat + (orLess ? QStringLiteral(" or less") : QStringLiteral(" or more")), storedAnswer(), exact, kPart2);
+        run.check(Q().Subcat + (orLess ? QStringLiteral(" or less") : QStringLiteral(" or more")), storedAnswer(),
+            exact, kPart2);
         // Far inside the allowance: the normal tail and the single-precision
         // arithmetic are good to a few parts in a million.
         run.check(QStringLiteral("any shape, within 1e-5"), storedAnswer(), exact, harness::closeWithin(1e12, 1e-5));
@@ -139,18 +144,21 @@ void TestProjectQuestionsExact::projectManagement()
 void TestProjectQuestionsExact::inventory()
 {
     const QRegularExpression lot(QStringLiteral("^Annual (?:demand for|use of) an item is ") + kNum
-                                 + QStringLiteral(" units\\.  The (?:setup cost for the machinery to produce the product|cost of placing an order \\(regardless of the quantity\\)) is \\$")
-                                 + kNum + QStringLiteral("\\.  The (?:cost invested in each unit|price of each unit) is \\$") + kNum
-                                 + QStringLiteral(", and the annual carrying cost is ") + kNum + QStringLiteral("%\\.  (.*)$"));
+        + QStringLiteral(" units\\.  The (?:setup cost for the machinery to produce the product|cost of placing an "
+                         "order \\(regardless of the quantity\\)) is \\$")
+        + kNum + QStringLiteral("\\.  The (?:cost invested in each unit|price of each unit) is \\$") + kNum
+        + QStringLiteral(", and the annual carrying cost is ") + kNum + QStringLiteral("%\\.  (.*)$"));
     const QRegularExpression service(QStringLiteral("^A retail store stocks an item with an annual demand of ") + kNum
-                                     + QStringLiteral("\\.  The demand is normally distributed with a standard deviation of ") + kNum
-                                     + QStringLiteral("\\.  The store is open 365 days per year\\.  The lead time for the item is ") + kNum
-                                     + QStringLiteral(" days, and the order cost is \\$") + kNum + QStringLiteral("\\.  The item cost is \\$") + kNum
-                                     + QStringLiteral(", and the annual carrying cost is ") + kNum
-                                     + QStringLiteral("%\\.  If the required service level is 95%, what is the optimum (reorder point|order quantity)"));
-    const QRegularExpression queue(QStringLiteral("^Given an unlimited queue length, a poisson demand rate, a poisson service rate, ") + kNum
-                                   + QStringLiteral(" (servers?), an arrival rate of ") + kNum + QStringLiteral(", and a service rate of ") + kNum
-                                   + QStringLiteral("\\.  What is (.*)\\?"));
+        + QStringLiteral("\\.  The demand is normally distributed with a standard deviation of ") + kNum
+        + QStringLiteral("\\.  The store is open 365 days per year\\.  The lead time for the item is ") + kNum
+        + QStringLiteral(" days, and the order cost is \\$") + kNum + QStringLiteral("\\.  The item cost is \\$") + kNum
+        + QStringLiteral(", and the annual carrying cost is ") + kNum
+        + QStringLiteral(
+            "%\\.  If the required service level is 95%, what is the optimum (reorder point|order quantity)"));
+    const QRegularExpression queue(
+        QStringLiteral("^Given an unlimited queue length, a poisson demand rate, a poisson service rate, ") + kNum
+        + QStringLiteral(" (servers?), an arrival rate of ") + kNum + QStringLiteral(", and a service rate of ") + kNum
+        + QStringLiteral("\\.  What is (.*)\\?"));
     const double z95 = bm::quantile(bm::complement(bm::normal(), 0.05));
 
     harness::ExactRun run("generate_Inventory_Question", kQuestions);
@@ -169,7 +177,8 @@ void TestProjectQuestionsExact::inventory()
             const double holding = C * I / 100;
             if (ending.startsWith(QStringLiteral("If the setup cost is reduced by 50%"))) {
                 // The least total cost is sqrt(2 D S H); halving S divides it by sqrt(2).
-                run.check(QStringLiteral("savings"), storedAnswer(), std::sqrt(2 * D * S * holding) * (1 - 1 / std::sqrt(2.0)));
+                run.check(QStringLiteral("savings"), storedAnswer(),
+                    std::sqrt(2 * D * S * holding) * (1 - 1 / std::sqrt(2.0)));
                 continue;
             }
             const double q = std::round(std::sqrt(2 * D * S / holding));
@@ -188,9 +197,11 @@ void TestProjectQuestionsExact::inventory()
             const double D = number(mm.captured(1)), sigma = number(mm.captured(2)), L = number(mm.captured(3)),
                          S = number(mm.captured(4)), C = number(mm.captured(5)), I = number(mm.captured(6));
             if (mm.captured(7) == QLatin1String("reorder point"))
-                run.check(QStringLiteral("reorder point"), storedAnswer(), std::round(D * L / 365 + z95 * sigma * std::sqrt(L / 365)));
+                run.check(QStringLiteral("reorder point"), storedAnswer(),
+                    std::round(D * L / 365 + z95 * sigma * std::sqrt(L / 365)));
             else
-                run.check(QStringLiteral("order quantity"), storedAnswer(), std::round(std::sqrt(2 * D * S / (C * I / 100))));
+                run.check(
+                    QStringLiteral("order quantity"), storedAnswer(), std::round(std::sqrt(2 * D * S / (C * I / 100))));
         } else {
             const auto mm = parse(queue);
             const int s = int(number(mm.captured(1)));
@@ -231,13 +242,14 @@ void TestProjectQuestionsExact::inventory()
 
 void TestProjectQuestionsExact::projectValue()
 {
-    const QRegularExpression investment(QStringLiteral("^A payment of \\$") + kNum + QStringLiteral(" is received every (month|year) for ")
-                                        + kNum + QStringLiteral(" (month|year)s\\.  Given an annual interest rate of ") + kNum
-                                        + QStringLiteral("%, what is the initial investment\\?"));
+    const QRegularExpression investment(QStringLiteral("^A payment of \\$") + kNum
+        + QStringLiteral(" is received every (month|year) for ") + kNum
+        + QStringLiteral(" (month|year)s\\.  Given an annual interest rate of ") + kNum
+        + QStringLiteral("%, what is the initial investment\\?"));
     const QRegularExpression receipts(QStringLiteral("^An initial investment of \\$") + kNum
-                                      + QStringLiteral(" is made\\.  Given an annual interest rate of ") + kNum
-                                      + QStringLiteral("%,  receipts of what value must be received for ") + kNum
-                                      + QStringLiteral(" (month|year)s to have a net present value of zero\\?"));
+        + QStringLiteral(" is made\\.  Given an annual interest rate of ") + kNum
+        + QStringLiteral("%,  receipts of what value must be received for ") + kNum
+        + QStringLiteral(" (month|year)s to have a net present value of zero\\?"));
     harness::ExactRun run("PVquestions", kQuestions);
     while (run.next()) {
         questions::current().File1 = QStringLiteral("none");
@@ -268,7 +280,8 @@ void TestProjectQuestionsExact::projectValue()
             }
             run.check(QStringLiteral("rate of return"), storedAnswer(), lo, kPart2);
             // The root finder stops within 1e-5 of the root.
-            run.check(QStringLiteral("rate of return, within 1e-5"), storedAnswer(), lo, harness::closeWithin(1e12, 1.01e-5));
+            run.check(
+                QStringLiteral("rate of return, within 1e-5"), storedAnswer(), lo, harness::closeWithin(1e12, 1.01e-5));
         } else {
             run.checkText(QStringLiteral("annuity leaves File1"), Q().File1, QStringLiteral("none"));
             const bool isInvestment = text.startsWith(QStringLiteral("A payment"));

@@ -7,6 +7,7 @@
 #include "questions/ProjectValue.h"
 
 #include <QtTest>
+
 #include <cmath>
 #include <vector>
 
@@ -35,12 +36,14 @@ std::vector<double> flows(std::initializer_list<double> fromOne)
     return cf;
 }
 
-const QString kNoCurrency = QStringLiteral(" Please enter your answer in number format, do not use any curreny symbols.");
+const QString kNoCurrency
+    = QStringLiteral(" Please enter your answer in number format, do not use any curreny symbols.");
 
 QString investment(const char* payment, const char* period, const char* n, const char* rate)
 {
-    return QStringLiteral("A payment of $%1 is received every %2 for %3 %2s.  Given an annual interest rate of %4%, what "
-                          "is the initial investment?")
+    return QStringLiteral(
+               "A payment of $%1 is received every %2 for %3 %2s.  Given an annual interest rate of %4%, what "
+               "is the initial investment?")
                .arg(QLatin1String(payment), QLatin1String(period), QLatin1String(n), QLatin1String(rate))
         + kNoCurrency;
 }
@@ -58,10 +61,7 @@ const QString kRateOfReturn = QStringLiteral(
     "decimal not as a percent.  For example enter 0.153 not 15.3%.");
 
 // Period (below 0.5: month), n = Round(3 + 20u), question kind.
-Script opening(double period, double n, double kind)
-{
-    return {rnd(period, "period"), rnd(n, "n"), rnd(kind, "kind")};
-}
+Script opening(double period, double n, double kind) { return {rnd(period, "period"), rnd(n, "n"), rnd(kind, "kind")}; }
 
 } // namespace
 
@@ -134,21 +134,24 @@ void TestProjectValue::question_data()
 
     // n 3, I0 5000, two returns Round(2500 + 1000u) = 3000.
     const Script worked{rnd(0, "I0"), rnd(0.5, "return 1"), rnd(0.5, "return 2")};
-    QTest::newRow("rate of return, year") << (opening(0.5, 0, 0) + worked) << kRateOfReturn
-                                          << QStringLiteral("2!Year!Cash Flow!3!3!0!1!2!-5000!3000!3000!")
-                                          << QStringLiteral("0.1306624");
-    QTest::newRow("rate of return, month: only the heading changes") << (opening(0.4999, 0, 0.3999) + worked)
-        << kRateOfReturn << QStringLiteral("2!Month!Cash Flow!3!3!0!1!2!-5000!3000!3000!") << QStringLiteral("0.1306624");
+    QTest::newRow("rate of return, year")
+        << (opening(0.5, 0, 0) + worked) << kRateOfReturn
+        << QStringLiteral("2!Year!Cash Flow!3!3!0!1!2!-5000!3000!3000!") << QStringLiteral("0.1306624");
+    QTest::newRow("rate of return, month: only the heading changes")
+        << (opening(0.4999, 0, 0.3999) + worked) << kRateOfReturn
+        << QStringLiteral("2!Month!Cash Flow!3!3!0!1!2!-5000!3000!3000!") << QStringLiteral("0.1306624");
     // n 4, I0 10000: returns Round(3333.33 + 1000u); the root is 0.0699928,
     // the root finder stops within its tolerance 0.00001.
     QTest::newRow("rate of return, highest investment, four periods")
-        << (opening(0.9, 0.05, 0.1) + Script{rnd(0.9999, "I0"), rnd(0, "return 1"), rnd(0.5, "return 2"), rnd(0.9999, "return 3")})
+        << (opening(0.9, 0.05, 0.1)
+               + Script{rnd(0.9999, "I0"), rnd(0, "return 1"), rnd(0.5, "return 2"), rnd(0.9999, "return 3")})
         << kRateOfReturn << QStringLiteral("2!Year!Cash Flow!4!4!0!1!2!3!-10000!3333!3833!4333!")
         << QStringLiteral("0.06999477");
 
     // P = Round(30 + 5000u) = 1000, r = 0.06.
-    QTest::newRow("initial investment, year, 6%") << (opening(0.7, 0, 0.5) + Script{rnd(0.194, "P"), rnd(0.1, "r")})
-        << investment("1000", "year", "3", "6") << QString() << QStringLiteral("2673.012");
+    QTest::newRow("initial investment, year, 6%")
+        << (opening(0.7, 0, 0.5) + Script{rnd(0.194, "P"), rnd(0.1, "r")}) << investment("1000", "year", "3", "6")
+        << QString() << QStringLiteral("2673.012");
     QTest::newRow("initial investment, lowest payment 30, month, 23 months")
         << (opening(0, 0.9999, 0.4) + Script{rnd(0, "P"), rnd(0.9999, "r")}) << investment("30", "month", "23", "15")
         << QString() << QStringLiteral("596.4611");
@@ -161,8 +164,9 @@ void TestProjectValue::question_data()
         << QString() << QStringLiteral("2673.012");
 
     // I = 5000, r = 0.12 a year, 0.01 a month.
-    QTest::newRow("receipts, month, 12%") << (opening(0.25, 0.45, 0.8) + Script{rnd(0, "I"), rnd(0.7, "r")})
-        << receipts("5000", "12", "12", "month") << QString() << QStringLiteral("444.244");
+    QTest::newRow("receipts, month, 12%")
+        << (opening(0.25, 0.45, 0.8) + Script{rnd(0, "I"), rnd(0.7, "r")}) << receipts("5000", "12", "12", "month")
+        << QString() << QStringLiteral("444.244");
     QTest::newRow("receipts, year, 6%, kind draw just above 0.7")
         << (opening(0.5, 0, 0.7000001) + Script{rnd(0.9999, "I"), rnd(0.1, "r")}) << receipts("10000", "6", "3", "year")
         << QString() << QStringLiteral("3741.098");
@@ -190,7 +194,7 @@ void TestProjectValue::question()
     QCOMPARE(q.Subcat, QStringLiteral("Finance"));
     QCOMPARE(q.File2, stale.File2);
     QCOMPARE((QStringList{q.AnswCorr1, q.AnswCorr2, q.AnswCorr3, q.AnswCorr4}),
-             (QStringList{stale.AnswCorr1, stale.AnswCorr2, stale.AnswCorr3, stale.AnswCorr4}));
+        (QStringList{stale.AnswCorr1, stale.AnswCorr2, stale.AnswCorr3, stale.AnswCorr4}));
 }
 
 QTEST_GUILESS_MAIN(TestProjectValue)

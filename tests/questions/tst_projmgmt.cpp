@@ -6,6 +6,7 @@
 #include "questions/ProjMgmt.h"
 
 #include <QtTest>
+
 #include <cmath>
 
 using namespace platform::testing;
@@ -34,7 +35,7 @@ struct Times {
 Script activity(const Times& t)
 {
     return {rnd((t.o - 10) / 5, "optimistic"), rnd((t.m - t.o - 1) / 2, "most likely"),
-            rnd((t.p - t.m - 1) / 3, "pessimistic")};
+        rnd((t.p - t.m - 1) / 3, "pessimistic")};
 }
 
 Script network(std::initializer_list<Times> times)
@@ -56,18 +57,18 @@ Script target(double side, double distance, double wording)
 const Times A{11, 13, 16}, B{12, 14.5, 17}, C{10.5, 12, 15}, D{13, 15, 18}, E{12.25, 13.5, 15.75}, F{10, 11, 12};
 
 const Script kClean1 = network({A, B, C, D, E, F}); // A-D 28.33 > B-E 28.17 > C-F 23.25
-const Script kClean2 = network({A, B, C, D});       // B-D 29.67 is longest
-const Script kClean3 = network({A, B, C, D, E});    // B-C-D 41.92 is longest
+const Script kClean2 = network({A, B, C, D}); // B-D 29.67 is longest
+const Script kClean3 = network({A, B, C, D, E}); // B-C-D 41.92 is longest
 
-const QString kTable1 = QStringLiteral(
-    "5!Activity!Preceded By!Optimistic Time!Most Likely Time!Pessimistic Time!6!6!6!6!6!A!B!C!D!E!F!"
-    "None!None!None!A!B!C!11!12!10.5!13!12.25!10!13!14.5!12!15!13.5!11!16!17!15!18!15.75!12!");
-const QString kTable2 = QStringLiteral(
-    "5!Activity!Preceded By!Optimistic Time!Most Likely Time!Pessimistic Time!4!4!4!4!4!A!B!C!D!"
-    "None!None!A and B!A and B!11!12!10.5!13!13!14.5!12!15!16!17!15!18!");
-const QString kTable3 = QStringLiteral(
-    "5!Activity!Preceded By!Optimistic Time!Most Likely Time!Pessimistic Time!5!5!5!5!5!A!B!C!D!E!"
-    "None!None!A and B!C!C!11!12!10.5!13!12.25!13!14.5!12!15!13.5!16!17!15!18!15.75!");
+const QString kTable1
+    = QStringLiteral("5!Activity!Preceded By!Optimistic Time!Most Likely Time!Pessimistic Time!6!6!6!6!6!A!B!C!D!E!F!"
+                     "None!None!None!A!B!C!11!12!10.5!13!12.25!10!13!14.5!12!15!13.5!11!16!17!15!18!15.75!12!");
+const QString kTable2
+    = QStringLiteral("5!Activity!Preceded By!Optimistic Time!Most Likely Time!Pessimistic Time!4!4!4!4!4!A!B!C!D!"
+                     "None!None!A and B!A and B!11!12!10.5!13!13!14.5!12!15!16!17!15!18!");
+const QString kTable3
+    = QStringLiteral("5!Activity!Preceded By!Optimistic Time!Most Likely Time!Pessimistic Time!5!5!5!5!5!A!B!C!D!E!"
+                     "None!None!A and B!C!C!11!12!10.5!13!12.25!13!14.5!12!15!13.5!16!17!15!18!15.75!");
 
 QString text(const char* target, bool orLess)
 {
@@ -112,7 +113,7 @@ void checkRow()
     // The builder sets File2; the four-box fields are not this question's.
     QCOMPARE(q.File2, stale.File2);
     QCOMPARE((QStringList{q.AnswCorr1, q.AnswCorr2, q.AnswCorr3, q.AnswCorr4}),
-             (QStringList{stale.AnswCorr1, stale.AnswCorr2, stale.AnswCorr3, stale.AnswCorr4}));
+        (QStringList{stale.AnswCorr1, stale.AnswCorr2, stale.AnswCorr3, stale.AnswCorr4}));
 }
 
 } // namespace
@@ -125,17 +126,22 @@ void TestProjMgmt::question_data()
 
     // T = 28.33333, sigma_T = 1.178511 on the first shape.
     QTest::newRow("target below T, or less: below one half")
-        << t1 << (kClean1 + target(0.2, 0.4, 0.2)) << text("27.33", true) << kTable1 << QStringLiteral("0.1972856") << pm1;
+        << t1 << (kClean1 + target(0.2, 0.4, 0.2)) << text("27.33", true) << kTable1 << QStringLiteral("0.1972856")
+        << pm1;
     QTest::newRow("target below T, or more: above one half")
-        << t1 << (kClean1 + target(0.2, 0.4, 0.7)) << text("27.33", false) << kTable1 << QStringLiteral("0.8027144") << pm1;
+        << t1 << (kClean1 + target(0.2, 0.4, 0.7)) << text("27.33", false) << kTable1 << QStringLiteral("0.8027144")
+        << pm1;
     QTest::newRow("side draw 0.5 puts the target above T, or less: above one half")
-        << t1 << (kClean1 + target(0.5, 0.4, 0.2)) << text("29.33", true) << kTable1 << QStringLiteral("0.8011396") << pm1;
+        << t1 << (kClean1 + target(0.5, 0.4, 0.2)) << text("29.33", true) << kTable1 << QStringLiteral("0.8011396")
+        << pm1;
     QTest::newRow("target above T, wording draw 0.5 reads or more: below one half")
-        << t1 << (kClean1 + target(0.5, 0.4, 0.5)) << text("29.33", false) << kTable1 << QStringLiteral("0.1988604") << pm1;
+        << t1 << (kClean1 + target(0.5, 0.4, 0.5)) << text("29.33", false) << kTable1 << QStringLiteral("0.1988604")
+        << pm1;
     QTest::newRow("nearest target, 0.2 below T")
         << t1 << (kClean1 + target(0, 0, 0.7)) << text("28.13", false) << kTable1 << QStringLiteral("0.5684916") << pm1;
     QTest::newRow("farthest target, 2.2 above T")
-        << t1 << (kClean1 + target(0.9999, 0.9999, 0.2)) << text("30.53", true) << kTable1 << QStringLiteral("0.9688344") << pm1;
+        << t1 << (kClean1 + target(0.9999, 0.9999, 0.2)) << text("30.53", true) << kTable1
+        << QStringLiteral("0.9688344") << pm1;
 
     QTest::newRow("second shape: paths through C and D, critical B-D")
         << t2 << (kClean2 + target(0.2, 0.4, 0.2)) << text("28.67", true) << kTable2 << QStringLiteral("0.19886")
@@ -156,9 +162,11 @@ void TestProjMgmt::question_data()
     QTest::newRow("exact tie that single precision misses, then a clean network")
         << t1 << (network({a, F, c, d, F, f}) + kClean1 + target(0.2, 0.4, 0.2)) << text("27.33", true) << kTable1
         << QStringLiteral("0.1972856") << pm1;
-    QTest::newRow("two ties in a row")
-        << t3 << (network({A, A, C, D, E}) + network({A, B, C, D, D}) + kClean3 + target(0.2, 0.4, 0.2))
-        << text("40.92", true) << kTable3 << QStringLiteral("0.2377757") << QStringLiteral("PM3");
+    QTest::newRow("two ties in a row") << t3
+                                       << (network({A, A, C, D, E}) + network({A, B, C, D, D}) + kClean3
+                                              + target(0.2, 0.4, 0.2))
+                                       << text("40.92", true) << kTable3 << QStringLiteral("0.2377757")
+                                       << QStringLiteral("PM3");
 }
 
 void TestProjMgmt::question() { checkRow(); }
@@ -168,12 +176,14 @@ void TestProjMgmt::shapeLadder_data()
     addColumns();
     const Script tail = target(0.2, 0.4, 0.2);
     QTest::newRow("0 first shape") << Generator(viaPmQuestions) << (Script{rnd(0, "shape")} + kClean1 + tail)
-                                   << text("27.33", true) << kTable1 << QStringLiteral("0.1972856") << QStringLiteral("PM1");
+                                   << text("27.33", true) << kTable1 << QStringLiteral("0.1972856")
+                                   << QStringLiteral("PM1");
     QTest::newRow("0.3299 first shape") << Generator(viaPmQuestions) << (Script{rnd(0.3299, "shape")} + kClean1 + tail)
                                         << text("27.33", true) << kTable1 << QStringLiteral("0.1972856")
                                         << QStringLiteral("PM1");
     QTest::newRow("0.33 second shape") << Generator(viaPmQuestions) << (Script{rnd(0.33, "shape")} + kClean2 + tail)
-                                       << text("28.67", true) << kTable2 << QStringLiteral("0.19886") << QStringLiteral("PM2");
+                                       << text("28.67", true) << kTable2 << QStringLiteral("0.19886")
+                                       << QStringLiteral("PM2");
     // Held in single precision the draw becomes 0.33 (a little above).
     QTest::newRow("0.3299999999 rounds up to 0.33: second shape")
         << Generator(viaPmQuestions) << (Script{rnd(0.3299999999, "shape")} + kClean2 + tail) << text("28.67", true)
@@ -182,7 +192,8 @@ void TestProjMgmt::shapeLadder_data()
                                          << text("28.67", true) << kTable2 << QStringLiteral("0.19886")
                                          << QStringLiteral("PM2");
     QTest::newRow("0.67 third shape") << Generator(viaPmQuestions) << (Script{rnd(0.67, "shape")} + kClean3 + tail)
-                                      << text("40.92", true) << kTable3 << QStringLiteral("0.2377757") << QStringLiteral("PM3");
+                                      << text("40.92", true) << kTable3 << QStringLiteral("0.2377757")
+                                      << QStringLiteral("PM3");
     QTest::newRow("0.9999 third shape") << Generator(viaPmQuestions) << (Script{rnd(0.9999, "shape")} + kClean3 + tail)
                                         << text("40.92", true) << kTable3 << QStringLiteral("0.2377757")
                                         << QStringLiteral("PM3");
@@ -229,8 +240,9 @@ void TestProjMgmt::endlessTiesEnd()
     QVERIFY(harness::runScripted(script, ProjMgmt::pmType2));
     const CurrentQuestion& q = questions::current();
     QCOMPARE(q.question, text("21", true));
-    QCOMPARE(q.File1, QStringLiteral("5!Activity!Preceded By!Optimistic Time!Most Likely Time!Pessimistic Time!4!4!4!4!4!"
-                                     "A!B!C!D!None!None!A and B!A and B!10!10!10!10!11!11!11!11!12!12!12!12!"));
+    QCOMPARE(q.File1,
+        QStringLiteral("5!Activity!Preceded By!Optimistic Time!Most Likely Time!Pessimistic Time!4!4!4!4!4!"
+                       "A!B!C!D!None!None!A and B!A and B!10!10!10!10!11!11!11!11!12!12!12!12!"));
     QCOMPARE(q.answerSt, QStringLiteral("0.01694754"));
 }
 

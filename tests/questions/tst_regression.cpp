@@ -8,6 +8,7 @@
 #include "questions/Regression.h"
 
 #include <QtTest>
+
 #include <cmath>
 #include <functional>
 
@@ -148,27 +149,24 @@ void TestRegression::inverse_data()
 
     QTest::newRow("2x2 worked example") << 2 << 2 << QList<double>{4, 7, 2, 6} << true
                                         << QList<double>{0.6, -0.7, -0.2, 0.4};
-    QTest::newRow("row interchange in the first column") << 2 << 2 << QList<double>{0, 1, 1, 0} << true
-                                                         << QList<double>{0, 1, 1, 0};
+    QTest::newRow("row interchange in the first column")
+        << 2 << 2 << QList<double>{0, 1, 1, 0} << true << QList<double>{0, 1, 1, 0};
     QTest::newRow("diagonal 2 3 4") << 3 << 3 << QList<double>{2, 0, 0, 0, 3, 0, 0, 0, 4} << true
                                     << QList<double>{0.5, 0, 0, 0, 1.0 / 3.0, 0, 0, 0, 0.25};
-    QTest::newRow("3x3 with a pivot from the last row")
-        << 3 << 3 << QList<double>{1, 2, 3, 0, 1, 4, 5, 6, 0} << true
-        << QList<double>{-24, 18, 5, 20, -15, -4, -5, 4, 1};
+    QTest::newRow("3x3 with a pivot from the last row") << 3 << 3 << QList<double>{1, 2, 3, 0, 1, 4, 5, 6, 0} << true
+                                                        << QList<double>{-24, 18, 5, 20, -15, -4, -5, 4, 1};
     QTest::newRow("tridiagonal 3x3") << 3 << 3 << QList<double>{2, -1, 0, -1, 2, -1, 0, -1, 2} << true
                                      << QList<double>{0.75, 0.5, 0.25, 0.5, 1, 0.5, 0.25, 0.5, 0.75};
     QTest::newRow("singular: last pivot 0") << 2 << 2 << QList<double>{1, 2, 2, 4} << false << QList<double>{};
     QTest::newRow("singular: a row of zeros") << 2 << 2 << QList<double>{1, 2, 0, 0} << false << QList<double>{};
-    QTest::newRow("singular: a zero pivot before the last") << 3 << 3 << QList<double>{1, 2, 3, 2, 4, 6, 1, 0, 1}
-                                                            << false << QList<double>{};
+    QTest::newRow("singular: a zero pivot before the last")
+        << 3 << 3 << QList<double>{1, 2, 3, 2, 4, 6, 1, 0, 1} << false << QList<double>{};
     // Entries below 1 are no sign of singularity.
-    QTest::newRow("half the identity") << 2 << 2 << QList<double>{0.5, 0, 0, 0.5} << true
-                                       << QList<double>{2, 0, 0, 2};
+    QTest::newRow("half the identity") << 2 << 2 << QList<double>{0.5, 0, 0, 0.5} << true << QList<double>{2, 0, 0, 2};
     QTest::newRow("size 1 below 1") << 1 << 1 << QList<double>{0.5} << true << QList<double>{2};
     QTest::newRow("size 1") << 1 << 1 << QList<double>{4} << true << QList<double>{0.25};
     QTest::newRow("size 0") << 0 << 2 << QList<double>{1, 0, 0, 1} << false << QList<double>{};
-    QTest::newRow("matrix smaller than the size") << 3 << 2 << QList<double>{4, 7, 2, 6} << false
-                                                  << QList<double>{};
+    QTest::newRow("matrix smaller than the size") << 3 << 2 << QList<double>{4, 7, 2, 6} << false << QList<double>{};
 }
 
 void TestRegression::inverse()
@@ -201,7 +199,8 @@ void TestRegression::inverse()
             const double expected = inverse[i * size + j];
             const double got = Regression::x_inv(i, j);
             QVERIFY2(std::fabs(got - expected) <= 1e-13 * std::max(1.0, std::fabs(expected)),
-                     qPrintable(QStringLiteral("(%1, %2): %3, expected %4").arg(i).arg(j).arg(got, 0, 'g', 17).arg(expected)));
+                qPrintable(
+                    QStringLiteral("(%1, %2): %3, expected %4").arg(i).arg(j).arg(got, 0, 'g', 17).arg(expected)));
         }
 }
 
@@ -253,15 +252,16 @@ void TestRegression::multipleRegression_data()
     QTest::addColumn<QString>("file1Head");
     QTest::addColumn<QString>("answer");
 
-    const QString head5 = QStringLiteral("6!Factor A!Factor B!Factor C!Factor D!Factor E!Result!500!500!500!500!500!500!");
+    const QString head5
+        = QStringLiteral("6!Factor A!Factor B!Factor C!Factor D!Factor E!Result!500!500!500!500!500!500!");
     const Script find5 = frame(0.1, 500) + coefficients({125, 250, 375, 500, 1000}) + runs(1) + exactFit(500, 5, 7);
 
     QTest::newRow("find: no factor chosen asks A")
         << (find5 + choices({999, 999, 999, 999, 999})) << QStringLiteral("NotCheckBox")
         << kFindOpening + QStringLiteral("A?") << head5 << QStringLiteral("3");
     QTest::newRow("find: B when its draw is below a fifth")
-        << (find5 + choices({1, 199, 1, 1, 1})) << QStringLiteral("NotCheckBox")
-        << kFindOpening + QStringLiteral("B?") << head5 << QStringLiteral("4");
+        << (find5 + choices({1, 199, 1, 1, 1})) << QStringLiteral("NotCheckBox") << kFindOpening + QStringLiteral("B?")
+        << head5 << QStringLiteral("4");
     QTest::newRow("find: A is never chosen by the loop, a draw equal to the bound passes on")
         << (find5 + choices({1, 200, 400, 599, 1})) << QStringLiteral("NotCheckBox")
         << kFindOpening + QStringLiteral("D?") << head5 << QStringLiteral("6");
@@ -270,32 +270,31 @@ void TestRegression::multipleRegression_data()
         << kFindOpening + QStringLiteral("E?") << head5 << QStringLiteral("10");
     QTest::newRow("find: seven factors, 899 runs, G")
         << (frame(0.9, 999) + coefficients({125, 250, 375, 500, 625, 750, 1000}) + runs(999) + exactFit(899, 7, 11)
-            + choices({999, 999, 999, 999, 999, 999, 857}))
+               + choices({999, 999, 999, 999, 999, 999, 857}))
         << QStringLiteral("NotCheckBox") << kFindOpening + QStringLiteral("G?")
-        << QStringLiteral("8!Factor A!Factor B!Factor C!Factor D!Factor E!Factor F!Factor G!Result!899!899!899!899!899!899!899!899!")
+        << QStringLiteral("8!Factor A!Factor B!Factor C!Factor D!Factor E!Factor F!Factor "
+                          "G!Result!899!899!899!899!899!899!899!899!")
         << QStringLiteral("10");
 
     // No factor acts and none is significant by chance.
     QTest::newRow("pick: no coefficient, '@' alone")
         << (frame(0.1, 499) + inactive() + inactive() + inactive() + inactive() + inactive() + runs(1)
-            + data(500, 5, fromSequence(3), fromSequence(5)))
+               + data(500, 5, fromSequence(3), fromSequence(5)))
         << QStringLiteral("CheckBox") << kPick << head5 << QStringLiteral("@");
     // B has no coefficient but its noise falls as its value rises: a
     // negative t far beyond the level.
-    QTest::newRow("pick: letters in order, a negative t included")
-        << (frame(0.1, 1) + active(125) + inactive() + active(250) + inactive() + active(1000) + runs(1)
-            + [] {
-                  auto values = fromSequence(9);
-                  auto noise = fromSequence(13);
-                  Script s;
-                  for (int i = 0; i < 500; ++i)
-                      for (int j = 0; j < 5; ++j) {
-                          const qint64 v = values(i, j);
-                          s << u(v, "factor value") << u(j == 1 ? 1000 - v : noise(i, j), "noise");
-                      }
-                  return s;
-              }())
-        << QStringLiteral("CheckBox") << kPick << head5 << QStringLiteral("@ABCE");
+    QTest::newRow("pick: letters in order, a negative t included") << (frame(0.1, 1) + active(125) + inactive()
+        + active(250) + inactive() + active(1000) + runs(1) + [] {
+              auto values = fromSequence(9);
+              auto noise = fromSequence(13);
+              Script s;
+              for (int i = 0; i < 500; ++i)
+                  for (int j = 0; j < 5; ++j) {
+                      const qint64 v = values(i, j);
+                      s << u(v, "factor value") << u(j == 1 ? 1000 - v : noise(i, j), "noise");
+                  }
+              return s;
+          }()) << QStringLiteral("CheckBox") << kPick << head5 << QStringLiteral("@ABCE");
 }
 
 void TestRegression::multipleRegression()
@@ -430,25 +429,25 @@ void TestRegression::coLinear_data()
     // Shuffle draws 4, 0, 2, 1 leave 3 first and 1 second: D, then B.
     QTest::newRow("pair drawn as D then B")
         << (Script{inRange(5, 7, 5, "k"), inRange(50, 500, 100, "sigma A"), inRange(50, 500, 200, "sigma B"),
-                   inRange(50, 500, 300, "sigma C"), inRange(50, 500, 400, "sigma D"), inRange(50, 500, 500, "sigma E"),
-                   rnd(0.5, "sign"), inRange(30, 50, 40, "slope"), inRange(0, 4, 4, "shuffle"),
-                   inRange(0, 3, 0, "shuffle"), inRange(0, 2, 2, "shuffle"), inRange(0, 1, 1, "shuffle"),
-                   inRange(200, 270, 200, "n")}
-            + table(200, 5, 3))
-        << 5 << 200 << 4.0
-        << QStringLiteral("5!Factor A!Factor B!Factor C!Factor D!Factor E!200!200!200!200!200!")
+                inRange(50, 500, 300, "sigma C"), inRange(50, 500, 400, "sigma D"), inRange(50, 500, 500, "sigma E"),
+                rnd(0.5, "sign"), inRange(30, 50, 40, "slope"), inRange(0, 4, 4, "shuffle"),
+                inRange(0, 3, 0, "shuffle"), inRange(0, 2, 2, "shuffle"), inRange(0, 1, 1, "shuffle"),
+                inRange(200, 270, 200, "n")}
+               + table(200, 5, 3))
+        << 5 << 200 << 4.0 << QStringLiteral("5!Factor A!Factor B!Factor C!Factor D!Factor E!200!200!200!200!200!")
         << QStringLiteral("12.3") << QStringLiteral("@BD");
     // Shuffle draws 1, 5, 4, 3, 2, 0 leave 6 first and 0 second: G, then A.
     QTest::newRow("seven factors, negative slope, pair G then A")
         << (Script{inRange(5, 7, 7, "k"), inRange(50, 500, 50, "sigma A"), inRange(50, 500, 60, "sigma B"),
-                   inRange(50, 500, 70, "sigma C"), inRange(50, 500, 80, "sigma D"), inRange(50, 500, 90, "sigma E"),
-                   inRange(50, 500, 100, "sigma F"), inRange(50, 500, 110, "sigma G"), rnd(0.4999, "sign"),
-                   inRange(30, 50, 30, "slope"), inRange(0, 6, 1, "shuffle"), inRange(0, 5, 5, "shuffle"),
-                   inRange(0, 4, 4, "shuffle"), inRange(0, 3, 3, "shuffle"), inRange(0, 2, 2, "shuffle"),
-                   inRange(0, 1, 0, "shuffle"), inRange(200, 270, 270, "n")}
-            + table(270, 7, 6))
+                inRange(50, 500, 70, "sigma C"), inRange(50, 500, 80, "sigma D"), inRange(50, 500, 90, "sigma E"),
+                inRange(50, 500, 100, "sigma F"), inRange(50, 500, 110, "sigma G"), rnd(0.4999, "sign"),
+                inRange(30, 50, 30, "slope"), inRange(0, 6, 1, "shuffle"), inRange(0, 5, 5, "shuffle"),
+                inRange(0, 4, 4, "shuffle"), inRange(0, 3, 3, "shuffle"), inRange(0, 2, 2, "shuffle"),
+                inRange(0, 1, 0, "shuffle"), inRange(200, 270, 270, "n")}
+               + table(270, 7, 6))
         << 7 << 270 << -3.0
-        << QStringLiteral("7!Factor A!Factor B!Factor C!Factor D!Factor E!Factor F!Factor G!270!270!270!270!270!270!270!")
+        << QStringLiteral(
+               "7!Factor A!Factor B!Factor C!Factor D!Factor E!Factor F!Factor G!270!270!270!270!270!270!270!")
         << QStringLiteral("6.2") << QStringLiteral("@AG");
 }
 
@@ -501,8 +500,7 @@ namespace {
 Script fourPoints(qint64 alpha, qint64 u)
 {
     return {w(700, "b1"), w(600, "b0"), inRange(4, 25, 4, "n"), w(100, "x"), w(200, "e"), w(300, "x"), w(900, "e"),
-            w(500, "x"), w(400, "e"), w(900, "x"), w(700, "e"), inRange(1, 20, alpha, "alpha"), w(600, "x0"),
-            w(u, "kind")};
+        w(500, "x"), w(400, "e"), w(900, "x"), w(700, "e"), inRange(1, 20, alpha, "alpha"), w(600, "x0"), w(u, "kind")};
 }
 
 const QString kFour = QStringLiteral("2!X!Y!4!4!55!65!75!95!160!215!210!265!");
@@ -521,57 +519,61 @@ void TestRegression::simpleRegression_data()
     QTest::newRow("u=0.1 slope") << fourPoints(5, 100) << open + QStringLiteral("the estimated x-coefficient?") << kFour
                                  << QStringLiteral("2.371429");
     QTest::newRow("u=0.2 lower slope limit, 2 degrees of freedom")
-        << fourPoints(5, 200) << open + QStringLiteral("the lower 95% confidence limit(one-sided) for the x-coefficient?")
-        << kFour << QStringLiteral("0.6555646");
+        << fourPoints(5, 200)
+        << open + QStringLiteral("the lower 95% confidence limit(one-sided) for the x-coefficient?") << kFour
+        << QStringLiteral("0.6555646");
     QTest::newRow("u=0.3 upper slope limit")
-        << fourPoints(5, 300) << open + QStringLiteral("the upper 95% confidence limit(one-sided) for the x-coefficient?")
-        << kFour << QStringLiteral("4.087293");
+        << fourPoints(5, 300)
+        << open + QStringLiteral("the upper 95% confidence limit(one-sided) for the x-coefficient?") << kFour
+        << QStringLiteral("4.087293");
     QTest::newRow("u=0.4 correlation") << fourPoints(5, 400) << open + QStringLiteral("the correlation coefficient?")
                                        << kFour << QStringLiteral("0.9437304");
     QTest::newRow("u=0.5 determination") << fourPoints(5, 500)
                                          << open + QStringLiteral("the coefficient of determination?") << kFour
                                          << QStringLiteral("0.890627");
-    QTest::newRow("u=0.6 expected y") << fourPoints(5, 600) << open + QStringLiteral("expected value of y given x = 80?")
-                                      << kFour << QStringLiteral("230.2857");
+    QTest::newRow("u=0.6 expected y") << fourPoints(5, 600)
+                                      << open + QStringLiteral("expected value of y given x = 80?") << kFour
+                                      << QStringLiteral("230.2857");
     QTest::newRow("u=0.7 lower confidence limit for y")
         << fourPoints(5, 700)
-        << open + QStringLiteral("lower 95% confidence limit(one-sided) for the predicted value of y when x = 80?") << kFour
-        << QStringLiteral("201.8313");
+        << open + QStringLiteral("lower 95% confidence limit(one-sided) for the predicted value of y when x = 80?")
+        << kFour << QStringLiteral("201.8313");
     QTest::newRow("u=0.8 lower prediction limit")
         << fourPoints(5, 800)
-        << open + QStringLiteral("lower 95% prediction limit(one-sided) for the predicted value of y when x = 80?") << kFour
-        << QStringLiteral("172.0979");
+        << open + QStringLiteral("lower 95% prediction limit(one-sided) for the predicted value of y when x = 80?")
+        << kFour << QStringLiteral("172.0979");
     QTest::newRow("u=0.899 lower prediction limit")
         << fourPoints(5, 899)
-        << open + QStringLiteral("lower 95% prediction limit(one-sided) for the predicted value of y when x = 80?") << kFour
-        << QStringLiteral("172.0979");
+        << open + QStringLiteral("lower 95% prediction limit(one-sided) for the predicted value of y when x = 80?")
+        << kFour << QStringLiteral("172.0979");
     QTest::newRow("u=0.9 upper confidence limit for y")
         << fourPoints(5, 900)
-        << open + QStringLiteral("upper 95% confidence limit(one-sided) for the predicted value of y when x = 80?") << kFour
-        << QStringLiteral("258.7401");
+        << open + QStringLiteral("upper 95% confidence limit(one-sided) for the predicted value of y when x = 80?")
+        << kFour << QStringLiteral("258.7401");
     QTest::newRow("u=1 upper confidence limit for y")
         << fourPoints(5, 1000)
-        << open + QStringLiteral("upper 95% confidence limit(one-sided) for the predicted value of y when x = 80?") << kFour
-        << QStringLiteral("258.7401");
-    QTest::newRow("alpha 0.20 gives 80") << fourPoints(20, 200)
-                                         << open + QStringLiteral("the lower 80% confidence limit(one-sided) for the x-coefficient?")
+        << open + QStringLiteral("upper 95% confidence limit(one-sided) for the predicted value of y when x = 80?")
+        << kFour << QStringLiteral("258.7401");
+    QTest::newRow("alpha 0.20 gives 80") << fourPoints(
+        20, 200) << open + QStringLiteral("the lower 80% confidence limit(one-sided) for the x-coefficient?")
                                          << kFour << QStringLiteral("1.748155");
-    QTest::newRow("alpha 0.01 gives 99") << fourPoints(1, 300)
-                                         << open + QStringLiteral("the upper 99% confidence limit(one-sided) for the x-coefficient?")
+    QTest::newRow("alpha 0.01 gives 99") << fourPoints(
+        1, 300) << open + QStringLiteral("the upper 99% confidence limit(one-sided) for the x-coefficient?")
                                          << kFour << QStringLiteral("6.463994");
 
     // Negative slope: b1 = -5, b0 = -200, five points.
     QTest::newRow("negative slope makes r negative")
         << (Script{w(0, "b1"), w(0, "b0"), inRange(4, 25, 5, "n"), w(0, "x"), w(1000, "e"), w(250, "x"), w(0, "e"),
-                   w(500, "x"), w(500, "e"), w(750, "x"), w(250, "e"), w(1000, "x"), w(750, "e"),
-                   inRange(1, 20, 10, "alpha"), w(500, "x0"), w(450, "kind")})
+               w(500, "x"), w(500, "e"), w(750, "x"), w(250, "e"), w(1000, "x"), w(750, "e"),
+               inRange(1, 20, 10, "alpha"), w(500, "x0"), w(450, "kind")})
         << open + QStringLiteral("the correlation coefficient?")
-        << QStringLiteral("2!X!Y!5!5!50!62.5!75!87.5!100!-400!-512.5!-550!-625!-662.5!") << QStringLiteral("-0.9814955");
+        << QStringLiteral("2!X!Y!5!5!50!62.5!75!87.5!100!-400!-512.5!-550!-625!-662.5!")
+        << QStringLiteral("-0.9814955");
     // At x0 = mean of x the limits for y are narrowest.
     QTest::newRow("x0 at the mean of x, lower prediction limit")
         << (Script{w(0, "b1"), w(0, "b0"), inRange(4, 25, 5, "n"), w(0, "x"), w(1000, "e"), w(250, "x"), w(0, "e"),
-                   w(500, "x"), w(500, "e"), w(750, "x"), w(250, "e"), w(1000, "x"), w(750, "e"),
-                   inRange(1, 20, 10, "alpha"), w(500, "x0"), w(850, "kind")})
+               w(500, "x"), w(500, "e"), w(750, "x"), w(250, "e"), w(1000, "x"), w(750, "e"),
+               inRange(1, 20, 10, "alpha"), w(500, "x0"), w(850, "kind")})
         << open + QStringLiteral("lower 90% prediction limit(one-sided) for the predicted value of y when x = 75?")
         << QStringLiteral("2!X!Y!5!5!50!62.5!75!87.5!100!-400!-512.5!-550!-625!-662.5!") << QStringLiteral("-590.7384");
 
@@ -586,15 +588,16 @@ void TestRegression::simpleRegression_data()
     }
     many << inRange(1, 20, 5, "alpha") << w(1000, "x0") << w(750, "kind");
     QTest::newRow("25 points, lower confidence limit for y")
-        << many << open + QStringLiteral("lower 95% confidence limit(one-sided) for the predicted value of y when x = 100?")
+        << many
+        << open + QStringLiteral("lower 95% confidence limit(one-sided) for the predicted value of y when x = 100?")
         << QStringLiteral("2!X!Y!25!25!") + xs + ys << QStringLiteral("256.2962");
 
     // Points exactly on a line: no residual, the limits close on the
     // estimates.
     const auto onLine = [](qint64 u) {
         return Script{w(700, "b1"), w(600, "b0"), inRange(4, 25, 4, "n"), w(100, "x"), w(300, "e"), w(300, "x"),
-                      w(300, "e"), w(500, "x"), w(300, "e"), w(900, "x"), w(300, "e"), inRange(1, 20, 5, "alpha"),
-                      w(600, "x0"), w(u, "kind")};
+            w(300, "e"), w(500, "x"), w(300, "e"), w(900, "x"), w(300, "e"), inRange(1, 20, 5, "alpha"), w(600, "x0"),
+            w(u, "kind")};
     };
     const QString lineData = QStringLiteral("2!X!Y!4!4!55!65!75!95!165!185!205!245!");
     QTest::newRow("on a line: lower slope limit is the slope")
@@ -604,19 +607,21 @@ void TestRegression::simpleRegression_data()
         << onLine(300) << open + QStringLiteral("the upper 95% confidence limit(one-sided) for the x-coefficient?")
         << lineData << QStringLiteral("2");
     QTest::newRow("on a line: prediction limit is the expected value")
-        << onLine(800) << open + QStringLiteral("lower 95% prediction limit(one-sided) for the predicted value of y when x = 80?")
+        << onLine(800)
+        << open + QStringLiteral("lower 95% prediction limit(one-sided) for the predicted value of y when x = 80?")
         << lineData << QStringLiteral("215");
-    QTest::newRow("on a line: correlation 1") << onLine(400) << open + QStringLiteral("the correlation coefficient?")
-                                              << lineData << QStringLiteral("1");
+    QTest::newRow("on a line: correlation 1")
+        << onLine(400) << open + QStringLiteral("the correlation coefficient?") << lineData << QStringLiteral("1");
     // These sums leave s² at about -2.6e-11.
     const auto negative = [](qint64 u) {
         return Script{w(137, "b1"), w(582, "b0"), inRange(4, 25, 4, "n"), w(867, "x"), w(261, "e"), w(821, "x"),
-                      w(261, "e"), w(782, "x"), w(261, "e"), w(64, "x"), w(261, "e"), inRange(1, 20, 5, "alpha"),
-                      w(600, "x0"), w(u, "kind")};
+            w(261, "e"), w(782, "x"), w(261, "e"), w(64, "x"), w(261, "e"), inRange(1, 20, 5, "alpha"), w(600, "x0"),
+            w(u, "kind")};
     };
     const QString negativeData = QStringLiteral("2!X!Y!4!4!93.4!91.1!89.1!53.2!-293.192!-284.843!-277.583!-147.266!");
     QTest::newRow("on a line, s² below 0 by rounding: prediction limit is the expected value")
-        << negative(800) << open + QStringLiteral("lower 95% prediction limit(one-sided) for the predicted value of y when x = 80?")
+        << negative(800)
+        << open + QStringLiteral("lower 95% prediction limit(one-sided) for the predicted value of y when x = 80?")
         << negativeData << QStringLiteral("-244.55");
     QTest::newRow("on a line, s² below 0 by rounding: upper slope limit is the slope")
         << negative(300) << open + QStringLiteral("the upper 95% confidence limit(one-sided) for the x-coefficient?")
@@ -626,7 +631,7 @@ void TestRegression::simpleRegression_data()
 void TestRegression::simpleRegression()
 {
     harness::checkScripted(Regression::simple_regression_linear_basics, QStringLiteral("Regression"),
-                           QStringLiteral("simple_regression_linear_basics"));
+        QStringLiteral("simple_regression_linear_basics"));
 }
 
 void TestRegression::simpleRegressionWithoutSpread_data()
@@ -634,21 +639,18 @@ void TestRegression::simpleRegressionWithoutSpread_data()
     QTest::addColumn<Script>("script");
     QTest::addColumn<QString>("file1");
 
-    QTest::newRow("all x equal")
-        << Script{w(700, "b1"), w(600, "b0"), inRange(4, 25, 4, "n"), w(500, "x"), w(200, "e"), w(500, "x"), w(900, "e"),
-                  w(500, "x"), w(400, "e"), w(500, "x"), w(700, "e"), inRange(1, 20, 5, "alpha"), w(600, "x0")}
-        << QStringLiteral("2!X!Y!4!4!75!75!75!75!200!235!210!225!");
+    QTest::newRow("all x equal") << Script{w(700, "b1"), w(600, "b0"), inRange(4, 25, 4, "n"), w(500, "x"), w(200, "e"),
+        w(500, "x"), w(900, "e"), w(500, "x"), w(400, "e"), w(500, "x"), w(700, "e"), inRange(1, 20, 5, "alpha"),
+        w(600, "x0")} << QStringLiteral("2!X!Y!4!4!75!75!75!75!200!235!210!225!");
     // Five times 50.1: the corrected sum of squares comes out about 2e-12,
     // not 0.
-    QTest::newRow("all x equal, sums that do not cancel")
-        << Script{w(700, "b1"), w(600, "b0"), inRange(4, 25, 5, "n"), w(2, "x"), w(200, "e"), w(2, "x"), w(900, "e"),
-                  w(2, "x"), w(400, "e"), w(2, "x"), w(700, "e"), w(2, "x"), w(0, "e"), inRange(1, 20, 5, "alpha"),
-                  w(600, "x0")}
-        << QStringLiteral("2!X!Y!5!5!50.1!50.1!50.1!50.1!50.1!150.2!185.2!160.2!175.2!140.2!");
-    QTest::newRow("all y equal")
-        << Script{w(500, "b1"), w(600, "b0"), inRange(4, 25, 4, "n"), w(100, "x"), w(202, "e"), w(300, "x"), w(202, "e"),
-                  w(500, "x"), w(202, "e"), w(900, "x"), w(202, "e"), inRange(1, 20, 5, "alpha"), w(600, "x0")}
-        << QStringLiteral("2!X!Y!4!4!55!65!75!95!50.1!50.1!50.1!50.1!");
+    QTest::newRow("all x equal, sums that do not cancel") << Script{w(700, "b1"), w(600, "b0"), inRange(4, 25, 5, "n"),
+        w(2, "x"), w(200, "e"), w(2, "x"), w(900, "e"), w(2, "x"), w(400, "e"), w(2, "x"), w(700, "e"), w(2, "x"),
+        w(0, "e"), inRange(1, 20, 5, "alpha"),
+        w(600, "x0")} << QStringLiteral("2!X!Y!5!5!50.1!50.1!50.1!50.1!50.1!150.2!185.2!160.2!175.2!140.2!");
+    QTest::newRow("all y equal") << Script{w(500, "b1"), w(600, "b0"), inRange(4, 25, 4, "n"), w(100, "x"), w(202, "e"),
+        w(300, "x"), w(202, "e"), w(500, "x"), w(202, "e"), w(900, "x"), w(202, "e"), inRange(1, 20, 5, "alpha"),
+        w(600, "x0")} << QStringLiteral("2!X!Y!4!4!55!65!75!95!50.1!50.1!50.1!50.1!");
 }
 
 void TestRegression::simpleRegressionWithoutSpread()

@@ -9,6 +9,7 @@
 #include "questions/Regression.h"
 
 #include <QtTest>
+
 #include <algorithm>
 #include <boost/math/distributions/students_t.hpp>
 #include <cmath>
@@ -29,7 +30,7 @@ QString letter(int f) { return QString(QChar(char16_t('A' + f))); }
 // Least squares with an intercept by Householder reflections.
 struct Fit {
     bool ok = false;
-    std::vector<Real> b;  // b[0] the intercept, b[f + 1] factor f
+    std::vector<Real> b; // b[0] the intercept, b[f + 1] factor f
     std::vector<Real> se; // standard errors, same indexes
     int df = 0;
 };
@@ -137,7 +138,8 @@ private slots:
 
 void TestRegressionExact::multipleRegression()
 {
-    const QRegularExpression find(QStringLiteral("^Using a linear model, what is the estimated coefficient for factor ([A-G])\\?$"));
+    const QRegularExpression find(
+        QStringLiteral("^Using a linear model, what is the estimated coefficient for factor ([A-G])\\?$"));
     const QString pick = QStringLiteral("Select ALL of the factors that are significant at a level of 1%.");
     int nearLevel = 0;
     harness::ExactRun run("Multiple_Regression", 2400);
@@ -238,16 +240,20 @@ void TestRegressionExact::coLinear()
     }
     run.verify();
     qInfo("co-linear: the pair's correlation is at least %.6f, any other pair's at most %.3f", weakestPair,
-          strongestOther);
+        strongestOther);
 }
 
 void TestRegressionExact::simpleRegression()
 {
-    const QRegularExpression re(QStringLiteral(
-        "^Using a linear model, what is (?:the (estimated y-intercept|estimated x-coefficient|correlation coefficient|"
-        "coefficient of determination)|the (lower|upper) (\\d+)% confidence limit\\(one-sided\\) for the x-coefficient|"
-        "expected value of y given x = ") + kNum + QStringLiteral("|(lower|upper) (\\d+)% (confidence|prediction) "
-        "limit\\(one-sided\\) for the predicted value of y when x = ") + kNum + QStringLiteral(")\\?$"));
+    const QRegularExpression re(QStringLiteral("^Using a linear model, what is (?:the (estimated y-intercept|estimated "
+                                               "x-coefficient|correlation coefficient|"
+                                               "coefficient of determination)|the (lower|upper) (\\d+)% confidence "
+                                               "limit\\(one-sided\\) for the x-coefficient|"
+                                               "expected value of y given x = ")
+        + kNum
+        + QStringLiteral("|(lower|upper) (\\d+)% (confidence|prediction) "
+                         "limit\\(one-sided\\) for the predicted value of y when x = ")
+        + kNum + QStringLiteral(")\\?$"));
     int refused = 0;
     harness::ExactRun run("simple_regression_linear_basics", 20000);
     while (run.next()) {
@@ -280,10 +286,10 @@ void TestRegressionExact::simpleRegression()
         Real exact = 0;
         if (!m.captured(1).isEmpty()) {
             kind = m.captured(1);
-            exact = kind == QLatin1String("estimated y-intercept")   ? a
+            exact = kind == QLatin1String("estimated y-intercept") ? a
                 : kind == QLatin1String("estimated x-coefficient") ? b
                 : kind == QLatin1String("correlation coefficient") ? r
-                                                                     : r * r;
+                                                                   : r * r;
         } else if (!m.captured(2).isEmpty()) {
             kind = m.captured(2) + QStringLiteral(" x-coefficient limit");
             const Real half = t * std::sqrt(s2 / sxx);
@@ -297,7 +303,8 @@ void TestRegressionExact::simpleRegression()
             } else {
                 const bool prediction = m.captured(7) == QLatin1String("prediction");
                 kind = m.captured(5) + QLatin1Char(' ') + m.captured(7) + QStringLiteral(" limit for y");
-                const Real half = t * std::sqrt(s2) * std::sqrt((prediction ? 1 : 0) + Real(1) / n + (x0 - mx) * (x0 - mx) / sxx);
+                const Real half
+                    = t * std::sqrt(s2) * std::sqrt((prediction ? 1 : 0) + Real(1) / n + (x0 - mx) * (x0 - mx) / sxx);
                 exact = m.captured(5) == QLatin1String("lower") ? y0 - half : y0 + half;
             }
         }

@@ -17,20 +17,21 @@ private slots:
 
 namespace {
 
-const QString kAsDecimal = QStringLiteral("  Enter your answer as a decimal, not a percent (for example enter 0.98, not 98%).");
+const QString kAsDecimal
+    = QStringLiteral("  Enter your answer as a decimal, not a percent (for example enter 0.98, not 98%).");
 
 QString system(const char* count, const char* how, const char* whose, const char* value, const char* asked)
 {
     return QStringLiteral("A system consists of ") + QLatin1String(count) + QStringLiteral(" components in ")
         + QLatin1String(how) + QStringLiteral(".  The reliability of ") + QLatin1String(whose) + QStringLiteral(" is ")
-        + QLatin1String(value) + QStringLiteral(".  What is the ") + QLatin1String(asked) + QStringLiteral(" reliability?")
-        + kAsDecimal;
+        + QLatin1String(value) + QStringLiteral(".  What is the ") + QLatin1String(asked)
+        + QStringLiteral(" reliability?") + kAsDecimal;
 }
 
 QString demonstrate(const char* reliability, const char* confidence)
 {
-    return QStringLiteral("A component must demonstrate ") + QLatin1String(reliability) + QStringLiteral("% reliability with ")
-        + QLatin1String(confidence)
+    return QStringLiteral("A component must demonstrate ") + QLatin1String(reliability)
+        + QStringLiteral("% reliability with ") + QLatin1String(confidence)
         + QStringLiteral("% confidence.  How many components must be tested with no failures meet these requirements?");
 }
 
@@ -43,15 +44,19 @@ QString weibullEnd(const char* shape, const char* confidence, const char* at)
 
 QString noFailure(const char* n, const char* T, const char* shape, const char* confidence, const char* at)
 {
-    return QLatin1String(n) + QStringLiteral(" units are placed on a test stand; there are no failures and the units were removed from testing after ")
+    return QLatin1String(n)
+        + QStringLiteral(
+            " units are placed on a test stand; there are no failures and the units were removed from testing after ")
         + QLatin1String(T) + weibullEnd(shape, confidence, at);
 }
 
-QString oneFailure(const char* n, const char* f, const char* T, const char* shape, const char* confidence, const char* at)
+QString oneFailure(
+    const char* n, const char* f, const char* T, const char* shape, const char* confidence, const char* at)
 {
-    return QLatin1String(n) + QStringLiteral(" units are placed on a test stand; a unit fails after ") + QLatin1String(f)
-        + QStringLiteral(" hours of testing, and the remaining units were removed from testing after ") + QLatin1String(T)
-        + weibullEnd(shape, confidence, at);
+    return QLatin1String(n) + QStringLiteral(" units are placed on a test stand; a unit fails after ")
+        + QLatin1String(f)
+        + QStringLiteral(" hours of testing, and the remaining units were removed from testing after ")
+        + QLatin1String(T) + weibullEnd(shape, confidence, at);
 }
 
 Draw kind(double v) { return rnd(v, "kind"); }
@@ -96,27 +101,25 @@ void TestReliability::reliability_data()
     QTest::newRow("kind 0.6 demonstration, 98% with 99%: 228 units")
         << Script{kind(0.6), level(0.9), inRange(80, 98, 98, "reliability")} << demonstrate("98", "99")
         << QStringLiteral("228");
-    QTest::newRow("demonstration, 80% with 80%: 8 units, rounded up from 7.2")
-        << Script{kind(0.7999), level(0.6), inRange(80, 98, 80, "reliability")} << demonstrate("80", "80")
-        << QStringLiteral("8");
-    QTest::newRow("demonstration, 85% with 85%: 12 units, rounded up from 11.7")
-        << Script{kind(0.7), level(0.4), inRange(80, 98, 85, "reliability")} << demonstrate("85", "85")
-        << QStringLiteral("12");
+    QTest::newRow("demonstration, 80% with 80%: 8 units, rounded up from 7.2") << Script{kind(0.7999), level(0.6),
+        inRange(80, 98, 80, "reliability")} << demonstrate("80", "80") << QStringLiteral("8");
+    QTest::newRow("demonstration, 85% with 85%: 12 units, rounded up from 11.7") << Script{kind(0.7), level(0.4),
+        inRange(80, 98, 85, "reliability")} << demonstrate("85", "85") << QStringLiteral("12");
     QTest::newRow("kind 0.8 Weibull, no failure: the worked example")
         << Script{kind(0.8), level(0.2), inRange(3, 12, 10, "units"), inRange(100, 300, 200, "T"), rnd(0.4, "t"),
-                  rnd(0.18, "shape"), rnd(0.4999, "failure")}
+               rnd(0.18, "shape"), rnd(0.4999, "failure")}
         << noFailure("10", "200", "2", "90", "150") << QStringLiteral("0.8785167");
     QTest::newRow("Weibull, one failure at 170 hours")
         << Script{kind(0.9), level(0.2), inRange(3, 12, 10, "units"), inRange(100, 300, 200, "T"), rnd(0.4, "t"),
-                  rnd(0.18, "shape"), rnd(0.5, "failure"), rnd(0.2, "f")}
+               rnd(0.18, "shape"), rnd(0.5, "failure"), rnd(0.2, "f")}
         << oneFailure("10", "170", "200", "2", "90", "150") << QStringLiteral("0.7984823");
     QTest::newRow("Weibull, 3 units, 100 hours, shape 6.1")
         << Script{kind(0.999), level(0.0), inRange(3, 12, 3, "units"), inRange(100, 300, 100, "T"), rnd(0.999, "t"),
-                  rnd(0.999, "shape"), rnd(0.7, "failure"), rnd(0.0, "f")}
+               rnd(0.999, "shape"), rnd(0.7, "failure"), rnd(0.0, "f")}
         << oneFailure("3", "90", "100", "6.1", "95", "40") << QStringLiteral("0.9930054");
     QTest::newRow("Weibull, 12 units, 300 hours, shape 1.1, 99%")
         << Script{kind(0.85), level(0.999), inRange(3, 12, 12, "units"), inRange(100, 300, 300, "T"), rnd(0.0, "t"),
-                  rnd(0.0, "shape"), rnd(0.1, "failure")}
+               rnd(0.0, "shape"), rnd(0.1, "failure")}
         << noFailure("12", "300", "1.1", "99", "290") << QStringLiteral("0.6909289");
 }
 

@@ -6,6 +6,7 @@
 #include "questions/SPC.h"
 
 #include <QtTest>
+
 #include <cmath>
 
 using namespace platform::testing;
@@ -30,12 +31,22 @@ constexpr double kUnchanged = 777.0;
 
 enum Routine { Subgroups, Individuals };
 
-const QString kRange = QStringLiteral("Given the data below, what is the upper control limit for the Range control chart?  Please enter your answer with at least 4 significant digits.");
-const QString kXbarLower = QStringLiteral("Given the data below and using the average range, what is the lower control limit for the X-bar control chart?  Please enter your answer with at least 4 significant digits.");
-const QString kXbarUpper = QStringLiteral("Given the data below and using the average range, what is the upper control limit for the X-bar control chart?  Please enter your answer with at least 4 significant digits.");
-const QString kS = QStringLiteral("Given the data below, what is the upper control limit for the S control chart?  Please enter your answer with at least 4 significant digits.");
-const QString kIndividualX = QStringLiteral("Given the data below and using the moving range, what is the upper control limit for the Individual X control chart?  Please enter your answer with at least 4 significant digits.");
-const QString kMovingRange = QStringLiteral("Given the data below, what is the upper control limit for the Moving Range control chart?  Please enter your answer with at least 4 significant digits.");
+const QString kRange = QStringLiteral("Given the data below, what is the upper control limit for the Range control "
+                                      "chart?  Please enter your answer with at least 4 significant digits.");
+const QString kXbarLower
+    = QStringLiteral("Given the data below and using the average range, what is the lower control limit for the X-bar "
+                     "control chart?  Please enter your answer with at least 4 significant digits.");
+const QString kXbarUpper
+    = QStringLiteral("Given the data below and using the average range, what is the upper control limit for the X-bar "
+                     "control chart?  Please enter your answer with at least 4 significant digits.");
+const QString kS = QStringLiteral("Given the data below, what is the upper control limit for the S control chart?  "
+                                  "Please enter your answer with at least 4 significant digits.");
+const QString kIndividualX
+    = QStringLiteral("Given the data below and using the moving range, what is the upper control limit for the "
+                     "Individual X control chart?  Please enter your answer with at least 4 significant digits.");
+const QString kMovingRange
+    = QStringLiteral("Given the data below, what is the upper control limit for the Moving Range control chart?  "
+                     "Please enter your answer with at least 4 significant digits.");
 
 Draw u(qint64 k, const char* name) { return inRange(1, 999, k, name); }
 
@@ -77,10 +88,7 @@ QString table(qint64 n, qint64 k)
 
 } // namespace
 
-void TestSpc::init()
-{
-    SPC::reset();
-}
+void TestSpc::init() { SPC::reset(); }
 
 void TestSpc::limits_data()
 {
@@ -98,15 +106,14 @@ void TestSpc::limits_data()
                                     << 15.5805 << 4.791953 << 9.009;
     QTest::newRow("subgroups of 2") << int(Subgroups) << 2 << 2 << Rows{{1, 3}, {2, 6}} << true << -2.64 << 8.64
                                     << 6.930354 << 9.801;
-    QTest::newRow("a subgroup of equal values") << int(Subgroups) << 3 << 2 << Rows{{5, 5, 5}, {4, 6, 8}} << true
-                                                << 3.454 << 7.546 << 2.568 << 5.148;
+    QTest::newRow("a subgroup of equal values")
+        << int(Subgroups) << 3 << 2 << Rows{{5, 5, 5}, {4, 6, 8}} << true << 3.454 << 7.546 << 2.568 << 5.148;
     QTest::newRow("subgroup size 11 has no factors")
-        << int(Subgroups) << 11 << 2
-        << Rows{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 35}} << true << 5.5 << 5.5 << 0.0
-        << 0.0;
+        << int(Subgroups) << 11 << 2 << Rows{{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 35}}
+        << true << 5.5 << 5.5 << 0.0 << 0.0;
     QTest::newRow("first rows and columns of a larger table")
-        << int(Subgroups) << 2 << 2 << Rows{{1, 3, 99}, {2, 6, 99}, {99, 99, 99}} << true << -2.64 << 8.64
-        << 6.930354 << 9.801;
+        << int(Subgroups) << 2 << 2 << Rows{{1, 3, 99}, {2, 6, 99}, {99, 99, 99}} << true << -2.64 << 8.64 << 6.930354
+        << 9.801;
     // The running extremes start from the subgroup's own values.
     QTest::newRow("negative values") << int(Subgroups) << 2 << 2 << Rows{{-5, -3}, {-4, -1}} << true << -7.95 << 1.45
                                      << 5.775294 << 8.1675;
@@ -114,18 +121,18 @@ void TestSpc::limits_data()
                                           << true << 2e6 - 3.64 << 2e6 + 7.64 << 6.930354 << 9.801;
     QTest::newRow("individual values 10 12 11 15") << int(Individuals) << 1 << 4 << Rows{{10}, {12}, {11}, {15}} << true
                                                    << 5.794337 << 18.205663 << 7.623 << kUnchanged;
-    QTest::newRow("individual values 1 3 2") << int(Individuals) << 1 << 3 << Rows{{1}, {3}, {2}} << true << -1.989355
-                                             << 5.989355 << 4.9005 << kUnchanged;
+    QTest::newRow("individual values 1 3 2")
+        << int(Individuals) << 1 << 3 << Rows{{1}, {3}, {2}} << true << -1.989355 << 5.989355 << 4.9005 << kUnchanged;
     QTest::newRow("individual values read from column 0")
         << int(Individuals) << 1 << 3 << Rows{{1, 50}, {3, -50}, {2, 0}} << true << -1.989355 << 5.989355 << 4.9005
         << kUnchanged;
 
     // Sizes the table cannot serve write nothing.
     const Rows twoByThree{{1, 2, 3}, {4, 5, 6}};
-    QTest::newRow("more subgroups than rows") << int(Subgroups) << 3 << 3 << twoByThree << false << kUnchanged
-                                              << kUnchanged << kUnchanged << kUnchanged;
-    QTest::newRow("larger subgroups than columns") << int(Subgroups) << 4 << 2 << twoByThree << false << kUnchanged
-                                                   << kUnchanged << kUnchanged << kUnchanged;
+    QTest::newRow("more subgroups than rows")
+        << int(Subgroups) << 3 << 3 << twoByThree << false << kUnchanged << kUnchanged << kUnchanged << kUnchanged;
+    QTest::newRow("larger subgroups than columns")
+        << int(Subgroups) << 4 << 2 << twoByThree << false << kUnchanged << kUnchanged << kUnchanged << kUnchanged;
     QTest::newRow("no subgroups") << int(Subgroups) << 3 << 0 << twoByThree << false << kUnchanged << kUnchanged
                                   << kUnchanged << kUnchanged;
     QTest::newRow("subgroup size 0") << int(Subgroups) << 0 << 2 << twoByThree << false << kUnchanged << kUnchanged
@@ -222,14 +229,14 @@ void TestSpc::questions_data()
     const Script singles = head(299, 1, 30) + deviates(1, 30);
     QTest::newRow("size draw 0.299 gives individual values; u 0.001 Individual X")
         << (singles + Script{u(1, "variant")}) << kIndividualX << table(1, 30) << "106.3191";
-    QTest::newRow("individual u 0.249 never Range") << (singles + Script{u(249, "variant")}) << kIndividualX
-                                                    << table(1, 30) << "106.3191";
+    QTest::newRow("individual u 0.249 never Range")
+        << (singles + Script{u(249, "variant")}) << kIndividualX << table(1, 30) << "106.3191";
     QTest::newRow("individual u 0.5") << (singles + Script{u(500, "variant")}) << kIndividualX << table(1, 30)
                                       << "106.3191";
     QTest::newRow("individual u 0.749") << (singles + Script{u(749, "variant")}) << kIndividualX << table(1, 30)
                                         << "106.3191";
-    QTest::newRow("individual u 0.75 Moving Range") << (singles + Script{u(750, "variant")}) << kMovingRange
-                                                    << table(1, 30) << "6.534";
+    QTest::newRow("individual u 0.75 Moving Range")
+        << (singles + Script{u(750, "variant")}) << kMovingRange << table(1, 30) << "6.534";
     QTest::newRow("individual u 0.999, 50 values")
         << (head(1, 1, 50) + deviates(1, 50) + Script{u(999, "variant")}) << kMovingRange << table(1, 50) << "6.534";
 

@@ -8,6 +8,7 @@
 #include "questions/SPC.h"
 
 #include <QtTest>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -24,14 +25,18 @@ Kind kindOf(const QString& question)
 {
     const QList<std::pair<Kind, QString>> texts{
         {Kind::Range, "Given the data below, what is the upper control limit for the Range control chart?"},
-        {Kind::XbarLower, "Given the data below and using the average range, what is the lower control limit for the "
-                          "X-bar control chart?"},
-        {Kind::XbarUpper, "Given the data below and using the average range, what is the upper control limit for the "
-                          "X-bar control chart?"},
+        {Kind::XbarLower,
+            "Given the data below and using the average range, what is the lower control limit for the "
+            "X-bar control chart?"},
+        {Kind::XbarUpper,
+            "Given the data below and using the average range, what is the upper control limit for the "
+            "X-bar control chart?"},
         {Kind::S, "Given the data below, what is the upper control limit for the S control chart?"},
-        {Kind::IndividualX, "Given the data below and using the moving range, what is the upper control limit for the "
-                            "Individual X control chart?"},
-        {Kind::MovingRange, "Given the data below, what is the upper control limit for the Moving Range control chart?"},
+        {Kind::IndividualX,
+            "Given the data below and using the moving range, what is the upper control limit for the "
+            "Individual X control chart?"},
+        {Kind::MovingRange,
+            "Given the data below, what is the upper control limit for the Moving Range control chart?"},
     };
     for (const auto& [kind, text] : texts)
         if (question == text + kClosing)
@@ -42,13 +47,20 @@ Kind kindOf(const QString& question)
 QString name(Kind k)
 {
     switch (k) {
-    case Kind::Range: return QStringLiteral("Range upper");
-    case Kind::XbarLower: return QStringLiteral("X-bar lower");
-    case Kind::XbarUpper: return QStringLiteral("X-bar upper");
-    case Kind::S: return QStringLiteral("S upper");
-    case Kind::IndividualX: return QStringLiteral("Individual X upper");
-    case Kind::MovingRange: return QStringLiteral("Moving Range upper");
-    case Kind::Unknown: break;
+    case Kind::Range:
+        return QStringLiteral("Range upper");
+    case Kind::XbarLower:
+        return QStringLiteral("X-bar lower");
+    case Kind::XbarUpper:
+        return QStringLiteral("X-bar upper");
+    case Kind::S:
+        return QStringLiteral("S upper");
+    case Kind::IndividualX:
+        return QStringLiteral("Individual X upper");
+    case Kind::MovingRange:
+        return QStringLiteral("Moving Range upper");
+    case Kind::Unknown:
+        break;
     }
     return QStringLiteral("unknown");
 }
@@ -99,8 +111,8 @@ void TestSpcExact::everyLimitFromTheTable()
         }
 
         const Kind kind = kindOf(q.question);
-        const bool subgroupKind = kind == Kind::Range || kind == Kind::XbarLower || kind == Kind::XbarUpper
-            || kind == Kind::S;
+        const bool subgroupKind
+            = kind == Kind::Range || kind == Kind::XbarLower || kind == Kind::XbarUpper || kind == Kind::S;
         if (kind == Kind::Unknown || subgroupKind != (n > 1)) {
             run.fail(QStringLiteral("question kind %1 with subgroups of %2").arg(name(kind)).arg(n));
             continue;
@@ -130,10 +142,18 @@ void TestSpcExact::everyLimitFromTheTable()
             }
             const Factor& f = kFactors[n - 2];
             switch (kind) {
-            case Kind::Range: exact = f.D4 * rBar; break;
-            case Kind::XbarLower: exact = grand - f.A2 * rBar; break;
-            case Kind::XbarUpper: exact = grand + f.A2 * rBar; break;
-            default: exact = f.B4 * sBar; break;
+            case Kind::Range:
+                exact = f.D4 * rBar;
+                break;
+            case Kind::XbarLower:
+                exact = grand - f.A2 * rBar;
+                break;
+            case Kind::XbarUpper:
+                exact = grand + f.A2 * rBar;
+                break;
+            default:
+                exact = f.B4 * sBar;
+                break;
             }
         }
         run.check(name(kind), q.answerSt, exact);

@@ -9,6 +9,7 @@
 #include "questions/Statistical_Inference.h"
 
 #include <QtTest>
+
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/students_t.hpp>
@@ -89,11 +90,14 @@ double exactVariance(const std::vector<qint64>& c)
 
 void checkMeanConstant(ExactRun& run)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^Given the data in the table below, (?:what is the (\\d+)% (lower|upper) confidence level\\(two-sided\\) for the mean"
-        "|at what level of statistical significance\\(two-sided test\\) is the population mean different from ")
-        + kNum + QStringLiteral("|what is the sample standard deviation|what is the skewness)\\?  Please use at least 3 "
-                                "decimal places for all answers\\.$"));
+    static const QRegularExpression re(
+        QStringLiteral(
+            "^Given the data in the table below, (?:what is the (\\d+)% (lower|upper) confidence level\\(two-sided\\) "
+            "for the mean"
+            "|at what level of statistical significance\\(two-sided test\\) is the population mean different from ")
+        + kNum
+        + QStringLiteral("|what is the sample standard deviation|what is the skewness)\\?  Please use at least 3 "
+                         "decimal places for all answers\\.$"));
     const auto m = parse(re);
     const std::vector<double> x = harness::column(Q().File1);
     const int n = int(x.size());
@@ -119,10 +123,11 @@ void checkMeanConstant(ExactRun& run)
 
 void checkVarConstant(ExactRun& run)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^Given the data in the table below, (?:what is the (\\d+)% (lower|upper) confidence limit\\(one-sided\\) for the "
-        "(variance|standard deviation)|at what level of statistical significance\\(one-sided test\\) is the population "
-        "standard deviation less than ")
+    static const QRegularExpression re(QStringLiteral("^Given the data in the table below, (?:what is the (\\d+)% "
+                                                      "(lower|upper) confidence limit\\(one-sided\\) for the "
+                                                      "(variance|standard deviation)|at what level of statistical "
+                                                      "significance\\(one-sided test\\) is the population "
+                                                      "standard deviation less than ")
         + kNum + QStringLiteral(")\\?$"));
     const auto m = parse(re);
     const std::vector<double> x = harness::column(Q().File1);
@@ -137,7 +142,7 @@ void checkVarConstant(ExactRun& run)
         const double var = ss / bm::quantile(chi, lower ? c : 1 - c);
         const bool ofSd = m.captured(3) == QLatin1String("standard deviation");
         run.check(m.captured(2) + QLatin1Char(' ') + m.captured(3) + QStringLiteral(" limit"), storedAnswer(),
-                  ofSd ? std::sqrt(var) : var);
+            ofSd ? std::sqrt(var) : var);
     } else {
         const double sigma0 = number(m.captured(4));
         // The sample is drawn to spread less than the stated value.
@@ -149,10 +154,11 @@ void checkVarConstant(ExactRun& run)
 
 void checkProp(ExactRun& run)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^A sample of (\\d+) items was taken, and (\\d+) of the units were found to be green\\.  What is the (\\d+)% upper "
-        "confidence limit\\(one-sided\\) for the percentage of green items\\?  Do NOT enter your answer as a percent\\.  "
-        "For example enter 0\\.04, not 4\\.0%$"));
+    static const QRegularExpression re(QStringLiteral("^A sample of (\\d+) items was taken, and (\\d+) of the units "
+                                                      "were found to be green\\.  What is the (\\d+)% upper "
+                                                      "confidence limit\\(one-sided\\) for the percentage of green "
+                                                      "items\\?  Do NOT enter your answer as a percent\\.  "
+                                                      "For example enter 0\\.04, not 4\\.0%$"));
     const auto m = parse(re);
     const int n = m.captured(1).toInt();
     const int x = m.captured(2).toInt();
@@ -167,7 +173,8 @@ void checkProp(ExactRun& run)
 void checkPoisson(ExactRun& run)
 {
     static const QRegularExpression re(QStringLiteral(
-        "^An interval recorded (\\d+) occurrences\\.  What is the (\\d+)% upper confidence limit\\(one-sided\\) for the "
+        "^An interval recorded (\\d+) occurrences\\.  What is the (\\d+)% upper confidence limit\\(one-sided\\) for "
+        "the "
         "number of occurrences in an interval\\?  Please use at least 2 decimal points for your answer\\.$"));
     const auto m = parse(re);
     const int e = m.captured(1).toInt();
@@ -180,8 +187,10 @@ void checkPoisson(ExactRun& run)
 void checkT2Mean(ExactRun& run)
 {
     static const QRegularExpression re(QStringLiteral(
-        "^Given the data in the table below, and assuming unequal variances, (how many degrees-of-freedom should be used in"
-        "|what is the value of the computed statistic for) a hypothesis test to determine if the mean of the parts produced "
+        "^Given the data in the table below, and assuming unequal variances, (how many degrees-of-freedom should be "
+        "used in"
+        "|what is the value of the computed statistic for) a hypothesis test to determine if the mean of the parts "
+        "produced "
         "by Machine A is greater than the mean of the parts produced by Machine B\\?(  Please use at least 3 decimal "
         "places for all answers\\.)?$"));
     const auto m = parse(re);
@@ -208,8 +217,10 @@ void checkT2Mean(ExactRun& run)
 void checkPairedT(ExactRun& run)
 {
     static const QRegularExpression re(QStringLiteral(
-        "^Given the data in the table below, (how many degrees-of-freedom should be used|what is the value of the computed "
-        "statistic|what is the critical value\\(two-tailed\\) of the statistic) in a hypothesis test to determine if there is "
+        "^Given the data in the table below, (how many degrees-of-freedom should be used|what is the value of the "
+        "computed "
+        "statistic|what is the critical value\\(two-tailed\\) of the statistic) in a hypothesis test to determine if "
+        "there is "
         "a difference in the measurements between Scale A and Scale B( using a significance of 5%)?\\?$"));
     const auto m = parse(re);
     const std::vector<qint64> a = cents(harness::column(Q().File1, 0)), b = cents(harness::column(Q().File1, 1));
@@ -229,16 +240,17 @@ void checkPairedT(ExactRun& run)
         if (m.captured(2).isEmpty())
             run.fail(QStringLiteral("critical value without its significance"));
         run.check(QStringLiteral("critical value"), storedAnswer(),
-                  bm::quantile(bm::complement(bm::students_t(n - 1), 0.025)));
+            bm::quantile(bm::complement(bm::students_t(n - 1), 0.025)));
     }
 }
 
 void checkTwoVariances(ExactRun& run)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^Given the data in the table below, (at what level of statistical significance \\(two-sided\\)|what is the value of "
-        "the computed statistic|what is the critical value of the statistic) .*\\?  Please use at least 3 decimal places "
-        "for all answers\\.$"));
+    static const QRegularExpression re(QStringLiteral("^Given the data in the table below, (at what level of "
+                                                      "statistical significance \\(two-sided\\)|what is the value of "
+                                                      "the computed statistic|what is the critical value of the "
+                                                      "statistic) .*\\?  Please use at least 3 decimal places "
+                                                      "for all answers\\.$"));
     const auto m = parse(re);
     const std::vector<qint64> a = cents(harness::column(Q().File1, 0)), b = cents(harness::column(Q().File1, 1));
     const double va = exactVariance(a), vb = exactVariance(b);
@@ -254,20 +266,21 @@ void checkTwoVariances(ExactRun& run)
     const QString kind = m.captured(1);
     if (kind.startsWith(QLatin1String("at what"))) {
         const double upper = bm::cdf(bm::complement(dist, F));
-        run.check(QStringLiteral("significance"), storedAnswer(), 2 * std::min(upper, 1 - upper), harness::twoVariances);
+        run.check(
+            QStringLiteral("significance"), storedAnswer(), 2 * std::min(upper, 1 - upper), harness::twoVariances);
     } else if (kind.contains(QLatin1String("computed"))) {
         run.check(QStringLiteral("statistic"), storedAnswer(), F, harness::twoVariances);
     } else {
         run.check(QStringLiteral("critical value"), storedAnswer(), bm::quantile(bm::complement(dist, 0.025)),
-                  harness::twoVariances);
+            harness::twoVariances);
     }
 }
 
 void checkBasicStat(ExactRun& run)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^Given the data in the table below, what is the (sample standard deviation|average|sample variance|skewness)\\?  "
-        "Please use at least 3 decimal places for all answers\\.$"));
+    static const QRegularExpression re(QStringLiteral("^Given the data in the table below, what is the (sample "
+                                                      "standard deviation|average|sample variance|skewness)\\?  "
+                                                      "Please use at least 3 decimal places for all answers\\.$"));
     const auto m = parse(re);
     const std::vector<double> x = harness::column(Q().File1);
     if (x.size() < 5 || x.size() > 25)
@@ -372,7 +385,8 @@ void TestStatisticalInferenceExact::statInfQuestions()
         const double expected = total * f.share;
         const double sd = std::sqrt(total * f.share * (1 - f.share));
         const int got = made.value(QString::fromLatin1(f.subcat));
-        QVERIFY2(std::fabs(got - expected) < 6 * sd, qPrintable(QStringLiteral("%1: %2 of %3").arg(f.subcat).arg(got).arg(total)));
+        QVERIFY2(std::fabs(got - expected) < 6 * sd,
+            qPrintable(QStringLiteral("%1: %2 of %3").arg(f.subcat).arg(got).arg(total)));
     }
 }
 

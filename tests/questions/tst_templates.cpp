@@ -60,42 +60,37 @@ void addRows()
     QTest::addColumn<QStringList>("italic");
     QTest::addColumn<QStringList>("subscript");
 
-    QTest::newRow("robust quadratic")
-        << Template::RobustQuadratic << true << QSize(293, 49)
-        << QStringList{"<<TARGET>>", "<<a>>", "<<b>>", "<<c>>", "<<d>>", "<<STDp>>", "<<STDt>>"} << 11
-        << QStringList{"y", "T", "P"} << QStringList{};
-    QTest::newRow("robust cosine")
-        << Template::RobustCosine << true << QSize(330, 98)
-        << QStringList{"<<TARGET>>", "<<upper>>", "<<a>>", "<<b>>", "<<c>>", "<<d>>", "<<STDp>>", "<<STDt>>"} << 11
-        << QStringList{"y", "T", "P"} << QStringList{};
-    QTest::newRow("simulation power")
-        << Template::SimulationPower << true << QSize(112, 68)
-        << QStringList{"<<Vm>>", "<<Vs>>", "<<R1l>>", "<<R1u>>", "<<R2l>>", "<<R2u>>", "<<target>>"} << 10
-        << QStringList{"V", "R"} << QStringList{"1", "2"};
-    QTest::newRow("simulation velocity")
-        << Template::SimulationVelocity << true << QSize(153, 62)
-        << QStringList{"<<Upper>>", "<<Vm>>", "<<Vs>>", "<<Km>>", "<<Ks>>"} << 10 << QStringList{"t", "v", "k"}
-        << QStringList{};
+    QTest::newRow("robust quadratic") << Template::RobustQuadratic << true << QSize(293, 49)
+                                      << QStringList{"<<TARGET>>", "<<a>>", "<<b>>", "<<c>>", "<<d>>", "<<STDp>>",
+                                             "<<STDt>>"}
+                                      << 11 << QStringList{"y", "T", "P"} << QStringList{};
+    QTest::newRow("robust cosine") << Template::RobustCosine << true << QSize(330, 98)
+                                   << QStringList{"<<TARGET>>", "<<upper>>", "<<a>>", "<<b>>", "<<c>>", "<<d>>",
+                                          "<<STDp>>", "<<STDt>>"}
+                                   << 11 << QStringList{"y", "T", "P"} << QStringList{};
+    QTest::newRow("simulation power") << Template::SimulationPower << true << QSize(112, 68)
+                                      << QStringList{"<<Vm>>", "<<Vs>>", "<<R1l>>", "<<R1u>>", "<<R2l>>", "<<R2u>>",
+                                             "<<target>>"}
+                                      << 10 << QStringList{"V", "R"} << QStringList{"1", "2"};
+    QTest::newRow("simulation velocity") << Template::SimulationVelocity << true << QSize(153, 62)
+                                         << QStringList{"<<Upper>>", "<<Vm>>", "<<Vs>>", "<<Km>>", "<<Ks>>"} << 10
+                                         << QStringList{"t", "v", "k"} << QStringList{};
     QTest::newRow("tolerance beam") << Template::ToleranceBeam << false << QSize(178, 89)
                                     << QStringList{"<<P>>", "<<L>>", "<<E>>", "<<w>>", "<<h>>", "<<Lower>>",
-                                                   "<<Upper>>", "<<lowerP>>", "<<parameter>>"}
+                                           "<<Upper>>", "<<lowerP>>", "<<parameter>>"}
                                     << 14 << QStringList{} << QStringList{};
     QTest::newRow("tolerance shaft") << Template::ToleranceShaft << false << QSize(146, 80)
                                      << QStringList{"<<T>>", "<<L>>", "<<G>>", "<<r>>", "<<Lower>>", "<<Upper>>",
-                                                    "<<lowerP>>", "<<parameter>>"}
+                                            "<<lowerP>>", "<<parameter>>"}
                                      << 14 << QStringList{} << QStringList{};
-    QTest::newRow("tolerance circuit")
-        << Template::ToleranceCircuit << false << QSize(97, 72)
-        << QStringList{"<<V>>", "<<R>>", "<<PL>>", "<<PU>>", "<<LorU>>", "<<VorR>>"} << 12 << QStringList{}
-        << QStringList{};
+    QTest::newRow("tolerance circuit") << Template::ToleranceCircuit << false << QSize(97, 72)
+                                       << QStringList{"<<V>>", "<<R>>", "<<PL>>", "<<PU>>", "<<LorU>>", "<<VorR>>"}
+                                       << 12 << QStringList{} << QStringList{};
 }
 
 } // namespace
 
-void TestTemplates::shipped_data()
-{
-    addRows();
-}
+void TestTemplates::shipped_data() { addRows(); }
 
 void TestTemplates::shipped()
 {
@@ -112,7 +107,9 @@ void TestTemplates::shipped()
 
     // Start, fonts, colours and page as every template has them.
     QVERIFY(t.startsWith(QLatin1String("{\\rtf1 \\ansi \\deff0 ")));
-    QVERIFY(t.contains(QLatin1String("{\\colortbl ;\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}")));
+    QVERIFY(t.contains(QLatin1String(
+        "{\\colortbl "
+        ";\\red0\\green0\\blue0;\\red255\\green255\\blue255;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}")));
     QVERIFY(t.contains(QLatin1String("\\margl1440 \\margr1440 \\margt1440 \\margb1440 \\paperw12240 \\paperh15840 ")));
     if (crlf) {
         QVERIFY(t.contains(QLatin1String("{\\fonttbl {\\f0\\fnil Times New Roman;}{\\f1\\fnil Verdana;}}\r\n")));
@@ -166,10 +163,7 @@ void TestTemplates::shipped()
     QCOMPARE(found, expected);
 }
 
-void TestTemplates::filled_data()
-{
-    addRows();
-}
+void TestTemplates::filled_data() { addRows(); }
 
 void TestTemplates::filled()
 {
@@ -259,7 +253,7 @@ void TestTemplates::fillingLeavesTheSourceAlone()
     // first occurrence of one given twice is replaced.
     QCOMPARE(Templates::fill(Template::SimulationVelocity, {{"<<Nothere>>", "1"}, {"", "2"}}), before);
     QCOMPARE(Templates::fill(Template::SimulationVelocity, {{"<<Km>>", "1.9"}, {"<<Km>>", "7"}}),
-             Templates::fill(Template::SimulationVelocity, {{"<<Km>>", "1.9"}}));
+        Templates::fill(Template::SimulationVelocity, {{"<<Km>>", "1.9"}}));
     QCOMPARE(Templates::all().size(), 7);
 }
 

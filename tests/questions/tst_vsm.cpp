@@ -18,19 +18,20 @@ private slots:
 
 namespace {
 
-QString text(const char* demand, const char* p1, const char* p2, const char* l1, const char* l2, const char* f1,
-             const char* f2)
+QString text(
+    const char* demand, const char* p1, const char* p2, const char* l1, const char* l2, const char* f1, const char* f2)
 {
-    return QStringLiteral("There are 400 working minutes available in a shift, 3 shifts per day, and 20 working days per "
-                          "month.  The following data applies to the lean map below:\\par\\par Demand Rate (pieces per "
-                          "month) =%1\\par Process 1 Time(Minutes) =%2\\par Process 2 Time(Minutes) =%3\\par Process 1 "
-                          "Lead Time(hours) =%4\\par Process 2 Lead Time(hours) =%5\\par Process 1 Defect Rate =%6\\par "
-                          "Process 2 Defect Rate =%7\\par\\par A. What is the takt time in minutes?\\par B. What is the "
-                          "percent value add? Enter your answer as a decimal not a percent. For example, enter 0.1, not "
-                          "10%.\\par C. How many inventory turns are there per year?\\par D. What is the rolled throughput "
-                          "yield?\\par\\par Please enter your responses in the fields to the right of this question.")
+    return QStringLiteral(
+        "There are 400 working minutes available in a shift, 3 shifts per day, and 20 working days per "
+        "month.  The following data applies to the lean map below:\\par\\par Demand Rate (pieces per "
+        "month) =%1\\par Process 1 Time(Minutes) =%2\\par Process 2 Time(Minutes) =%3\\par Process 1 "
+        "Lead Time(hours) =%4\\par Process 2 Lead Time(hours) =%5\\par Process 1 Defect Rate =%6\\par "
+        "Process 2 Defect Rate =%7\\par\\par A. What is the takt time in minutes?\\par B. What is the "
+        "percent value add? Enter your answer as a decimal not a percent. For example, enter 0.1, not "
+        "10%.\\par C. How many inventory turns are there per year?\\par D. What is the rolled throughput "
+        "yield?\\par\\par Please enter your responses in the fields to the right of this question.")
         .arg(QLatin1String(demand), QLatin1String(p1), QLatin1String(p2), QLatin1String(l1), QLatin1String(l2),
-             QLatin1String(f1), QLatin1String(f2));
+            QLatin1String(f1), QLatin1String(f2));
 }
 
 // D, P1, P2, L1, L2, F1, F2 in drawing order.
@@ -56,13 +57,17 @@ void TestVSM::question_data()
 
     QTest::newRow("smallest demand and times, longest lead times, 1% defects")
         << draws(0, 0, 0, 0.9999, 0.9999, 0, 0) << text("8000", "100", "100", "30", "30", "0.01", "0.01")
-        << QStringList{QStringLiteral("3"), QStringLiteral("0.05555556"), QStringLiteral("96"), QStringLiteral("0.9801")};
+        << QStringList{
+               QStringLiteral("3"), QStringLiteral("0.05555556"), QStringLiteral("96"), QStringLiteral("0.9801")};
     QTest::newRow("largest demand and times, shortest lead times, 6% defects")
-        << draws(0.99999, 0.9999, 0.9999, 0, 0, 0.9999, 0.9999) << text("18000", "200", "200", "20", "20", "0.06", "0.06")
-        << QStringList{QStringLiteral("1.333333"), QStringLiteral("0.1666667"), QStringLiteral("144"), QStringLiteral("0.8836")};
+        << draws(0.99999, 0.9999, 0.9999, 0, 0, 0.9999, 0.9999)
+        << text("18000", "200", "200", "20", "20", "0.06", "0.06")
+        << QStringList{QStringLiteral("1.333333"), QStringLiteral("0.1666667"), QStringLiteral("144"),
+               QStringLiteral("0.8836")};
     QTest::newRow("middle values with tenths")
         << draws(0.4, 0.234, 0.505, 0.5, 0.5, 0.4, 0.8) << text("12000", "123.4", "150.5", "25", "25", "0.03", "0.05")
-        << QStringList{QStringLiteral("2"), QStringLiteral("0.0913"), QStringLiteral("115.2"), QStringLiteral("0.9215")};
+        << QStringList{
+               QStringLiteral("2"), QStringLiteral("0.0913"), QStringLiteral("115.2"), QStringLiteral("0.9215")};
 }
 
 void TestVSM::question()

@@ -61,10 +61,12 @@ void TestYellowBelt::sigmaLevel_data()
     harness::addScriptedColumns();
     const QString bottles = QStringLiteral(
         "A bottle-filling process has three opportunities for success or failure (the amount of product put into the "
-        "bottle, the correct assembly of the lid, and the correct application of the bottle label).  Find the Sigma Level "
+        "bottle, the correct assembly of the lid, and the correct application of the bottle label).  Find the Sigma "
+        "Level "
         "of this process if it produces %1 defects after %2 bottles have been produced.");
     const QString checks = QStringLiteral(
-        "The check making process has five opportunities for success or failure (name, amount in numbers, amount in words, "
+        "The check making process has five opportunities for success or failure (name, amount in numbers, amount in "
+        "words, "
         "date, signature).   %1 defects were observed while making a total of %2 checks in during a month.  Find the "
         "Sigma Level of this process.");
     QTest::newRow("bottles, 5 on 105: DPO 0.015873")
@@ -83,22 +85,24 @@ void TestYellowBelt::sigmaLevel_data()
 
 void TestYellowBelt::sigmaLevel()
 {
-    harness::checkScripted(YellowBelt::Yellow_SIGlevel, QStringLiteral("YellowSIGlevel"), harness::staleFields().Subcat);
+    harness::checkScripted(
+        YellowBelt::Yellow_SIGlevel, QStringLiteral("YellowSIGlevel"), harness::staleFields().Subcat);
 }
 
 void TestYellowBelt::basic_data()
 {
     harness::addScriptedColumns();
-    QTest::newRow("worked sample, standard deviation") << (workedSample() << rnd(0.1, "statistic"))
-                                                     << asked("standard deviation") << kWorkedList << QStringLiteral("3.653005");
-    QTest::newRow("worked sample, variance") << (workedSample() << rnd(0.3, "statistic")) << asked("variance")
-                                             << kWorkedList << QStringLiteral("13.34444");
+    QTest::newRow("worked sample, standard deviation")
+        << (workedSample() << rnd(0.1, "statistic")) << asked("standard deviation") << kWorkedList
+        << QStringLiteral("3.653005");
+    QTest::newRow("worked sample, variance")
+        << (workedSample() << rnd(0.3, "statistic")) << asked("variance") << kWorkedList << QStringLiteral("13.34444");
     QTest::newRow("worked sample, mean") << (workedSample() << rnd(0.5, "statistic")) << asked("mean") << kWorkedList
                                          << QStringLiteral("53.3");
-    QTest::newRow("worked sample, median of 53 and 53") << (workedSample() << rnd(0.7, "statistic")) << asked("median")
-                                                        << kWorkedList << QStringLiteral("53");
-    QTest::newRow("worked sample, smaller of two modes") << (workedSample() << rnd(0.9999, "statistic")) << asked("mode")
-                                                         << kWorkedList << QStringLiteral("50");
+    QTest::newRow("worked sample, median of 53 and 53")
+        << (workedSample() << rnd(0.7, "statistic")) << asked("median") << kWorkedList << QStringLiteral("53");
+    QTest::newRow("worked sample, smaller of two modes")
+        << (workedSample() << rnd(0.9999, "statistic")) << asked("mode") << kWorkedList << QStringLiteral("50");
     // 0.19999999 stays below 0.2 in single precision; 0.19999999999 becomes
     // the single 0.2, which lies above the double 0.2.
     QTest::newRow("statistic draw below 0.2 in single precision")
@@ -113,14 +117,15 @@ void TestYellowBelt::basic_data()
                                         << QStringLiteral("53");
     QTest::newRow("statistic draw 0.8") << (workedSample() << rnd(0.8, "statistic")) << asked("mode") << kWorkedList
                                         << QStringLiteral("50");
-    QTest::newRow("odd sample, median is the middle value") << (oddSample() << rnd(0.7, "statistic")) << asked("median")
-                                                            << kOddList << QStringLiteral("26");
+    QTest::newRow("odd sample, median is the middle value")
+        << (oddSample() << rnd(0.7, "statistic")) << asked("median") << kOddList << QStringLiteral("26");
     QTest::newRow("odd sample, mode") << (oddSample() << rnd(0.8, "statistic")) << asked("mode") << kOddList
                                       << QStringLiteral("25");
-    QTest::newRow("odd sample, variance") << (oddSample() << rnd(0.2, "statistic")) << asked("variance") << kOddList
-                                          << QStringLiteral("8");
-    QTest::newRow("odd sample, standard deviation") << (oddSample() << rnd(0, "statistic")) << asked("standard deviation")
-                                                    << kOddList << QStringLiteral("2.828427");
+    QTest::newRow("odd sample, variance")
+        << (oddSample() << rnd(0.2, "statistic")) << asked("variance") << kOddList << QStringLiteral("8");
+    QTest::newRow("odd sample, standard deviation")
+        << (oddSample() << rnd(0, "statistic")) << asked("standard deviation") << kOddList
+        << QStringLiteral("2.828427");
 
     Script largest{rnd(0.9999, "n"), rnd(0.9999, "mean"), rnd(0.9999, "spread")};
     for (int i = 0; i < 20; ++i)
@@ -145,13 +150,12 @@ void TestYellowBelt::sampleStatistics_data()
     QTest::addColumn<double>("sd");
     QTest::newRow("worked example") << QList<int>{59, 50, 53, 48, 50, 56, 53, 55, 58, 51} << 53.3 << 53.0 << 50.0
                                     << 13.344444444444443 << 3.653004851412662;
-    QTest::newRow("even count, median between two values")
-        << QList<int>{59, 58, 56, 55, 54, 53, 51, 50, 50, 48} << 53.4 << 53.5 << 50.0 << 13.377777777777776
-        << 3.6575644598253874;
+    QTest::newRow("even count, median between two values") << QList<int>{59, 58, 56, 55, 54, 53, 51, 50, 50, 48} << 53.4
+                                                           << 53.5 << 50.0 << 13.377777777777776 << 3.6575644598253874;
     QTest::newRow("no value repeats: the smallest is the mode")
         << QList<int>{12, 10, 11, 14, 13} << 12.0 << 12.0 << 10.0 << 2.5 << 1.5811388300841898;
-    QTest::newRow("a later, longer run wins") << QList<int>{3, 1, 2, 3, 2, 3} << 14.0 / 6.0 << 2.5 << 3.0
-                                              << 0.6666666666666666 << 0.816496580927726;
+    QTest::newRow("a later, longer run wins")
+        << QList<int>{3, 1, 2, 3, 2, 3} << 14.0 / 6.0 << 2.5 << 3.0 << 0.6666666666666666 << 0.816496580927726;
     QTest::newRow("negative values") << QList<int>{-2, -2, 4} << 0.0 << -2.0 << -2.0 << 12.0 << 3.4641016151377544;
 }
 
@@ -163,7 +167,8 @@ void TestYellowBelt::sampleStatistics()
     QFETCH(double, mode);
     QFETCH(double, variance);
     QFETCH(double, sd);
-    const YellowBelt::SampleStatistics s = YellowBelt::sampleStatistics(std::vector<qint32>(values.begin(), values.end()));
+    const YellowBelt::SampleStatistics s
+        = YellowBelt::sampleStatistics(std::vector<qint32>(values.begin(), values.end()));
     QCOMPARE(s.mean, mean);
     QCOMPARE(s.median, median);
     QCOMPARE(s.mode, mode);

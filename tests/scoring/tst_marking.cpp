@@ -32,7 +32,7 @@ AnswerRow cellsOf(const QStringList& cells, bool local)
 }
 
 RowValues valuesOf(const QString& type, const QString& subcat, const QString& correct, const QStringList& corr,
-                   const QString& fctr = {}, const QString& fctr2 = {})
+    const QString& fctr = {}, const QString& fctr2 = {})
 {
     RowValues v;
     v.questionType = type;
@@ -83,15 +83,22 @@ void TestMarking::answerStrip_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("blank inside a number") << "12 345" << "12345";
-    QTest::newRow("percent sign") << "5%" << "5";
-    QTest::newRow("exponent loses its e") << "1.5e-3" << "1.5-3";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blank inside a number") << "12 345"
+                                           << "12345";
+    QTest::newRow("percent sign") << "5%"
+                                  << "5";
+    QTest::newRow("exponent loses its e") << "1.5e-3"
+                                          << "1.5-3";
     QTest::newRow("typographic minus dropped") << QStringLiteral("\u22125") << "5";
-    QTest::newRow("plus sign dropped") << "+3" << "3";
-    QTest::newRow("commas, points and hyphens kept in order") << "a,b.c-9 x" << ",.-9";
+    QTest::newRow("plus sign dropped") << "+3"
+                                       << "3";
+    QTest::newRow("commas, points and hyphens kept in order") << "a,b.c-9 x"
+                                                              << ",.-9";
     QTest::newRow("digits of other scripts dropped") << QStringLiteral("\u0661\u0662 \uff15") << "";
-    QTest::newRow("blanks only") << "   " << "";
+    QTest::newRow("blanks only") << "   "
+                                 << "";
 }
 
 void TestMarking::answerStrip()
@@ -105,10 +112,14 @@ void TestMarking::alphabetize_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sorted");
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("letters") << "CAB" << "ABC";
-    QTest::newRow("by character code: capitals first") << "bBaA" << "ABab";
-    QTest::newRow("the @ sorts before letters") << "C@A" << "@AC";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("letters") << "CAB"
+                             << "ABC";
+    QTest::newRow("by character code: capitals first") << "bBaA"
+                                                       << "ABab";
+    QTest::newRow("the @ sorts before letters") << "C@A"
+                                                << "@AC";
 }
 
 void TestMarking::alphabetize()
@@ -342,8 +353,8 @@ void TestMarking::cleanedCellsAreWrittenBack()
     QFETCH(QStringList, cells);
     QFETCH(QStringList, after);
     AnswerRow row = cellsOf(cells, false);
-    const RowValues v = valuesOf(type, QStringLiteral("CheckBox"), correct, {"1", "2", "3", "4"}, QStringLiteral("A"),
-                                 QStringLiteral("D"));
+    const RowValues v = valuesOf(
+        type, QStringLiteral("CheckBox"), correct, {"1", "2", "3", "4"}, QStringLiteral("A"), QStringLiteral("D"));
     part == 1 ? Marking::markPartOne(row, v) : Marking::markPartTwo(row, v);
     QCOMPARE(cellList(row), after);
 }

@@ -2,8 +2,8 @@
 // answers of its place in the presentation order, all or nothing, and the
 // whole road from the quit request to the results file.
 
-#include "tests/app/AppTestSupport.h"
 #include "app/ExamConnection.h"
+#include "tests/app/AppTestSupport.h"
 
 using namespace apptest;
 using platform::DialogAnswer;
@@ -17,17 +17,15 @@ struct Question {
     QString correct;
     QStringList corr = {}; // AnswCorr1 to AnswCorr4
     QString subcat = {};
-    QVariant mark = {};    // Correct before the marking
+    QVariant mark = {}; // Correct before the marking
 };
 
 void store(const QString& table, const Question& q)
 {
-    platform::SqlRow row{{QStringLiteral("RecNo"), q.recno},
-                         {QStringLiteral("QuestionOrder"), q.order},
-                         {QStringLiteral("QuestionType"), q.type},
-                         {QStringLiteral("Correct_Answer"), q.correct},
-                         {QStringLiteral("Subcat"), q.subcat.isEmpty() ? QVariant() : QVariant(q.subcat)},
-                         {QStringLiteral("Correct"), q.mark}};
+    platform::SqlRow row{{QStringLiteral("RecNo"), q.recno}, {QStringLiteral("QuestionOrder"), q.order},
+        {QStringLiteral("QuestionType"), q.type}, {QStringLiteral("Correct_Answer"), q.correct},
+        {QStringLiteral("Subcat"), q.subcat.isEmpty() ? QVariant() : QVariant(q.subcat)},
+        {QStringLiteral("Correct"), q.mark}};
     for (int i = 0; i < q.corr.size(); ++i)
         row.push_back({QStringLiteral("AnswCorr%1").arg(i + 1), q.corr[i]});
     if (!App.db_Q->insert(table, row))
@@ -93,12 +91,12 @@ void TestMarkingPass::partOneInPresentationOrder()
     store("Part1", {7, 3, "Hypothesis Testing", "2.5", {}, "ht_2variances"});
     store("Part1", {9, 900, "Regression", "@AC", {}, "CheckBox", 1});
     QVERIFY(App.RecordSet_For_Part1());
-    answer(1, {"0.4"});                   // recno 7: the reciprocal
-    answer(2, {" 252 "});                 // recno 2
+    answer(1, {"0.4"}); // recno 7: the reciprocal
+    answer(2, {" 252 "}); // recno 2
     // recno 3 never answered: its old mark goes
     answer(4, {"", "250", "0.5", "12x"}); // recno 5: box A empty
-    answer(5, {"@CA"});                   // recno 9
-    App.RS_Q.moveLast();                // where the exam window left it
+    answer(5, {"@CA"}); // recno 9
+    App.RS_Q.moveLast(); // where the exam window left it
 
     QCOMPARE(App.scorePartOne(), false);
 
@@ -119,10 +117,10 @@ void TestMarkingPass::partTwoInPresentationOrder()
     store("Part2", {3, 30, "Lean", "", {"1", "2", "3", "4"}, {}, 9});
     store("Part2", {4, 20, "Tolerance", "10", {"10", "0.5"}});
     QVERIFY(App.RecordSet_For_Part2());
-    answer(1, {"37.6"});            // PM
-    answer(2, {"10.5"});            // Tolerance: on the limit
+    answer(1, {"37.6"}); // PM
+    answer(2, {"10.5"}); // Tolerance: on the limit
     answer(3, {"1", "", "3", "5"}); // Lean
-    answer(4, {"-100.75"});         // Finance
+    answer(4, {"-100.75"}); // Finance
 
     QCOMPARE(App.ScorePartTwo(), false);
 
@@ -147,14 +145,13 @@ void TestMarkingPass::refusedStatementLeavesEveryMark_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("message");
-    const QString refuse = QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE UPDATE ON %1 WHEN NEW.RecNo = 3"
-        " BEGIN SELECT RAISE(ABORT, 'refused mark'); END;");
+    const QString refuse = QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON %1 WHEN NEW.RecNo = 3"
+                                          " BEGIN SELECT RAISE(ABORT, 'refused mark'); END;");
     // A row whose parent never comes: the commit is refused.
-    const QString deferred = QStringLiteral(
-        "CREATE TABLE parent (id INTEGER PRIMARY KEY);"
-        "CREATE TABLE child (pid INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED);"
-        "CREATE TRIGGER orphan AFTER UPDATE ON %1 BEGIN INSERT INTO child VALUES (99); END;");
+    const QString deferred
+        = QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY);"
+                         "CREATE TABLE child (pid INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED);"
+                         "CREATE TRIGGER orphan AFTER UPDATE ON %1 BEGIN INSERT INTO child VALUES (99); END;");
     QTest::newRow("Part 1 update") << "Part1" << refuse << "DB Error: refused mark";
     QTest::newRow("Part 2 update") << "Part2" << refuse << "DB Error: refused mark";
     QTest::newRow("Part 1 commit") << "Part1" << deferred << "DB Error: FOREIGN KEY constraint failed";
@@ -188,7 +185,7 @@ void TestMarkingPass::withoutConnection()
     App.scorePartOne();
     App.ScorePartTwo();
     QCOMPARE(env_->platform.dialogs.messages,
-             (QStringList{"DB Error: database is not open", "DB Error: database is not open"}));
+        (QStringList{"DB Error: database is not open", "DB Error: database is not open"}));
 }
 
 void TestMarkingPass::answerArrayShorterThanThePart()

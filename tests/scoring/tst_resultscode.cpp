@@ -2,9 +2,9 @@
 // values the results site uses: the sums per question type of both parts,
 // the candidate's code digits, the date, the key, the step and the check sum.
 
-#include "tests/app/AppTestSupport.h"
 #include "app/ExamConnection.h"
 #include "scoring/ResultsCode.h"
+#include "tests/app/AppTestSupport.h"
 
 using namespace apptest;
 using platform::testing::rnd;
@@ -20,9 +20,9 @@ constexpr int kMirror = 155;
 struct Decoded {
     int key = -1;
     int step = -1;
-    QList<int> codeST;    // four digits
-    QList<qint64> sums;   // entries 1 to 15
-    QList<int> date;      // eight digits
+    QList<int> codeST; // four digits
+    QList<qint64> sums; // entries 1 to 15
+    QList<int> date; // eight digits
 };
 
 bool isLetter(char16_t c) { return c >= u'A' && c <= u'Z'; }
@@ -78,9 +78,9 @@ void store(const QString& table, const QStringList& rows)
         const QString type = r.section(QLatin1Char('='), 0, 0);
         const QString mark = r.section(QLatin1Char('='), 1);
         const QVariant correct = mark.isEmpty() ? QVariant() : QVariant(mark.toLongLong());
-        if (!App.db_Q->insert(table, {{QStringLiteral("RecNo"), ++recno},
-                                      {QStringLiteral("QuestionType"), type},
-                                      {QStringLiteral("Correct"), correct}}))
+        if (!App.db_Q->insert(table,
+                {{QStringLiteral("RecNo"), ++recno}, {QStringLiteral("QuestionType"), type},
+                    {QStringLiteral("Correct"), correct}}))
             qFatal("insert: %s", qPrintable(App.db_Q->lastError()));
     }
 }
@@ -159,7 +159,8 @@ void TestResultsCode::sumsOfEveryExam_data()
     QTest::addColumn<QList<qint64>>("sums");
 
     const QStringList p1{"Normal=1", "BS=1", "Normal=0", "BS=1", "LDPMO=3"};
-    const QStringList dfss{"Finance=1", "Finance=1", "Finance=0", "DOE1=1", "DOE2=1", "PM=4", "Robust=1", "Tolerance=1"};
+    const QStringList dfss{
+        "Finance=1", "Finance=1", "Finance=0", "DOE1=1", "DOE2=1", "PM=4", "Robust=1", "Tolerance=1"};
     // clang-format off
     QTest::newRow("dmaic set")
         << "VLQdmaic" << p1 << QStringList{"Finance=1", "Finance=0", "Finance=1", "LDPMO=3", "DOE2=1", "PM=4"}
@@ -365,9 +366,9 @@ void TestResultsCode::reconnectionFails()
     App.generateFinalCode();
 
     QCOMPARE(env_->platform.dialogs.messages,
-             (QStringList{"There was an error locating the Exam configuration file. Please contact VLQ.",
-                          "An error occurred when creating your exam code. please send the file "
-                          "VLQ_Zov_Ivizi_rade19.cfg to support@example.org"}));
+        (QStringList{"There was an error locating the Exam configuration file. Please contact VLQ.",
+            "An error occurred when creating your exam code. please send the file "
+            "VLQ_Zov_Ivizi_rade19.cfg to support@example.org"}));
     QCOMPARE(decode(App.finalCode).sums, entries({}, {}));
     QVERIFY(QFile::exists(QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"))));
 }
@@ -384,7 +385,7 @@ void TestResultsCode::refusedQueryCarriesNoSums()
 
     QCOMPARE(env_->platform.dialogs.messages.size(), 1);
     QVERIFY2(env_->platform.dialogs.messages[0].startsWith(QLatin1String("DB Error: no such table")),
-             qPrintable(env_->platform.dialogs.messages[0]));
+        qPrintable(env_->platform.dialogs.messages[0]));
     QCOMPARE(decode(App.finalCode).sums, entries({1}, {}));
 }
 

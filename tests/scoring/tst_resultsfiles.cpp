@@ -2,8 +2,8 @@
 // given date, their exact bytes, and what happens when they cannot be
 // written.
 
-#include "tests/app/AppTestSupport.h"
 #include "scoring/ResultsFiles.h"
+#include "tests/app/AppTestSupport.h"
 
 using namespace apptest;
 
@@ -82,19 +82,19 @@ void TestResultsFiles::backupOfAPart_data()
 {
     QTest::addColumn<int>("recNoMax");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("three questions")
-        << 3 << QByteArray("0@!!!!!!!!\n"
-                           "1@0.1!0,2!!-4!!!!!\n"
-                           "2@1!2!3!4!5!6!-7!@AC!\n"
-                           "3@12.5!!!!!!!!\n");
+    QTest::newRow("three questions") << 3
+                                     << QByteArray("0@!!!!!!!!\n"
+                                                   "1@0.1!0,2!!-4!!!!!\n"
+                                                   "2@1!2!3!4!5!6!-7!@AC!\n"
+                                                   "3@12.5!!!!!!!!\n");
     QTest::newRow("no questions") << 0 << QByteArray("0@!!!!!!!!\n");
-    QTest::newRow("more questions than answer rows")
-        << 5 << QByteArray("0@!!!!!!!!\n"
-                           "1@0.1!0,2!!-4!!!!!\n"
-                           "2@1!2!3!4!5!6!-7!@AC!\n"
-                           "3@12.5!!!!!!!!\n"
-                           "4@!!!!!!!!\n"
-                           "5@!!!!!!!!\n");
+    QTest::newRow("more questions than answer rows") << 5
+                                                     << QByteArray("0@!!!!!!!!\n"
+                                                                   "1@0.1!0,2!!-4!!!!!\n"
+                                                                   "2@1!2!3!4!5!6!-7!@AC!\n"
+                                                                   "3@12.5!!!!!!!!\n"
+                                                                   "4@!!!!!!!!\n"
+                                                                   "5@!!!!!!!!\n");
 }
 
 void TestResultsFiles::backupOfAPart()
@@ -102,7 +102,7 @@ void TestResultsFiles::backupOfAPart()
     QFETCH(int, recNoMax);
     QFETCH(QByteArray, bytes);
     App.AnswerArray.assign(4, {});
-    App.AnswerArray[1] = {"0.1", "0,2", "", "-4"};          // four boxes
+    App.AnswerArray[1] = {"0.1", "0,2", "", "-4"}; // four boxes
     App.AnswerArray[2] = {"1", "2", "3", "4", "5", "6", "-7", "@AC"}; // a screening experiment
     App.AnswerArray[3][0] = QStringLiteral("12.5");
     examWindowState().RecNoMax = qint16(recNoMax);

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
 #include <map>
 
 using namespace platform;
@@ -90,14 +91,15 @@ private slots:
 
 private:
     int runMakeDb(const QString& bankDir, const QString& settingsDir, const QString& output, QString* errors,
-                  QString* printed = nullptr);
+        QString* printed = nullptr);
 };
 
 void TestMakeDb::parseRejects_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
-    QTest::newRow("missing choice") << "Q: s\nA: a\nB: b\nC: c\nCorrect: A\nGBonly: y\n" << "line 5: expected 'D:'";
+    QTest::newRow("missing choice") << "Q: s\nA: a\nB: b\nC: c\nCorrect: A\nGBonly: y\n"
+                                    << "line 5: expected 'D:'";
     QTest::newRow("bad letter") << "Q: s\nA: a\nB: b\nC: c\nD: d\nCorrect: E\nGBonly: y\n"
                                 << "line 1: 'Correct:' must be one of A, B, C, D";
     QTest::newRow("bad GBonly") << "Q: s\nA: a\nB: b\nC: c\nD: d\nCorrect: A\nGBonly: yes\n"
@@ -132,12 +134,12 @@ void TestMakeDb::rtfEscapes()
         QVERIFY2(rtf.contains(QLatin1String(part)), part);
 }
 
-int TestMakeDb::runMakeDb(const QString& bankDir, const QString& settingsDir, const QString& output, QString* errors,
-                          QString* printed)
+int TestMakeDb::runMakeDb(
+    const QString& bankDir, const QString& settingsDir, const QString& output, QString* errors, QString* printed)
 {
     QProcess p;
     p.start(QStringLiteral(MAKEDB_PATH),
-            {bankDir, QDir(settingsDir).filePath(QString::fromLatin1(kSettingsFileName)), output});
+        {bankDir, QDir(settingsDir).filePath(QString::fromLatin1(kSettingsFileName)), output});
     if (!p.waitForFinished(120000))
         return -1;
     *errors = QString::fromUtf8(p.readAllStandardError());
@@ -156,7 +158,7 @@ void TestMakeDb::buildsAnEncryptedDatabase()
         QVERIFY(f.open(QIODevice::WriteOnly));
         const QString gb = ExamSchema::bankHasGBonly(t) ? QStringLiteral("y") : QString();
         f.write((QStringLiteral("# %1\n\n").arg(t) + record(QStringLiteral("First of ") + t, QLatin1Char('C'), gb)
-                 + record(QStringLiteral("Second {of} ") + t, QLatin1Char('A'), gb.isEmpty() ? gb : QStringLiteral("n")))
+            + record(QStringLiteral("Second {of} ") + t, QLatin1Char('A'), gb.isEmpty() ? gb : QStringLiteral("n")))
                     .toUtf8());
     }
     QFile s(root.filePath(QString::fromLatin1(kSettingsFileName)));
@@ -247,12 +249,12 @@ void TestMakeDb::longestKeyShare()
     QString errors;
     QString printed;
     QCOMPARE(runMakeDb(root.filePath(QStringLiteral("bank")), root.path(), root.filePath(QStringLiteral("exam.cfg")),
-                       &errors, &printed),
-             0);
+                 &errors, &printed),
+        0);
     const QStringList lines = printed.split(QLatin1Char('\n'));
     QVERIFY2(lines.contains(line), qPrintable(printed));
     QVERIFY2(lines.contains(QStringLiteral("VSM: 1 questions; correct A 0, B 1, C 0, D 0; longest key 0 (0.0 %)")),
-             qPrintable(printed));
+        qPrintable(printed));
 }
 
 void TestMakeDb::shippedBank_data()
@@ -260,13 +262,12 @@ void TestMakeDb::shippedBank_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("gbOnly"); // -1: the table has no such column
-    const std::map<QString, Minimum> minimum{
-        {QStringLiteral("DMAIC"), {40, 20}},          {QStringLiteral("Lean"), {20, 10}},
-        {QStringLiteral("LeanKDH"), {80, 40}},        {QStringLiteral("DfSS"), {20, -1}},
-        {QStringLiteral("LeanYellow"), {10, -1}},     {QStringLiteral("LeanSPS"), {20, -1}},
+    const std::map<QString, Minimum> minimum{{QStringLiteral("DMAIC"), {40, 20}}, {QStringLiteral("Lean"), {20, 10}},
+        {QStringLiteral("LeanKDH"), {80, 40}}, {QStringLiteral("DfSS"), {20, -1}},
+        {QStringLiteral("LeanYellow"), {10, -1}}, {QStringLiteral("LeanSPS"), {20, -1}},
         {QStringLiteral("VisualManagement"), {25, -1}}, {QStringLiteral("Maintenance"), {25, -1}},
-        {QStringLiteral("DefinedWork"), {25, -1}},    {QStringLiteral("ProblemSolving"), {25, -1}},
-        {QStringLiteral("Resetting"), {25, -1}},      {QStringLiteral("VSM"), {25, -1}},
+        {QStringLiteral("DefinedWork"), {25, -1}}, {QStringLiteral("ProblemSolving"), {25, -1}},
+        {QStringLiteral("Resetting"), {25, -1}}, {QStringLiteral("VSM"), {25, -1}},
         {QStringLiteral("wFMEA"), {20, -1}}};
     for (const QString& t : ExamSchema::bankTables()) {
         const Minimum m = minimum.at(t);
@@ -296,7 +297,7 @@ void TestMakeDb::shippedBank()
         numbers.insert(n);
         const QString correct = rs.text(QStringLiteral("correct"));
         QVERIFY2(correct.size() == 1 && correct[0] >= QLatin1Char('A') && correct[0] <= QLatin1Char('D'),
-                 qPrintable(correct));
+            qPrintable(correct));
         ++letters[correct];
         const QString rtf = rs.text(QStringLiteral("question"));
         QVERIFY(rtf.startsWith(QLatin1String("{\\rtf")));

@@ -38,9 +38,8 @@ struct Fixture {
         platform::Transaction tx(*db);
         for (const char* table : {"Part1", "Part2"}) {
             for (qint64 recno : {15, 16, 17}) {
-                platform::SqlRow row{{QStringLiteral("RecNo"), recno},
-                                     {QStringLiteral("QuestionOrder"), recno},
-                                     {QStringLiteral("QuestionType"), QStringLiteral("Finance")}};
+                platform::SqlRow row{{QStringLiteral("RecNo"), recno}, {QStringLiteral("QuestionOrder"), recno},
+                    {QStringLiteral("QuestionType"), QStringLiteral("Finance")}};
                 for (const QString& c : columnsOf(QLatin1String(table)))
                     row.push_back({c, kOld});
                 if (!db->insert(QLatin1String(table), row))
@@ -90,8 +89,8 @@ struct Fixture {
     }
 };
 
-Entries entries(const QStringList& boxes, const QStringList& settings = {}, const QString& ticks = {},
-                double response = 0)
+Entries entries(
+    const QStringList& boxes, const QStringList& settings = {}, const QString& ticks = {}, double response = 0)
 {
     Entries e;
     for (int k = 0; k < 4 && k < boxes.size(); ++k)
@@ -176,10 +175,14 @@ void TestAnswerRecording::multiSelect_data()
 {
     QTest::addColumn<QString>("ticks");
     QTest::addColumn<QString>("answer");
-    QTest::newRow("none") << "" << "@";
-    QTest::newRow("B and E") << "BE" << "@BE";
-    QTest::newRow("E and B, in box order") << "EB" << "@BE";
-    QTest::newRow("all") << "GFEDCBA" << "@ABCDEFG";
+    QTest::newRow("none") << ""
+                          << "@";
+    QTest::newRow("B and E") << "BE"
+                             << "@BE";
+    QTest::newRow("E and B, in box order") << "EB"
+                                           << "@BE";
+    QTest::newRow("all") << "GFEDCBA"
+                         << "@ABCDEFG";
 }
 
 void TestAnswerRecording::multiSelect()
@@ -196,17 +199,17 @@ void TestAnswerRecording::writes_data()
     QTest::addColumn<QStringList>("settings");
     QTest::addColumn<QString>("ticks");
     QTest::addColumn<double>("response");
-    QTest::addColumn<QStringList>("cells");  // cells 0-7; "*" = unchanged
+    QTest::addColumn<QStringList>("cells"); // cells 0-7; "*" = unchanged
     QTest::addColumn<QStringList>("columns"); // Answer, Answ1-7; "*" = unchanged
 
     const QStringList settings{"10", "-5", "", "abc", " 2.5", "50", "-50,5"};
     QTest::newRow("four boxes, some empty")
         << Rule::FourBoxes << QStringList{"1.5", "", "3,2", " 4 "} << settings << "AB" << 0.0
         << QStringList{"1.5", "", "3,2", " 4 "} << QStringList{"*", "1.5", "", "3,2", " 4 "};
-    QTest::newRow("first letter of b and c") << Rule::FirstLetter << QStringList{"bc"} << settings << "" << 0.0
-                                             << QStringList{"b"} << QStringList{"b"};
-    QTest::newRow("first letter: a blank") << Rule::FirstLetter << QStringList{" c"} << settings << "" << 0.0
-                                           << QStringList{" "} << QStringList{" "};
+    QTest::newRow("first letter of b and c")
+        << Rule::FirstLetter << QStringList{"bc"} << settings << "" << 0.0 << QStringList{"b"} << QStringList{"b"};
+    QTest::newRow("first letter: a blank")
+        << Rule::FirstLetter << QStringList{" c"} << settings << "" << 0.0 << QStringList{" "} << QStringList{" "};
     QTest::newRow("first letter: empty") << Rule::FirstLetter << QStringList{""} << settings << "" << 0.0
                                          << QStringList{""} << QStringList{""};
     QTest::newRow("two boxes") << Rule::TwoBoxes << QStringList{"12", "0.5", "x", "y"} << settings << "" << 0.0
@@ -216,8 +219,8 @@ void TestAnswerRecording::writes_data()
         << (QStringList{"@BE"} + settings);
     QTest::newRow("answer box, as typed") << Rule::AnswerBox << QStringList{" 12.5 ", "x"} << settings << "B" << 0.0
                                           << QStringList{" 12.5 "} << QStringList{" 12.5 "};
-    QTest::newRow("check boxes, none ticked") << Rule::CheckBoxes << QStringList{"x"} << settings << "" << 0.0
-                                              << QStringList{"@"} << QStringList{"@"};
+    QTest::newRow("check boxes, none ticked")
+        << Rule::CheckBoxes << QStringList{"x"} << settings << "" << 0.0 << QStringList{"@"} << QStringList{"@"};
     QTest::newRow("check boxes A C G") << Rule::CheckBoxes << QStringList{"x"} << settings << "GCA" << 0.0
                                        << QStringList{"@ACG"} << QStringList{"@ACG"};
     QTest::newRow("response: the settings in the cells only")
@@ -261,10 +264,14 @@ void TestAnswerRecording::partTwoAndOtherParts_data()
     QTest::addColumn<qint64>("examPart");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("other");
-    QTest::newRow("part 2") << qint64(2) << "Part2" << "Part1";
-    QTest::newRow("part 1") << qint64(1) << "Part1" << "Part2";
-    QTest::newRow("part 3 counts as part 1") << qint64(3) << "Part1" << "Part2";
-    QTest::newRow("part 0 counts as part 1") << qint64(0) << "Part1" << "Part2";
+    QTest::newRow("part 2") << qint64(2) << "Part2"
+                            << "Part1";
+    QTest::newRow("part 1") << qint64(1) << "Part1"
+                            << "Part2";
+    QTest::newRow("part 3 counts as part 1") << qint64(3) << "Part1"
+                                             << "Part2";
+    QTest::newRow("part 0 counts as part 1") << qint64(0) << "Part1"
+                                             << "Part2";
 }
 
 void TestAnswerRecording::partTwoAndOtherParts()

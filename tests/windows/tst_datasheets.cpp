@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
+
 #include <cmath>
 
 using namespace apptest;
@@ -30,22 +31,20 @@ const QString kFull = QStringLiteral(
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-QString rtf(const QString& text) { return QStringLiteral("{\\rtf1\\ansi\\f0\\fs24 ") + text + QStringLiteral("\\par}"); }
+QString rtf(const QString& text)
+{
+    return QStringLiteral("{\\rtf1\\ansi\\f0\\fs24 ") + text + QStringLiteral("\\par}");
+}
 
 // Shows a "DOE2" question with the worked example's model (active A and D),
 // or a "DOE1" question whose active factors are A and B.
 void showExperiment(wndDOEmain& w, const QString& type)
 {
-    const QStringList columns{"recno",   "QuestionType", "Question", "AnswCorr1", "AnswCorr2", "fctr",
-                              "fctr2",   "cost1",        "cost2",    "cost3",     "doe2_a",    "doe2_b",
-                              "doe2_ab", "doe2_a2",      "doe2_b2"};
-    const QVariantList values{qint64(3), type,  rtf(QStringLiteral("Run the experiment.")),
-                              type == QLatin1String("DOE1") ? "A" : "12.5",
-                              type == QLatin1String("DOE1") ? "B" : "-3.5",
-                              "A",       "D",   10.0,
-                              -5.0,      500.0, 100.0,
-                              200.0,     25.0,  15.0,
-                              30.0};
+    const QStringList columns{"recno", "QuestionType", "Question", "AnswCorr1", "AnswCorr2", "fctr", "fctr2", "cost1",
+        "cost2", "cost3", "doe2_a", "doe2_b", "doe2_ab", "doe2_a2", "doe2_b2"};
+    const QVariantList values{qint64(3), type, rtf(QStringLiteral("Run the experiment.")),
+        type == QLatin1String("DOE1") ? "A" : "12.5", type == QLatin1String("DOE1") ? "B" : "-3.5", "A", "D", 10.0,
+        -5.0, 500.0, 100.0, 200.0, 25.0, 15.0, 30.0};
     App.RS_Q = platform::RecordSet(columns, {values});
     App.RecNo = 1;
     App.AnswerArray.assign(2, {});
@@ -165,7 +164,8 @@ void TestDataSheets::twoFactorRuns()
     QVERIFY(env.platform.random.empty());
     // The settings as typed, blanks included; the noise only in "Y".
     QCOMPARE(cellsOf(w.lboxOutPut), (QStringList{"12| 1|2|-3|4|5|6|670", "12| 1|2|-3|4|5|6|666"}));
-    QVERIFY2(std::fabs(w.DOE2_response - kWorkedResponse) < 5e-8, qPrintable(QString::number(w.DOE2_response, 'g', 17)));
+    QVERIFY2(
+        std::fabs(w.DOE2_response - kWorkedResponse) < 5e-8, qPrintable(QString::number(w.DOE2_response, 'g', 17)));
     QCOMPARE(w.lboxDOE1->rowCount(), 0);
     QVERIFY(env.platform.dialogs.shown.isEmpty());
 
@@ -209,11 +209,12 @@ void TestDataSheets::checksOnCompute_data()
     QTest::addColumn<int>("focus");
 
     QTest::newRow("50 and -50 pass") << QStringList{"50", "-50", "0", "-50", "50", "0", "0"} << "" << -1;
-    QTest::newRow("C empty") << QStringList{"1", "1", "", "1", "1", "1", "1"} << "The factor level is not numeric." << 2;
+    QTest::newRow("C empty") << QStringList{"1", "1", "", "1", "1", "1", "1"} << "The factor level is not numeric."
+                             << 2;
     QTest::newRow("C blanks only") << QStringList{"1", "1", "  ", "1", "1", "1", "1"}
                                    << "The factor level is not numeric." << 2;
-    QTest::newRow("letters in A, 99 in B") << QStringList{"abc", "99", "1", "1", "1", "1", "1"}
-                                           << "The factor level is not numeric." << 0;
+    QTest::newRow("letters in A, 99 in B")
+        << QStringList{"abc", "99", "1", "1", "1", "1", "1"} << "The factor level is not numeric." << 0;
     QTest::newRow("E 50.01") << QStringList{"1", "1", "1", "1", "50.01", "1", "1"}
                              << "The factor level is larger then the upper constraint." << 4;
     QTest::newRow("G -50.01") << QStringList{"1", "1", "1", "1", "1", "1", "-50.01"}
@@ -384,8 +385,8 @@ void TestDataSheets::menus_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<bool>("rows");
     QTest::addColumn<QStringList>("items");
-    const QStringList sheetMenu{"Copy this cell", "Copy this column", "Copy this row", "Copy all data", "-",
-                                "Delete this row"};
+    const QStringList sheetMenu{
+        "Copy this cell", "Copy this column", "Copy this row", "Copy all data", "-", "Delete this row"};
     const QStringList dataListMenu{"Copy all data", "Copy this column", "Copy this row", "Copy this cell"};
     QTest::newRow("two-factor sheet") << "lboxOutPut" << true << sheetMenu;
     QTest::newRow("screening sheet") << "lboxDOE1" << true << sheetMenu;
@@ -424,10 +425,14 @@ void TestDataSheets::pressThenCopy_data()
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("clipboard");
     // The press on the second row, second column of X/Y; Y's third cell is empty.
-    QTest::newRow("cell") << "Copy this cell" << "4.25";
-    QTest::newRow("column ends in the empty cell") << "Copy this column" << "2\r4.25\r";
-    QTest::newRow("row") << "Copy this row" << "3\t4.25";
-    QTest::newRow("all") << "Copy all data" << "X\tY\r1.5\t2\r3\t4.25\r7\t\r";
+    QTest::newRow("cell") << "Copy this cell"
+                          << "4.25";
+    QTest::newRow("column ends in the empty cell") << "Copy this column"
+                                                   << "2\r4.25\r";
+    QTest::newRow("row") << "Copy this row"
+                         << "3\t4.25";
+    QTest::newRow("all") << "Copy all data"
+                         << "X\tY\r1.5\t2\r3\t4.25\r7\t\r";
 }
 
 void TestDataSheets::pressThenCopy()

@@ -12,13 +12,20 @@ namespace {
 QRect rectOf(const ExamLayout& g, const QString& name)
 {
     static const QMap<QString, QRect ExamLayout::*> members{
-        {"rtfTessel", &ExamLayout::rtfTessel},   {"gb_Navigate", &ExamLayout::gb_Navigate},
-        {"gbAnswer", &ExamLayout::gbAnswer},     {"tfAnswerA", &ExamLayout::tfAnswerA},
-        {"tfAnswerB", &ExamLayout::tfAnswerB},   {"tfAnswerD", &ExamLayout::tfAnswerD},
-        {"gbCheckBox", &ExamLayout::gbCheckBox}, {"gbDOE2", &ExamLayout::gbDOE2},
-        {"lbFile", &ExamLayout::lbFile},         {"lbFile2", &ExamLayout::lbFile2},
-        {"cmdCopyFile", &ExamLayout::cmdCopyFile}, {"cmdCopyFile2", &ExamLayout::cmdCopyFile2},
-        {"lblBS", &ExamLayout::lblBS},           {"iwVSM", &ExamLayout::iwVSM},
+        {"rtfTessel", &ExamLayout::rtfTessel},
+        {"gb_Navigate", &ExamLayout::gb_Navigate},
+        {"gbAnswer", &ExamLayout::gbAnswer},
+        {"tfAnswerA", &ExamLayout::tfAnswerA},
+        {"tfAnswerB", &ExamLayout::tfAnswerB},
+        {"tfAnswerD", &ExamLayout::tfAnswerD},
+        {"gbCheckBox", &ExamLayout::gbCheckBox},
+        {"gbDOE2", &ExamLayout::gbDOE2},
+        {"lbFile", &ExamLayout::lbFile},
+        {"lbFile2", &ExamLayout::lbFile2},
+        {"cmdCopyFile", &ExamLayout::cmdCopyFile},
+        {"cmdCopyFile2", &ExamLayout::cmdCopyFile2},
+        {"lblBS", &ExamLayout::lblBS},
+        {"iwVSM", &ExamLayout::iwVSM},
     };
     if (!members.contains(name))
         qFatal("no control %s", qPrintable(name));
@@ -67,75 +74,70 @@ void TestExamLayout::layout_data()
 
     // Every row checks the right-hand column and the question view; the
     // rest as the row names.
-    QTest::newRow("1000x545, one list")
-        << 1000 << 545 << QStringList{"Finance+1"} << qint64(837) << qint64(166) << true << true
-        << Rects{{"gb_Navigate", {843, 5, 148, 161}},   {"gbAnswer", {843, 176, 148, 65}},
-                 {"tfAnswerA", {858, 197, 120, 22}},    {"rtfTessel", {0, 0, 837, 166}},
-                 {"lbFile", {0, 176, 837, 221}},        {"cmdCopyFile", {5, 405, 165, 25}},
-                 {"gbDOE2", {5, 544, 730, 265}},        {"lbFile2", {5, 0, 504, 221}},
-                 {"lblBS", {709, 197, 129, 38}},        {"gbCheckBox", {843, 176, 148, 203}}};
-    QTest::newRow("1000x440, two lists")
-        << 1000 << 440 << QStringList{"Normal+12"} << qint64(837) << qint64(166) << true << true
-        << Rects{{"gbAnswer", {843, 176, 148, 65}},    {"rtfTessel", {0, 0, 837, 166}},
-                 {"lbFile", {0, 176, 416, 221}},       {"lbFile2", {421, 176, 416, 221}},
-                 {"cmdCopyFile", {5, 405, 165, 25}},   {"cmdCopyFile2", {421, 405, 165, 25}},
-                 {"gbDOE2", {5, 439, 730, 265}}};
+    QTest::newRow("1000x545, one list") << 1000 << 545 << QStringList{"Finance+1"} << qint64(837) << qint64(166) << true
+                                        << true
+                                        << Rects{{"gb_Navigate", {843, 5, 148, 161}}, {"gbAnswer", {843, 176, 148, 65}},
+                                               {"tfAnswerA", {858, 197, 120, 22}}, {"rtfTessel", {0, 0, 837, 166}},
+                                               {"lbFile", {0, 176, 837, 221}}, {"cmdCopyFile", {5, 405, 165, 25}},
+                                               {"gbDOE2", {5, 544, 730, 265}}, {"lbFile2", {5, 0, 504, 221}},
+                                               {"lblBS", {709, 197, 129, 38}}, {"gbCheckBox", {843, 176, 148, 203}}};
+    QTest::newRow("1000x440, two lists") << 1000 << 440 << QStringList{"Normal+12"} << qint64(837) << qint64(166)
+                                         << true << true
+                                         << Rects{{"gbAnswer", {843, 176, 148, 65}}, {"rtfTessel", {0, 0, 837, 166}},
+                                                {"lbFile", {0, 176, 416, 221}}, {"lbFile2", {421, 176, 416, 221}},
+                                                {"cmdCopyFile", {5, 405, 165, 25}},
+                                                {"cmdCopyFile2", {421, 405, 165, 25}}, {"gbDOE2", {5, 439, 730, 265}}};
     QTest::newRow("1000x440, no list: the lists parked")
         << 1000 << 440 << QStringList{"BS"} << qint64(837) << qint64(166) << true << true
-        << Rects{{"lbFile", {0, 439, 837, 221}},       {"lbFile2", {5, 0, 504, 221}},
-                 {"gbDOE2", {5, 176, 730, 265}},       {"lblBS", {709, 197, 129, 38}},
-                 {"cmdCopyFile", {5, 450, 165, 25}}};
+        << Rects{{"lbFile", {0, 439, 837, 221}}, {"lbFile2", {5, 0, 504, 221}}, {"gbDOE2", {5, 176, 730, 265}},
+               {"lblBS", {709, 197, 129, 38}}, {"cmdCopyFile", {5, 450, 165, 25}}};
     QTest::newRow("W 1001, two lists: one pixel short")
         << 1001 << 545 << QStringList{"ANOVA+12"} << qint64(838) << qint64(166) << true << true
-        << Rects{{"gbAnswer", {844, 176, 148, 65}},    {"lbFile", {0, 176, 416, 221}},
-                 {"lbFile2", {421, 176, 416, 221}},    {"rtfTessel", {0, 0, 838, 166}}};
+        << Rects{{"gbAnswer", {844, 176, 148, 65}}, {"lbFile", {0, 176, 416, 221}}, {"lbFile2", {421, 176, 416, 221}},
+               {"rtfTessel", {0, 0, 838, 166}}};
     QTest::newRow("only the second list, at creation")
         << 1000 << 545 << QStringList{"Regression+2"} << qint64(837) << qint64(166) << true << true
-        << Rects{{"lbFile", {0, 544, 416, 221}},       {"lbFile2", {421, 176, 416, 221}},
-                 {"cmdCopyFile2", {421, 450, 165, 25}}, {"gbDOE2", {5, 176, 730, 265}}};
+        << Rects{{"lbFile", {0, 544, 416, 221}}, {"lbFile2", {421, 176, 416, 221}},
+               {"cmdCopyFile2", {421, 450, 165, 25}}, {"gbDOE2", {5, 176, 730, 265}}};
     QTest::newRow("only the second list, after one list")
         << 1000 << 545 << QStringList{"Finance+1", "Regression+2"} << qint64(837) << qint64(166) << true << true
         << Rects{{"cmdCopyFile2", {421, 405, 165, 25}}, {"gbDOE2", {5, 176, 730, 265}}};
     QTest::newRow("only the second list, after LDPMO")
         << 1000 << 545 << QStringList{"LDPMO+1", "Regression+2"} << qint64(837) << qint64(166) << true << true
         << Rects{{"cmdCopyFile2", {421, 407, 165, 25}}};
-    QTest::newRow("Robust 1000x545")
-        << 1000 << 545 << QStringList{"Robust"} << qint64(837) << qint64(535) << true << true
-        << Rects{{"gbAnswer", {843, 176, 148, 85}},   {"tfAnswerA", {933, 197, 40, 22}},
-                 {"tfAnswerB", {933, 228, 40, 22}},   {"rtfTessel", {0, 0, 837, 535}}};
+    QTest::newRow("Robust 1000x545") << 1000 << 545 << QStringList{"Robust"} << qint64(837) << qint64(535) << true
+                                     << true
+                                     << Rects{{"gbAnswer", {843, 176, 148, 85}}, {"tfAnswerA", {933, 197, 40, 22}},
+                                            {"tfAnswerB", {933, 228, 40, 22}}, {"rtfTessel", {0, 0, 837, 535}}};
     QTest::newRow("robust in any case, 1000x440")
         << 1000 << 440 << QStringList{"rOBUST"} << qint64(837) << qint64(430) << true << true
-        << Rects{{"gbAnswer", {843, 176, 148, 85}},   {"rtfTessel", {0, 0, 837, 430}}};
-    QTest::newRow("Tolerance 1000x545")
-        << 1000 << 545 << QStringList{"Tolerance"} << qint64(837) << qint64(535) << true << true
-        << Rects{{"gbAnswer", {843, 176, 148, 45}},   {"tfAnswerA", {933, 197, 40, 22}},
-                 {"rtfTessel", {0, 0, 837, 535}}};
-    QTest::newRow("COMRNvar 1000x440")
-        << 1000 << 440 << QStringList{"COMRNvar"} << qint64(837) << qint64(430) << true << true
-        << Rects{{"gbAnswer", {843, 176, 148, 65}},   {"tfAnswerA", {858, 197, 120, 22}},
-                 {"rtfTessel", {0, 0, 837, 430}}};
+        << Rects{{"gbAnswer", {843, 176, 148, 85}}, {"rtfTessel", {0, 0, 837, 430}}};
+    QTest::newRow("Tolerance 1000x545") << 1000 << 545 << QStringList{"Tolerance"} << qint64(837) << qint64(535) << true
+                                        << true
+                                        << Rects{{"gbAnswer", {843, 176, 148, 45}}, {"tfAnswerA", {933, 197, 40, 22}},
+                                               {"rtfTessel", {0, 0, 837, 535}}};
+    QTest::newRow("COMRNvar 1000x440") << 1000 << 440 << QStringList{"COMRNvar"} << qint64(837) << qint64(430) << true
+                                       << true
+                                       << Rects{{"gbAnswer", {843, 176, 148, 65}}, {"tfAnswerA", {858, 197, 120, 22}},
+                                              {"rtfTessel", {0, 0, 837, 430}}};
     QTest::newRow("DOE1 with its check boxes")
         << 1000 << 545 << QStringList{"DOE1+c"} << qint64(837) << qint64(166) << false << true
-        << Rects{{"gbDOE2", {5, 176, 730, 265}},      {"lbFile", {0, 544, 837, 221}},
-                 {"gbCheckBox", {843, 176, 148, 203}}, {"gbAnswer", {843, 176, 148, 145}},
-                 {"rtfTessel", {0, 0, 837, 166}}};
+        << Rects{{"gbDOE2", {5, 176, 730, 265}}, {"lbFile", {0, 544, 837, 221}}, {"gbCheckBox", {843, 176, 148, 203}},
+               {"gbAnswer", {843, 176, 148, 145}}, {"rtfTessel", {0, 0, 837, 166}}};
     QTest::newRow("DOE2 after a list parked the group")
         << 1000 << 440 << QStringList{"Finance+1", "DOE2"} << qint64(837) << qint64(166) << true << true
-        << Rects{{"gbDOE2", {5, 176, 730, 265}},      {"lbFile", {0, 439, 837, 221}},
-                 {"gbAnswer", {843, 176, 148, 65}}};
-    QTest::newRow("Lean")
-        << 1000 << 545 << QStringList{"Lean"} << qint64(837) << qint64(166) << true << true
-        << Rects{{"iwVSM", {5, 176, 576, 364}},       {"gbAnswer", {843, 176, 148, 145}},
-                 {"tfAnswerA", {938, 197, 40, 22}},   {"rtfTessel", {0, 0, 837, 166}}};
+        << Rects{{"gbDOE2", {5, 176, 730, 265}}, {"lbFile", {0, 439, 837, 221}}, {"gbAnswer", {843, 176, 148, 65}}};
+    QTest::newRow("Lean") << 1000 << 545 << QStringList{"Lean"} << qint64(837) << qint64(166) << true << true
+                          << Rects{{"iwVSM", {5, 176, 576, 364}}, {"gbAnswer", {843, 176, 148, 145}},
+                                 {"tfAnswerA", {938, 197, 40, 22}}, {"rtfTessel", {0, 0, 837, 166}}};
     QTest::newRow("Lean after Robust: the first field beside the fourth")
         << 1000 << 545 << QStringList{"Robust", "Lean"} << qint64(837) << qint64(166) << true << true
-        << Rects{{"tfAnswerA", {938, 197, 40, 22}},   {"tfAnswerB", {933, 228, 40, 22}},
-                 {"gbAnswer", {843, 176, 148, 145}}};
-    QTest::newRow("LDPMO")
-        << 1000 << 545 << QStringList{"LDPMO+1"} << qint64(837) << qint64(166) << true << true
-        << Rects{{"lbFile", {0, 176, 837, 221}},      {"cmdCopyFile", {5, 407, 165, 25}},
-                 {"iwVSM", {5, 176, 576, 364}},       {"tfAnswerA", {938, 197, 40, 22}},
-                 {"gbAnswer", {843, 176, 148, 145}}};
+        << Rects{{"tfAnswerA", {938, 197, 40, 22}}, {"tfAnswerB", {933, 228, 40, 22}},
+               {"gbAnswer", {843, 176, 148, 145}}};
+    QTest::newRow("LDPMO") << 1000 << 545 << QStringList{"LDPMO+1"} << qint64(837) << qint64(166) << true << true
+                           << Rects{{"lbFile", {0, 176, 837, 221}}, {"cmdCopyFile", {5, 407, 165, 25}},
+                                  {"iwVSM", {5, 176, 576, 364}}, {"tfAnswerA", {938, 197, 40, 22}},
+                                  {"gbAnswer", {843, 176, 148, 145}}};
     QTest::newRow("check boxes after Robust stay at 176")
         << 1000 << 545 << QStringList{"Robust", "Regression+1c"} << qint64(837) << qint64(166) << false << true
         << Rects{{"gbCheckBox", {843, 176, 148, 203}}, {"rtfTessel", {0, 0, 837, 166}}};
@@ -144,28 +146,25 @@ void TestExamLayout::layout_data()
         << Rects{{"gbCheckBox", {843, 176, 148, 203}}, {"gbAnswer", {843, 176, 148, 85}}};
     QTest::newRow("W 500: the full layout")
         << 500 << 440 << QStringList{"Finance+1"} << qint64(337) << qint64(166) << true << true
-        << Rects{{"gb_Navigate", {343, 5, 148, 161}},  {"gbAnswer", {343, 176, 148, 65}},
-                 {"tfAnswerA", {358, 197, 120, 22}},   {"rtfTessel", {0, 0, 337, 166}},
-                 {"lbFile", {0, 176, 337, 221}},       {"lblBS", {209, 197, 129, 38}},
-                 {"gbCheckBox", {343, 176, 148, 203}}};
+        << Rects{{"gb_Navigate", {343, 5, 148, 161}}, {"gbAnswer", {343, 176, 148, 65}},
+               {"tfAnswerA", {358, 197, 120, 22}}, {"rtfTessel", {0, 0, 337, 166}}, {"lbFile", {0, 176, 337, 221}},
+               {"lblBS", {209, 197, 129, 38}}, {"gbCheckBox", {343, 176, 148, 203}}};
     QTest::newRow("W 499: only the lists parked")
         << 499 << 440 << QStringList{"Finance+1"} << qint64(826) << qint64(166) << true << false
-        << Rects{{"gb_Navigate", {843, 5, 148, 161}},  {"gbAnswer", {843, 174, 148, 145}},
-                 {"tfAnswerA", {858, 195, 120, 22}},   {"rtfTessel", {0, 0, 826, 100}},
-                 {"lbFile", {5, 439, 826, 221}},       {"lbFile2", {5, 0, 504, 221}},
-                 {"gbCheckBox", {843, 174, 148, 203}}};
+        << Rects{{"gb_Navigate", {843, 5, 148, 161}}, {"gbAnswer", {843, 174, 148, 145}},
+               {"tfAnswerA", {858, 195, 120, 22}}, {"rtfTessel", {0, 0, 826, 100}}, {"lbFile", {5, 439, 826, 221}},
+               {"lbFile2", {5, 0, 504, 221}}, {"gbCheckBox", {843, 174, 148, 203}}};
     QTest::newRow("W 499 after Robust: the question view keeps its size")
         << 499 << 545 << QStringList{"Robust@1000x545", "Robust"} << qint64(837) << qint64(166) << true << false
-        << Rects{{"rtfTessel", {0, 0, 837, 535}},      {"gbAnswer", {843, 176, 148, 85}}};
+        << Rects{{"rtfTessel", {0, 0, 837, 535}}, {"gbAnswer", {843, 176, 148, 85}}};
     QTest::newRow("wider window: the column follows, the band stays")
         << 1200 << 600 << QStringList{"Robust", "Finance+1"} << qint64(1037) << qint64(166) << true << true
         << Rects{{"gb_Navigate", {1043, 5, 148, 161}}, {"gbAnswer", {1043, 176, 148, 65}},
-                 {"tfAnswerA", {1058, 197, 120, 22}},  {"tfAnswerB", {1133, 228, 40, 22}},
-                 {"rtfTessel", {0, 0, 1037, 166}},     {"lbFile", {0, 176, 1037, 221}},
-                 {"cmdCopyFile", {5, 405, 165, 25}}};
+               {"tfAnswerA", {1058, 197, 120, 22}}, {"tfAnswerB", {1133, 228, 40, 22}},
+               {"rtfTessel", {0, 0, 1037, 166}}, {"lbFile", {0, 176, 1037, 221}}, {"cmdCopyFile", {5, 405, 165, 25}}};
     QTest::newRow("wider window, Robust follows the height")
         << 1200 << 600 << QStringList{"Robust"} << qint64(1037) << qint64(590) << true << true
-        << Rects{{"rtfTessel", {0, 0, 1037, 590}},    {"tfAnswerA", {1133, 197, 40, 22}}};
+        << Rects{{"rtfTessel", {0, 0, 1037, 590}}, {"tfAnswerA", {1133, 197, 40, 22}}};
 }
 
 void TestExamLayout::layout()
@@ -189,12 +188,12 @@ void TestExamLayout::layout()
     QCOMPARE(g.repaint, repaint);
     for (auto it = rects.cbegin(); it != rects.cend(); ++it)
         QVERIFY2(rectOf(g, it.key()) == it.value(),
-                 qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
-                                .arg(it.key())
-                                .arg(rectOf(g, it.key()).left())
-                                .arg(rectOf(g, it.key()).top())
-                                .arg(rectOf(g, it.key()).width())
-                                .arg(rectOf(g, it.key()).height())));
+            qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                           .arg(it.key())
+                           .arg(rectOf(g, it.key()).left())
+                           .arg(rectOf(g, it.key()).top())
+                           .arg(rectOf(g, it.key()).width())
+                           .arg(rectOf(g, it.key()).height())));
     // Fields move with their group: the fourth field never moves inside it.
     QCOMPARE(g.tfAnswerD.left() - g.gbAnswer.left(), 95);
 }

@@ -22,7 +22,10 @@ struct Log {
 
 class LoggingView : public ExamTimer::View {
 public:
-    explicit LoggingView(Log& log) : log_(log) {}
+    explicit LoggingView(Log& log)
+        : log_(log)
+    {
+    }
     void showTime(const QString& text) override { log_.entries << QStringLiteral("time ") + text; }
     void switchOff() override { log_.entries << QStringLiteral("off"); }
 
@@ -32,12 +35,16 @@ private:
 
 class LoggingDialogs : public platform::testing::FakeDialogs {
 public:
-    explicit LoggingDialogs(Log& log) : log_(log) {}
+    explicit LoggingDialogs(Log& log)
+        : log_(log)
+    {
+    }
     void message(const QString& text) override
     {
         FakeDialogs::message(text);
         log_.entries << (text == kSetBack ? QStringLiteral("set-back message")
-                                          : text == kWarning ? QStringLiteral("warning") : text);
+                : text == kWarning        ? QStringLiteral("warning")
+                                          : text);
     }
 
 private:
@@ -46,7 +53,11 @@ private:
 
 class LoggingDesktop : public platform::testing::FakeDesktop {
 public:
-    LoggingDesktop(const QString& root, Log& log) : FakeDesktop(root), log_(log) {}
+    LoggingDesktop(const QString& root, Log& log)
+        : FakeDesktop(root)
+        , log_(log)
+    {
+    }
     void requestQuit(int exitCode) override
     {
         FakeDesktop::requestQuit(exitCode);
@@ -62,7 +73,10 @@ private:
 // Installs a service for the scope.
 template <class Service, Service* (*Set)(Service*)>
 struct Installed {
-    explicit Installed(Service* s) : old(Set(s)) {}
+    explicit Installed(Service* s)
+        : old(Set(s))
+    {
+    }
     ~Installed() { Set(old); }
     Service* old;
 };
@@ -160,7 +174,7 @@ void TestExamTimer::ticks_data()
     QTest::newRow("1:30:00 at the start") << "KDH_SME5" << QList<double>{0} << QStringList{"time 1:30:00"} << false;
     QTest::newRow("1:02:05") << dmaic << QList<double>{14400 - 3725} << QStringList{"time 1:02:05"} << false;
     QTest::newRow("0:04:59, warned") << "KDH_SME3" << QList<double>{5400 - 299.4}
-                                    << QStringList{"time 0:04:59", "warning"} << false;
+                                     << QStringList{"time 0:04:59", "warning"} << false;
     QTest::newRow("no warning at 300, one below, none later")
         << dmaic << QList<double>{14100, 14100.1, 14101, 14200}
         << QStringList{"time 0:05:00", "time 0:05:00", "warning", "time 0:04:59", "time 0:03:20"} << false;
@@ -169,14 +183,13 @@ void TestExamTimer::ticks_data()
     QTest::newRow("past the end: the quit request on every tick")
         << dmaic << QList<double>{14399, 14400, 14401, 14475}
         << QStringList{"time 0:00:01", "warning", "time 0:00:00", "quit", "time 0:00:00", "quit", "time 0:00:00",
-                       "quit"}
+               "quit"}
         << false;
     // ktTime is the first tick's reading: 1,000,000.
-    QTest::newRow("999,880 is not a set-back") << dmaic << QList<double>{0, -120}
-                                               << QStringList{"time 4:00:00", "time 4:02:00"} << false;
+    QTest::newRow("999,880 is not a set-back")
+        << dmaic << QList<double>{0, -120} << QStringList{"time 4:00:00", "time 4:02:00"} << false;
     QTest::newRow("999,879.9 is a set-back")
-        << dmaic << QList<double>{0, -120.1}
-        << QStringList{"time 4:00:00", "off", "set-back message", "quit"} << true;
+        << dmaic << QList<double>{0, -120.1} << QStringList{"time 4:00:00", "off", "set-back message", "quit"} << true;
     QTest::newRow("a small set-back becomes the next reference")
         << dmaic << QList<double>{0, -100, -220, -341}
         << QStringList{"time 4:00:00", "time 4:01:40", "time 4:03:40", "off", "set-back message", "quit"} << true;

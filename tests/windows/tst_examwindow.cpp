@@ -32,7 +32,10 @@ const QString kTitle = QStringLiteral("Lean Six Sigma Black Belt");
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-QString rtf(const QString& text) { return QStringLiteral("{\\rtf1\\ansi\\f0\\fs24 ") + text + QStringLiteral("\\par}"); }
+QString rtf(const QString& text)
+{
+    return QStringLiteral("{\\rtf1\\ansi\\f0\\fs24 ") + text + QStringLiteral("\\par}");
+}
 
 QString nameOf(const wndDOEmain::Control& c)
 {
@@ -74,12 +77,10 @@ QString shown(const QWidget* w)
     return {};
 }
 
-const QStringList kWatched{"gbAnswer",    "lblA",        "tfAnswerA",   "lblB",        "tfAnswerB",
-                           "lblC",        "tfAnswerC",   "lblD",        "tfAnswerD",   "gbCheckBox",
-                           "cbAnswer(0)", "cbAnswer(1)", "cbAnswer(2)", "cbAnswer(3)", "cbAnswer(4)",
-                           "cbAnswer(5)", "cbAnswer(6)", "gbDOE2",      "lboxOutPut",  "lboxDOE1",
-                           "iwVSM",       "lbFile",      "cmdCopyFile", "lbFile2",     "cmdCopyFile2",
-                           "lblBS"};
+const QStringList kWatched{"gbAnswer", "lblA", "tfAnswerA", "lblB", "tfAnswerB", "lblC", "tfAnswerC", "lblD",
+    "tfAnswerD", "gbCheckBox", "cbAnswer(0)", "cbAnswer(1)", "cbAnswer(2)", "cbAnswer(3)", "cbAnswer(4)", "cbAnswer(5)",
+    "cbAnswer(6)", "gbDOE2", "lboxOutPut", "lboxDOE1", "iwVSM", "lbFile", "cmdCopyFile", "lbFile2", "cmdCopyFile2",
+    "lblBS"};
 
 // The watched controls the candidate would see.
 QStringList seen(const wndDOEmain& w)
@@ -95,8 +96,12 @@ QStringList seen(const wndDOEmain& w)
 struct Row {
     Row(QString t, QVariant s = {}, QVariant f1 = {}, QVariant f2 = {}, QString q = rtf(QStringLiteral("Question")),
         QVariantMap m = {})
-        : type(std::move(t)), subcat(std::move(s)), file1(std::move(f1)), file2(std::move(f2)), question(std::move(q)),
-          more(std::move(m))
+        : type(std::move(t))
+        , subcat(std::move(s))
+        , file1(std::move(f1))
+        , file2(std::move(f2))
+        , question(std::move(q))
+        , more(std::move(m))
     {
     }
     QString type;
@@ -122,7 +127,6 @@ void showRow(wndDOEmain& w, const Row& row, const QStringList& cells)
         App.AnswerArray[1][std::size_t(k)] = cells[k];
     w.LoadQuestion();
 }
-
 
 // The shell as the quit request sees the exam window.
 class ExamShell : public FakeShell {
@@ -152,7 +156,9 @@ struct Part {
     Env& env;
     QString table;
 
-    Part(Env& e, int n, const QString& t = QStringLiteral("Part1")) : env(e), table(t)
+    Part(Env& e, int n, const QString& t = QStringLiteral("Part1"))
+        : env(e)
+        , table(t)
     {
         if (!makeExamDb(shippedDbPath(env.platform)))
             qFatal("no test database");
@@ -162,10 +168,10 @@ struct Part {
         for (int i = 1; i <= n; ++i) {
             // Stored out of order: the part is shown by QuestionOrder.
             const platform::SqlRow row{{QStringLiteral("RecNo"), qint64(100 + n + 1 - i)},
-                                       {QStringLiteral("QuestionOrder"), qint64(i)},
-                                       {QStringLiteral("QuestionType"), QStringLiteral("Finance")},
-                                       {QStringLiteral("File1"), QStringLiteral("none")},
-                                       {QStringLiteral("Question"), rtf(QStringLiteral("Question %1").arg(i))}};
+                {QStringLiteral("QuestionOrder"), qint64(i)},
+                {QStringLiteral("QuestionType"), QStringLiteral("Finance")},
+                {QStringLiteral("File1"), QStringLiteral("none")},
+                {QStringLiteral("Question"), rtf(QStringLiteral("Question %1").arg(i))}};
             if (!App.db_Q->insert(table, row))
                 qFatal("insert: %s", qPrintable(App.db_Q->lastError()));
         }
@@ -462,17 +468,17 @@ void TestExamWindow::tabOrderAndReturn()
     QWidget* at = w.rtfTessel;
     do {
         if ((at->focusPolicy() & Qt::TabFocus) && w.isAncestorOf(at))
-            chain << at->objectName() + (at->property("index").isValid()
-                                             ? QStringLiteral("(%1)").arg(at->property("index").toInt())
-                                             : QString());
+            chain << at->objectName()
+                    + (at->property("index").isValid() ? QStringLiteral("(%1)").arg(at->property("index").toInt())
+                                                       : QString());
         at = at->nextInFocusChain();
     } while (at != w.rtfTessel && chain.size() < 100);
-    QCOMPARE(chain, (QStringList{"rtfTessel",    "txtInputs(0)", "txtInputs(1)", "txtInputs(2)", "txtInputs(3)",
-                                 "txtInputs(4)", "txtInputs(5)", "txtInputs(6)", "cmdCompute",   "cmdCopyDOE2",
-                                 "cmdClear",     "tfAnswerA",    "tfAnswerB",    "tfAnswerC",    "tfAnswerD",
-                                 "cmdCopyFile",  "cmdCopyFile2", "btnNext",      "btnPrevious",  "btnStop",
-                                 "lbFile2",      "cbAnswer(0)",  "cbAnswer(1)",  "cbAnswer(2)",  "cbAnswer(3)",
-                                 "cbAnswer(4)",  "cbAnswer(5)",  "cbAnswer(6)",  "lbFile"}));
+    QCOMPARE(chain,
+        (QStringList{"rtfTessel", "txtInputs(0)", "txtInputs(1)", "txtInputs(2)", "txtInputs(3)", "txtInputs(4)",
+            "txtInputs(5)", "txtInputs(6)", "cmdCompute", "cmdCopyDOE2", "cmdClear", "tfAnswerA", "tfAnswerB",
+            "tfAnswerC", "tfAnswerD", "cmdCopyFile", "cmdCopyFile2", "btnNext", "btnPrevious", "btnStop", "lbFile2",
+            "cbAnswer(0)", "cbAnswer(1)", "cbAnswer(2)", "cbAnswer(3)", "cbAnswer(4)", "cbAnswer(5)", "cbAnswer(6)",
+            "lbFile"}));
     QVERIFY(w.btnNext->isDefault());
 
     // Return in an answer box, or anywhere in the window, is "Next Question".
@@ -517,8 +523,8 @@ void TestExamWindow::display_data()
     QTest::newRow("SME bank table") << "LeanSPS" << null << null << null << QStringList{"c"} << box
                                     << QStringList{"tfAnswerA=c"};
     QTest::newRow("Normal") << "Normal" << QVariant("Inv") << none << none << answer << box << boxText;
-    QTest::newRow("BasicStat with a list") << "BasicStat" << QVariant("BasicStat") << QVariant(data) << none
-                                           << answer << box + list1 << QStringList{"lbFile=Data;3", "tfAnswerA=12.5"};
+    QTest::newRow("BasicStat with a list") << "BasicStat" << QVariant("BasicStat") << QVariant(data) << none << answer
+                                           << box + list1 << QStringList{"lbFile=Data;3", "tfAnswerA=12.5"};
     QTest::newRow("Basic Statistics") << "Basic Statistics" << QVariant("none") << QVariant(data) << none << answer
                                       << box + list1 << boxText;
     QTest::newRow("ANOVA") << "ANOVA" << QVariant("One way ANOVA") << QVariant(xy) << none << answer << box + list1
@@ -530,28 +536,25 @@ void TestExamWindow::display_data()
     QTest::newRow("YellowDPO") << "YellowDPO" << QVariant("") << none << none << answer << box << boxText;
     QTest::newRow("YellowDPU") << "YellowDPU" << null << none << none << answer << box << boxText;
     QTest::newRow("Hypothesis Testing, two lists")
-        << "Hypothesis Testing" << QVariant("ht_t2mean") << QVariant(data)
-        << QVariant("1!Data!2!5!6!") << answer << box + list1 + list2
-        << QStringList{"lbFile=Data;3", "lbFile2=Data;2"};
+        << "Hypothesis Testing" << QVariant("ht_t2mean") << QVariant(data) << QVariant("1!Data!2!5!6!") << answer
+        << box + list1 + list2 << QStringList{"lbFile=Data;3", "lbFile2=Data;2"};
     QTest::newRow("Inventory") << "Inventory" << QVariant("Inventory") << none << none << answer << box << boxText;
-    QTest::newRow("LeanMetrics") << "LeanMetrics" << QVariant("Inventory") << none << none << answer << box
-                                 << boxText;
+    QTest::newRow("LeanMetrics") << "LeanMetrics" << QVariant("Inventory") << none << none << answer << box << boxText;
     QTest::newRow("Measurement_Assurance")
         << "Measurement_Assurance" << QVariant("MSA_RR")
         << QVariant("4!Part!Appraiser!Trial!Measurement!1!1!1!1!1!A!1!2.5!") << none << answer << box + list1
         << QStringList{"lbFile=Part|Appraiser|Trial|Measurement;1"};
-    QTest::newRow("ProcessCap") << "ProcessCap" << QVariant("MSA_RR") << QVariant(data) << none << answer
-                                << box + list1 << boxText;
+    QTest::newRow("ProcessCap") << "ProcessCap" << QVariant("MSA_RR") << QVariant(data) << none << answer << box + list1
+                                << boxText;
     QTest::newRow("Regression, CheckBox: a box per factor, none for the response")
         << "Regression" << QVariant("CheckBox") << QVariant("4!X1!X2!X3!Y!1!1!1!1!1!2!3!4!") << null
-        << QStringList{"@AC"}
-        << QStringList{"gbCheckBox", "cbAnswer(0)", "cbAnswer(1)", "cbAnswer(2)"} + list1
+        << QStringList{"@AC"} << QStringList{"gbCheckBox", "cbAnswer(0)", "cbAnswer(1)", "cbAnswer(2)"} + list1
         << QStringList{"cbAnswer(0)=[x] X1", "cbAnswer(1)=[ ] X2", "cbAnswer(2)=[x] X3", "cbAnswer(3)=[ ] D"};
-    QTest::newRow("Regression, NotCheckBox") << "Regression" << QVariant("NotCheckBox")
-                                             << QVariant("4!X1!X2!X3!Y!1!1!1!1!1!2!3!4!") << null << answer
-                                             << box + list1 << boxText;
-    QTest::newRow("Regression, simple") << "Regression" << QVariant("simple_regression_linear_basics")
-                                        << QVariant(xy) << null << answer << box + list1 << boxText;
+    QTest::newRow("Regression, NotCheckBox")
+        << "Regression" << QVariant("NotCheckBox") << QVariant("4!X1!X2!X3!Y!1!1!1!1!1!2!3!4!") << null << answer
+        << box + list1 << boxText;
+    QTest::newRow("Regression, simple") << "Regression" << QVariant("simple_regression_linear_basics") << QVariant(xy)
+                                        << null << answer << box + list1 << boxText;
     QTest::newRow("Regression, co-linear: a box per column")
         << "Regression" << QVariant("Multiple_Regression_Co_Linear") << QVariant("3!X1!X2!X3!1!1!1!1!2!3!") << null
         << QStringList{"@B"} << QStringList{"gbCheckBox", "cbAnswer(0)", "cbAnswer(1)", "cbAnswer(2)"} + list1
@@ -559,9 +562,9 @@ void TestExamWindow::display_data()
     QTest::newRow("co-linear with nine columns: seven boxes")
         << "Regression" << QVariant("multiple_regression_co_linear")
         << QVariant("9!a!b!c!d!e!f!g!h!i!0!0!0!0!0!0!0!0!0!") << null << QStringList{"@ABCDEFG"}
-        << QStringList{"gbCheckBox",  "cbAnswer(0)", "cbAnswer(1)", "cbAnswer(2)",
-                       "cbAnswer(3)", "cbAnswer(4)", "cbAnswer(5)", "cbAnswer(6)"}
-               + list1
+        << QStringList{"gbCheckBox", "cbAnswer(0)", "cbAnswer(1)", "cbAnswer(2)", "cbAnswer(3)", "cbAnswer(4)",
+               "cbAnswer(5)", "cbAnswer(6)"}
+            + list1
         << QStringList{"cbAnswer(6)=[x] g"};
     QTest::newRow("Reliability") << "Reliability" << QVariant("Reliability") << none << none << answer << box
                                  << boxText;
@@ -571,33 +574,33 @@ void TestExamWindow::display_data()
     QTest::newRow("YellowBasic") << "YellowBasic" << null << none << none << answer << box << boxText;
     QTest::newRow("COMRNvar") << "COMRNvar" << QVariant("COMRNvar") << none << none << answer << box << boxText;
     // Part 2.
-    QTest::newRow("Finance with cash flows") << "Finance" << QVariant("Finance")
-                                             << QVariant("2!Year!Cash Flow!2!2!0!1!-100!60!") << none << answer
-                                             << box + list1 << QStringList{"lbFile=Year|Cash Flow;2"};
-    QTest::newRow("Finance, annuity") << "Finance" << QVariant("Finance") << none << none << answer << box
-                                      << boxText;
+    QTest::newRow("Finance with cash flows")
+        << "Finance" << QVariant("Finance") << QVariant("2!Year!Cash Flow!2!2!0!1!-100!60!") << none << answer
+        << box + list1 << QStringList{"lbFile=Year|Cash Flow;2"};
+    QTest::newRow("Finance, annuity") << "Finance" << QVariant("Finance") << none << none << answer << box << boxText;
     QTest::newRow("PM") << "PM" << QVariant("PM1")
                         << QVariant("5!Activity!Preceded By!Optimistic Time!Most Likely Time!Pessimistic Time!"
                                     "1!1!1!1!1!A!None!1!2!3!")
-                        << none << answer << box + list1 << QStringList{"lbFile=Activity|Preceded By|Optimistic "
-                                                                        "Time|Most Likely Time|Pessimistic Time;1"};
+                        << none << answer << box + list1
+                        << QStringList{"lbFile=Activity|Preceded By|Optimistic "
+                                       "Time|Most Likely Time|Pessimistic Time;1"};
     QTest::newRow("LDPMO") << "LDPMO" << null << QVariant(data) << none << QStringList{"1", "2", "", "4"}
                            << QStringList{"gbAnswer", "lblA", "tfAnswerA", "lblB", "tfAnswerB", "lblC", "tfAnswerC",
-                                          "lblD", "tfAnswerD"}
-                                  + list1
+                                  "lblD", "tfAnswerD"}
+            + list1
                            << QStringList{"lblA=A = ", "lblB=B = ", "lblC=C = ", "lblD=D = ", "tfAnswerA=1",
-                                          "tfAnswerB=2", "tfAnswerC=", "tfAnswerD=4", "lbFile=Data;3"};
+                                  "tfAnswerB=2", "tfAnswerC=", "tfAnswerD=4", "lbFile=Data;3"};
     QTest::newRow("Lean") << "Lean" << QVariant("Lean1") << none << none << QStringList{"5", "6", "7", "0.9"}
                           << QStringList{"gbAnswer", "lblA", "tfAnswerA", "lblB", "tfAnswerB", "lblC", "tfAnswerC",
-                                         "lblD", "tfAnswerD", "iwVSM"}
+                                 "lblD", "tfAnswerD", "iwVSM"}
                           << QStringList{"lblA=Takt time", "lblB=Value add", "lblC=Inventory turns", "lblD=RTY",
-                                         "tfAnswerA=5", "tfAnswerD=0.9"};
+                                 "tfAnswerA=5", "tfAnswerD=0.9"};
     QTest::newRow("DOE1: settings and the ticks of B and E")
         << "DOE1" << QVariant("DOE1") << none << none << QStringList{"1", "2", "3", "4", "5", "6", "7", "@BE"}
-        << QStringList{"gbCheckBox",  "cbAnswer(0)", "cbAnswer(1)", "cbAnswer(2)", "cbAnswer(3)",
-                       "cbAnswer(4)", "cbAnswer(5)", "cbAnswer(6)", "gbDOE2",      "lboxDOE1"}
+        << QStringList{"gbCheckBox", "cbAnswer(0)", "cbAnswer(1)", "cbAnswer(2)", "cbAnswer(3)", "cbAnswer(4)",
+               "cbAnswer(5)", "cbAnswer(6)", "gbDOE2", "lboxDOE1"}
         << QStringList{"cbAnswer(0)=[ ] A", "cbAnswer(1)=[x] B", "cbAnswer(4)=[x] E", "cbAnswer(6)=[ ] G",
-                       "txtInputs(0)=1", "txtInputs(6)=7"};
+               "txtInputs(0)=1", "txtInputs(6)=7"};
     QTest::newRow("DOE2") << "DOE2" << QVariant("DOE2") << none << none
                           << QStringList{"-1", "0", "1", "", "x", "50", "-50"} << QStringList{"gbDOE2", "lboxOutPut"}
                           << QStringList{"txtInputs(0)=-1", "txtInputs(4)=x", "txtInputs(6)=-50"};
@@ -608,15 +611,15 @@ void TestExamWindow::display_data()
                                << QStringList{"gbAnswer", "lblA", "tfAnswerA"}
                                << QStringList{"lblA=Response = ", "tfAnswerA=12.5"};
     // Edge cases.
-    QTest::newRow("types in any case: robust") << "rOBUST" << null << none << none << QStringList{"3", "4"}
-                                               << QStringList{"gbAnswer", "lblA", "tfAnswerA", "lblB", "tfAnswerB"}
-                                               << QStringList{"lblA=T = "};
+    QTest::newRow("types in any case: robust")
+        << "rOBUST" << null << none << none << QStringList{"3", "4"}
+        << QStringList{"gbAnswer", "lblA", "tfAnswerA", "lblB", "tfAnswerB"} << QStringList{"lblA=T = "};
     QTest::newRow("CheckBox on another type: an empty check-box group")
         << "Finance" << QVariant("checkbox") << QVariant(data) << none << QStringList{"@A"}
         << QStringList{"gbCheckBox"} + list1 << QStringList{};
     QTest::newRow("File1 empty") << "Finance" << null << QVariant("") << none << answer << box << boxText;
-    QTest::newRow("File1 NULL, only File2") << "Finance" << null << null << QVariant(data) << answer << box + list2
-                                            << QStringList{"lbFile2=Data;3"};
+    QTest::newRow("File1 NULL, only File2")
+        << "Finance" << null << null << QVariant(data) << answer << box + list2 << QStringList{"lbFile2=Data;3"};
     QTest::newRow("no answer yet") << "Finance" << null << none << none << QStringList{} << box
                                    << QStringList{"tfAnswerA="};
 }
@@ -653,9 +656,9 @@ void TestExamWindow::displayKeepsTheDataSheetsAndTheModel()
     wndDOEmain w;
     w.lboxOutPut->setRowCount(2);
     w.lboxDOE1->setRowCount(3);
-    QVariantMap model{{"doe2_a", 1.5},  {"doe2_b", 2.5}, {"doe2_ab", -0.5}, {"doe2_a2", 0.25}, {"doe2_b2", 0.125},
-                      {"cost1", 10.0},  {"cost2", -20.0}, {"cost3", 600.0}, {"fctr", "B"},     {"fctr2", "E"},
-                      {"AnswCorr1", "C"}, {"AnswCorr2", "F"}};
+    QVariantMap model{{"doe2_a", 1.5}, {"doe2_b", 2.5}, {"doe2_ab", -0.5}, {"doe2_a2", 0.25}, {"doe2_b2", 0.125},
+        {"cost1", 10.0}, {"cost2", -20.0}, {"cost3", 600.0}, {"fctr", "B"}, {"fctr2", "E"}, {"AnswCorr1", "C"},
+        {"AnswCorr2", "F"}};
     showRow(w, {"DOE2", {}, {}, {}, rtf("x"), model}, {});
     QCOMPARE(w.doe2_a, 1.5);
     QCOMPARE(w.doe2_b, 2.5);
@@ -780,20 +783,30 @@ void TestExamWindow::dataTableReader_data()
     QTest::addColumn<QString>("headings");
     QTest::addColumn<QStringList>("rows");
 
-    QTest::newRow("the X/Y example") << "2!X!Y!3!2!1.5!2.5!3.5!10!20!" << "X|Y"
-                                     << QStringList{"1.5|10", "2.5|20", "3.5|"};
-    QTest::newRow("one column, no rows") << "1!Data!0!" << "Data" << QStringList{};
-    QTest::newRow("a count of 2.9 places 2") << "1!Data!2.9!a!b!c!" << "Data" << QStringList{"a", "b"};
-    QTest::newRow("a count of -0.5 places none") << "2!A!B!-0.5!1!x!" << "A|B" << QStringList{"|x"};
-    QTest::newRow("a count of abc places none") << "2!A!B!abc!2!x!y!" << "A|B" << QStringList{"|x", "|y"};
-    QTest::newRow("no count above 0: no rows") << "2!A!B!!-3!" << "A|B" << QStringList{};
-    QTest::newRow("extra fields are ignored") << "1!Data!1!5!7!" << "Data" << QStringList{"5"};
-    QTest::newRow("a missing !: the rest is one field")
-        << "2!X!Y!2!1!a!b!c" << "X|Y" << QStringList{"a|c", "b|"};
-    QTest::newRow("text that runs out: empty cells") << "2!X!Y!3!3!1!" << "X|Y" << QStringList{"1|", "|", "|"};
-    QTest::newRow("values as stored") << "1!  Val !3! 1,5 !None!!" << "  Val " << QStringList{" 1,5 ", "None", ""};
-    QTest::newRow("an empty heading") << "2!!B!1!1!p!q!" << "|B" << QStringList{"p|q"};
-    QTest::newRow("none") << "none" << "" << QStringList{};
+    QTest::newRow("the X/Y example") << "2!X!Y!3!2!1.5!2.5!3.5!10!20!"
+                                     << "X|Y" << QStringList{"1.5|10", "2.5|20", "3.5|"};
+    QTest::newRow("one column, no rows") << "1!Data!0!"
+                                         << "Data" << QStringList{};
+    QTest::newRow("a count of 2.9 places 2") << "1!Data!2.9!a!b!c!"
+                                             << "Data" << QStringList{"a", "b"};
+    QTest::newRow("a count of -0.5 places none") << "2!A!B!-0.5!1!x!"
+                                                 << "A|B" << QStringList{"|x"};
+    QTest::newRow("a count of abc places none") << "2!A!B!abc!2!x!y!"
+                                                << "A|B" << QStringList{"|x", "|y"};
+    QTest::newRow("no count above 0: no rows") << "2!A!B!!-3!"
+                                               << "A|B" << QStringList{};
+    QTest::newRow("extra fields are ignored") << "1!Data!1!5!7!"
+                                              << "Data" << QStringList{"5"};
+    QTest::newRow("a missing !: the rest is one field") << "2!X!Y!2!1!a!b!c"
+                                                        << "X|Y" << QStringList{"a|c", "b|"};
+    QTest::newRow("text that runs out: empty cells") << "2!X!Y!3!3!1!"
+                                                     << "X|Y" << QStringList{"1|", "|", "|"};
+    QTest::newRow("values as stored") << "1!  Val !3! 1,5 !None!!"
+                                      << "  Val " << QStringList{" 1,5 ", "None", ""};
+    QTest::newRow("an empty heading") << "2!!B!1!1!p!q!"
+                                      << "|B" << QStringList{"p|q"};
+    QTest::newRow("none") << "none"
+                          << "" << QStringList{};
 }
 
 void TestExamWindow::dataTableReader()
@@ -896,8 +909,8 @@ void TestExamWindow::recordingFailureStillMoves()
     Env env;
     wndDOEmain w;
     Part part(env, 2);
-    QVERIFY(App.db_Q->execute(QStringLiteral(
-        "CREATE TRIGGER refuse BEFORE UPDATE ON Part1 BEGIN SELECT RAISE(ABORT, 'disk says no'); END")));
+    QVERIFY(App.db_Q->execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Part1 BEGIN SELECT RAISE(ABORT, 'disk says no'); END")));
     part.begin(w);
     w.tfAnswerA->setText(QStringLiteral("5"));
     w.btnNext_Action();
@@ -1037,7 +1050,7 @@ void TestExamWindow::timerOnTheWindow()
     QVERIFY(App.Cheated);
     QVERIFY(!w.ktTimer->isActive());
     QCOMPARE(env.platform.dialogs.messages.last(),
-             QStringLiteral("Your computer's time has been altered, so your exam is being terminated."));
+        QStringLiteral("Your computer's time has been altered, so your exam is being terminated."));
     QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
     QCOMPARE(w.lblTime->text(), QStringLiteral("0:04:59"));
 }

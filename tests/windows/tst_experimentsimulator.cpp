@@ -5,6 +5,7 @@
 #include "windows/exam/ExperimentSimulator.h"
 
 #include <QtTest>
+
 #include <cmath>
 
 using namespace ExperimentSimulator;
@@ -81,23 +82,28 @@ void TestExperimentSimulator::response_data()
     QTest::addColumn<double>("s1"); // the settings the response must use
     QTest::addColumn<double>("s2");
 
-    QTest::newRow("worked example, A and D") << "A" << "D" << QStringList{"12", "x", "99", "-3", "", "", "50"} << 12.0
-                                             << -3.0;
-    QTest::newRow("inactive settings changed") << "A" << "D" << QStringList{"12", "-50", "", "-3", "7", "y", "-1"}
-                                               << 12.0 << -3.0;
-    QTest::newRow("B and E") << "B" << "E" << QStringList{"1", "12", "3", "4", "-3", "6", "7"} << 12.0 << -3.0;
-    QTest::newRow("letters in lower case") << "b" << "e" << QStringList{"1", "20", "3", "4", "7", "6", "7"} << 20.0
-                                           << 7.0;
+    QTest::newRow("worked example, A and D") << "A"
+                                             << "D" << QStringList{"12", "x", "99", "-3", "", "", "50"} << 12.0 << -3.0;
+    QTest::newRow("inactive settings changed")
+        << "A"
+        << "D" << QStringList{"12", "-50", "", "-3", "7", "y", "-1"} << 12.0 << -3.0;
+    QTest::newRow("B and E") << "B"
+                             << "E" << QStringList{"1", "12", "3", "4", "-3", "6", "7"} << 12.0 << -3.0;
+    QTest::newRow("letters in lower case") << "b"
+                                           << "e" << QStringList{"1", "20", "3", "4", "7", "6", "7"} << 20.0 << 7.0;
     QTest::newRow("C and F: third and sixth fields only")
-        << "C" << "F" << QStringList{"40", "41", "-8", "42", "43", "2.5", "44"} << -8.0 << 2.5;
+        << "C"
+        << "F" << QStringList{"40", "41", "-8", "42", "43", "2.5", "44"} << -8.0 << 2.5;
     QTest::newRow("other letters read the third and sixth fields")
-        << "G" << "" << QStringList{"40", "41", "-8", "42", "43", "2.5", "44"} << -8.0 << 2.5;
+        << "G"
+        << "" << QStringList{"40", "41", "-8", "42", "43", "2.5", "44"} << -8.0 << 2.5;
     QTest::newRow("a setting that is not a number counts as 0")
-        << "A" << "D" << QStringList{"abc", "1", "1", "-3", "1", "1", "1"} << 0.0 << -3.0;
-    QTest::newRow("blanks around a setting") << "A" << "D" << QStringList{" 12 ", "", "", "\t-3", "", "", ""} << 12.0
-                                             << -3.0;
-    QTest::newRow("exponent notation") << "A" << "F" << QStringList{"1.5e1", "", "", "", "", "-2E0", ""} << 15.0
-                                       << -2.0;
+        << "A"
+        << "D" << QStringList{"abc", "1", "1", "-3", "1", "1", "1"} << 0.0 << -3.0;
+    QTest::newRow("blanks around a setting") << "A"
+                                             << "D" << QStringList{" 12 ", "", "", "\t-3", "", "", ""} << 12.0 << -3.0;
+    QTest::newRow("exponent notation") << "A"
+                                       << "F" << QStringList{"1.5e1", "", "", "", "", "-2E0", ""} << 15.0 << -2.0;
 }
 
 void TestExperimentSimulator::response()
@@ -110,7 +116,8 @@ void TestExperimentSimulator::response()
     const DOE::Doe2Model m = model(f1, f2);
     const double y = twoFactorResponse(m, settings(typed));
     const double want = expectedResponse(m, s1, s2);
-    QVERIFY2(std::fabs(y - want) <= 1e-12 * std::fabs(want), qPrintable(QStringLiteral("%1 vs %2").arg(y, 0, 'g', 17).arg(want, 0, 'g', 17)));
+    QVERIFY2(std::fabs(y - want) <= 1e-12 * std::fabs(want),
+        qPrintable(QStringLiteral("%1 vs %2").arg(y, 0, 'g', 17).arg(want, 0, 'g', 17)));
 }
 
 void TestExperimentSimulator::workedExample()
@@ -177,17 +184,17 @@ void TestExperimentSimulator::checks_data()
     QTest::newRow("letters") << with(6, "ten") << Failure::NotNumeric << 6 << "The factor level is not numeric.";
     QTest::newRow("a number and more") << with(1, "12abc") << Failure::NotNumeric << 1
                                        << "The factor level is not numeric.";
-    QTest::newRow("above the upper limit") << with(4, "50.01") << Failure::AboveUpper << 4
-                                           << "The factor level is larger then the upper constraint.";
-    QTest::newRow("below the lower limit") << with(0, "-50.01") << Failure::BelowLower << 0
-                                           << "The factor level is lower then the lower constraint.";
+    QTest::newRow("above the upper limit")
+        << with(4, "50.01") << Failure::AboveUpper << 4 << "The factor level is larger then the upper constraint.";
+    QTest::newRow("below the lower limit")
+        << with(0, "-50.01") << Failure::BelowLower << 0 << "The factor level is lower then the lower constraint.";
     QStringList two = with(0, "abc");
     two[1] = "99";
     QTest::newRow("only the first failure") << two << Failure::NotNumeric << 0 << "The factor level is not numeric.";
     QStringList later = with(1, "-51");
     later[5] = "";
-    QTest::newRow("a limit before an empty field") << later << Failure::BelowLower << 1
-                                                   << "The factor level is lower then the lower constraint.";
+    QTest::newRow("a limit before an empty field")
+        << later << Failure::BelowLower << 1 << "The factor level is lower then the lower constraint.";
 }
 
 void TestExperimentSimulator::checks()
@@ -230,8 +237,9 @@ void TestExperimentSimulator::rowLimit()
     QFETCH(int, lastIndex);
     QFETCH(bool, full);
     QCOMPARE(sheetFull(lastIndex), full);
-    QCOMPARE(sheetFullMessage(), QStringLiteral("You have reached the maximum number of rows in the data "
-                                                "spreadsheet.  Please clear the spreadsheet to continue."));
+    QCOMPARE(sheetFullMessage(),
+        QStringLiteral("You have reached the maximum number of rows in the data "
+                       "spreadsheet.  Please clear the spreadsheet to continue."));
     QCOMPARE(clearQuestion(), QStringLiteral("Are you sure you want to clear all data in the spreadsheet?"));
 }
 

@@ -61,8 +61,7 @@ void TestListCopy::clipboardText_data()
     QTest::newRow("empty cell: cell") << shortColumn() << "Copy this cell" << 2 << 1 << kNone;
     QTest::newRow("empty cell: row") << shortColumn() << "Copy this row" << 2 << 1 << kNone;
     QTest::newRow("empty cell: row from its filled cell") << shortColumn() << "Copy this row" << 2 << 0 << "3\t";
-    QTest::newRow("short column ends in an empty entry") << shortColumn() << "Copy this column" << 2 << 1
-                                                          << "5\r6\r";
+    QTest::newRow("short column ends in an empty entry") << shortColumn() << "Copy this column" << 2 << 1 << "5\r6\r";
     QTest::newRow("short column: all shows neighbouring separators")
         << shortColumn() << "All" << 0 << 0 << "P\tQ\r1\t5\r2\t6\r3\t\r";
 

@@ -38,11 +38,14 @@ void TestMenuBar::menusInOrder_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("File") << "FileMenu" << "&File" << QStringList{"FileQuit"};
-    QTest::newRow("Edit") << "EditMenu" << "&Edit"
-                          << QStringList{"EditUndo",  "UntitledMenu1", "EditCut",       "EditCopy", "EditPaste",
-                                         "EditClear", "UntitledMenu0", "EditSelectAll", "EditRedo"};
-    QTest::newRow("About") << "mnuAbout1" << "About" << QStringList{"mnuAbout"};
+    QTest::newRow("File") << "FileMenu"
+                          << "&File" << QStringList{"FileQuit"};
+    QTest::newRow("Edit") << "EditMenu"
+                          << "&Edit"
+                          << QStringList{"EditUndo", "UntitledMenu1", "EditCut", "EditCopy", "EditPaste", "EditClear",
+                                 "UntitledMenu0", "EditSelectAll", "EditRedo"};
+    QTest::newRow("About") << "mnuAbout1"
+                           << "About" << QStringList{"mnuAbout"};
 }
 
 void TestMenuBar::menusInOrder()
@@ -65,17 +68,39 @@ void TestMenuBar::items_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<bool>("separator");
-    QTest::newRow("Quit") << "FileQuit" << "&Quit" << "Ctrl+Q" << false;
-    QTest::newRow("Undo") << "EditUndo" << "&Undo" << "Ctrl+Z" << false;
-    QTest::newRow("separator after Undo") << "UntitledMenu1" << "-" << "" << true;
-    QTest::newRow("Cut") << "EditCut" << "Cu&t" << "Ctrl+X" << false;
-    QTest::newRow("Copy") << "EditCopy" << "&Copy" << "Ctrl+C" << false;
-    QTest::newRow("Paste") << "EditPaste" << "&Paste" << "Ctrl+V" << false;
-    QTest::newRow("Delete has no shortcut") << "EditClear" << "&Delete" << "" << false;
-    QTest::newRow("separator after Delete") << "UntitledMenu0" << "-" << "" << true;
-    QTest::newRow("Select All") << "EditSelectAll" << "Select &All" << "Ctrl+A" << false;
-    QTest::newRow("Redo") << "EditRedo" << "Redo" << "" << false;
-    QTest::newRow("About") << "mnuAbout" << "About" << "" << false;
+    QTest::newRow("Quit") << "FileQuit"
+                          << "&Quit"
+                          << "Ctrl+Q" << false;
+    QTest::newRow("Undo") << "EditUndo"
+                          << "&Undo"
+                          << "Ctrl+Z" << false;
+    QTest::newRow("separator after Undo") << "UntitledMenu1"
+                                          << "-"
+                                          << "" << true;
+    QTest::newRow("Cut") << "EditCut"
+                         << "Cu&t"
+                         << "Ctrl+X" << false;
+    QTest::newRow("Copy") << "EditCopy"
+                          << "&Copy"
+                          << "Ctrl+C" << false;
+    QTest::newRow("Paste") << "EditPaste"
+                           << "&Paste"
+                           << "Ctrl+V" << false;
+    QTest::newRow("Delete has no shortcut") << "EditClear"
+                                            << "&Delete"
+                                            << "" << false;
+    QTest::newRow("separator after Delete") << "UntitledMenu0"
+                                            << "-"
+                                            << "" << true;
+    QTest::newRow("Select All") << "EditSelectAll"
+                                << "Select &All"
+                                << "Ctrl+A" << false;
+    QTest::newRow("Redo") << "EditRedo"
+                          << "Redo"
+                          << "" << false;
+    QTest::newRow("About") << "mnuAbout"
+                           << "About"
+                           << "" << false;
 }
 
 void TestMenuBar::items()
@@ -126,7 +151,8 @@ void TestMenuBar::editItemsFollowTheFocus()
     MenuBar1* bar = MenuBar1::instance();
     bar->updateEditItems(focus == QLatin1String("button") ? static_cast<QWidget*>(&button) : &field);
     for (const char* name : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "EditClear", "EditSelectAll"})
-        QVERIFY2(bar->item(QString::fromLatin1(name))->isEnabled() == enabled.contains(QString::fromLatin1(name)), name);
+        QVERIFY2(
+            bar->item(QString::fromLatin1(name))->isEnabled() == enabled.contains(QString::fromLatin1(name)), name);
     // Quit and About are never switched off.
     QVERIFY(bar->item(QStringLiteral("FileQuit"))->isEnabled());
     QVERIFY(bar->item(QStringLiteral("mnuAbout"))->isEnabled());

@@ -200,10 +200,12 @@ void TestShellWindows::noticeText()
         {44, " "},
         {45, "System ownership and contact information"},
         {47, "E-mail: support@example.org"},
-        {52, "When the Applications section of the exam is completed you will be given a code that can be used to "
-             "view your exam results by entering the code at a "},
-        {53, "designated web site.  The code contains your scores in an encrypted format.  The web site nor any "
-             "other computer system stores your exam results.  "},
+        {52,
+            "When the Applications section of the exam is completed you will be given a code that can be used to "
+            "view your exam results by entering the code at a "},
+        {53,
+            "designated web site.  The code contains your scores in an encrypted format.  The web site nor any "
+            "other computer system stores your exam results.  "},
         {54, "Please save this code as evidence of your exam status."},
     };
     for (const auto& [line, content] : fixed)
@@ -256,7 +258,8 @@ void TestShellWindows::examWindowRecNoMax()
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
     wnd_start::instance()->Connect_To_DB();
     for (int r = 1; r <= 3; ++r)
-        QVERIFY(App.db_Q->insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo"), r}, {QStringLiteral("QuestionOrder"), r}}));
+        QVERIFY(App.db_Q->insert(
+            QStringLiteral("Part1"), {{QStringLiteral("RecNo"), r}, {QStringLiteral("QuestionOrder"), r}}));
     QVERIFY(App.RecordSet_For_Part1());
     QCOMPARE(exam.RecNoMax, qint16(3));
 }

@@ -3,7 +3,6 @@
 // real windows.
 
 #include "../app/StartTestSupport.h"
-
 #include "app/ExamCode.h"
 #include "app/Pictures.h"
 #include "windows/app/WindowShell.h"
@@ -85,39 +84,47 @@ void TestStartWindow::controls_data()
     QTest::addColumn<bool>("systemFont"); // else the small system font
 
     // In the order of creation.
-    QTest::newRow("untitled") << "untitled" << "QPushButton" << QRect(354, 221, 120, 22) << "All Modules" << true
-                              << false << true;
-    QTest::newRow("BevelButton1") << "BevelButton1" << "QPushButton" << QRect(-337, 0, 60, 22) << "Untitled" << true
-                                  << true << true;
-    QTest::newRow("gp_Part1") << "gp_Part1" << "QGroupBox" << QRect(20, 278, 486, 163) << "Fundamentals" << false
-                              << true << false;
-    QTest::newRow("Label2") << "Label2" << "QLabel" << QRect(29, 301, 457, 96) << "" << true << true << false;
-    QTest::newRow("pb_Part1") << "pb_Part1" << "QPushButton" << QRect(343, 404, 150, 25) << "Begin Exam" << true
-                              << true << false;
-    QTest::newRow("ImageWell1") << "ImageWell1" << "QLabel" << QRect(580, 20, 272, 226) << "" << true << true << false;
-    QTest::newRow("gp_Part2") << "gp_Part2" << "QGroupBox" << QRect(20, 451, 486, 155) << "Applications" << false
-                              << true << false;
-    QTest::newRow("Label3") << "Label3" << "QLabel" << QRect(29, 474, 457, 93) << "" << true << true << false;
-    QTest::newRow("pb_Part2") << "pb_Part2" << "QPushButton" << QRect(343, 570, 150, 25) << "Begin Exam" << true
-                              << true << false;
-    QTest::newRow("gb_Finished") << "gb_Finished" << "QGroupBox" << QRect(526, 278, 394, 328) << "Exam Results"
-                                 << false << true << false;
-    QTest::newRow("Label4") << "Label4" << "QLabel" << QRect(534, 303, 366, 153) << "" << true << true << false;
-    QTest::newRow("tf_Result") << "tf_Result" << "QLineEdit" << QRect(537, 468, 374, 21) << "" << true << true
-                               << false;
-    QTest::newRow("gbSystemCheck") << "gbSystemCheck" << "QGroupBox" << QRect(20, 20, 486, 100) << "System Check"
-                                   << true << true << true;
-    QTest::newRow("PushButton1") << "PushButton1" << "QPushButton" << QRect(330, 47, 167, 44)
-                                 << "Perform System Check" << true << true << false;
-    QTest::newRow("Label5") << "Label5" << "QLabel" << QRect(40, 47, 280, 63) << "" << true << true << true;
-    QTest::newRow("gp_ExamCode") << "gp_ExamCode" << "QGroupBox" << QRect(20, 132, 486, 130) << "Exam Code" << false
-                                 << true << true;
-    QTest::newRow("lbl_ExamCode") << "lbl_ExamCode" << "QLabel" << QRect(40, 159, 280, 63) << "" << true << true
-                                  << true;
-    QTest::newRow("pb_ExamCode") << "pb_ExamCode" << "QPushButton" << QRect(330, 159, 167, 44) << "Enter Exam Code"
-                                 << true << true << false;
-    QTest::newRow("tf_ExamCode") << "tf_ExamCode" << "QLineEdit" << QRect(40, 228, 457, 22) << "" << true << true
+    QTest::newRow("untitled") << "untitled"
+                              << "QPushButton" << QRect(354, 221, 120, 22) << "All Modules" << true << false << true;
+    QTest::newRow("BevelButton1") << "BevelButton1"
+                                  << "QPushButton" << QRect(-337, 0, 60, 22) << "Untitled" << true << true << true;
+    QTest::newRow("gp_Part1") << "gp_Part1"
+                              << "QGroupBox" << QRect(20, 278, 486, 163) << "Fundamentals" << false << true << false;
+    QTest::newRow("Label2") << "Label2"
+                            << "QLabel" << QRect(29, 301, 457, 96) << "" << true << true << false;
+    QTest::newRow("pb_Part1") << "pb_Part1"
+                              << "QPushButton" << QRect(343, 404, 150, 25) << "Begin Exam" << true << true << false;
+    QTest::newRow("ImageWell1") << "ImageWell1"
+                                << "QLabel" << QRect(580, 20, 272, 226) << "" << true << true << false;
+    QTest::newRow("gp_Part2") << "gp_Part2"
+                              << "QGroupBox" << QRect(20, 451, 486, 155) << "Applications" << false << true << false;
+    QTest::newRow("Label3") << "Label3"
+                            << "QLabel" << QRect(29, 474, 457, 93) << "" << true << true << false;
+    QTest::newRow("pb_Part2") << "pb_Part2"
+                              << "QPushButton" << QRect(343, 570, 150, 25) << "Begin Exam" << true << true << false;
+    QTest::newRow("gb_Finished") << "gb_Finished"
+                                 << "QGroupBox" << QRect(526, 278, 394, 328) << "Exam Results" << false << true
                                  << false;
+    QTest::newRow("Label4") << "Label4"
+                            << "QLabel" << QRect(534, 303, 366, 153) << "" << true << true << false;
+    QTest::newRow("tf_Result") << "tf_Result"
+                               << "QLineEdit" << QRect(537, 468, 374, 21) << "" << true << true << false;
+    QTest::newRow("gbSystemCheck") << "gbSystemCheck"
+                                   << "QGroupBox" << QRect(20, 20, 486, 100) << "System Check" << true << true << true;
+    QTest::newRow("PushButton1") << "PushButton1"
+                                 << "QPushButton" << QRect(330, 47, 167, 44) << "Perform System Check" << true << true
+                                 << false;
+    QTest::newRow("Label5") << "Label5"
+                            << "QLabel" << QRect(40, 47, 280, 63) << "" << true << true << true;
+    QTest::newRow("gp_ExamCode") << "gp_ExamCode"
+                                 << "QGroupBox" << QRect(20, 132, 486, 130) << "Exam Code" << false << true << true;
+    QTest::newRow("lbl_ExamCode") << "lbl_ExamCode"
+                                  << "QLabel" << QRect(40, 159, 280, 63) << "" << true << true << true;
+    QTest::newRow("pb_ExamCode") << "pb_ExamCode"
+                                 << "QPushButton" << QRect(330, 159, 167, 44) << "Enter Exam Code" << true << true
+                                 << false;
+    QTest::newRow("tf_ExamCode") << "tf_ExamCode"
+                                 << "QLineEdit" << QRect(40, 228, 457, 22) << "" << true << true << false;
 }
 
 void TestStartWindow::controls()
@@ -149,7 +156,8 @@ void TestStartWindow::controls()
         QVERIFY(!b->isDefault());
         QVERIFY(!b->autoDefault());
         // The bevel buttons take no focus.
-        QCOMPARE(b->focusPolicy() == Qt::NoFocus, name == QLatin1String("untitled") || name == QLatin1String("BevelButton1"));
+        QCOMPARE(b->focusPolicy() == Qt::NoFocus,
+            name == QLatin1String("untitled") || name == QLatin1String("BevelButton1"));
     }
     if (auto* f = qobject_cast<QLineEdit*>(c)) {
         QVERIFY(!f->isReadOnly());
@@ -191,18 +199,23 @@ void TestStartWindow::labelTexts()
 {
     StartEnv env;
     wnd_start w;
-    QCOMPARE(w.Label5->text(), QStringLiteral("Click the button to the right to confirm that your computer system is "
-                                              "compatible with the VLQ certification exam."));
-    QCOMPARE(w.Label2->text(), kVerify + QStringLiteral("\n\nClick the button below to begin the Fundamentals portion "
-                                                        "of the exam. Four hours are allowed to complete the exam."));
-    QCOMPARE(w.Label3->text(), kVerify + QStringLiteral("\n\nClick the button below to begin the Applications portion "
-                                                        "of the exam. Four hours are allowed to complete the exam."));
+    QCOMPARE(w.Label5->text(),
+        QStringLiteral("Click the button to the right to confirm that your computer system is "
+                       "compatible with the VLQ certification exam."));
+    QCOMPARE(w.Label2->text(),
+        kVerify
+            + QStringLiteral("\n\nClick the button below to begin the Fundamentals portion "
+                             "of the exam. Four hours are allowed to complete the exam."));
+    QCOMPARE(w.Label3->text(),
+        kVerify
+            + QStringLiteral("\n\nClick the button below to begin the Applications portion "
+                             "of the exam. Four hours are allowed to complete the exam."));
     QCOMPARE(w.Label4->text(),
-             QStringLiteral("Enter the code below at results.example.org/ScoreExam.asp to obtain your exam results. "
-                            "Note: All characters are uppercase letters, except for the numbers at the end of the "
-                            "string.  Copy and Paste into your browser to ensure complete accuracy. The first letter "
-                            "of the code may not be a letter or a number. It may be an unusual character such as @, "
-                            "< or >."));
+        QStringLiteral("Enter the code below at results.example.org/ScoreExam.asp to obtain your exam results. "
+                       "Note: All characters are uppercase letters, except for the numbers at the end of the "
+                       "string.  Copy and Paste into your browser to ensure complete accuracy. The first letter "
+                       "of the code may not be a letter or a number. It may be an unusual character such as @, "
+                       "< or >."));
     for (QLabel* l : {w.Label2, w.Label3, w.Label4, w.Label5, w.lbl_ExamCode}) {
         QCOMPARE(l->textFormat(), Qt::PlainText);
         QVERIFY(l->wordWrap());
@@ -261,8 +274,8 @@ void TestStartWindow::disabledGroupTakesNoClick()
 
     w.gp_ExamCode->setEnabled(true);
     QTest::mouseClick(w.pb_ExamCode, Qt::LeftButton); // an empty field
-    QCOMPARE(env.platform.dialogs.shown.last(),
-             QStringLiteral("Please paste the exam code you were given into the field."));
+    QCOMPARE(
+        env.platform.dialogs.shown.last(), QStringLiteral("Please paste the exam code you were given into the field."));
 }
 
 void TestStartWindow::oneWindow()
@@ -309,11 +322,10 @@ void TestStartWindow::fromCheckToExamWindow()
         auto db = apptest::inspect(env.dbPath());
         for (int i = 1; i <= 2; ++i)
             QVERIFY(db->insert(QStringLiteral("Part2"),
-                               {{QStringLiteral("RecNo"), qint64(i)},
-                                {QStringLiteral("QuestionOrder"), qint64(10 - i)},
-                                {QStringLiteral("QuestionType"), QStringLiteral("Finance")},
-                                {QStringLiteral("File1"), QStringLiteral("none")},
-                                {QStringLiteral("Question"), QByteArray("{\\rtf1 Question}")}}));
+                {{QStringLiteral("RecNo"), qint64(i)}, {QStringLiteral("QuestionOrder"), qint64(10 - i)},
+                    {QStringLiteral("QuestionType"), QStringLiteral("Finance")},
+                    {QStringLiteral("File1"), QStringLiteral("none")},
+                    {QStringLiteral("Question"), QByteArray("{\\rtf1 Question}")}}));
     }
     App.Event_Open();
     wnd_start* w = wnd_start::instance();

@@ -2,7 +2,6 @@
 // button that fills it, and the copy commands of its list.
 
 #include "../app/StartTestSupport.h"
-
 #include "windows/app/WindowShell.h"
 #include "windows/exam/wndDOEmain.h"
 #include "windows/start/wnd_start.h"
@@ -77,11 +76,10 @@ void TestWndTest::layout()
     QCOMPARE(w.minimumSize(), QSize(64, 64));
     QCOMPARE(w.maximumSize(), QSize(32000, 32000));
     QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
-    const QList<std::pair<QString, QRect>> expected{
-        {"ta_question", QRect(20, 14, 560, 50)}, {"lbl_ans", QRect(599, 14, 542, 31)},
-        {"tf_file1", QRect(20, 398, 560, 22)},   {"tf_file2", QRect(20, 432, 560, 22)},
-        {"lbFile", QRect(10, 57, 190, 144)},     {"cmdCopy", QRect(20, 466, 135, 30)},
-        {"ImageWell1", QRect(599, 39, 718, 457)}};
+    const QList<std::pair<QString, QRect>> expected{{"ta_question", QRect(20, 14, 560, 50)},
+        {"lbl_ans", QRect(599, 14, 542, 31)}, {"tf_file1", QRect(20, 398, 560, 22)},
+        {"tf_file2", QRect(20, 432, 560, 22)}, {"lbFile", QRect(10, 57, 190, 144)},
+        {"cmdCopy", QRect(20, 466, 135, 30)}, {"ImageWell1", QRect(599, 39, 718, 457)}};
     QCOMPARE(w.controls().size(), expected.size());
     for (int i = 0; i < expected.size(); ++i) {
         QCOMPARE(w.controls()[i].name, expected[i].first);

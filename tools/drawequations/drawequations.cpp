@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -91,10 +92,7 @@ Box shifted(const Box& inner, double shift)
 }
 
 Box sup(const QString& s, double px) { return shifted(sym(s, px * 0.62), px * 0.42); }
-Box sub(const QString& s, double px, bool italic = false)
-{
-    return shifted(text(s, px * 0.62, italic), -px * 0.2);
-}
+Box sub(const QString& s, double px, bool italic = false) { return shifted(text(s, px * 0.62, italic), -px * 0.2); }
 
 // Numerator over denominator, the bar on the height of the operators' middle.
 Box fraction(const Box& num, const Box& den, double px)
@@ -185,19 +183,20 @@ QImage draw(int width, int height, const Layout& layout)
 Box quadratic(double px)
 {
     return row({var(QStringLiteral("y"), px), op(QStringLiteral("="), px), var(QStringLiteral("a"), px),
-                op(QStringLiteral("+"), px), var(QStringLiteral("bP"), px), op(QStringLiteral("+"), px),
-                var(QStringLiteral("cP"), px), sup(QStringLiteral("2"), px), op(QStringLiteral("+"), px),
-                var(QStringLiteral("dT"), px)});
+        op(QStringLiteral("+"), px), var(QStringLiteral("bP"), px), op(QStringLiteral("+"), px),
+        var(QStringLiteral("cP"), px), sup(QStringLiteral("2"), px), op(QStringLiteral("+"), px),
+        var(QStringLiteral("dT"), px)});
 }
 
 // y = d[cos((T + a) / (b Pi))] + cP
 Box cosine(double px)
 {
-    const Box frac = fraction(row({var(QStringLiteral("T"), px), op(QStringLiteral("+"), px), var(QStringLiteral("a"), px)}),
-                              row({var(QStringLiteral("b"), px), sym(QStringLiteral("\u03A0"), px)}), px);
+    const Box frac
+        = fraction(row({var(QStringLiteral("T"), px), op(QStringLiteral("+"), px), var(QStringLiteral("a"), px)}),
+            row({var(QStringLiteral("b"), px), sym(QStringLiteral("\u03A0"), px)}), px);
     const Box cos = row({sym(QStringLiteral("cos"), px), fenced(frac, false, px)});
     return row({var(QStringLiteral("y"), px), op(QStringLiteral("="), px), var(QStringLiteral("d"), px),
-                fenced(cos, true, px), op(QStringLiteral("+"), px), var(QStringLiteral("cP"), px)});
+        fenced(cos, true, px), op(QStringLiteral("+"), px), var(QStringLiteral("cP"), px)});
 }
 
 // P = V^2 / (R1 + R2)
@@ -205,7 +204,7 @@ Box power(double px)
 {
     const Box num = row({var(QStringLiteral("V"), px), sup(QStringLiteral("2"), px)});
     const Box den = row({var(QStringLiteral("R"), px), sub(QStringLiteral("1"), px), op(QStringLiteral("+"), px),
-                         var(QStringLiteral("R"), px), sub(QStringLiteral("2"), px)});
+        var(QStringLiteral("R"), px), sub(QStringLiteral("2"), px)});
     return row({var(QStringLiteral("P"), px), op(QStringLiteral("="), px), fraction(num, den, px)});
 }
 
@@ -214,15 +213,15 @@ Box velocity(double px)
 {
     const Box exponent = shifted(row({sym(kMinus, px * 0.62), var(QStringLiteral("kt"), px * 0.62)}), px * 0.42);
     return row({var(QStringLiteral("v"), px), op(QStringLiteral("="), px), var(QStringLiteral("v"), px),
-                sub(QStringLiteral("o"), px, true), gap(px * 0.08), var(QStringLiteral("e"), px), exponent});
+        sub(QStringLiteral("o"), px, true), gap(px * 0.08), var(QStringLiteral("e"), px), exponent});
 }
 
 // delta = P L^3 / (3E(w h^3 / 12))
 Box beam(double px)
 {
     const Box num = row({var(QStringLiteral("PL"), px), sup(QStringLiteral("3"), px)});
-    const Box inner = fraction(row({var(QStringLiteral("wh"), px), sup(QStringLiteral("3"), px)}),
-                               sym(QStringLiteral("12"), px), px);
+    const Box inner = fraction(
+        row({var(QStringLiteral("wh"), px), sup(QStringLiteral("3"), px)}), sym(QStringLiteral("12"), px), px);
     const Box den = row({sym(QStringLiteral("3"), px), var(QStringLiteral("E"), px), fenced(inner, false, px)});
     return row({var(QStringLiteral("\u03B4"), px), op(QStringLiteral("="), px), fraction(num, den, px)});
 }
@@ -232,7 +231,7 @@ Box shaft(double px)
 {
     const Box num = row({var(QStringLiteral("T"), px), sup(QStringLiteral("2"), px), var(QStringLiteral("L"), px)});
     const Box den = row({var(QStringLiteral("G"), px), sym(QStringLiteral("\u03C0"), px), var(QStringLiteral("r"), px),
-                         sup(QStringLiteral("4"), px)});
+        sup(QStringLiteral("4"), px)});
     return row({var(QStringLiteral("U"), px), op(QStringLiteral("="), px), fraction(num, den, px)});
 }
 
@@ -240,7 +239,8 @@ Box shaft(double px)
 Box circuit(double px)
 {
     const Box num = row({var(QStringLiteral("V"), px), sup(QStringLiteral("2"), px)});
-    return row({var(QStringLiteral("P"), px), op(QStringLiteral("="), px), fraction(num, var(QStringLiteral("R"), px), px)});
+    return row(
+        {var(QStringLiteral("P"), px), op(QStringLiteral("="), px), fraction(num, var(QStringLiteral("R"), px), px)});
 }
 
 struct Picture {
@@ -260,9 +260,12 @@ int main(int argc, char** argv)
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const std::vector<Picture> pictures{
-        {"RobustQuadratic", 293, 49, quadratic}, {"RobustCosine", 330, 98, cosine},
-        {"SimulationPower", 112, 68, power},     {"SimulationVelocity", 153, 62, velocity},
-        {"ToleranceBeam", 178, 89, beam},        {"ToleranceShaft", 146, 80, shaft},
+        {"RobustQuadratic", 293, 49, quadratic},
+        {"RobustCosine", 330, 98, cosine},
+        {"SimulationPower", 112, 68, power},
+        {"SimulationVelocity", 153, 62, velocity},
+        {"ToleranceBeam", 178, 89, beam},
+        {"ToleranceShaft", 146, 80, shaft},
         {"ToleranceCircuit", 97, 72, circuit},
     };
     for (const Picture& pic : pictures) {

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+
 #include <cstdio>
 
 namespace {
@@ -122,7 +123,7 @@ void drawProcess(QPainter& p, const QRectF& r, const QString& name, const QStrin
     p.setFont(f);
     for (int i = 0; i < data.size(); ++i)
         p.drawText(QRectF(box.left() + 8, box.top() + 4 + 22.0 * i, box.width() - 12, 22),
-                   Qt::AlignVCenter | Qt::AlignLeft, data[i]);
+            Qt::AlignVCenter | Qt::AlignLeft, data[i]);
 }
 
 void drawInventory(QPainter& p, const QPointF& at)

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QList>
 #include <QSaveFile>
+
 #include <cstdio>
 
 namespace {
@@ -37,8 +38,7 @@ quint32 bigEndian(const QByteArray& b, int at)
         | quint32(quint8(b[at + 3]));
 }
 
-bool document(const QByteArray& name, const QByteArray& mode, const char* rtfPath, const char* pngPath,
-              QByteArray& out)
+bool document(const QByteArray& name, const QByteArray& mode, const char* rtfPath, const char* pngPath, QByteArray& out)
 {
     QByteArray source, png;
     if (!readAll(rtfPath, source) || !readAll(pngPath, png))
@@ -85,11 +85,21 @@ QByteArray literal(const QByteArray& text)
     };
     for (char c : text) {
         switch (c) {
-        case '\\': line += "\\\\"; break;
-        case '"': line += "\\\""; break;
-        case '\r': line += "\\r"; break;
-        case '\n': line += "\\n"; flush(); break;
-        default: line += c;
+        case '\\':
+            line += "\\\\";
+            break;
+        case '"':
+            line += "\\\"";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        case '\n':
+            line += "\\n";
+            flush();
+            break;
+        default:
+            line += c;
         }
         if (line.size() >= 200)
             flush();
@@ -104,7 +114,8 @@ QByteArray literal(const QByteArray& text)
 int main(int argc, char** argv)
 {
     if (argc < 6 || (argc - 2) % 4 != 0) {
-        std::fprintf(stderr, "usage: embedtemplates <out.cpp> (<name> <crlf|oneline> <template.rtf> <picture.png>)...\n");
+        std::fprintf(
+            stderr, "usage: embedtemplates <out.cpp> (<name> <crlf|oneline> <template.rtf> <picture.png>)...\n");
         return 2;
     }
     QByteArray code = "// Made by embedtemplates from questions/templates; edit the sources there.\n\n"

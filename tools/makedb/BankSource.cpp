@@ -23,9 +23,9 @@ bool parse(const QString& text, bool hasGBonly, std::vector<Question>* out, QStr
     QSet<QString> stems;
     const QStringList keys = hasGBonly
         ? QStringList{QStringLiteral("Q"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                      QStringLiteral("D"), QStringLiteral("Correct"), QStringLiteral("GBonly")}
+            QStringLiteral("D"), QStringLiteral("Correct"), QStringLiteral("GBonly")}
         : QStringList{QStringLiteral("Q"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-                      QStringLiteral("D"), QStringLiteral("Correct")};
+            QStringLiteral("D"), QStringLiteral("Correct")};
     int i = 0;
     auto fail = [&](int lineNo, const QString& why) {
         *error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
@@ -95,9 +95,8 @@ QString rtfEscape(const QString& text)
 
 QString toRtf(const Question& q)
 {
-    QString rtf = QStringLiteral(
-        "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
-        "{\\colortbl;\\red0\\green0\\blue0;}\\pard\\plain\\f0\\fs24\\sa120 ");
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
+                                 "{\\colortbl;\\red0\\green0\\blue0;}\\pard\\plain\\f0\\fs24\\sa120 ");
     rtf += rtfEscape(q.stem);
     rtf += QStringLiteral("\\par\\pard\\li567\\fi-567\\sa60 ");
     static const char letters[] = "ABCD";

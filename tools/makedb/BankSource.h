@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <QStringList>
+
 #include <array>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct Question {
     std::array<QString, 4> choices;
     QChar correct;
     QString gbOnly; // "y", "n", or empty where the table has no such column
-    int line = 0;   // where the record starts, for messages
+    int line = 0; // where the record starts, for messages
 };
 
 // Parses one source file's text; false with a message naming the line on

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
 #include <map>
 
 namespace {
@@ -81,9 +82,8 @@ int main(int argc, char** argv)
                 return failWith(QStringLiteral("%1: %2").arg(f.fileName(), error));
             std::map<QChar, int> spread;
             for (const bank::Question& q : questions) {
-                platform::SqlRow row{{QStringLiteral("recno"), q.recno},
-                                     {QStringLiteral("question"), bank::toRtf(q)},
-                                     {QStringLiteral("correct"), QString(q.correct)}};
+                platform::SqlRow row{{QStringLiteral("recno"), q.recno}, {QStringLiteral("question"), bank::toRtf(q)},
+                    {QStringLiteral("correct"), QString(q.correct)}};
                 if (gb)
                     row.emplace_back(QStringLiteral("GBonly"), q.gbOnly);
                 if (!db.insert(table, row))
@@ -92,10 +92,9 @@ int main(int argc, char** argv)
             }
             const int longest = strictlyLongestKeys(questions);
             const double share = questions.empty() ? 0.0 : 100.0 * longest / double(questions.size());
-            out << table << ": " << questions.size() << " questions; correct A " << spread[QLatin1Char('A')]
-                << ", B " << spread[QLatin1Char('B')] << ", C " << spread[QLatin1Char('C')] << ", D "
-                << spread[QLatin1Char('D')] << "; longest key " << longest << " ("
-                << QString::number(share, 'f', 1) << " %)" << Qt::endl;
+            out << table << ": " << questions.size() << " questions; correct A " << spread[QLatin1Char('A')] << ", B "
+                << spread[QLatin1Char('B')] << ", C " << spread[QLatin1Char('C')] << ", D " << spread[QLatin1Char('D')]
+                << "; longest key " << longest << " (" << QString::number(share, 'f', 1) << " %)" << Qt::endl;
         }
         if (!tx.commit())
             return failWith(QStringLiteral("commit: %1").arg(db.lastError()));

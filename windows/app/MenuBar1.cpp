@@ -61,8 +61,8 @@ QMenu* MenuBar1::addMenu(const QString& name, const QString& caption)
     return m;
 }
 
-QAction* MenuBar1::addItem(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
-                           bool visible)
+QAction* MenuBar1::addItem(
+    QMenu* menu, const QString& name, const QString& caption, const QString& shortcut, bool visible)
 {
     auto* a = new QAction(caption, menu);
     a->setObjectName(name);

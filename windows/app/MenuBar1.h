@@ -35,8 +35,8 @@ private:
     void Untitled1(); // Edit
     void Untitled2(); // About
     QMenu* addMenu(const QString& name, const QString& caption);
-    QAction* addItem(QMenu* menu, const QString& name, const QString& caption, const QString& shortcut,
-                     bool visible = true);
+    QAction* addItem(
+        QMenu* menu, const QString& name, const QString& caption, const QString& shortcut, bool visible = true);
     void edit(const char* method);
 
     QList<QMenu*> menus_;

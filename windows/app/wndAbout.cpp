@@ -12,7 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 
-wndAbout::wndAbout(QWidget* parent) : QWidget(parent, Qt::Window)
+wndAbout::wndAbout(QWidget* parent)
+    : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("wndAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -27,7 +28,8 @@ wndAbout::wndAbout(QWidget* parent) : QWidget(parent, Qt::Window)
     QFont small = font();
     small.setPointSize(12);
 
-    StaticText2 = new QLabel(QStringLiteral("For technical support contact ") + platform::settings().supportEmail, this);
+    StaticText2
+        = new QLabel(QStringLiteral("For technical support contact ") + platform::settings().supportEmail, this);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
     StaticText2->setGeometry(292, 17, 226, 59);
     StaticText2->setWordWrap(true);

@@ -8,7 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-wndDBlocation::wndDBlocation(QWidget* parent) : QDialog(parent)
+wndDBlocation::wndDBlocation(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("wndDBlocation"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -19,7 +20,7 @@ wndDBlocation::wndDBlocation(QWidget* parent) : QDialog(parent)
 
     Label1 = new QLabel(QStringLiteral("The database cannot be written to in the default location. Please choose "
                                        "another location to store your exam answers and results."),
-                        this);
+        this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(20, 20, 383, 61);
     Label1->setWordWrap(true);

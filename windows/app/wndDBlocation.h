@@ -3,6 +3,7 @@
 // ships: on the desktop or in the documents folder.
 
 #include <QDialog>
+
 #include <array>
 
 class QLabel;

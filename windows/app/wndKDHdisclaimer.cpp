@@ -12,14 +12,19 @@ QString wndKDHdisclaimer::noticeText()
     const QStringList lines{
         QStringLiteral("KDH Learning Portal Data Protection disclaimer"),
         QString(),
-        QStringLiteral("KDH treats the privacy and security of your personal information as a serious matter. We want you to "),
-        QStringLiteral("be able to trust at all times that your privacy is respected and that your information is handled with due care."),
+        QStringLiteral(
+            "KDH treats the privacy and security of your personal information as a serious matter. We want you to "),
+        QStringLiteral("be able to trust at all times that your privacy is respected and that your information is "
+                       "handled with due care."),
         QString(),
-        QStringLiteral("KDH complies with the national data protection laws that apply to it. The principles that KDH follows are laid "),
-        QStringLiteral("down in its handbook on the protection of personal data, issued by a KDH group function. You can ask for the "),
+        QStringLiteral("KDH complies with the national data protection laws that apply to it. The principles that KDH "
+                       "follows are laid "),
+        QStringLiteral("down in its handbook on the protection of personal data, issued by a KDH group function. You "
+                       "can ask for the "),
         QStringLiteral("full handbook by e-mail at the address given further down."),
         QString(),
-        QStringLiteral("By joining KDH Learning Portal (\"KDH LP\") you agree to the terms below. If you do not agree, the system "),
+        QStringLiteral("By joining KDH Learning Portal (\"KDH LP\") you agree to the terms below. If you do not agree, "
+                       "the system "),
         QStringLiteral("will not use your personal information."),
         QString(),
         QString(),
@@ -29,19 +34,23 @@ QString wndKDHdisclaimer::noticeText()
         dot + QStringLiteral("\tthe status and scores of the courses you take"),
         QString(),
         QStringLiteral("What is the information used for?"),
-        QStringLiteral("Course owners process the information to see who has taken their courses and with what results. "),
-        QStringLiteral("Where a course starts with a pre-course, its results show the level of knowledge of the participants "),
+        QStringLiteral(
+            "Course owners process the information to see who has taken their courses and with what results. "),
+        QStringLiteral(
+            "Where a course starts with a pre-course, its results show the level of knowledge of the participants "),
         QStringLiteral("before the classroom course."),
         QString(),
         QStringLiteral("Who will have access to the data??"),
         QStringLiteral("You, the course owners and the central support persons of KDH LP."),
         QString(),
-        QStringLiteral("Your manager and the persons responsible for a course can only see whether you took part in the course "),
+        QStringLiteral(
+            "Your manager and the persons responsible for a course can only see whether you took part in the course "),
         QStringLiteral("and whether you passed its examination, as yes or no. They do not see your results or scores."),
         QString(),
         QStringLiteral("Other parties receive the information only with your consent."),
         QString(),
-        QStringLiteral("The information is available in every country, inside and outside the European Union, where KDH LP has users."),
+        QStringLiteral("The information is available in every country, inside and outside the European Union, where "
+                       "KDH LP has users."),
         QString(),
         QStringLiteral("How long will the information be kept?"),
         QStringLiteral("Twice a year a manual process removes the accounts of persons who have left the company."),
@@ -49,7 +58,8 @@ QString wndKDHdisclaimer::noticeText()
         QStringLiteral("If KDH revises these terms, you will be told and asked to agree to the revised terms."),
         QString(),
         QStringLiteral("How can I review my own information?"),
-        QStringLiteral("You can review and change your corporate contact information at any time. As you are the only "),
+        QStringLiteral(
+            "You can review and change your corporate contact information at any time. As you are the only "),
         QStringLiteral("person who can change it, you are responsible for keeping it up to date."),
         QStringLiteral("The scores of the courses you have finished are calculated by the system "),
         QStringLiteral("and cannot be changed."),
@@ -61,16 +71,19 @@ QString wndKDHdisclaimer::noticeText()
         QStringLiteral("knowledge management function."),
         QString(),
         QString(),
-        QStringLiteral("When the Applications section of the exam is completed you will be given a code that can be used to "
-                       "view your exam results by entering the code at a "),
-        QStringLiteral("designated web site.  The code contains your scores in an encrypted format.  The web site nor any "
-                       "other computer system stores your exam results.  "),
+        QStringLiteral(
+            "When the Applications section of the exam is completed you will be given a code that can be used to "
+            "view your exam results by entering the code at a "),
+        QStringLiteral(
+            "designated web site.  The code contains your scores in an encrypted format.  The web site nor any "
+            "other computer system stores your exam results.  "),
         QStringLiteral("Please save this code as evidence of your exam status."),
     };
     return lines.join(QLatin1Char('\r'));
 }
 
-wndKDHdisclaimer::wndKDHdisclaimer(QWidget* parent) : QDialog(parent)
+wndKDHdisclaimer::wndKDHdisclaimer(QWidget* parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("wndKDHdisclaimer"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -135,7 +135,7 @@ bool record(Rule rule, const Entries& e, qint64 answerRow, qint64 recno)
         values << recno;
         ok = db->execute(QStringLiteral("UPDATE %1 SET %2 WHERE recno=?")
                              .arg(tableFor(App.exam_Part), assignments.join(QStringLiteral(", "))),
-                         values);
+            values);
     }
     const QString error = db->lastError();
     App.fileSave(App.examPart);

@@ -4,19 +4,20 @@
 // updates, in one checked transaction.
 
 #include <QString>
+
 #include <array>
 
 namespace AnswerRecording {
 
 // The recording rules, tried in this order.
 enum class Rule {
-    FourBoxes = 1,   // "Lean", "LDPMO": Answ1-Answ4
+    FourBoxes = 1, // "Lean", "LDPMO": Answ1-Answ4
     FirstLetter = 2, // "BS": the first character into Answer
-    TwoBoxes = 3,    // "Robust": Answ1, Answ2
-    Screening = 4,   // "DOE1": the seven settings into Answ1-Answ7, the ticks into Answer
-    AnswerBox = 5,   // the answer group is shown: Answer
-    CheckBoxes = 6,  // the check-box group is shown: the ticks into Answer
-    Response = 7,    // "DOE2": the response into Answer
+    TwoBoxes = 3, // "Robust": Answ1, Answ2
+    Screening = 4, // "DOE1": the seven settings into Answ1-Answ7, the ticks into Answer
+    AnswerBox = 5, // the answer group is shown: Answer
+    CheckBoxes = 6, // the check-box group is shown: the ticks into Answer
+    Response = 7, // "DOE2": the response into Answer
     Nothing = 8,
 };
 
@@ -30,10 +31,10 @@ QString tableFor(qint64 examPart);
 
 // What the candidate entered, as the window shows it.
 struct Entries {
-    std::array<QString, 4> boxes;    // tfAnswerA to tfAnswerD
+    std::array<QString, 4> boxes; // tfAnswerA to tfAnswerD
     std::array<QString, 7> settings; // the factor settings A to G
-    std::array<bool, 7> ticked{};    // the check boxes A to G
-    double response = 0;             // the experiment's response (Response rule)
+    std::array<bool, 7> ticked{}; // the check boxes A to G
+    double response = 0; // the experiment's response (Response rule)
 };
 
 // Sets the rule's cells of App.AnswerArray row answerRow, updates the row of

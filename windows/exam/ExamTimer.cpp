@@ -23,10 +23,7 @@ QString remainingTimeText(double remaining)
     const qint64 h = total / 3600;
     const qint64 m = total % 3600 / 60;
     const qint64 s = total % 60;
-    return QStringLiteral("%1:%2:%3")
-        .arg(h)
-        .arg(m, 2, 10, QLatin1Char('0'))
-        .arg(s, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2:%3").arg(h).arg(m, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
 }
 
 } // namespace ExamTimerRules

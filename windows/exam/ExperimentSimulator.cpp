@@ -52,10 +52,7 @@ QString twoFactorResponseText(double responseWithNoise)
     return platform::Format(responseWithNoise, QStringLiteral("-#"));
 }
 
-QString screeningResponseText(float response)
-{
-    return platform::CStr(Utility::RX_Round(double(response), 1));
-}
+QString screeningResponseText(float response) { return platform::CStr(Utility::RX_Round(double(response), 1)); }
 
 Check checkSettings(const Settings& settings, const Settings& lower, const Settings& upper)
 {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
 #include <optional>
 
 namespace ListCopy {
@@ -25,7 +26,11 @@ public:
 class Table : public Source {
 public:
     Table() = default;
-    Table(QStringList headings, QList<QStringList> rows) : headings_(std::move(headings)), rows_(std::move(rows)) {}
+    Table(QStringList headings, QList<QStringList> rows)
+        : headings_(std::move(headings))
+        , rows_(std::move(rows))
+    {
+    }
     int columnCount() const override { return int(headings_.size()); }
     int rowCount() const override { return int(rows_.size()); }
     QString heading(int column) const override { return headings_.value(column); }

@@ -15,8 +15,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
+
 #include <algorithm>
 #include <type_traits>
 
@@ -68,9 +69,8 @@ void shareColumnWidths(QTableWidget* list)
     const int columns = list->columnCount();
     if (columns <= 0)
         return;
-    const int scrollBar = list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
-        ? 0
-        : list->verticalScrollBar()->sizeHint().width();
+    const int scrollBar
+        = list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : list->verticalScrollBar()->sizeHint().width();
     const int width = list->width() - 2 * list->frameWidth() - scrollBar;
     for (int c = 0; c < columns; ++c)
         list->setColumnWidth(c, std::max(width / columns, 30));
@@ -86,8 +86,9 @@ void setUpList(QTableWidget* list, bool dataSheet)
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     if (dataSheet) {
-        setHeadings(list, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                           QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("Y")});
+        setHeadings(list,
+            {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
+                QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("Y")});
         list->setGridStyle(Qt::SolidLine);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -117,7 +118,8 @@ QLabel* label(const QString& text, QWidget* parent, Qt::Alignment align, bool wr
 // ---- the single instance ---------------------------------------------------------
 
 wndDOEmain::wndDOEmain(QWidget* parent)
-    : QMainWindow(parent), RecNoMax(examWindowState().RecNoMax)
+    : QMainWindow(parent)
+    , RecNoMax(examWindowState().RecNoMax)
 {
     setObjectName(QStringLiteral("wndDOEmain"));
     RecNoMax = 0;
@@ -390,8 +392,8 @@ void wndDOEmain::CreateControls()
     QList<QWidget*> order{rtfTessel};
     for (QLineEdit* t : txtInputs)
         order << t;
-    order << cmdCompute << cmdCopyDOE2 << cmdClear << tfAnswerA << tfAnswerB << tfAnswerC << tfAnswerD
-          << cmdCopyFile << cmdCopyFile2 << btnNext << btnPrevious << btnStop << lbFile2;
+    order << cmdCompute << cmdCopyDOE2 << cmdClear << tfAnswerA << tfAnswerB << tfAnswerC << tfAnswerD << cmdCopyFile
+          << cmdCopyFile2 << btnNext << btnPrevious << btnStop << lbFile2;
     for (QCheckBox* b : cbAnswer)
         order << b;
     order << lbFile;
@@ -545,10 +547,7 @@ void wndDOEmain::recordShownAnswer()
 
 // ---- the exam timer --------------------------------------------------------------
 
-void wndDOEmain::ktTimer_Action()
-{
-    examClock.tick(double(platform::clock().utcSeconds()), App.Exam_Type, *this);
-}
+void wndDOEmain::ktTimer_Action() { examClock.tick(double(platform::clock().utcSeconds()), App.Exam_Type, *this); }
 
 void wndDOEmain::showTime(const QString& text) { lblTime->setText(text); }
 
@@ -786,8 +785,8 @@ bool wndDOEmain::recordAnswer()
     if (!questionOnScreen())
         return false;
     using namespace AnswerRecording;
-    const Rule rule = ruleFor(App.RS_Q.text(QStringLiteral("QuestionType")), !gbAnswer->isHidden(),
-                              !gbCheckBox->isHidden());
+    const Rule rule
+        = ruleFor(App.RS_Q.text(QStringLiteral("QuestionType")), !gbAnswer->isHidden(), !gbCheckBox->isHidden());
     Entries e;
     e.boxes = {tfAnswerA->text(), tfAnswerB->text(), tfAnswerC->text(), tfAnswerD->text()};
     for (int k = 0; k < 7; ++k) {

@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QMainWindow>
+
 #include <array>
 #include <functional>
 

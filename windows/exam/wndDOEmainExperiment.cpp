@@ -2,13 +2,12 @@
 // two experiments, the checks of their settings, "Clear Data", the lists'
 // presses and context menus, and copying a list to the clipboard. The
 // decisions live in ExperimentSimulator and ListCopy.
-#include "windows/exam/wndDOEmain.h"
-
 #include "app/App.h"
 #include "platform/Platform.h"
 #include "questions/DOE.h"
 #include "windows/exam/ExperimentSimulator.h"
 #include "windows/exam/ListCopy.h"
+#include "windows/exam/wndDOEmain.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -28,7 +27,8 @@ bool sameText(const QString& a, const char* b) { return a.compare(QLatin1String(
 class PressWatch : public QObject {
 public:
     PressWatch(QObject* parent, std::function<void(const QPoint&)> onPress)
-        : QObject(parent), onPress_(std::move(onPress))
+        : QObject(parent)
+        , onPress_(std::move(onPress))
     {
     }
 
@@ -47,7 +47,10 @@ private:
 // A list of the window as the copy reads it.
 class ListSource : public ListCopy::Source {
 public:
-    explicit ListSource(const QTableWidget* list) : list_(list) {}
+    explicit ListSource(const QTableWidget* list)
+        : list_(list)
+    {
+    }
     int columnCount() const override { return list_->columnCount(); }
     int rowCount() const override { return list_->rowCount(); }
     QString heading(int column) const override
@@ -125,13 +128,13 @@ void wndDOEmain::SetUpDataLists()
     };
     const Events lists[] = {
         {lboxOutPut, &wndDOEmain::lboxOutPut_MouseDown, &wndDOEmain::lboxOutPut_ConstructContextualMenu,
-         &wndDOEmain::lboxOutPut_ContextualMenuAction},
+            &wndDOEmain::lboxOutPut_ContextualMenuAction},
         {lboxDOE1, &wndDOEmain::lboxDOE1_MouseDown, &wndDOEmain::lboxDOE1_ConstructContextualMenu,
-         &wndDOEmain::lboxDOE1_ContextualMenuAction},
+            &wndDOEmain::lboxDOE1_ContextualMenuAction},
         {lbFile, &wndDOEmain::lbFile_MouseDown, &wndDOEmain::lbFile_ConstructContextualMenu,
-         &wndDOEmain::lbFile_ContextualMenuAction},
+            &wndDOEmain::lbFile_ContextualMenuAction},
         {lbFile2, &wndDOEmain::lbFile2_MouseDown, &wndDOEmain::lbFile2_ConstructContextualMenu,
-         &wndDOEmain::lbFile2_ContextualMenuAction},
+            &wndDOEmain::lbFile2_ContextualMenuAction},
     };
     for (const Events& e : lists) {
         QTableWidget* list = e.list;
@@ -314,8 +317,8 @@ bool wndDOEmain::listMouseDown(QTableWidget* list, int x, int y)
 bool wndDOEmain::sheetMenu(QTableWidget* list, QMenu* base)
 {
     if (LastIndex(list) >= 0)
-        for (const char* item : {"Copy this cell", "Copy this column", "Copy this row", "Copy all data", "-",
-                                 "Delete this row"})
+        for (const char* item :
+            {"Copy this cell", "Copy this column", "Copy this row", "Copy all data", "-", "Delete this row"})
             appendItem(base, QLatin1String(item));
     return false;
 }

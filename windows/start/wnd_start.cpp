@@ -15,6 +15,7 @@
 #include "questions/VSM.h"
 #include "windows/exam/wndDOEmain.h"
 #include "windows/start/wnd_test.h"
+
 #include <QTextEdit>
 #endif
 
@@ -73,7 +74,8 @@ const QString kVerifyClock = QStringLiteral(
 
 } // namespace
 
-wnd_start::wnd_start(QWidget* parent) : QMainWindow(parent)
+wnd_start::wnd_start(QWidget* parent)
+    : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("wnd_start"));
     Layout();
@@ -95,7 +97,7 @@ void wnd_start::Layout()
     setWindowTitle(QStringLiteral("VLQ Certification Exam"));
     // Close and minimise, no maximise; the size is fixed.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     content_ = new QWidget(this);
     content_->setObjectName(QStringLiteral("content"));
     content_->setFixedSize(kWidth, kHeight);
@@ -134,10 +136,10 @@ void wnd_start::CreateControls()
     gp_Part1->setEnabled(false);
     Label2 = add(new QLabel(gp_Part1), "Label2", gp_Part1, 29, 301, 457, 96);
     label(Label2,
-          kVerifyClock
-              + QStringLiteral("\n\nClick the button below to begin the Fundamentals portion of the exam. Four hours "
-                               "are allowed to complete the exam."),
-          small);
+        kVerifyClock
+            + QStringLiteral("\n\nClick the button below to begin the Fundamentals portion of the exam. Four hours "
+                             "are allowed to complete the exam."),
+        small);
     pb_Part1 = add(new QPushButton(gp_Part1), "pb_Part1", gp_Part1, 343, 404, 150, 25);
     pushButton(pb_Part1, QStringLiteral("Begin Exam"), small);
     connect(pb_Part1, &QPushButton::clicked, this, &wnd_start::pb_Part1_Action);
@@ -152,10 +154,10 @@ void wnd_start::CreateControls()
     gp_Part2->setEnabled(false);
     Label3 = add(new QLabel(gp_Part2), "Label3", gp_Part2, 29, 474, 457, 93);
     label(Label3,
-          kVerifyClock
-              + QStringLiteral("\n\nClick the button below to begin the Applications portion of the exam. Four hours "
-                               "are allowed to complete the exam."),
-          small);
+        kVerifyClock
+            + QStringLiteral("\n\nClick the button below to begin the Applications portion of the exam. Four hours "
+                             "are allowed to complete the exam."),
+        small);
     pb_Part2 = add(new QPushButton(gp_Part2), "pb_Part2", gp_Part2, 343, 570, 150, 25);
     pushButton(pb_Part2, QStringLiteral("Begin Exam"), small);
     connect(pb_Part2, &QPushButton::clicked, this, &wnd_start::pb_Part2_Action);
@@ -165,13 +167,13 @@ void wnd_start::CreateControls()
     gb_Finished->setEnabled(false);
     Label4 = add(new QLabel(gb_Finished), "Label4", gb_Finished, 534, 303, 366, 153);
     label(Label4,
-          QStringLiteral("Enter the code below at ") + platform::settings().resultsHost
-              + QStringLiteral(
-                  "/ScoreExam.asp to obtain your exam results. Note: All characters are uppercase letters, except "
-                  "for the numbers at the end of the string.  Copy and Paste into your browser to ensure complete "
-                  "accuracy. The first letter of the code may not be a letter or a number. It may be an unusual "
-                  "character such as @, < or >."),
-          small);
+        QStringLiteral("Enter the code below at ") + platform::settings().resultsHost
+            + QStringLiteral(
+                "/ScoreExam.asp to obtain your exam results. Note: All characters are uppercase letters, except "
+                "for the numbers at the end of the string.  Copy and Paste into your browser to ensure complete "
+                "accuracy. The first letter of the code may not be a letter or a number. It may be an unusual "
+                "character such as @, < or >."),
+        small);
     tf_Result = add(new QLineEdit(gb_Finished), "tf_Result", gb_Finished, 537, 468, 374, 21);
     textField(tf_Result, small);
 
@@ -182,17 +184,16 @@ void wnd_start::CreateControls()
     connect(PushButton1, &QPushButton::clicked, this, &wnd_start::PushButton1_Action);
     Label5 = add(new QLabel(gbSystemCheck), "Label5", gbSystemCheck, 40, 47, 280, 63);
     label(Label5,
-          QStringLiteral("Click the button to the right to confirm that your computer system is compatible with the "
-                         "VLQ certification exam."),
-          system);
+        QStringLiteral("Click the button to the right to confirm that your computer system is compatible with the "
+                       "VLQ certification exam."),
+        system);
 
     gp_ExamCode = add(new QGroupBox(QStringLiteral("Exam Code"), c), "gp_ExamCode", nullptr, 20, 132, 486, 130);
     gp_ExamCode->setFont(system);
     gp_ExamCode->setEnabled(false);
     lbl_ExamCode = add(new QLabel(gp_ExamCode), "lbl_ExamCode", gp_ExamCode, 40, 159, 280, 63);
     label(lbl_ExamCode,
-          QStringLiteral("Paste the exam code you were given into the field below, then click the button."),
-          system);
+        QStringLiteral("Paste the exam code you were given into the field below, then click the button."), system);
     pb_ExamCode = add(new QPushButton(gp_ExamCode), "pb_ExamCode", gp_ExamCode, 330, 159, 167, 44);
     pushButton(pb_ExamCode, QStringLiteral("Enter Exam Code"), small);
     connect(pb_ExamCode, &QPushButton::clicked, this, &wnd_start::pb_ExamCode_Action);

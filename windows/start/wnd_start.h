@@ -21,26 +21,26 @@ public:
     static wnd_start* instance();
 
     // ---- controls, in the order of their creation -------------------------------
-    QPushButton* untitled = nullptr;     // "All Modules", never shown
+    QPushButton* untitled = nullptr; // "All Modules", never shown
     QPushButton* BevelButton1 = nullptr; // "Untitled", left of the visible area
-    QGroupBox* gp_Part1 = nullptr;       // "Fundamentals"
+    QGroupBox* gp_Part1 = nullptr; // "Fundamentals"
     QLabel* Label2 = nullptr;
-    QPushButton* pb_Part1 = nullptr;     // "Begin Exam"
-    QLabel* ImageWell1 = nullptr;        // the logo
-    QGroupBox* gp_Part2 = nullptr;       // "Applications"
+    QPushButton* pb_Part1 = nullptr; // "Begin Exam"
+    QLabel* ImageWell1 = nullptr; // the logo
+    QGroupBox* gp_Part2 = nullptr; // "Applications"
     QLabel* Label3 = nullptr;
-    QPushButton* pb_Part2 = nullptr;     // "Begin Exam"
-    QGroupBox* gb_Finished = nullptr;    // "Exam Results"
+    QPushButton* pb_Part2 = nullptr; // "Begin Exam"
+    QGroupBox* gb_Finished = nullptr; // "Exam Results"
     QLabel* Label4 = nullptr;
-    QLineEdit* tf_Result = nullptr;      // the results code
-    QGroupBox* gbSystemCheck = nullptr;  // "System Check"
-    QPushButton* PushButton1 = nullptr;  // "Perform System Check"
+    QLineEdit* tf_Result = nullptr; // the results code
+    QGroupBox* gbSystemCheck = nullptr; // "System Check"
+    QPushButton* PushButton1 = nullptr; // "Perform System Check"
     QLabel* Label5 = nullptr;
     // The exam code, in the band between the System Check and Fundamentals groups.
-    QGroupBox* gp_ExamCode = nullptr;    // "Exam Code"
+    QGroupBox* gp_ExamCode = nullptr; // "Exam Code"
     QLabel* lbl_ExamCode = nullptr;
     QLineEdit* tf_ExamCode = nullptr;
-    QPushButton* pb_ExamCode = nullptr;  // "Enter Exam Code"
+    QPushButton* pb_ExamCode = nullptr; // "Enter Exam Code"
 
     struct Control {
         QString name;
@@ -56,10 +56,10 @@ public:
     // ---- handlers ------------------------------------------------------------------
     void PushButton1_Action(); // the system check
     void pb_ExamCode_Action(); // the exam code
-    void pb_Part1_Action();    // begins Part 1
-    void pb_Part2_Action();    // begins Part 2
+    void pb_Part1_Action(); // begins Part 1
+    void pb_Part2_Action(); // begins Part 2
 #ifdef VLQ_DEVELOPER
-    void untitled_Action();    // the developer test window
+    void untitled_Action(); // the developer test window
 #endif
     void Event_Open();
 

@@ -14,7 +14,8 @@
 #include <QTableWidget>
 #include <QTextEdit>
 
-wnd_test::wnd_test(QWidget* parent) : QWidget(parent)
+wnd_test::wnd_test(QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("wnd_test"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -36,7 +37,7 @@ void wnd_test::Layout()
 {
     setWindowTitle(QStringLiteral("Untitled"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(1330, 619);
     setMinimumSize(64, 64);
     setMaximumSize(32000, 32000);

@@ -4,6 +4,7 @@
 #include "questions/CurrentQuestion.h"
 
 #include <QtTest>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -43,7 +44,9 @@ Judge closeWithin(double n, double t)
     };
 }
 
-ExactRun::ExactRun(const char* name, int questions) : name_(name), questions_(questions)
+ExactRun::ExactRun(const char* name, int questions)
+    : name_(name)
+    , questions_(questions)
 {
     const QByteArray given = qgetenv("VLQ_SEED");
     if (!given.isEmpty()) {
@@ -89,12 +92,12 @@ void ExactRun::check(const QString& kind, double stored, double exact, const Jud
 {
     if (!std::isfinite(stored) || !std::isfinite(exact)) {
         record(kind, false, INFINITY,
-               QStringLiteral("not finite: stored %1, exact %2").arg(stored, 0, 'g', 12).arg(exact, 0, 'g', 12));
+            QStringLiteral("not finite: stored %1, exact %2").arg(stored, 0, 'g', 12).arg(exact, 0, 'g', 12));
         return;
     }
     const Judgement j = judge(stored, exact);
-    record(kind, j.right, j.share,
-           QStringLiteral("stored %1, exact %2").arg(stored, 0, 'g', 12).arg(exact, 0, 'g', 12));
+    record(
+        kind, j.right, j.share, QStringLiteral("stored %1, exact %2").arg(stored, 0, 'g', 12).arg(exact, 0, 'g', 12));
 }
 
 void ExactRun::check(const QString& kind, const QString& storedText, double exact, const Judge& judge)
@@ -111,7 +114,7 @@ void ExactRun::check(const QString& kind, const QString& storedText, double exac
 void ExactRun::checkText(const QString& kind, const QString& stored, const QString& expected)
 {
     record(kind, stored == expected, stored == expected ? 0 : 1,
-           QStringLiteral("stored \"%1\", expected \"%2\"").arg(stored, expected));
+        QStringLiteral("stored \"%1\", expected \"%2\"").arg(stored, expected));
 }
 
 void ExactRun::fail(const QString& why) { record(QStringLiteral("not recomputed"), false, INFINITY, why); }
@@ -121,12 +124,15 @@ void ExactRun::skip(const QString& kind) { ++kinds_[kind].skipped; }
 void ExactRun::verify()
 {
     qInfo("%s: %d questions from seed %llu (VLQ_SEED=<seed> makes one again)", name_, made_,
-          static_cast<unsigned long long>(base_));
+        static_cast<unsigned long long>(base_));
     for (auto it = kinds_.cbegin(); it != kinds_.cend(); ++it)
-        qInfo("  %-40s %7d checked, %d wrong, %d skipped, at most %.3g of the allowance used",
-              qPrintable(it.key()), it->count, it->wrong, it->skipped, it->worstShare);
-    QVERIFY2(failures_ == 0, qPrintable(QStringLiteral("%1 of %2 answers outside the marking tolerance; first: %3")
-                                            .arg(failures_).arg(made_).arg(firstFailure_)));
+        qInfo("  %-40s %7d checked, %d wrong, %d skipped, at most %.3g of the allowance used", qPrintable(it.key()),
+            it->count, it->wrong, it->skipped, it->worstShare);
+    QVERIFY2(failures_ == 0,
+        qPrintable(QStringLiteral("%1 of %2 answers outside the marking tolerance; first: %3")
+                       .arg(failures_)
+                       .arg(made_)
+                       .arg(firstFailure_)));
 }
 
 double number(const QString& text)

@@ -23,6 +23,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QString>
+
 #include <functional>
 #include <vector>
 
