@@ -8,7 +8,8 @@ bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 if [ "${1:-}" = "--sanitize" ]; then
   export VLQ_BUILD_DIR="${VLQ_BUILD_DIR:-build-sanitize}"
-  bash scripts/build.sh -DVLQ_SANITIZE=ON
+  # The developer test window is built and tested here too.
+  bash scripts/build.sh -DVLQ_SANITIZE=ON -DVLQ_DEVELOPER=ON
   # Any report fails the test; Qt's and fontconfig's one-off allocations are
   # not leaks of ours.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

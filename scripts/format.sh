@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Formats the tracked C++ sources in the project's style (.clang-format).
+#   bash scripts/format.sh          rewrites the files in place
+#   bash scripts/format.sh --check  changes nothing; fails on a misformatted file
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! command -v clang-format-14 >/dev/null; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang-format-14
+fi
+# One version of the tool: another one formats some lines differently.
+mapfile -d '' files < <(git ls-files -z '*.cpp' '*.h')
+if [ "${1:-}" = "--check" ]; then
+  clang-format-14 --dry-run -Werror "${files[@]}"
+  echo "format: ${#files[@]} files match .clang-format"
+else
+  clang-format-14 -i "${files[@]}"
+fi
