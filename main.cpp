@@ -2,6 +2,7 @@
 #include "app/Shell.h"
 #include "platform/Platform.h"
 #include "platform/widgets/WidgetDialogs.h"
+#include "scoring/PartScoring.h"
 #include "windows/app/MenuBar1.h"
 #include "windows/app/WindowShell.h"
 #include "windows/start/wnd_start.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv)
     platform::setDialogs(&dialogs);
     WindowShell windows;
     setShell(&windows);
+    PartScoring scoring;
+    setScoring(&scoring);
     platform::setQuitHandler([](int exitCode) { App.ktQuitRequest(exitCode); });
 
     MenuBar1::instance();
@@ -30,6 +33,7 @@ int main(int argc, char** argv)
 
     const int rc = app.exec();
     platform::setQuitHandler(nullptr);
+    setScoring(nullptr);
     setShell(nullptr);
     platform::setDialogs(nullptr);
     return rc;

@@ -2,10 +2,10 @@
 
 #include "app/App.h"
 #include "app/ExamConnection.h"
-#include "app/ExamSchema.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "schema/ExamSchema.h"
 
 #include <QDir>
 #include <QFile>

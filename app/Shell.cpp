@@ -33,20 +33,21 @@ private:
     QString result_;
 };
 
-class AppScoring : public Scoring {
+// Until the program installs its scoring nothing is marked.
+class NoScoring : public Scoring {
 public:
-    void scorePartOne() override { App.scorePartOne(); }
-    void ScorePartTwo() override { App.ScorePartTwo(); }
-    void generateFinalCode() override { App.generateFinalCode(); }
+    void scorePartOne() override { }
+    void ScorePartTwo() override { }
+    void generateFinalCode() override { }
 };
 
 NoWindows noWindows;
-AppScoring appScoring;
+NoScoring noScoring;
 StartWindowView* currentStart = &noWindows;
 ExamWindowView* currentExam = &noWindows;
 ProgramShell* currentProgram = &noWindows;
 Shell* currentShell = &noWindows;
-Scoring* currentScoring = &appScoring;
+Scoring* currentScoring = &noScoring;
 
 template <class T>
 T* install(T*& slot, T* v, T* fallback)
@@ -88,4 +89,4 @@ Shell* setShell(Shell* s)
 
 Scoring& scoring() { return *currentScoring; }
 
-Scoring* setScoring(Scoring* s) { return install(currentScoring, s, static_cast<Scoring*>(&appScoring)); }
+Scoring* setScoring(Scoring* s) { return install(currentScoring, s, static_cast<Scoring*>(&noScoring)); }

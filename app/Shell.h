@@ -44,6 +44,6 @@ public:
     virtual void generateFinalCode() = 0;
 };
 
-// By default the application object's own scoring operations.
+// The program installs scoring/PartScoring; without it nothing is marked.
 Scoring& scoring();
 Scoring* setScoring(Scoring* s);

@@ -5,6 +5,7 @@
 #include "platform/ModuleState.h"
 #include "platform/Settings.h"
 #include "platform/testing/TestPlatform.h"
+#include "scoring/PartScoring.h"
 #include "tests/app/AppTestSupport.h"
 #include "windows/app/MenuBar1.h"
 #include "windows/app/WindowShell.h"
@@ -46,6 +47,8 @@ struct ExamRoad::Private {
     apptest::RoutingDesktop desktop{env.root.path()};
     RoadShell shell;
     Shell* oldShell = nullptr;
+    PartScoring scoring;
+    Scoring* oldScoring = nullptr;
     platform::Desktop* oldDesktop = nullptr;
 };
 
@@ -56,6 +59,7 @@ ExamRoad::ExamRoad()
     examWindowState() = ExamWindowState();
     d->oldDesktop = platform::setDesktop(&d->desktop);
     d->oldShell = setShell(&d->shell);
+    d->oldScoring = setScoring(&d->scoring);
 
     platform::Settings shipped;
     if (!platform::loadSettings(shippedResources(), &shipped))
@@ -73,6 +77,7 @@ ExamRoad::ExamRoad()
 ExamRoad::~ExamRoad()
 {
     restart();
+    setScoring(d->oldScoring);
     setShell(d->oldShell);
     platform::setDesktop(d->oldDesktop);
     delete d;

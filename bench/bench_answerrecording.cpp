@@ -5,7 +5,8 @@
 #include "app/App.h"
 #include "app/ExamConnection.h"
 #include "platform/testing/TestPlatform.h"
-#include "windows/exam/AnswerRecording.h"
+#include "schema/testing/ExamTestDatabase.h"
+#include "session/AnswerRecording.h"
 
 #include <QCoreApplication>
 #include <QDir>

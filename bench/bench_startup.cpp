@@ -11,6 +11,7 @@
 #include "app/Shell.h"
 #include "platform/Platform.h"
 #include "platform/widgets/WidgetDialogs.h"
+#include "scoring/PartScoring.h"
 #include "windows/app/MenuBar1.h"
 #include "windows/app/WindowShell.h"
 #include "windows/start/wnd_start.h"
@@ -80,6 +81,8 @@ int child(int argc, char** argv, qint64 spawned)
     platform::setDialogs(&dialogs);
     WindowShell windows;
     setShell(&windows);
+    PartScoring scoring;
+    setScoring(&scoring);
     platform::setQuitHandler([](int exitCode) { App.ktQuitRequest(exitCode); });
 
     MenuBar1::instance();

@@ -1,7 +1,6 @@
 #include "exam/ExamBuilder.h"
 
 #include "app/App.h"
-#include "app/ExamSchema.h"
 #include "app/Shell.h"
 #include "platform/Database.h"
 #include "platform/ModuleState.h"
@@ -30,6 +29,7 @@
 #include "questions/Tolerance.h"
 #include "questions/VSM.h"
 #include "questions/YellowBelt.h"
+#include "schema/ExamSchema.h"
 
 #include <cmath>
 #include <optional>

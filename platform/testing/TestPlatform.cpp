@@ -1,6 +1,5 @@
 #include "platform/testing/TestPlatform.h"
 
-#include "app/ExamSchema.h"
 #include "platform/Database.h"
 #include "platform/ModuleState.h"
 
@@ -123,16 +122,6 @@ qint64 SeededRandom::nextInRange(qint64 lo, qint64 hi)
 }
 
 double SeededRandom::nextGaussian() { return std::normal_distribution<double>(0.0, 1.0)(engine_); }
-
-bool makeExamDatabase(const QString& path, const QByteArray& key, QString* error)
-{
-    QFile::remove(path);
-    Database db;
-    const bool ok = db.open(path, key, Database::Mode::CreateIfMissing) && db.executeScript(ExamSchema::createScript());
-    if (!ok && error)
-        *error = db.lastError();
-    return ok;
-}
 
 TestPlatform::TestPlatform()
     : desktop(root.path())

@@ -151,10 +151,6 @@ private:
 
 inline const QByteArray kTestKey = QByteArrayLiteral("Test-Key-1234!");
 
-// A new exam database at path with every table and no rows, encrypted with
-// key; an existing file is replaced. Answers false with the reason in *error.
-bool makeExamDatabase(const QString& path, const QByteArray& key = kTestKey, QString* error = nullptr);
-
 // Installs the fakes for the lifetime of the guard: a temporary root with
 // resources/, documents/ and desktop/ folders, and test settings.
 class TestPlatform {

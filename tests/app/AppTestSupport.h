@@ -3,10 +3,11 @@
 // resource folder, and doubles of the windows and of scoring.
 
 #include "app/App.h"
-#include "app/ExamSchema.h"
 #include "app/Shell.h"
 #include "platform/Database.h"
 #include "platform/testing/TestPlatform.h"
+#include "schema/ExamSchema.h"
+#include "schema/testing/ExamTestDatabase.h"
 
 #include <QDir>
 #include <QFile>

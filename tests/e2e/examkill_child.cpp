@@ -13,6 +13,7 @@
 // is recorded.
 
 #include "RoadSupport.h"
+#include "scoring/PartScoring.h"
 
 #include <cstdio>
 
@@ -110,6 +111,8 @@ int main(int argc, char** argv)
     platform::setRandomScript(&random);
     RoadShell windows;
     setShell(&windows);
+    PartScoring scoring;
+    setScoring(&scoring);
     ModalAnswerer modals;
     const QByteArray key = shippedKey(QStringLiteral(SHIPPED_SETTINGS));
 

@@ -5,6 +5,7 @@
 // Part 2, and the results code read back to the sums of the marks entered.
 
 #include "RoadSupport.h"
+#include "scoring/PartScoring.h"
 
 #include <QScopeGuard>
 
@@ -202,6 +203,9 @@ void TestExamRoad::road()
     });
     RoadShell windows;
     setShell(&windows);
+    PartScoring scoring;
+    Scoring* oldScoring = setScoring(&scoring);
+    auto restoreScoring = qScopeGuard([&] { setScoring(oldScoring); });
     db_ = dbFile(platform.desktop.resources);
     QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB), db_));
     ModalAnswerer modals;

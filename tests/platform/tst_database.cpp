@@ -1,6 +1,7 @@
-#include "app/ExamSchema.h"
 #include "platform/Database.h"
 #include "platform/testing/TestPlatform.h"
+#include "schema/ExamSchema.h"
+#include "schema/testing/ExamTestDatabase.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "app/ExamSchema.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
 #include "platform/richtext/RtfReader.h"
-#include "tools/makedb/BankSource.h"
+#include "schema/BankSource.h"
+#include "schema/ExamSchema.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

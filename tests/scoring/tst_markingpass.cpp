@@ -3,6 +3,7 @@
 // whole road from the quit request to the results file.
 
 #include "app/ExamConnection.h"
+#include "scoring/PartScoring.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace apptest;
@@ -204,7 +205,9 @@ void TestMarkingPass::answerArrayShorterThanThePart()
 // the code carries its marks and reaches the start window and the file.
 void TestMarkingPass::leavingPartTwoMarksAndBuildsTheCode()
 {
-    setScoring(nullptr);
+    PartScoring scoring;
+    setScoring(&scoring);
+    auto restore = qScopeGuard([] { setScoring(nullptr); });
     store("Part2", {1, 1, "Finance", "100"});
     store("Part2", {2, 2, "PM", "37.5"});
     QVERIFY(App.RecordSet_For_Part2());

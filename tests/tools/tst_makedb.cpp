@@ -1,8 +1,8 @@
-#include "app/ExamSchema.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
 #include "platform/testing/TestPlatform.h"
-#include "tools/makedb/BankSource.h"
+#include "schema/BankSource.h"
+#include "schema/ExamSchema.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -3,8 +3,8 @@
 // messages and focus, the row limit, "Clear Data", the lists' presses and
 // context menus, the copy buttons, unsorted lists and grey headings.
 
-#include "../app/AppTestSupport.h"
 #include "ListCells.h"
+#include "tests/app/AppTestSupport.h"
 #include "windows/exam/wndDOEmain.h"
 
 #include <QAction>

@@ -2,9 +2,9 @@
 // by question type, the data-table reader, navigation, leaving the part and
 // the timer on the window.
 
-#include "../app/AppTestSupport.h"
 #include "ListCells.h"
 #include "platform/widgets/FTEditField.h"
+#include "tests/app/AppTestSupport.h"
 #include "windows/app/WindowShell.h"
 #include "windows/exam/wndDOEmain.h"
 #include "windows/start/wnd_start.h"

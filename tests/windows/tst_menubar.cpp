@@ -1,7 +1,7 @@
 // The menu bar: its items, captions, shortcuts and enabled states, and where
 // Quit and About lead.
 
-#include "../app/AppTestSupport.h"
+#include "tests/app/AppTestSupport.h"
 #include "windows/app/MenuBar1.h"
 #include "windows/app/WindowShell.h"
 #include "windows/app/wndAbout.h"

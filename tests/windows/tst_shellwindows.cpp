@@ -1,8 +1,8 @@
 // The small windows of the application shell, and the start and exam windows
 // as the quit request sees them.
 
-#include "../app/AppTestSupport.h"
 #include "app/Pictures.h"
+#include "tests/app/AppTestSupport.h"
 #include "windows/app/WindowShell.h"
 #include "windows/app/wndAbout.h"
 #include "windows/app/wndDBlocation.h"

@@ -2,9 +2,9 @@
 // road from the system check through the exam code to "Begin Exam" on the
 // real windows.
 
-#include "../app/StartTestSupport.h"
-#include "app/ExamCode.h"
 #include "app/Pictures.h"
+#include "session/ExamCode.h"
+#include "tests/session/StartTestSupport.h"
 #include "windows/app/WindowShell.h"
 #include "windows/app/wndDBlocation.h"
 #include "windows/exam/wndDOEmain.h"

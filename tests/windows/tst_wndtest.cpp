@@ -1,7 +1,7 @@
 // The developer test window (developer builds): its layout, the hidden
 // button that fills it, and the copy commands of its list.
 
-#include "../app/StartTestSupport.h"
+#include "tests/session/StartTestSupport.h"
 #include "windows/app/WindowShell.h"
 #include "windows/exam/wndDOEmain.h"
 #include "windows/start/wnd_start.h"

@@ -3,10 +3,10 @@
 //
 //   makedb <bank folder> <settings file> <output file>
 
-#include "app/ExamSchema.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
-#include "tools/makedb/BankSource.h"
+#include "schema/BankSource.h"
+#include "schema/ExamSchema.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,7 @@
 #include "windows/app/MenuBar1.h"
 
 #include "app/App.h"
+#include "app/Shell.h"
 #include "platform/Platform.h"
 
 #include <QAction>
@@ -117,7 +118,7 @@ void MenuBar1::Untitled2()
     QMenu* about = addMenu(QStringLiteral("mnuAbout1"), QStringLiteral("About"));
     QAction* a = addItem(about, QStringLiteral("mnuAbout"), QStringLiteral("About"), QString());
     a->setMenuRole(QAction::NoRole);
-    connect(a, &QAction::triggered, this, [] { App._mnuAbout_Action(); });
+    connect(a, &QAction::triggered, this, [] { programShell().showAbout(); });
 }
 
 void MenuBar1::edit(const char* method)

@@ -6,8 +6,8 @@
 #include "platform/Platform.h"
 #include "platform/widgets/FTEditField.h"
 #include "questions/DataList.h"
+#include "session/AnswerRecording.h"
 #include "windows/app/MenuBar1.h"
-#include "windows/exam/AnswerRecording.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 // and runs the exam timer. The decisions that need no widgets live in
 // ExamTimer, ExamLayout and AnswerRecording.
 
-#include "windows/exam/ExamLayout.h"
-#include "windows/exam/ExamTimer.h"
+#include "session/ExamLayout.h"
+#include "session/ExamTimer.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -5,8 +5,8 @@
 #include "app/App.h"
 #include "platform/Platform.h"
 #include "questions/DOE.h"
-#include "windows/exam/ExperimentSimulator.h"
-#include "windows/exam/ListCopy.h"
+#include "session/ExperimentSimulator.h"
+#include "session/ListCopy.h"
 #include "windows/exam/wndDOEmain.h"
 
 #include <QAction>

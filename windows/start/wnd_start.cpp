@@ -1,14 +1,14 @@
 #include "windows/start/wnd_start.h"
 
 #include "app/App.h"
-#include "app/BeginPart.h"
-#include "app/ExamCode.h"
 #include "app/ExamConnection.h"
 #include "app/Pictures.h"
-#include "app/SystemCheck.h"
 #include "exam/ExamBuilder.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "session/BeginPart.h"
+#include "session/ExamCode.h"
+#include "session/SystemCheck.h"
 #include "windows/app/MenuBar1.h"
 #include "windows/start/StartFonts.h"
 #ifdef VLQ_DEVELOPER

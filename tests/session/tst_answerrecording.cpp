@@ -2,8 +2,8 @@
 // which cells and columns each rule writes, answers stored exactly as typed,
 // and failures that roll back.
 
-#include "../app/AppTestSupport.h"
-#include "windows/exam/AnswerRecording.h"
+#include "session/AnswerRecording.h"
+#include "tests/app/AppTestSupport.h"
 
 using namespace apptest;
 using AnswerRecording::Entries;

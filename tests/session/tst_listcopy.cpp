@@ -1,7 +1,7 @@
 // The clipboard text of a copy from a list: all, a row, a column or a cell,
 // with Tab between cells and one carriage return between lines.
 
-#include "windows/exam/ListCopy.h"
+#include "session/ListCopy.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The exam timer on a clock the test owns: the remaining time shown, the
 // five-minute warning, the end of time and the clock check.
 
-#include "../app/AppTestSupport.h"
-#include "windows/exam/ExamTimer.h"
+#include "session/ExamTimer.h"
+#include "tests/app/AppTestSupport.h"
 
 using namespace apptest;
 using platform::DialogAnswer;

@@ -1,11 +1,11 @@
-#include "app/SystemCheck.h"
+#include "session/SystemCheck.h"
 
 #include "app/App.h"
-#include "app/ExamCode.h"
 #include "app/ExamConnection.h"
 #include "app/Shell.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "session/ExamCode.h"
 
 namespace SystemCheck {
 

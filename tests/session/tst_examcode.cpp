@@ -1,9 +1,9 @@
 // The exam code: the parser as a table of codes, and the step that gives the
 // program its exam type and has the exam built or Part 2 reopened.
 
-#include "StartTestSupport.h"
-#include "app/ExamCode.h"
-#include "app/SystemCheck.h"
+#include "session/ExamCode.h"
+#include "session/SystemCheck.h"
+#include "tests/session/StartTestSupport.h"
 
 using namespace starttest;
 

@@ -1,4 +1,4 @@
-#include "app/BeginPart.h"
+#include "session/BeginPart.h"
 
 #include "app/App.h"
 #include "app/ExamConnection.h"

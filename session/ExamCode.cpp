@@ -1,4 +1,4 @@
-#include "app/ExamCode.h"
+#include "session/ExamCode.h"
 
 #include "app/App.h"
 #include "app/ExamConnection.h"

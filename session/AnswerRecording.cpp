@@ -1,4 +1,4 @@
-#include "windows/exam/AnswerRecording.h"
+#include "session/AnswerRecording.h"
 
 #include "app/App.h"
 #include "platform/Database.h"

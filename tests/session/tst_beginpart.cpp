@@ -1,9 +1,9 @@
 // Beginning a part: the order of what the candidate sees, the state it
 // leaves, and a part whose rows cannot be read.
 
-#include "StartTestSupport.h"
-#include "app/BeginPart.h"
-#include "app/SystemCheck.h"
+#include "session/BeginPart.h"
+#include "session/SystemCheck.h"
+#include "tests/session/StartTestSupport.h"
 
 using namespace starttest;
 

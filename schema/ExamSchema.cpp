@@ -1,4 +1,4 @@
-#include "app/ExamSchema.h"
+#include "schema/ExamSchema.h"
 
 namespace ExamSchema {
 

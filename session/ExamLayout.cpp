@@ -1,4 +1,4 @@
-#include "windows/exam/ExamLayout.h"
+#include "session/ExamLayout.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "tools/makedb/BankSource.h"
+#include "schema/BankSource.h"
 
 #include <QSet>
 

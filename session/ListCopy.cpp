@@ -1,4 +1,4 @@
-#include "windows/exam/ListCopy.h"
+#include "session/ListCopy.h"
 
 #include "numeric/AppMath.h"
 

@@ -3,8 +3,8 @@
 // of the system check, the exam code and beginning a part, each with the
 // state the real window would see at that moment.
 
-#include "AppTestSupport.h"
 #include "app/ExamConnection.h"
+#include "tests/app/AppTestSupport.h"
 
 #include <functional>
 

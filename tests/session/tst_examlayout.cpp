@@ -1,7 +1,7 @@
 // The exam window's layout rule as a pure function: the geometry it gives
 // for the window size and the question types shown one after the other.
 
-#include "windows/exam/ExamLayout.h"
+#include "session/ExamLayout.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 #include "scoring/ResultsCode.h"
 #include "scoring/ResultsFiles.h"
 
-// The three answer False whatever happens; nothing reads it.
+// Their Boolean results are false on every path.
 bool ExamApp::scorePartOne()
 {
     Marking::scorePartOne();

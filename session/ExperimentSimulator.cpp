@@ -1,4 +1,4 @@
-#include "windows/exam/ExperimentSimulator.h"
+#include "session/ExperimentSimulator.h"
 
 #include "numeric/Utility.h"
 #include "platform/Text.h"

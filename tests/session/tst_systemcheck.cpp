@@ -1,10 +1,10 @@
 // The system check on a real encrypted database: the probe row, the backup
 // file, and each way the check can end.
 
-#include "StartTestSupport.h"
 #include "app/DBLocation.h"
-#include "app/ExamCode.h"
-#include "app/SystemCheck.h"
+#include "session/ExamCode.h"
+#include "session/SystemCheck.h"
+#include "tests/session/StartTestSupport.h"
 
 #include <sqlite3.h>
 

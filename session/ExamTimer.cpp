@@ -1,4 +1,4 @@
-#include "windows/exam/ExamTimer.h"
+#include "session/ExamTimer.h"
 
 #include "app/App.h"
 #include "platform/Platform.h"

@@ -2,7 +2,7 @@
 // settings typed, the texts of a run's response, the checks of the seven
 // settings and the data sheets' row limit.
 
-#include "windows/exam/ExperimentSimulator.h"
+#include "session/ExperimentSimulator.h"
 
 #include <QtTest>
 
