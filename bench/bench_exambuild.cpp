@@ -1,16 +1,22 @@
 // Time of building each exam type into a copy of the shipped database, beside
-// the bare cost of the same inserts. Run by hand:
+// the bare cost of the same inserts and of its Monte Carlo questions' loops.
+// Run by hand:
 //   build/bench/bench_exambuild [runs]
 // Each line gives the exam type, the rows of Part 1 and Part 2, the median of
 // the runs for the whole build (deletes, draws, generators, inserts, commit),
-// and the median for writing the same rows again in one transaction with
-// nothing else done.
+// the median for writing the same rows again in one transaction with nothing
+// else done, the Monte Carlo questions of the build and the median for making
+// as many of each kind again with the yield a no-op, and the ratio of the
+// build to those two together. Each run measures all three one after another.
 #include "BenchStats.h"
 #include "app/App.h"
 #include "exam/ExamBuilder.h"
 #include "exam/ExamTypes.h"
 #include "platform/Database.h"
+#include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "questions/CurrentQuestion.h"
+#include "questions/Simulation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +51,57 @@ std::vector<Stored> readRows(platform::Database& db)
     return out;
 }
 
+bool isPower(const QString& question) { return question.contains(QLatin1String("The power in a circuit")); }
+
+struct MonteCarlo {
+    int power = 0;
+    int velocity = 0;
+};
+
+MonteCarlo monteCarloRows(const std::vector<Stored>& rows)
+{
+    MonteCarlo m;
+    for (const Stored& s : rows) {
+        QString type, question;
+        for (const auto& [column, value] : s.row) {
+            if (column == QLatin1String("QuestionType"))
+                type = value.toString();
+            else if (column == QLatin1String("Question"))
+                question = value.toString();
+        }
+        if (type == QLatin1String("COMRNvar"))
+            ++(isPower(question) ? m.power : m.velocity);
+    }
+    return m;
+}
+
+class QuietDesktop : public platform::SystemDesktop {
+public:
+    void yield() override { }
+};
+
+// Makes questions with the yield a no-op until as many of each kind as the
+// build made have been timed; the others are made but not counted.
+double bareMonteCarloMs(MonteCarlo want)
+{
+    QuietDesktop quiet;
+    platform::Desktop* previous = platform::setDesktop(&quiet);
+    double ms = 0;
+    while (want.power > 0 || want.velocity > 0) {
+        QElapsedTimer t;
+        t.start();
+        Simulation::SimulationQuestion();
+        const double one = double(t.nsecsElapsed()) / 1e6;
+        int& left = isPower(questions::current().question) ? want.power : want.velocity;
+        if (left > 0) {
+            --left;
+            ms += one;
+        }
+    }
+    platform::setDesktop(previous);
+    return ms;
+}
+
 double bareInsertMs(platform::Database& db, const std::vector<Stored>& rows)
 {
     QElapsedTimer t;
@@ -73,10 +130,12 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     const QString copy = dir.filePath(QStringLiteral("exam.cfg"));
 
-    std::printf("%-14s %6s %6s %12s %12s\n", "exam type", "part1", "part2", "build ms", "inserts ms");
+    std::printf("%-14s %6s %6s %10s %11s %12s %14s %6s\n", "exam type", "part1", "part2", "build ms", "inserts ms",
+        "Monte Carlo", "bare loops ms", "ratio");
     for (const ExamTypes::ExamType& type : ExamTypes::all()) {
-        std::vector<double> build, bare;
+        std::vector<double> build, bare, loops, ratio;
         qint64 rows1 = 0, rows2 = 0;
+        int monteCarlo = 0;
         for (int r = 0; r < runs; ++r) {
             App.reset();
             QFile::remove(copy);
@@ -100,9 +159,14 @@ int main(int argc, char** argv)
             rows2 = qint64(rows.size()) - rows1;
             bare.push_back(bareInsertMs(*App.db_Q, rows));
             App.db_Q->close();
+            const MonteCarlo m = monteCarloRows(rows);
+            monteCarlo = m.power + m.velocity;
+            loops.push_back(bareMonteCarloMs(m));
+            ratio.push_back(build.back() / (bare.back() + loops.back()));
         }
-        std::printf("%-14s %6lld %6lld %12.1f %12.1f\n", qPrintable(type.identifier), static_cast<long long>(rows1),
-            static_cast<long long>(rows2), bench::median(build), bench::median(bare));
+        std::printf("%-14s %6lld %6lld %10.1f %11.1f %12d %14.1f %6.2f\n", qPrintable(type.identifier),
+            static_cast<long long>(rows1), static_cast<long long>(rows2), bench::median(build), bench::median(bare),
+            monteCarlo, bench::median(loops), bench::median(ratio));
         std::fflush(stdout);
     }
     return 0;

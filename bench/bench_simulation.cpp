@@ -1,17 +1,23 @@
 // Time of one Monte Carlo question (500,000 simulated outcomes), run by hand:
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_simulation [questions]
-// Reported twice: yielding to the event loop on every pass as the program
-// does, and with the yield a no-op, which leaves the simulation's own cost.
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_simulation [pairs]
+// Each pair times one question with the program's yield point and one with
+// the yield a no-op (the loop's own cost), in alternating order so that a
+// change of load on the machine falls on both. The two kinds of question cost
+// differently, so each is reported on its own, with the ratio of the medians.
+// A zero-interval timer counts the event loop's turns during the yielding runs.
 
+#include "BenchStats.h"
 #include "platform/Platform.h"
 #include "questions/CurrentQuestion.h"
 #include "questions/Simulation.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -21,20 +27,34 @@ public:
     void yield() override { }
 };
 
-void report(const char* label, int questions)
+struct Times {
+    std::vector<double> power, velocity;
+};
+
+double timeOne(Times& into)
 {
-    std::vector<double> ms;
-    int power = 0;
-    for (int i = 0; i < questions; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        Simulation::SimulationQuestion();
-        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
-        power += questions::current().question.contains(QLatin1String("power")) ? 1 : 0;
+    QElapsedTimer timer;
+    timer.start();
+    Simulation::SimulationQuestion();
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const bool power = questions::current().question.contains(QLatin1String("The power in a circuit"));
+    (power ? into.power : into.velocity).push_back(ms);
+    return ms;
+}
+
+void report(const char* kind, const std::vector<double>& yielding, const std::vector<double>& bare)
+{
+    if (yielding.empty() || bare.empty()) {
+        std::printf("%-9s too few questions of this kind for a ratio\n", kind);
+        return;
     }
-    std::sort(ms.begin(), ms.end());
-    std::printf("%-28s %d questions (%d power, %d velocity): median %.1f ms, fastest %.1f ms, slowest %.1f ms\n", label,
-        questions, power, questions - power, ms[ms.size() / 2], ms.front(), ms.back());
+    const double y = bench::median(yielding);
+    const double b = bench::median(bare);
+    std::printf("%-9s yielding: %2zu questions, median %6.1f ms (%.1f-%.1f)   bare loop: %2zu questions, median "
+                "%6.1f ms (%.1f-%.1f)   ratio %.2f\n",
+        kind, yielding.size(), y, *std::min_element(yielding.begin(), yielding.end()),
+        *std::max_element(yielding.begin(), yielding.end()), bare.size(), b,
+        *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()), y / b);
 }
 
 } // namespace
@@ -42,11 +62,31 @@ void report(const char* label, int questions)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    const int questions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    report("yield on every pass:", questions);
+    const int pairs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+
+    int turns = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++turns; });
+    tick.start();
+
     QuietDesktop quiet;
-    platform::Desktop* previous = platform::setDesktop(&quiet);
-    report("yield a no-op:", questions);
-    platform::setDesktop(previous);
+    Times yielding, bare;
+    double yieldingMs = 0;
+    for (int i = 0; i < pairs; ++i) {
+        for (int half = 0; half < 2; ++half) {
+            if ((i + half) % 2 == 0) {
+                yieldingMs += timeOne(yielding);
+            } else {
+                platform::Desktop* previous = platform::setDesktop(&quiet);
+                timeOne(bare);
+                platform::setDesktop(previous);
+            }
+        }
+    }
+    report("power", yielding.power, bare.power);
+    report("velocity", yielding.velocity, bare.velocity);
+    std::printf("event loop turns while yielding: %d in %.0f ms (one per %.1f ms)\n", turns, yieldingMs,
+        turns ? yieldingMs / turns : 0.0);
     return 0;
 }

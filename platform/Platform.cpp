@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <chrono>
+
 namespace platform {
 
 namespace {
@@ -95,7 +97,28 @@ void SystemDesktop::setWaitCursor(bool on)
         QGuiApplication::restoreOverrideCursor();
 }
 
-void SystemDesktop::yield() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+qint64 monotonicNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+bool YieldThrottle::look()
+{
+    points_ = 0;
+    const qint64 now = now_();
+    if (turned_ && now - lastTurn_ < kTurnInterval)
+        return false;
+    turned_ = true;
+    lastTurn_ = now;
+    return true;
+}
+
+void SystemDesktop::yield()
+{
+    if (throttle_.due())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 namespace {
 QuitHandler quitHandler = nullptr;

@@ -53,7 +53,8 @@ public:
     // A state, not a stack: setting it twice then clearing it once clears it.
     virtual void setWaitCursor(bool on) = 0;
     virtual bool waitCursor() const = 0;
-    // Lets the event loop run (painting, timers) without taking user input.
+    // A cooperative yield point: the event loop may run here (painting,
+    // timers), never taking user input.
     virtual void yield() = 0;
     // Asks the application to quit with an exit code; the quit request decides.
     virtual void requestQuit(int exitCode = 0) = 0;
@@ -86,8 +87,47 @@ public:
     qint64 utcSeconds() const override;
 };
 
+// Monotonic time in nanoseconds, for measuring intervals only.
+qint64 monotonicNanoseconds();
+
+// Decides at which yield points the event loop really runs. A long numeric
+// loop passes one on every step, hundreds of thousands of times, and running
+// the event loop there costs far more than the step: the clock is read only
+// every kPointsPerLook points, and the loop gets its turn when kTurnInterval
+// has passed since its last one (well under a display frame).
+class YieldThrottle {
+public:
+    using Now = qint64 (*)();
+    static constexpr int kPointsPerLook = 1024;
+    static constexpr qint64 kTurnInterval = 10'000'000; // ns
+
+    explicit YieldThrottle(Now now = monotonicNanoseconds)
+        : now_(now)
+    {
+    }
+    // Counts one yield point; true when the event loop is to run now.
+    bool due()
+    {
+        if (++points_ < kPointsPerLook)
+            return false;
+        return look();
+    }
+
+private:
+    bool look();
+
+    Now now_;
+    int points_ = 0;
+    bool turned_ = false;
+    qint64 lastTurn_ = 0;
+};
+
 class SystemDesktop : public Desktop {
 public:
+    explicit SystemDesktop(YieldThrottle::Now now = monotonicNanoseconds)
+        : throttle_(now)
+    {
+    }
     QString resourceFolder() const override;
     QString documentsFolder() const override;
     QString desktopFolder() const override;
@@ -101,6 +141,7 @@ public:
 
 private:
     bool waitCursor_ = false;
+    YieldThrottle throttle_;
 };
 
 } // namespace platform

@@ -2,7 +2,7 @@
 // question choice on the single-precision draw, the draws of every pass in
 // their order, no and every outcome beyond the limit, the pairs and the
 // spreads drawn again; then both worked cases simulated in full from a fixed
-// seed.
+// seed, and whole questions from fixed seeds down to the last digit.
 
 #include "ScriptedCheck.h"
 #include "platform/Text.h"
@@ -28,6 +28,8 @@ private slots:
     void question();
     void workedCasesInFull_data();
     void workedCasesInFull();
+    void fixedSeed_data();
+    void fixedSeed();
 
 private:
     TestPlatform platform_;
@@ -94,6 +96,28 @@ public:
 private:
     std::deque<double> given_;
     std::mt19937_64 engine_;
+};
+
+// Real draws from a fixed seed, counted.
+class CountedSeeded : public platform::RandomScript {
+public:
+    explicit CountedSeeded(quint64 seed)
+        : seeded_(seed)
+    {
+    }
+    double nextRnd() override
+    {
+        ++draws;
+        return seeded_.nextRnd();
+    }
+    qint64 nextInRange(qint64, qint64) override { throw std::logic_error("no InRange draw expected"); }
+    double nextGaussian() override { throw std::logic_error("no Gaussian draw expected"); }
+    double nextNumber() override { throw std::logic_error("no Number draw expected"); }
+
+    qint64 draws = 0;
+
+private:
+    SeededRandom seeded_;
 };
 
 } // namespace
@@ -224,6 +248,43 @@ void TestSimulation::workedCasesInFull()
     // Within four standard errors of 500,000 outcomes.
     const double se = std::sqrt(expected * (1 - expected) / 500000);
     QVERIFY2(std::fabs(answer - expected) < 4 * se, qPrintable(q.answerSt));
+}
+
+// Whole questions from fixed seeds, recorded once: any change to a draw, its
+// order or the single-precision arithmetic moves the answer or the count.
+void TestSimulation::fixedSeed_data()
+{
+    QTest::addColumn<quint64>("seed");
+    QTest::addColumn<bool>("power");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<qint64>("draws");
+    // Power: the choice, six parameters and four draws a pass.
+    QTest::newRow("seed 1, power") << quint64(1) << true << QStringLiteral("0.209364") << qint64(2000007);
+    QTest::newRow("seed 8, power") << quint64(8) << true << QStringLiteral("0.184208") << qint64(2000007);
+    // Velocity: the choice, two normals and three uniforms, four draws a pass.
+    QTest::newRow("seed 2, velocity") << quint64(2) << false << QStringLiteral("0.920364") << qint64(2000008);
+    QTest::newRow("seed 3, velocity") << quint64(3) << false << QStringLiteral("0.000704") << qint64(2000008);
+    QTest::newRow("seed 4, velocity, none beyond") << quint64(4) << false << QStringLiteral("0") << qint64(2000008);
+}
+
+void TestSimulation::fixedSeed()
+{
+    QFETCH(quint64, seed);
+    QFETCH(bool, power);
+    QFETCH(QString, answer);
+    QFETCH(qint64, draws);
+
+    CountedSeeded random(seed);
+    platform::RandomScript* previous = platform::setRandomScript(&random);
+    const int before = platform_.desktop.yields;
+    Simulation::SimulationQuestion();
+    platform::setRandomScript(previous);
+
+    const CurrentQuestion& q = questions::current();
+    QCOMPARE(q.question.contains(QLatin1String("The power in a circuit")), power);
+    QCOMPARE(q.answerSt, answer);
+    QCOMPARE(random.draws, draws);
+    QCOMPARE(platform_.desktop.yields - before, 500000);
 }
 
 QTEST_GUILESS_MAIN(TestSimulation)
