@@ -628,16 +628,7 @@ bool wndDOEmain::LoadQuestion()
         } else {
             lboxOutPut->show();
             lboxDOE1->hide();
-            doe2_a = rs.real(QStringLiteral("doe2_a"));
-            doe2_b = rs.real(QStringLiteral("doe2_b"));
-            doe2_ab = rs.real(QStringLiteral("doe2_ab"));
-            doe2_a2 = rs.real(QStringLiteral("doe2_a2"));
-            doe2_b2 = rs.real(QStringLiteral("doe2_b2"));
-            doe2_aOffset = rs.real(QStringLiteral("cost1"));
-            doe2_bOffset = rs.real(QStringLiteral("cost2"));
-            doe2_Constant = rs.real(QStringLiteral("cost3"));
-            doe2_f1 = rs.text(QStringLiteral("fctr"));
-            doe2_f2 = rs.text(QStringLiteral("fctr2"));
+            doe2Model = DOE::Doe2Model::fromRow(rs);
             gbCheckBox->hide();
         }
         gbDOE2->show();
