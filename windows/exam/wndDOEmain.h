@@ -2,7 +2,7 @@
 // The exam window: the one window in which a part is sat. It shows the
 // current question of App.RS_Q, moves between questions, records the answers
 // and runs the exam timer. The decisions that need no widgets live in
-// ExamTimer, ExamLayout and AnswerRecording.
+// ExamTimer, ExamLayout, QuestionKinds and AnswerRecording.
 
 #include "questions/DOE.h"
 #include "session/ExamLayout.h"
