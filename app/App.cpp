@@ -202,19 +202,8 @@ bool ExamApp::storeQuestion(const QString& table, bool withModel)
         {QStringLiteral("AnswCorr4"), AnswCorr4},
     };
     if (withModel) {
-        row.insert(row.end(),
-            {
-                {QStringLiteral("doe2_a"), DOE::doe2_a},
-                {QStringLiteral("doe2_b"), DOE::doe2_b},
-                {QStringLiteral("doe2_ab"), DOE::doe2_ab},
-                {QStringLiteral("doe2_a2"), DOE::doe2_a2},
-                {QStringLiteral("doe2_b2"), DOE::doe2_b2},
-                {QStringLiteral("cost1"), DOE::doe2_aOffset},
-                {QStringLiteral("cost2"), DOE::doe2_bOffset},
-                {QStringLiteral("cost3"), DOE::doe2_Constant},
-                {QStringLiteral("fctr"), DOE::doe2_f1},
-                {QStringLiteral("fctr2"), DOE::doe2_f2},
-            });
+        const platform::SqlRow model = DOE::doe2Model().toRow();
+        row.insert(row.end(), model.begin(), model.end());
     }
     if (!db_Q->insert(table, row))
         return dbError(db_Q->lastError());

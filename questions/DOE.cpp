@@ -10,22 +10,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 using platform::CStr;
 using platform::Rnd;
 
 namespace DOE {
 
-double doe2_a = 0;
-double doe2_b = 0;
-double doe2_ab = 0;
-double doe2_a2 = 0;
-double doe2_b2 = 0;
-double doe2_aOffset = 0;
-double doe2_bOffset = 0;
-double doe2_Constant = 0;
-QString doe2_f1;
-QString doe2_f2;
+namespace {
+Doe2Model lastModel;
+}
+
+Doe2Model& doe2Model() { return lastModel; }
+double& doe2_a = lastModel.a;
+double& doe2_b = lastModel.b;
+double& doe2_ab = lastModel.ab;
+double& doe2_a2 = lastModel.a2;
+double& doe2_b2 = lastModel.b2;
+double& doe2_aOffset = lastModel.aOffset;
+double& doe2_bOffset = lastModel.bOffset;
+double& doe2_Constant = lastModel.Constant;
+QString& doe2_f1 = lastModel.f1;
+QString& doe2_f2 = lastModel.f2;
 double answerTarOpt = 0;
 std::vector<std::vector<double>> A9(3, std::vector<double>(3, 0.0));
 std::vector<double> B9(3, 0.0);
@@ -71,12 +77,12 @@ Doe2Optimum solve(
 
 void store(const std::array<double, 6>& c)
 {
-    doe2_Constant = c[0];
-    doe2_a = c[1];
-    doe2_b = c[2];
-    doe2_ab = c[3];
-    doe2_a2 = c[4];
-    doe2_b2 = c[5];
+    lastModel.Constant = c[0];
+    lastModel.a = c[1];
+    lastModel.b = c[2];
+    lastModel.ab = c[3];
+    lastModel.a2 = c[4];
+    lastModel.b2 = c[5];
 }
 
 // Whole number 0..30 with a random sign. A zero taken with the minus sign
@@ -121,20 +127,44 @@ Doe2Optimum doe2Optimum(const Doe2Model& m)
     return solve(m, A, B, X);
 }
 
-Doe2Model doe2Model()
+namespace {
+
+// The columns of a Part2 row that hold the model.
+const std::pair<const char*, double Doe2Model::*> kNumberColumns[] = {
+    {"doe2_a", &Doe2Model::a},
+    {"doe2_b", &Doe2Model::b},
+    {"doe2_ab", &Doe2Model::ab},
+    {"doe2_a2", &Doe2Model::a2},
+    {"doe2_b2", &Doe2Model::b2},
+    {"cost1", &Doe2Model::aOffset},
+    {"cost2", &Doe2Model::bOffset},
+    {"cost3", &Doe2Model::Constant},
+};
+const std::pair<const char*, QString Doe2Model::*> kLetterColumns[] = {
+    {"fctr", &Doe2Model::f1},
+    {"fctr2", &Doe2Model::f2},
+};
+
+} // namespace
+
+Doe2Model Doe2Model::fromRow(const platform::RecordSet& row)
 {
     Doe2Model m;
-    m.f1 = doe2_f1;
-    m.f2 = doe2_f2;
-    m.aOffset = doe2_aOffset;
-    m.bOffset = doe2_bOffset;
-    m.Constant = doe2_Constant;
-    m.a = doe2_a;
-    m.b = doe2_b;
-    m.ab = doe2_ab;
-    m.a2 = doe2_a2;
-    m.b2 = doe2_b2;
+    for (const auto& [column, field] : kNumberColumns)
+        m.*field = row.real(QLatin1String(column));
+    for (const auto& [column, field] : kLetterColumns)
+        m.*field = row.text(QLatin1String(column));
     return m;
+}
+
+platform::SqlRow Doe2Model::toRow() const
+{
+    platform::SqlRow row;
+    for (const auto& [column, field] : kNumberColumns)
+        row.emplace_back(QLatin1String(column), this->*field);
+    for (const auto& [column, field] : kLetterColumns)
+        row.emplace_back(QLatin1String(column), this->*field);
+    return row;
 }
 
 std::array<double, 6> DOE2_Get_Coefficients()
@@ -153,7 +183,7 @@ std::array<double, 3> DOE2_Compute_Answer()
 {
     // The determinant 4 a2 b2 - ab^2 of every drawn set exceeds 303: the
     // system always has one solution, a maximum.
-    const Doe2Optimum o = solve(doe2Model(), A9, B9, X9);
+    const Doe2Optimum o = solve(lastModel, A9, B9, X9);
     answerTarOpt = o.response;
     return {o.u1, o.u2, o.inside ? 0.0 : 1.0};
 }
@@ -164,11 +194,11 @@ bool DOE2()
     auto& q = kit.q;
 
     double u = Rnd();
-    doe2_f1 = u < 0.33 ? QStringLiteral("A") : u < 0.67 ? QStringLiteral("B") : QStringLiteral("C");
+    lastModel.f1 = u < 0.33 ? QStringLiteral("A") : u < 0.67 ? QStringLiteral("B") : QStringLiteral("C");
     u = Rnd();
-    doe2_f2 = u < 0.33 ? QStringLiteral("D") : u < 0.67 ? QStringLiteral("E") : QStringLiteral("F");
-    doe2_aOffset = offset();
-    doe2_bOffset = offset();
+    lastModel.f2 = u < 0.33 ? QStringLiteral("D") : u < 0.67 ? QStringLiteral("E") : QStringLiteral("F");
+    lastModel.aOffset = offset();
+    lastModel.bOffset = offset();
 
     // Only the coefficients are drawn again; letters and offsets stay. Over
     // 85 % of the sets fit whatever the offsets, so the bound is never
@@ -238,9 +268,7 @@ float DOE1_Compute(const LevelTexts& levels)
 
 void reset()
 {
-    doe2_a = doe2_b = doe2_ab = doe2_a2 = doe2_b2 = doe2_aOffset = doe2_bOffset = doe2_Constant = 0;
-    doe2_f1.clear();
-    doe2_f2.clear();
+    lastModel = Doe2Model();
     answerTarOpt = 0;
     A9.assign(3, std::vector<double>(3, 0.0));
     B9.assign(3, 0.0);

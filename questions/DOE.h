@@ -2,9 +2,13 @@
 // The two designed-experiment questions: factor screening (DOE1) and response
 // optimisation (DOE2).
 //
-// The DOE2 model below is the one the exam window's experiment simulator
-// evaluates too: the generator, the simulator and the optimum all go through
-// Doe2Model, doe2Response and doe2Optimum, so they cannot drift apart.
+// The DOE2 model below is one value for everyone who handles it: the
+// generator draws it, the store writes it into the question's row, the exam
+// window and marking read it back through the same conversion, and the
+// simulator and the optimum evaluate it with doe2Response and doe2Optimum, so
+// none of them can drift apart.
+
+#include "platform/Database.h"
 
 #include <QString>
 
@@ -36,6 +40,12 @@ struct Doe2Model {
     double ab = 0; // interaction coefficient of x1*x2
     double a2 = 0; // curvature of x1, entered with a minus sign
     double b2 = 0; // curvature of x2, entered with a minus sign
+
+    // The model of a Part2 row: its columns fctr, fctr2, cost1 to cost3 and
+    // doe2_a to doe2_b2 (NULL or missing read as empty letters and 0).
+    static Doe2Model fromRow(const platform::RecordSet& row);
+    // The same ten columns, for the row's insert.
+    platform::SqlRow toRow() const;
 };
 
 // Q(x1, x2) = C + a x1 + b x2 + ab x1 x2 - a2 x1^2 - b2 x2^2, in model coordinates.
@@ -57,28 +67,27 @@ struct Doe2Optimum {
 // The stationary point (the maximum for every model the generator draws).
 Doe2Optimum doe2Optimum(const Doe2Model& m);
 
-// The model of the last DOE2 question. The generator sets these for the
-// question it makes; nothing resets them between questions, so every later
+// The model of the last DOE2 question. The generator sets it for the
+// question it makes; nothing resets it between questions, so every later
 // Part 2 row carries the values of the last such question.
-extern double doe2_a; // linear coefficient of factor 1
-extern double doe2_b; // linear coefficient of factor 2
-extern double doe2_ab; // interaction coefficient
-extern double doe2_a2; // quadratic coefficient of factor 1
-extern double doe2_b2; // quadratic coefficient of factor 2
-extern double doe2_aOffset; // offset of factor 1
-extern double doe2_bOffset; // offset of factor 2
-extern double doe2_Constant;
-extern QString doe2_f1; // first active factor: "A", "B" or "C"
-extern QString doe2_f2; // second active factor: "D", "E" or "F"
+Doe2Model& doe2Model();
+// Its values under the module's names.
+extern double& doe2_a;
+extern double& doe2_b;
+extern double& doe2_ab;
+extern double& doe2_a2;
+extern double& doe2_b2;
+extern double& doe2_aOffset;
+extern double& doe2_bOffset;
+extern double& doe2_Constant;
+extern QString& doe2_f1;
+extern QString& doe2_f2;
 // The maximum response of the last computation.
 extern double answerTarOpt;
 // Working arrays of the stationary-point system, 1-based (index 0 unused).
 extern std::vector<std::vector<double>> A9;
 extern std::vector<double> B9;
 extern std::vector<double> X9;
-
-// The module's model as one value.
-Doe2Model doe2Model();
 
 // A new model, its optimum levels in AnswCorr1/AnswCorr2, the maximum
 // response as the answer. Always true.

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "platform/Platform.h"
+#include "questions/DOE.h"
 
 namespace Marking {
 
@@ -21,8 +22,10 @@ RowValues valuesOf(const platform::RecordSet& rs)
     v.subcat = rs.text(QStringLiteral("Subcat"));
     v.answCorr = {rs.text(QStringLiteral("AnswCorr1")), rs.text(QStringLiteral("AnswCorr2")),
         rs.text(QStringLiteral("AnswCorr3")), rs.text(QStringLiteral("AnswCorr4"))};
-    v.fctr = rs.text(QStringLiteral("fctr"));
-    v.fctr2 = rs.text(QStringLiteral("fctr2"));
+    // The active letters of an experiment's model (empty on other rows).
+    const DOE::Doe2Model model = DOE::Doe2Model::fromRow(rs);
+    v.fctr = model.f1;
+    v.fctr2 = model.f2;
     return v;
 }
 

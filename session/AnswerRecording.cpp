@@ -3,15 +3,11 @@
 #include "app/App.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
+#include "session/QuestionKinds.h"
 
 namespace AnswerRecording {
 
 namespace {
-
-bool typeIs(const QString& type, const char* name)
-{
-    return type.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
 
 QString firstCharacter(const QString& s)
 {
@@ -33,21 +29,14 @@ bool dbError(const QString& text)
 
 Rule ruleFor(const QString& questionType, bool answerGroupShown, bool checkBoxGroupShown)
 {
-    if (typeIs(questionType, "Lean") || typeIs(questionType, "LDPMO"))
-        return Rule::FourBoxes;
-    if (typeIs(questionType, "BS"))
-        return Rule::FirstLetter;
-    if (typeIs(questionType, "Robust"))
-        return Rule::TwoBoxes;
-    if (typeIs(questionType, "DOE1"))
-        return Rule::Screening;
+    const QuestionKinds::Kind& kind = QuestionKinds::kindOf(questionType);
+    if (!kind.byGroupShown)
+        return kind.rule;
     if (answerGroupShown)
         return Rule::AnswerBox;
     if (checkBoxGroupShown)
         return Rule::CheckBoxes;
-    if (typeIs(questionType, "DOE2"))
-        return Rule::Response;
-    return Rule::Nothing;
+    return kind.rule;
 }
 
 QString multiSelect(const std::array<bool, 7>& ticked)

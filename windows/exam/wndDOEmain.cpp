@@ -7,6 +7,7 @@
 #include "platform/widgets/FTEditField.h"
 #include "questions/DataList.h"
 #include "session/AnswerRecording.h"
+#include "session/QuestionKinds.h"
 #include "windows/app/MenuBar1.h"
 
 #include <QApplication>
@@ -557,12 +558,15 @@ void wndDOEmain::switchOff() { ktTimer->stop(); }
 
 bool wndDOEmain::LoadQuestion()
 {
+    using QuestionKinds::CheckBoxColumns;
+    using QuestionKinds::DataLists;
+    using QuestionKinds::Experiment;
     const platform::RecordSet& rs = App.RS_Q;
     if (!rs.isOpen() || rs.eof() || rs.bof())
         return false;
     questionShown_ = true;
     QuestionType = rs.text(QStringLiteral("QuestionType"));
-    auto is = [this](const char* type) { return sameText(QuestionType, type); };
+    const QuestionKinds::Kind& kind = QuestionKinds::kindOf(QuestionType);
 
     std::array<QString, 8> cells;
     if (App.RecNo >= 1 && App.RecNo < qint64(App.AnswerArray.size()))
@@ -571,46 +575,42 @@ bool wndDOEmain::LoadQuestion()
     lbFile->hide();
     lbFile2->hide();
 
-    auto answerFields = [this](bool a, bool b, bool c, bool d, bool labels) {
-        gbAnswer->show();
-        tfAnswerA->setVisible(a);
-        tfAnswerB->setVisible(b);
-        tfAnswerC->setVisible(c);
-        tfAnswerD->setVisible(d);
-        lblA->setVisible(labels && a);
-        lblB->setVisible(labels && b);
-        lblC->setVisible(labels && c);
-        lblD->setVisible(labels && d);
-    };
-    auto noBand = [this] {
-        gbCheckBox->hide();
-        gbDOE2->hide();
-        iwVSM->hide();
-        lbFile->hide();
-        cmdCopyFile->hide();
-        lbFile2->hide();
-        cmdCopyFile2->hide();
-    };
     auto noTable = [](const platform::RecordSet& r, const char* column) {
         const QVariant v = r.field(QLatin1String(column));
         const QString text = r.text(QLatin1String(column));
         return v.isNull() || text.isEmpty() || text == QLatin1String("none");
     };
+    auto showDataLists = [&] {
+        const bool first
+            = kind.lists == DataLists::First || (kind.lists == DataLists::FromRow && !noTable(rs, "File1"));
+        const bool second = kind.lists == DataLists::FromRow && !noTable(rs, "File2");
+        lbFile->setVisible(first);
+        cmdCopyFile->setVisible(first);
+        if (first)
+            parseDataFile1(rs.text(QStringLiteral("File1")), lbFile);
+        if (second) {
+            lbFile2->show();
+            moveTo(lbFile2, windowRect(lbFile2).left(), 176);
+            cmdCopyFile2->show();
+            moveTo(cmdCopyFile2, windowRect(lbFile2).left(), windowRect(cmdCopyFile).top());
+            parseDataFile1(rs.text(QStringLiteral("File2")), lbFile2);
+        } else {
+            lbFile2->hide();
+            cmdCopyFile2->hide();
+        }
+    };
 
-    if (is("DOE1") || is("DOE2")) {
+    if (kind.experiment != Experiment::None) {
         gbDOE2->show();
-        iwVSM->hide();
+        iwVSM->setVisible(kind.picture);
         gbAnswer->hide();
-        lbFile->hide();
-        lbFile2->hide();
-        cmdCopyFile->hide();
-        cmdCopyFile2->hide();
+        showDataLists();
         // The screening response reads these letters.
         screeningFactor1 = rs.text(QStringLiteral("AnswCorr1"));
         screeningFactor2 = rs.text(QStringLiteral("AnswCorr2"));
         for (int k = 0; k < 7; ++k)
             txtInputs[std::size_t(k)]->setText(cells[std::size_t(k)]);
-        if (is("DOE1")) {
+        if (kind.experiment == Experiment::Screening) {
             for (int k = 0; k < 7; ++k) {
                 cbAnswer[std::size_t(k)]->hide();
                 cbAnswer[std::size_t(k)]->setChecked(cells[7].contains(QChar(u'A' + k)));
@@ -628,86 +628,28 @@ bool wndDOEmain::LoadQuestion()
         } else {
             lboxOutPut->show();
             lboxDOE1->hide();
-            doe2_a = rs.real(QStringLiteral("doe2_a"));
-            doe2_b = rs.real(QStringLiteral("doe2_b"));
-            doe2_ab = rs.real(QStringLiteral("doe2_ab"));
-            doe2_a2 = rs.real(QStringLiteral("doe2_a2"));
-            doe2_b2 = rs.real(QStringLiteral("doe2_b2"));
-            doe2_aOffset = rs.real(QStringLiteral("cost1"));
-            doe2_bOffset = rs.real(QStringLiteral("cost2"));
-            doe2_Constant = rs.real(QStringLiteral("cost3"));
-            doe2_f1 = rs.text(QStringLiteral("fctr"));
-            doe2_f2 = rs.text(QStringLiteral("fctr2"));
+            doe2Model = DOE::Doe2Model::fromRow(rs);
             gbCheckBox->hide();
         }
         gbDOE2->show();
-    } else if (is("Robust")) {
-        answerFields(true, true, false, false, true);
-        lblA->setText(QStringLiteral("T = "));
-        lblB->setText(QStringLiteral("P = "));
-        noBand();
-        tfAnswerA->setText(cells[0]);
-        tfAnswerB->setText(cells[1]);
-    } else if (is("Tolerance")) {
-        answerFields(true, false, false, false, true);
-        lblA->setText(QStringLiteral("Response = "));
-        noBand();
-        tfAnswerA->setText(cells[0]);
-    } else if (is("COMRNvar")) {
-        answerFields(true, false, false, false, false);
-        noBand();
-        tfAnswerA->setText(cells[0]);
-    } else if (is("Lean")) {
-        answerFields(true, true, true, true, true);
-        lblA->setText(QStringLiteral("Takt time"));
-        lblB->setText(QStringLiteral("Value add"));
-        lblC->setText(QStringLiteral("Inventory turns"));
-        lblD->setText(QStringLiteral("RTY"));
-        noBand();
-        iwVSM->show();
-        tfAnswerA->setText(cells[0]);
-        tfAnswerB->setText(cells[1]);
-        tfAnswerC->setText(cells[2]);
-        tfAnswerD->setText(cells[3]);
-    } else if (is("LDPMO")) {
-        answerFields(true, true, true, true, true);
-        lblA->setText(QStringLiteral("A = "));
-        lblB->setText(QStringLiteral("B = "));
-        lblC->setText(QStringLiteral("C = "));
-        lblD->setText(QStringLiteral("D = "));
-        noBand();
-        lbFile->show();
-        tfAnswerA->setText(cells[0]);
-        tfAnswerB->setText(cells[1]);
-        tfAnswerC->setText(cells[2]);
-        tfAnswerD->setText(cells[3]);
-        cmdCopyFile->show();
-        parseDataFile1(rs.text(QStringLiteral("File1")), lbFile);
     } else {
-        answerFields(true, false, false, false, false);
-        tfAnswerA->resize(120, tfAnswerA->height());
+        const std::array<QLineEdit*, 4> fields{tfAnswerA, tfAnswerB, tfAnswerC, tfAnswerD};
+        const std::array<QLabel*, 4> labels{lblA, lblB, lblC, lblD};
+        gbAnswer->show();
+        for (std::size_t k = 0; k < 4; ++k) {
+            fields[k]->setVisible(int(k) < kind.answerFields);
+            labels[k]->setVisible(kind.captions[k] != nullptr);
+            if (kind.captions[k])
+                labels[k]->setText(QString::fromLatin1(kind.captions[k]));
+        }
+        if (kind.firstFieldWidth > 0)
+            tfAnswerA->resize(kind.firstFieldWidth, tfAnswerA->height());
         gbCheckBox->hide();
         gbDOE2->hide();
-        iwVSM->hide();
-        tfAnswerA->setText(cells[0]);
-        if (noTable(rs, "File1")) {
-            lbFile->hide();
-            cmdCopyFile->hide();
-        } else {
-            lbFile->show();
-            cmdCopyFile->show();
-            parseDataFile1(rs.text(QStringLiteral("File1")), lbFile);
-        }
-        if (noTable(rs, "File2")) {
-            lbFile2->hide();
-            cmdCopyFile2->hide();
-        } else {
-            lbFile2->show();
-            moveTo(lbFile2, windowRect(lbFile2).left(), 176);
-            cmdCopyFile2->show();
-            moveTo(cmdCopyFile2, windowRect(lbFile2).left(), windowRect(cmdCopyFile).top());
-            parseDataFile1(rs.text(QStringLiteral("File2")), lbFile2);
-        }
+        iwVSM->setVisible(kind.picture);
+        for (std::size_t k = 0; k < std::size_t(kind.answerFields); ++k)
+            fields[k]->setText(cells[k]);
+        showDataLists();
     }
 
     // Multi-select questions answer with the check boxes.
@@ -720,23 +662,21 @@ bool wndDOEmain::LoadQuestion()
         }
         gbCheckBox->show();
         gbAnswer->hide();
+        const QTableWidget* columns = kind.checkBoxColumns == CheckBoxColumns::ScreeningSheet ? lboxDOE1 : lbFile;
         int n = 0;
         if (coLinear)
             n = lbFile->columnCount();
-        else if (is("Regression"))
-            n = lbFile->columnCount() - 1;
-        else if (is("DOE1"))
-            n = lboxDOE1->columnCount() - 1;
+        else if (kind.checkBoxColumns != CheckBoxColumns::None)
+            n = columns->columnCount() - 1;
         // More data columns than boxes show seven boxes.
         n = std::min(n, 7);
-        const QTableWidget* captions = is("DOE1") ? lboxDOE1 : lbFile;
         for (int i = 0; i < n; ++i) {
             cbAnswer[std::size_t(i)]->show();
-            cbAnswer[std::size_t(i)]->setText(heading(captions, i));
+            cbAnswer[std::size_t(i)]->setText(heading(columns, i));
         }
     }
 
-    lblBS->setVisible(is("BS"));
+    lblBS->setVisible(kind.bankLabel);
     fixDisplay();
 
     // The question's text.

@@ -2,8 +2,9 @@
 // The exam window: the one window in which a part is sat. It shows the
 // current question of App.RS_Q, moves between questions, records the answers
 // and runs the exam timer. The decisions that need no widgets live in
-// ExamTimer, ExamLayout and AnswerRecording.
+// ExamTimer, ExamLayout, QuestionKinds and AnswerRecording.
 
+#include "questions/DOE.h"
 #include "session/ExamLayout.h"
 #include "session/ExamTimer.h"
 
@@ -42,17 +43,18 @@ public:
     // ---- state ---------------------------------------------------------------
     qint32 ktRow = 0; // data-list cell under the last click
     qint32 ktCol = 0;
-    // The model of the "DOE2" question shown.
-    QString doe2_f1;
-    QString doe2_f2;
-    double doe2_aOffset = 0;
-    double doe2_bOffset = 0;
-    double doe2_Constant = 0;
-    double doe2_a = 0;
-    double doe2_b = 0;
-    double doe2_a2 = 0;
-    double doe2_ab = 0;
-    double doe2_b2 = 0;
+    // The model of the "DOE2" question shown, and its values by name.
+    DOE::Doe2Model doe2Model;
+    QString& doe2_f1 = doe2Model.f1;
+    QString& doe2_f2 = doe2Model.f2;
+    double& doe2_aOffset = doe2Model.aOffset;
+    double& doe2_bOffset = doe2Model.bOffset;
+    double& doe2_Constant = doe2Model.Constant;
+    double& doe2_a = doe2Model.a;
+    double& doe2_b = doe2Model.b;
+    double& doe2_a2 = doe2Model.a2;
+    double& doe2_ab = doe2Model.ab;
+    double& doe2_b2 = doe2Model.b2;
     QTableWidget* lbID = nullptr; // the list the copy commands copy
     // The exam clock: ktDate, ktTime, gaveEndOfExamWarning.
     ExamTimer examClock;

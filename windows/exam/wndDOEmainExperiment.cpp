@@ -205,18 +205,7 @@ bool wndDOEmain::computeResponse(const QString& mode)
         }
         row = appendRun(lboxOutPut, typed);
     }
-    DOE::Doe2Model model;
-    model.f1 = doe2_f1;
-    model.f2 = doe2_f2;
-    model.aOffset = doe2_aOffset;
-    model.bOffset = doe2_bOffset;
-    model.Constant = doe2_Constant;
-    model.a = doe2_a;
-    model.b = doe2_b;
-    model.ab = doe2_ab;
-    model.a2 = doe2_a2;
-    model.b2 = doe2_b2;
-    DOE2_response = twoFactorResponse(model, typed);
+    DOE2_response = twoFactorResponse(doe2Model, typed);
     if (run) {
         // The noise goes into the sheet only; the answer is the response without it.
         const double noise = App.RandomNormal(5.0, 2.0);
