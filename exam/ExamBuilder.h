@@ -37,21 +37,22 @@ QString wrapRtf(const QString& text);
 
 // ---- the build --------------------------------------------------------------------
 
+// These keep the Boolean answer of the start window's operations they serve;
+// no caller reads it. A failure shows in buildFailed() instead.
+
 // A new exam (builds it, then App.examPart = "Part1"), or the return for
 // Part 2 of the exam built in an earlier run (opens the Applications group,
-// App.examPart = "Part2"; only for an exam type with a Part 2). Always false.
+// App.examPart = "Part2"; only for an exam type with a Part 2).
 bool CreateQuestions(bool returningForPart2 = false);
-// The build of the exam of App.Exam_Type in one transaction. Always false.
+// The build of the exam of App.Exam_Type in one transaction.
 bool newCodeEntered();
 // True after the draws of an SME exam type, false otherwise.
 bool Create_Part1();
-// Always false.
 bool Create_Part2();
-// The multiple-choice draw of App.Exam_Type into Part1. Always false.
+// The multiple-choice draw of App.Exam_Type into Part1.
 bool MultipleChoiceQuestions(qint32 count);
 // count rows drawn from one bank table into Part1. A name that is not a bank
 // table fails the build; the SQL is made from the bank's own list of names.
-// Always false.
 bool MultipleChoiceSME(qint32 count, const QString& table);
 
 // Whether the build under way (or the last one) met a failure.

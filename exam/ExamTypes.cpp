@@ -239,13 +239,4 @@ bool isPart2Only(const QString& examType)
     return equalAny(examType, {"VLQleanPart2", "TWclassPart2", "VLQdmaicPart2", "DfSSpart2"});
 }
 
-qint64 timeLimit(const QString& examType)
-{
-    if (equalAny(examType, {"KDHleanGB", "KDHDMAIC"}))
-        return 10800;
-    if (prefix(examType, QStringLiteral("KDH_SM")))
-        return 5400;
-    return 14400;
-}
-
 } // namespace ExamTypes

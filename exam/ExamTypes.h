@@ -1,9 +1,10 @@
 #pragma once
 // The 25 exam types: identifier, title and everything an exam type decides
-// (Part 1 profile, multiple-choice draws, Part 2 set, parts sat, time
-// allowed). Each user tests the exam type in its own way (exact, equality or
-// prefix), and identifiers that differ only in letter case fall differently
-// through those tests, so every rule below names the test it uses.
+// (Part 1 profile, multiple-choice draws, Part 2 set, parts sat); the time
+// allowed is the exam timer's (ExamTimerRules::timeAllowed). Each user tests
+// the exam type in its own way (exact, equality or prefix), and identifiers
+// that differ only in letter case fall differently through those tests, so
+// every rule below names the test it uses.
 
 #include <QList>
 #include <QString>
@@ -110,13 +111,11 @@ Part2Set part2Set(const QString& examType);
 // A candidate can come back for Part 2 only to an exam type with a set.
 bool hasPart2(const QString& examType);
 
-// ---- parts and time ----------------------------------------------------------
+// ---- parts ---------------------------------------------------------------------
 
 // No Part 2: the results code follows Part 1 (equality, and "KDH_SME" prefix).
 bool isPart1Only(const QString& examType);
 // No Part 1: the build opens the Applications group (equality).
 bool isPart2Only(const QString& examType);
-// Seconds allowed for a part.
-qint64 timeLimit(const QString& examType);
 
 } // namespace ExamTypes

@@ -41,32 +41,6 @@ double clampProbability(double p)
     return p;
 }
 
-// A bisection on (0, 1) halves its interval every pass and ends after about
-// 25 passes inside the domain and after about 1100 (m underflowing to 0)
-// outside it; the cap only guards against a pass that never settles.
-constexpr int kMaxBisectionPasses = 5000;
-
-template <class UpperTail>
-bool bisectOnUnitInterval(double p, UpperTail upperTail, double& mOut)
-{
-    double lo = 0.0, hi = 1.0, m = 0.5;
-    for (int pass = 0; pass < kMaxBisectionPasses; ++pass) {
-        const double q = upperTail(m);
-        if (p >= q)
-            lo = m;
-        else
-            hi = m;
-        const double next = (lo + hi) / 2.0;
-        if (std::fabs(next - m) <= 0.00001 * next) {
-            mOut = next;
-            return true;
-        }
-        m = next;
-    }
-    mOut = m;
-    return false;
-}
-
 double fUpperTail(qint32 df1, qint32 df2, double x)
 {
     const double a = double(df2) / (double(df2) + double(df1) * x);
@@ -208,9 +182,8 @@ double FDIST(qint8 mode, qint32 df1, qint32 df2, double x)
             return v * v * v;
         }
         const double scale = double(df2) / double(df1);
-        double m = 0.5;
-        bisectOnUnitInterval(
-            p, [&](double mm) { return fUpperTail(df1, df2, (1.0 / mm - 1.0) * scale); }, m);
+        const double m
+            = bisectOnUnitInterval(p, [&](double mm) { return fUpperTail(df1, df2, (1.0 / mm - 1.0) * scale); }).m;
         return (1.0 / m - 1.0) * scale;
     }
     return 0.0;
@@ -247,9 +220,7 @@ double CHI(qint8 mode, qint32 df, double x)
     if (mode == 1)
         return chiUpperTail(df, x);
     if (mode == 2) {
-        double m = 0.5;
-        bisectOnUnitInterval(
-            x, [&](double mm) { return chiUpperTail(df, 1.0 / mm - 1.0); }, m);
+        const double m = bisectOnUnitInterval(x, [&](double mm) { return chiUpperTail(df, 1.0 / mm - 1.0); }).m;
         return 1.0 / m - 1.0;
     }
     return 0.0;

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,35 @@ qint64 n_choose_x(qint64 x, qint64 n);
 double FDIST(qint8 mode, qint32 df1, qint32 df2, double x);
 double TDIST(qint8 mode, qint32 df, double x);
 double CHI(qint8 mode, qint32 df, double x);
+
+// The bisection behind the critical values: the m in (0, 1) where
+// upperTail(m) meets p. Each pass halves the interval, so it settles after
+// about 25 passes inside 0 < p < 1 and after about 1100 (m underflowing to 0)
+// outside it; the cap only guards against a pass that never settles.
+inline constexpr int kMaxBisectionPasses = 5000;
+struct Bisection {
+    double m;
+    int passes;
+};
+template <class UpperTail>
+Bisection bisectOnUnitInterval(double p, UpperTail upperTail)
+{
+    double lo = 0.0, hi = 1.0, m = 0.5;
+    int pass = 0;
+    while (pass < kMaxBisectionPasses) {
+        ++pass;
+        const double q = upperTail(m);
+        if (p >= q)
+            lo = m;
+        else
+            hi = m;
+        const double next = (lo + hi) / 2.0;
+        if (std::fabs(next - m) <= 0.00001 * next)
+            return {next, pass};
+        m = next;
+    }
+    return {m, pass};
+}
 
 // Two-level full-factorial table: FF[row][column], resized by every call.
 // Rows 1..factors hold the factors, columns 1..2N the runs of two

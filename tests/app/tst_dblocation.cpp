@@ -12,6 +12,9 @@ Q_DECLARE_METATYPE(DBLocation::Target)
 
 namespace {
 
+const QString kCopyFailed
+    = QStringLiteral("The database connection is not possible, the exam software will be closed.");
+
 QByteArray contentOf(const QString& path)
 {
     QFile f(path);
@@ -112,7 +115,7 @@ void TestDBLocation::existingFileAtTheDestination()
         QVERIFY(env.platform.desktop.quitRequests.isEmpty());
     } else {
         QCOMPARE(App.cnnStr, shipped);
-        QCOMPARE(env.platform.dialogs.messages, QStringList{DBLocation::kCopyFailedMessage});
+        QCOMPARE(env.platform.dialogs.messages, QStringList{kCopyFailed});
         QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
         QVERIFY(!ExamConnection::hasChosenCopy());
     }
@@ -142,7 +145,7 @@ void TestDBLocation::failedCopyQuits()
     }
 
     QVERIFY(!DBLocation::useTarget(Target::Desktop));
-    QCOMPARE(env.platform.dialogs.messages, QStringList{DBLocation::kCopyFailedMessage});
+    QCOMPARE(env.platform.dialogs.messages, QStringList{kCopyFailed});
     QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
     QCOMPARE(App.cnnStr, shipped);
     QVERIFY(!ExamConnection::hasChosenCopy());

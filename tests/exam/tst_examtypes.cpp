@@ -90,76 +90,70 @@ void TestExamTypes::attributes_data()
     QTest::addColumn<QStringList>("draws");
     QTest::addColumn<QList<int>>("part2");
     QTest::addColumn<QString>("parts");
-    QTest::addColumn<qint64>("limit");
 
     const QStringList none;
     auto row = [](const char* type, const char* title, const char* kind, const char* notice, const QList<int>& profile,
-                   int generated, int mc, const QStringList& draws, const QList<int>& part2, const char* parts,
-                   qint64 limit) {
+                   int generated, int mc, const QStringList& draws, const QList<int>& part2, const char* parts) {
         QTest::newRow(type) << QString::fromLatin1(type) << QString::fromLatin1(title) << QString::fromLatin1(kind)
                             << QString::fromLatin1(notice) << profile << generated << mc << draws << part2
-                            << QString::fromLatin1(parts) << limit;
+                            << QString::fromLatin1(parts);
     };
-    row("VLQnoBS", "VLQ Six Sigma Exam", "generated", "none", kNoBS, 35, 0, none, kDmaicSet, "both", 14400);
+    row("VLQnoBS", "VLQ Six Sigma Exam", "generated", "none", kNoBS, 35, 0, none, kDmaicSet, "both");
     row("VLQlean", "VLQ Lean Six Sigma Exam", "generated", "none", kLean, 25, 10, {"Lean 1..5 +1", "DMAIC 1..5 +1"},
-        kLeanSet, "both", 14400);
+        kLeanSet, "both");
     row("VLQleanGB", "VLQ Lean Six Sigma Green Belt Exam", "generated", "none", kLean, 25, 10,
-        {"Lean GB 1..5 +1", "DMAIC 1..5 +1"}, kNoSet, "part 1 only", 14400);
-    row("VLQleanPart2", "VLQ Lean Six Sigma Exam", "empty", "none", kNone, 0, 0, none, kLeanSet, "part 2 only", 14400);
+        {"Lean GB 1..5 +1", "DMAIC 1..5 +1"}, kNoSet, "part 1 only");
+    row("VLQleanPart2", "VLQ Lean Six Sigma Exam", "empty", "none", kNone, 0, 0, none, kLeanSet, "part 2 only");
     row("VLQleanU", "VLQ Lean Six Sigma Exam", "generated", "none", kLean, 25, 10, {"Lean 1..5 +1", "DMAIC 1..5 +1"},
-        kLeanSet, "both", 14400);
-    row("TWclassPart2", "Tarnwell Six Sigma Final Exam", "empty", "none", kNone, 0, 0, none, kLeanSet, "part 2 only",
-        14400);
+        kLeanSet, "both");
+    row("TWclassPart2", "Tarnwell Six Sigma Final Exam", "empty", "none", kNone, 0, 0, none, kLeanSet, "part 2 only");
     row("KDHDMAIC", "KDH Lean Six Sigma BB Exam", "generated", "under wait cursor", kKdhDmaic, 35, 65,
-        {"LeanKDH 0..64 p"}, kNoSet, "part 1 only", 10800);
-    row("VLQdmaic", "VLQ Six Sigma Exam", "generated", "none", kDmaic, 25, 10, {"DMAIC 1..10 =p"}, kDmaicSet, "both",
-        14400);
+        {"LeanKDH 0..64 p"}, kNoSet, "part 1 only");
+    row("VLQdmaic", "VLQ Six Sigma Exam", "generated", "none", kDmaic, 25, 10, {"DMAIC 1..10 =p"}, kDmaicSet, "both");
     row("VLQdmaicGB", "VLQ Six Sigma Green Belt Exam", "generated", "none", kDmaic, 25, 10, {"DMAIC GB 1..10 =p"},
-        kNoSet, "part 1 only", 14400);
-    row("VLQdmaicPart2", "VLQ Six Sigma Exam", "empty", "none", kNone, 0, 0, none, kDmaicSet, "part 2 only", 14400);
+        kNoSet, "part 1 only");
+    row("VLQdmaicPart2", "VLQ Six Sigma Exam", "empty", "none", kNone, 0, 0, none, kDmaicSet, "part 2 only");
     row("LeanYB", "VLQ Lean Six Sigma Yellow Belt Exam", "generated", "none", kLeanYB, 17, 10,
-        {"LeanYellow 0..3 =p", "DMAIC GB 0..5 +1"}, kNoSet, "part 1 only", 14400);
+        {"LeanYellow 0..3 =p", "DMAIC GB 0..5 +1"}, kNoSet, "part 1 only");
     row("dmaicYB", "VLQ Six Sigma Yellow Belt Exam", "generated", "none", kDmaicYB, 16, 14, {"DMAIC GB 1..14 =p"},
-        kNoSet, "part 1 only", 14400);
+        kNoSet, "part 1 only");
     row("DfSSbb", "VLQ Design for Six Sigma Exam", "generated", "none", kDfss, 20, 10, {"DfSS 0..9 p"}, kDfssSet,
-        "both", 14400);
+        "both");
     row("KDHdfss", "KDH Design for Six Sigma Exam", "generated", "with pointer", kKdhDfss, 22, 8, {"DfSS 0..7 p"},
-        kKdhDfssSet, "both", 14400);
+        kKdhDfssSet, "both");
     row("KDHdfssGB", "KDH Design for Six Sigma Green belt Exam", "generated", "with pointer", kKdhDfssGB, 10, 10,
-        {"DfSS 0..9 p"}, kKdhDfssGBSet, "both", 14400);
+        {"DfSS 0..9 p"}, kKdhDfssGBSet, "both");
     row("DfSSgb", "VLQ Design for Six Sigma Green Belt Exam", "generated", "none", kDfss, 20, 10, {"DfSS 0..9 p"},
-        kNoSet, "part 1 only", 14400);
-    row("DfSSpart2", "VLQ Design for Six Sigma Exam", "empty", "none", kNone, 0, 0, none, kDfssSet, "part 2 only",
-        14400);
+        kNoSet, "part 1 only");
+    row("DfSSpart2", "VLQ Design for Six Sigma Exam", "empty", "none", kNone, 0, 0, none, kDfssSet, "part 2 only");
     row("KDHleanGB", "KDH Lean Six Sigma Green Belt Exam", "generated", "with pointer", kKdhLeanGB, 15, 35,
-        {"LeanKDH GB 0..34 p"}, kNoSet, "part 1 only", 10800);
+        {"LeanKDH GB 0..34 p"}, kNoSet, "part 1 only");
     row("KDH_SME3", "KDH SME Exam - Visual Management", "sme", "with pointer", kNone, 0, 0,
-        {"LeanSPS 1..10 +p", "VisualManagement 1..20 +p"}, kNoSet, "part 1 only", 5400);
+        {"LeanSPS 1..10 +p", "VisualManagement 1..20 +p"}, kNoSet, "part 1 only");
     row("KDH_SME4", "KDH SME Exam - Maintenance", "sme", "with pointer", kNone, 0, 0,
-        {"LeanSPS 1..10 +p", "Maintenance 1..20 +p"}, kNoSet, "part 1 only", 5400);
+        {"LeanSPS 1..10 +p", "Maintenance 1..20 +p"}, kNoSet, "part 1 only");
     row("KDH_SME5", "KDH SME Exam - Defined Work", "sme", "with pointer", kNone, 0, 0,
-        {"LeanSPS 1..10 +p", "DefinedWork 1..20 +p"}, kNoSet, "part 1 only", 5400);
+        {"LeanSPS 1..10 +p", "DefinedWork 1..20 +p"}, kNoSet, "part 1 only");
     row("KDH_SME6", "KDH SME Exam - Problem Solving", "sme", "with pointer", kNone, 0, 0,
-        {"LeanSPS 1..10 +p", "ProblemSolving 1..20 +p"}, kNoSet, "part 1 only", 5400);
+        {"LeanSPS 1..10 +p", "ProblemSolving 1..20 +p"}, kNoSet, "part 1 only");
     row("KDH_SME7", "KDH SME Exam - Resetting", "sme", "with pointer", kNone, 0, 0,
-        {"LeanSPS 1..10 +p", "Resetting 1..20 +p"}, kNoSet, "part 1 only", 5400);
+        {"LeanSPS 1..10 +p", "Resetting 1..20 +p"}, kNoSet, "part 1 only");
     row("KDH_SME8", "KDH SME Exam - VSM", "sme", "with pointer", kNone, 0, 0, {"LeanSPS 1..10 +p", "VSM 1..20 +p"},
-        kNoSet, "part 1 only", 5400);
+        kNoSet, "part 1 only");
     row("KDH_SMEv", "KDH wFMEA Exam - wFMEA", "sme", "with pointer", kNone, 0, 0, {"wFMEA 1..10 +p"}, kNoSet,
-        "part 1 only", 5400);
+        "part 1 only");
 
     // Spellings outside the table: the equality and prefix tests take some,
     // the exact tests none.
-    row("lower-case VLQnoBS", "", "generated", "none", kNoBS, 35, 0, none, kNoSet, "both", 14400);
-    row("lower-case VLQdmaic", "", "empty", "none", kNone, 0, 0, none, kNoSet, "both", 14400);
-    row("lower-case KDHDMAIC", "", "generated", "under wait cursor", kKdhDmaic, 35, 65, none, kNoSet, "part 1 only",
-        10800);
-    row("lower-case LeanYB", "", "empty", "none", kNone, 0, 0, none, kNoSet, "part 1 only", 14400);
-    row("lower-case KDH_SMEv", "", "sme", "with pointer", kNone, 0, 0, {"wFMEA 1..10 +p"}, kNoSet, "part 1 only", 5400);
-    row("lower-case VLQleanPart2", "", "empty", "none", kNone, 0, 0, none, kNoSet, "part 2 only", 14400);
-    row("initial DMAIC", "", "empty", "none", kNone, 0, 0, none, kNoSet, "both", 14400);
-    row("prefix KDH_SM", "", "empty", "none", kNone, 0, 0, none, kNoSet, "both", 5400);
-    row("prefix KDH_SMEx", "", "empty", "none", kNone, 0, 0, none, kNoSet, "part 1 only", 5400);
+    row("lower-case VLQnoBS", "", "generated", "none", kNoBS, 35, 0, none, kNoSet, "both");
+    row("lower-case VLQdmaic", "", "empty", "none", kNone, 0, 0, none, kNoSet, "both");
+    row("lower-case KDHDMAIC", "", "generated", "under wait cursor", kKdhDmaic, 35, 65, none, kNoSet, "part 1 only");
+    row("lower-case LeanYB", "", "empty", "none", kNone, 0, 0, none, kNoSet, "part 1 only");
+    row("lower-case KDH_SMEv", "", "sme", "with pointer", kNone, 0, 0, {"wFMEA 1..10 +p"}, kNoSet, "part 1 only");
+    row("lower-case VLQleanPart2", "", "empty", "none", kNone, 0, 0, none, kNoSet, "part 2 only");
+    row("initial DMAIC", "", "empty", "none", kNone, 0, 0, none, kNoSet, "both");
+    row("prefix KDH_SM", "", "empty", "none", kNone, 0, 0, none, kNoSet, "both");
+    row("prefix KDH_SMEx", "", "empty", "none", kNone, 0, 0, none, kNoSet, "part 1 only");
 }
 
 void TestExamTypes::attributes()
@@ -174,7 +168,6 @@ void TestExamTypes::attributes()
     QFETCH(QStringList, draws);
     QFETCH(QList<int>, part2);
     QFETCH(QString, parts);
-    QFETCH(qint64, limit);
 
     // Row names of the spellings outside the table carry the spelling.
     if (type.startsWith(QLatin1String("lower-case ")))
@@ -213,7 +206,6 @@ void TestExamTypes::attributes()
         : ExamTypes::isPart2Only(type)                    ? QStringLiteral("part 2 only")
                                                           : QStringLiteral("both");
     QCOMPARE(partsGot, parts);
-    QCOMPARE(ExamTypes::timeLimit(type), limit);
     // The quit request's own list agrees for every identifier of the table.
     if (!title.isEmpty())
         QCOMPARE(ExamApp::isOnePartExam(type), parts == QLatin1String("part 1 only"));

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 class TestUtility : public QObject {
     Q_OBJECT
@@ -282,14 +283,17 @@ void TestUtility::bisectionsEndOutsideDomain_data()
 {
     QTest::addColumn<QString>("function");
     QTest::addColumn<double>("p");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("maxPasses");
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (const char* f : {"F", "chi"}) {
-        QTest::addRow("%s at NaN", f) << QString(f) << nan;
-        QTest::addRow("%s at 0", f) << QString(f) << 0.0;
-        QTest::addRow("%s at 1", f) << QString(f) << 1.0;
-        QTest::addRow("%s at -0.5", f) << QString(f) << -0.5;
-        QTest::addRow("%s at 2", f) << QString(f) << 2.0;
+        QTest::addRow("%s at 0.05 settles inside", f) << QString(f) << 0.05 << "inside" << 25;
+        QTest::addRow("%s at NaN runs m down to 0", f) << QString(f) << nan << "infinite" << 1100;
+        QTest::addRow("%s at -0.5 runs m down to 0", f) << QString(f) << -0.5 << "infinite" << 1100;
+        QTest::addRow("%s at 0 stops where the tail vanishes", f) << QString(f) << 0.0 << "far tail" << 40;
+        QTest::addRow("%s at 1 runs m up to 1", f) << QString(f) << 1.0 << "bottom" << 16;
+        QTest::addRow("%s at 2 runs m up to 1", f) << QString(f) << 2.0 << "bottom" << 16;
     }
 }
 
@@ -297,11 +301,43 @@ void TestUtility::bisectionsEndOutsideDomain()
 {
     QFETCH(QString, function);
     QFETCH(double, p);
-    // The answer is meaningless here; the call has to come back.
-    if (function == "F")
-        Utility::FDIST(2, 3, 10, p);
-    else
-        Utility::CHI(2, 4, p);
+    QFETCH(QString, end);
+    QFETCH(int, maxPasses);
+
+    const bool isF = function == "F";
+    const double scale = isF ? 10.0 / 3.0 : 1.0;
+    const auto valueAt = [&](double m) { return (1.0 / m - 1.0) * scale; };
+    const auto tailAt = [&](double v) { return isF ? Utility::FDIST(1, 3, 10, v) : Utility::CHI(1, 4, v); };
+
+    // The tail refuses to be asked past the cap, so a bisection that never
+    // settles fails here instead of hanging the run.
+    int asked = 0;
+    Utility::Bisection b{};
+    try {
+        b = Utility::bisectOnUnitInterval(p, [&](double m) {
+            if (++asked > Utility::kMaxBisectionPasses)
+                throw std::logic_error("bisection asked past its cap");
+            return tailAt(valueAt(m));
+        });
+    } catch (const std::logic_error& e) {
+        QFAIL(e.what());
+    }
+    QVERIFY2(b.passes <= maxPasses, qPrintable(QString::number(b.passes)));
+    QCOMPARE(asked, b.passes);
+
+    const double value = isF ? Utility::FDIST(2, 3, 10, p) : Utility::CHI(2, 4, p);
+    QCOMPARE(value, valueAt(b.m));
+    const QString got = QString::number(value, 'g', 17);
+    if (end == "inside") {
+        QVERIFY2(std::fabs(tailAt(value) - p) < 1e-5, qPrintable(got));
+    } else if (end == "infinite") {
+        QVERIFY2(b.m == 0.0 && value == std::numeric_limits<double>::infinity(), qPrintable(got));
+    } else if (end == "far tail") {
+        QVERIFY2(std::isfinite(value) && tailAt(value) < 1e-15, qPrintable(got));
+    } else {
+        // The first step towards 1 that is within 1e-5 of m.
+        QCOMPARE(b.m, 1.0 - 0x1p-17);
+    }
 }
 
 void TestUtility::fullFactorial_data()

@@ -143,6 +143,8 @@ void TestMarking::partOne_data()
 
     const QStringList none;
     const QStringList boxes{"0.95", "250", "0.5", "12"};
+    // A row named "... off" sits exactly on a bound (its difference is the
+    // bound's own double), where only a strict comparison marks it wrong.
     // clang-format off
     // Empty answers.
     QTest::newRow("never answered")                       << "Normal" << "" << "12.5" << none << QStringList{""} << true << 0;
@@ -159,6 +161,7 @@ void TestMarking::partOne_data()
     QTest::newRow("four boxes compare magnitudes")        << "LDPMO" << "" << "" << boxes << QStringList{"-0.95", "-250", "0.5", "-12"} << true << 4;
     QTest::newRow("four boxes cleaned one by one")        << "ldpmo" << "" << "" << QStringList{"0.25", "1", "1", "0.9"} << QStringList{"0.25 ", "x", "", "0.9x"} << true << 2;
     QTest::newRow("four boxes: 253 against 250 is wrong") << "LDPMO" << "" << "" << QStringList{"250", "250", "250", "250"} << QStringList{"252", "253", "247.6", "247"} << true << 2;
+    QTest::newRow("four boxes: 0.01 and 1 % off")         << "LDPMO" << "" << "" << QStringList{"0.02", "100", "0.5", "12"} << QStringList{"0.01", "101", "0.5", "12"} << true << 2;
     QTest::newRow("four boxes: letters in a box")         << "LDPMO" << "" << "" << boxes << QStringList{"abc", "250", "0.5", "12"} << true << 3;
 
     // Multi-select answers.
@@ -192,6 +195,8 @@ void TestMarking::partOne_data()
     QTest::newRow("ratio 2.5 answered 2.52")              << "Hypothesis Testing" << "ht_2variances" << "2.5" << none << QStringList{"2.52"} << true << 0;
     QTest::newRow("ratio 2.5 answered 0")                 << "Hypothesis Testing" << "ht_2variances" << "2.5" << none << QStringList{"0"} << true << 0;
     QTest::newRow("ratio 0.005 answered 0")               << "Hypothesis Testing" << "ht_2variances" << "0.005" << none << QStringList{"0"} << true << 1;
+    QTest::newRow("ratio 0.02 answered 0.01: 0.01 off")   << "Hypothesis Testing" << "ht_2variances" << "0.02" << none << QStringList{"0.01"} << true << 0;
+    QTest::newRow("ratio 0.02 answered 100: 1/a 0.01 off") << "Hypothesis Testing" << "ht_2variances" << "0.02" << none << QStringList{"100"} << true << 0;
     QTest::newRow("ratio rule only for hypothesis tests") << "LeanMetrics" << "ht_2variances" << "2.5" << none << QStringList{"0.4"} << true << 0;
     QTest::newRow("ratio rule without case")              << "hypothesis testing" << "HT_2VARIANCES" << "2.5" << none << QStringList{"0.4"} << true << 1;
 
@@ -199,8 +204,13 @@ void TestMarking::partOne_data()
     QTest::newRow("0.005 answered 0.0055")                << "Continuous" << "" << "0.005" << none << QStringList{"0.0055"} << true << 1;
     QTest::newRow("0.005 answered 0.007")                 << "Continuous" << "" << "0.005" << none << QStringList{"0.007"} << true << 0;
     QTest::newRow("0.0099 answered 0.0195")               << "Continuous" << "" << "0.0099" << none << QStringList{"0.0195"} << true << 0;
+    QTest::newRow("0.002 answered 0.001: 0.001 off")      << "Continuous" << "" << "0.002" << none << QStringList{"0.001"} << true << 0;
+    QTest::newRow("0.002 answered 0.00101")               << "Continuous" << "" << "0.002" << none << QStringList{"0.00101"} << true << 1;
     // From 0.01: within 1 % or 0.01.
     QTest::newRow("0.01 answered 0.0195")                 << "Continuous" << "" << "0.01" << none << QStringList{"0.0195"} << true << 1;
+    QTest::newRow("0.01 answered 0: 0.01 off")            << "Continuous" << "" << "0.01" << none << QStringList{"0"} << true << 0;
+    QTest::newRow("100 answered 101: 1 % off")            << "ANOVA" << "" << "100" << none << QStringList{"101"} << true << 0;
+    QTest::newRow("100 answered 100.99")                  << "ANOVA" << "" << "100" << none << QStringList{"100.99"} << true << 1;
     QTest::newRow("250 answered 252")                     << "ANOVA" << "" << "250" << none << QStringList{"252"} << true << 1;
     QTest::newRow("250 answered 253")                     << "ANOVA" << "" << "250" << none << QStringList{"253"} << true << 0;
     QTest::newRow("0.5 answered 0.509")                   << "BasicStat" << "" << "0.5" << none << QStringList{"0.509"} << true << 1;
@@ -260,12 +270,14 @@ void TestMarking::partTwo_data()
     const QStringList boxes{"0.95", "250", "0.5", "2"};
     const QStringList tol{"10", "0.5"};
     const QStringList best{"12", "-30"};
+    // "... off" rows sit exactly on a bound, as in the first part's table.
     // clang-format off
     QTest::newRow("Finance 100: 100.75")                  << "Finance" << "100" << none << "" << "" << QStringList{"100.75"} << true << 1;
     QTest::newRow("Finance 100: 101")                     << "Finance" << "100" << none << "" << "" << QStringList{"101"} << true << 0;
     QTest::newRow("Finance 100: -100.75")                 << "Finance" << "100" << none << "" << "" << QStringList{"-100.75"} << true << 1;
     QTest::newRow("Finance 2: 2.03125 within 0.05")       << "Finance" << "2" << none << "" << "" << QStringList{"2.03125"} << true << 1;
     QTest::newRow("Finance 2: 2.0625")                    << "Finance" << "2" << none << "" << "" << QStringList{"2.0625"} << true << 0;
+    QTest::newRow("Finance 0.1: 0.05 is 0.05 off")        << "Finance" << "0.1" << none << "" << "" << QStringList{"0.05"} << true << 0;
     QTest::newRow("Finance: empty")                       << "Finance" << "0" << none << "" << "" << QStringList{""} << true << 0;
     QTest::newRow("Finance: n/a")                         << "Finance" << "0.01" << none << "" << "" << QStringList{"n/a"} << true << 0;
     QTest::newRow("Finance: 12 % read as 12")             << "Finance" << "12" << none << "" << "" << QStringList{"12 %"} << true << 1;
@@ -281,6 +293,7 @@ void TestMarking::partTwo_data()
     QTest::newRow("Lean box A empty, others right")       << "Lean" << "" << boxes << "" << "" << QStringList{"", "252", "-0.5", "2.04"} << true << 3;
     QTest::newRow("Lean all empty")                       << "Lean" << "" << boxes << "" << "" << QStringList{"", "", "", ""} << true << 0;
     QTest::newRow("Lean 250: 253 is wrong")               << "Lean" << "" << boxes << "" << "" << QStringList{"0.95", "253", "0.5", "2"} << true << 3;
+    QTest::newRow("Lean: 0.05 and 1 % off")               << "Lean" << "" << QStringList{"0.1", "100", "0.5", "2"} << "" << "" << QStringList{"0.05", "101", "0.5", "2"} << true << 2;
     QTest::newRow("Tolerance 10 +-0.5: 10.25")            << "Tolerance" << "10" << tol << "" << "" << QStringList{"10.25"} << true << 1;
     QTest::newRow("Tolerance 10 +-0.5: 10.5")             << "Tolerance" << "10" << tol << "" << "" << QStringList{"10.5"} << true << 0;
     QTest::newRow("Tolerance 10 +-0.5: -10.25")           << "Tolerance" << "10" << tol << "" << "" << QStringList{"-10.25"} << true << 1;

@@ -23,16 +23,25 @@ struct Decoded {
     QList<int> codeST; // four digits
     QList<qint64> sums; // entries 1 to 15
     QList<int> date; // eight digits
+    QString error; // what does not fit; empty for a code that reads back
 };
 
 bool isLetter(char16_t c) { return c >= u'A' && c <= u'Z'; }
 
-// Reads a code back; a failure says what does not fit.
+Decoded misfit(const QString& code, const QString& why)
+{
+    Decoded d;
+    d.error = code + QStringLiteral(": ") + why;
+    return d;
+}
+
+// Reads a code back; the first thing that does not fit ends the reading, so
+// the case fails with it and the others still run.
 Decoded decode(const QString& code)
 {
     Decoded d;
     if (code.size() <= 35)
-        qFatal("code too short: %s", qPrintable(code));
+        return misfit(code, QStringLiteral("code too short"));
     std::array<qint64, 36> v{};
     qint64 total = 0;
     for (int p = 1; p <= 35; ++p) {
@@ -43,24 +52,24 @@ Decoded decode(const QString& code)
     bool ok = false;
     const qint64 check = digits.toLongLong(&ok);
     if (!ok || digits.startsWith(QLatin1Char('+')) || check != total || QString::number(check) != digits)
-        qFatal("check sum %s, the values add up to %lld", qPrintable(digits), total);
+        return misfit(code, QStringLiteral("check sum %1, the values add up to %2").arg(digits).arg(total));
     if (v[1] < 32 || v[1] > 126 || (v[1] + kLess) % kTimes != 0)
-        qFatal("key character %lld", v[1]);
+        return misfit(code, QStringLiteral("key character %1").arg(v[1]));
     const qint64 offset = (v[1] + kLess) / kTimes;
     d.key = int(offset - kBase);
     d.step = int(v[2] - offset);
     if (d.key < 0 || d.key > 9 || d.step < 2 || d.step > 6)
-        qFatal("key %d, step %d", d.key, d.step);
+        return misfit(code, QStringLiteral("key %1, step %2").arg(d.key).arg(d.step));
     for (int p = 2; p <= 35; ++p) {
         const bool carriesSum = p >= 10 && p <= 24;
         if (!carriesSum && !isLetter(char16_t(v[std::size_t(p)])))
-            qFatal("position %d is no capital letter: %lld", p, v[std::size_t(p)]);
+            return misfit(code, QStringLiteral("position %1 is no capital letter: %2").arg(p).arg(v[std::size_t(p)]));
     }
     for (int p = 3; p <= 35; p += d.step)
         v[std::size_t(p)] = kMirror - v[std::size_t(p)];
     for (int p : {7, 8, 9, 33, 34, 35})
         if (v[std::size_t(p)] != offset)
-            qFatal("position %d holds %lld, not the offset", p, v[std::size_t(p)]);
+            return misfit(code, QStringLiteral("position %1 holds %2, not the offset").arg(p).arg(v[std::size_t(p)]));
     for (int p = 3; p <= 6; ++p)
         d.codeST << int(v[std::size_t(p)] - offset);
     for (int p = 10; p <= 24; ++p)
@@ -68,6 +77,17 @@ Decoded decode(const QString& code)
     for (int p = 25; p <= 32; ++p)
         d.date << int(v[std::size_t(p)] - offset);
     return d;
+}
+
+// The code with one character replaced and its check sum made right again.
+QString withCharacter(const QString& code, int position, char16_t c)
+{
+    QString changed = code.left(35);
+    changed[position - 1] = QChar(c);
+    qint64 total = 0;
+    for (QChar ch : changed)
+        total += ch.unicode();
+    return changed + QString::number(total);
 }
 
 // "Type=mark" adds one row; "Type=" one never marked.
@@ -119,6 +139,8 @@ private slots:
     void dateDigits();
     void reflection_data();
     void reflection();
+    void decoderRefusesWhatDoesNotFit_data();
+    void decoderRefusesWhatDoesNotFit();
     void drawsCoverKeyAndStep_data();
     void drawsCoverKeyAndStep();
     void twoCallsGiveTwoCodes();
@@ -223,6 +245,7 @@ void TestResultsCode::sumsOfEveryExam()
     QCOMPARE(App.generateFinalCode(), false);
 
     const Decoded d = decode(App.finalCode);
+    QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
     QCOMPARE(d.sums, sums);
     QCOMPARE(d.key, 3);
     QCOMPARE(d.step, 4);
@@ -252,6 +275,7 @@ void TestResultsCode::candidateCodeDigits()
     QFETCH(QList<int>, digits);
     for (int key : {0, 9}) {
         const Decoded d = decode(ResultsCode::build({}, codeST, QDate(2025, 1, 5), key, 3));
+        QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
         QCOMPARE(d.codeST, digits);
         QCOMPARE(d.key, key);
     }
@@ -270,8 +294,11 @@ void TestResultsCode::dateDigits()
 {
     QFETCH(QDate, date);
     QFETCH(QList<int>, digits);
-    for (int step = 2; step <= 6; ++step)
-        QCOMPARE(decode(ResultsCode::build({}, QStringLiteral("1234"), date, 5, step)).date, digits);
+    for (int step = 2; step <= 6; ++step) {
+        const Decoded d = decode(ResultsCode::build({}, QStringLiteral("1234"), date, 5, step));
+        QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+        QCOMPARE(d.date, digits);
+    }
 }
 
 // Positions 3, 3 + step, 3 + 2 step, ... are reflected, 1 and 2 never; the
@@ -308,7 +335,40 @@ void TestResultsCode::reflection()
         total += want;
     }
     QCOMPARE(code.mid(35), QString::number(total));
-    QCOMPARE(decode(code).sums, sums);
+    const Decoded d = decode(code);
+    QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+    QCOMPARE(d.sums, sums);
+}
+
+// The decoder is the oracle of these tests: a code that does not fit fails
+// the case with the reason, and the other cases still run.
+void TestResultsCode::decoderRefusesWhatDoesNotFit_data()
+{
+    // Key 4 and step 4: the offset is 70 ('F'); positions 3, 7, 11, ... are
+    // reflected.
+    const QString code = ResultsCode::build({}, QStringLiteral("9305"), QDate(2025, 3, 5), 4, 4);
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("the code itself reads back") << code << "";
+    QTest::newRow("no check sum") << code.left(35) << "code too short";
+    QTest::newRow("check sum one too high")
+        << code.left(35) + QString::number(code.mid(35).toLongLong() + 1) << "check sum";
+    QTest::newRow("check sum with a plus sign") << code.left(35) + QLatin1Char('+') + code.mid(35) << "check sum";
+    QTest::newRow("key character off the key grid") << withCharacter(code, 1, u'C') << "key character 67";
+    QTest::newRow("step 7") << withCharacter(code, 2, u'M') << "key 4, step 7";
+    QTest::newRow("a letter in lower case") << withCharacter(code, 4, u'i') << "position 4 is no capital letter: 105";
+    QTest::newRow("a filler off the offset") << withCharacter(code, 8, u'G') << "position 8 holds 71, not the offset";
+}
+
+void TestResultsCode::decoderRefusesWhatDoesNotFit()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, why);
+    const Decoded d = decode(code);
+    if (why.isEmpty())
+        QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+    else
+        QVERIFY2(d.error.startsWith(code + QStringLiteral(": ") + why), qPrintable(d.error));
 }
 
 void TestResultsCode::drawsCoverKeyAndStep_data()
@@ -336,6 +396,7 @@ void TestResultsCode::drawsCoverKeyAndStep()
     App.generateFinalCode();
     QVERIFY(script.empty());
     const Decoded d = decode(App.finalCode);
+    QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
     QCOMPARE(d.key, key);
     QCOMPARE(d.step, step);
 }
@@ -353,7 +414,10 @@ void TestResultsCode::twoCallsGiveTwoCodes()
     QVERIFY(App.db_Q->isOpen());
     App.generateFinalCode();
     QVERIFY(App.finalCode != first);
-    QCOMPARE(decode(first).sums, decode(App.finalCode).sums);
+    const Decoded a = decode(first), b = decode(App.finalCode);
+    QVERIFY2(a.error.isEmpty(), qPrintable(a.error));
+    QVERIFY2(b.error.isEmpty(), qPrintable(b.error));
+    QCOMPARE(a.sums, b.sums);
 }
 
 void TestResultsCode::reconnectionFails()
@@ -369,7 +433,9 @@ void TestResultsCode::reconnectionFails()
         (QStringList{"There was an error locating the Exam configuration file. Please contact VLQ.",
             "An error occurred when creating your exam code. please send the file "
             "VLQ_Zov_Ivizi_rade19.cfg to support@example.org"}));
-    QCOMPARE(decode(App.finalCode).sums, entries({}, {}));
+    const Decoded d = decode(App.finalCode);
+    QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+    QCOMPARE(d.sums, entries({}, {}));
     QVERIFY(QFile::exists(QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"))));
 }
 
@@ -386,7 +452,9 @@ void TestResultsCode::refusedQueryCarriesNoSums()
     QCOMPARE(env_->platform.dialogs.messages.size(), 1);
     QVERIFY2(env_->platform.dialogs.messages[0].startsWith(QLatin1String("DB Error: no such table")),
         qPrintable(env_->platform.dialogs.messages[0]));
-    QCOMPARE(decode(App.finalCode).sums, entries({1}, {}));
+    const Decoded d = decode(App.finalCode);
+    QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+    QCOMPARE(d.sums, entries({1}, {}));
 }
 
 QTEST_GUILESS_MAIN(TestResultsCode)

@@ -113,17 +113,23 @@ void TestExamTimer::timeAllowed_data()
 {
     QTest::addColumn<QString>("examType");
     QTest::addColumn<qint64>("seconds");
-    QTest::newRow("KDHleanGB") << "KDHleanGB" << qint64(10800);
-    QTest::newRow("KDHDMAIC") << "KDHDMAIC" << qint64(10800);
-    QTest::newRow("KDH_SME3") << "KDH_SME3" << qint64(5400);
-    QTest::newRow("KDH_SME8") << "KDH_SME8" << qint64(5400);
-    QTest::newRow("KDH_SMEv") << "KDH_SMEv" << qint64(5400);
+    // Every exam type of the table.
+    for (const char* t : {"KDHleanGB", "KDHDMAIC"})
+        QTest::newRow(t) << QString::fromLatin1(t) << qint64(10800);
+    for (const char* t : {"KDH_SME3", "KDH_SME4", "KDH_SME5", "KDH_SME6", "KDH_SME7", "KDH_SME8", "KDH_SMEv"})
+        QTest::newRow(t) << QString::fromLatin1(t) << qint64(5400);
+    for (const char* t :
+        {"VLQnoBS", "VLQlean", "VLQleanGB", "VLQleanPart2", "VLQleanU", "TWclassPart2", "VLQdmaic", "VLQdmaicGB",
+            "VLQdmaicPart2", "LeanYB", "dmaicYB", "DfSSbb", "KDHdfss", "KDHdfssGB", "DfSSgb", "DfSSpart2"})
+        QTest::newRow(t) << QString::fromLatin1(t) << qint64(14400);
+    // Spellings outside the table.
     QTest::newRow("any KDH_SM start") << "KDH_SMx" << qint64(5400);
+    QTest::newRow("KDH_SM alone") << "KDH_SM" << qint64(5400);
     QTest::newRow("case counts: kdh_sme3") << "kdh_sme3" << qint64(14400);
+    QTest::newRow("case counts: kdh_smev") << "kdh_smev" << qint64(14400);
     QTest::newRow("case counts: KDHleangb") << "KDHleangb" << qint64(14400);
+    QTest::newRow("case counts: kdhdmaic") << "kdhdmaic" << qint64(14400);
     QTest::newRow("default DMAIC") << "DMAIC" << qint64(14400);
-    QTest::newRow("VLQdmaic") << "VLQdmaic" << qint64(14400);
-    QTest::newRow("DfSSbb") << "DfSSbb" << qint64(14400);
     QTest::newRow("empty") << "" << qint64(14400);
 }
 

@@ -198,13 +198,13 @@ public:
     // The index of the list's last row, -1 without rows: a sheet is full
     // past 32,001 and a list without rows offers no context menu.
     static int LastIndex(const QTableWidget* list);
-    // Shows the current row of App.RS_Q; always false.
+    // Shows the current row of App.RS_Q.
     bool LoadQuestion();
-    // Fills the list from data-table text; always false.
+    // Fills the list from data-table text.
     bool parseDataFile1(const QString& text, QTableWidget* list);
     // Records the answer on screen for App.RecNo and the current row.
     bool recordAnswer();
-    // Lays the controls out for the content size and the question type; always false.
+    // Lays the controls out for the content size and the question type.
     bool fixDisplay();
 
     // For the quit request: the answer on screen, unless "Exit Exam" has

@@ -1,5 +1,6 @@
 #include "ExactCheck.h"
 
+#include "ScriptedCheck.h"
 #include "platform/Text.h"
 #include "questions/CurrentQuestion.h"
 
@@ -168,6 +169,63 @@ QString context()
     const CurrentQuestion& q = questions::current();
     return q.question + QStringLiteral(" | File1 ") + q.File1 + QStringLiteral(" | File2 ") + q.File2
         + QStringLiteral(" | answer ") + q.answerSt;
+}
+
+double sum(const std::vector<double>& x)
+{
+    double s = 0;
+    for (double v : x)
+        s += v;
+    return s;
+}
+
+double mean(const std::vector<double>& x) { return sum(x) / double(x.size()); }
+
+double sampleSd(const std::vector<double>& x)
+{
+    const double m = mean(x);
+    double ss = 0;
+    for (double v : x)
+        ss += (v - m) * (v - m);
+    return std::sqrt(ss / double(x.size() - 1));
+}
+
+void checkTagsAndStaleBoxes(ExactRun& run, const QString& qType, const QString& subcat)
+{
+    run.checkText(QStringLiteral("q_type"), questions::current().q_type, qType);
+    run.checkText(QStringLiteral("Subcat"), questions::current().Subcat, subcat);
+    const CurrentQuestion stale = staleFields();
+    run.checkText(QStringLiteral("AnswCorr1 untouched"), questions::current().AnswCorr1, stale.AnswCorr1);
+    run.checkText(QStringLiteral("AnswCorr4 untouched"), questions::current().AnswCorr4, stale.AnswCorr4);
+}
+
+QString plainText(const QString& rtf)
+{
+    static const QRegularExpression paragraphEnd(QStringLiteral("\\\\par(?![a-z])"));
+    static const QRegularExpression control(QStringLiteral("\\\\[a-zA-Z]+-?[0-9]* ?"));
+    QString t = rtf;
+    const qsizetype picture = t.indexOf(QLatin1String("\\pict"));
+    if (picture >= 0)
+        t.remove(picture, t.indexOf(QLatin1Char('}'), picture) - picture);
+    t.remove(QLatin1Char('\r'));
+    t.remove(QLatin1Char('\n'));
+    t.replace(paragraphEnd, QStringLiteral("\n"));
+    t.remove(control);
+    t.remove(QLatin1Char('{'));
+    t.remove(QLatin1Char('}'));
+    return t;
+}
+
+double numberAfter(const QString& text, const QString& before)
+{
+    const qsizetype at = text.indexOf(before);
+    static const QRegularExpression number(QStringLiteral("-?[0-9]+(?:\\.[0-9]+)?(?:e[-+][0-9]+)?"));
+    const QRegularExpressionMatch m = at < 0 ? QRegularExpressionMatch()
+                                             : number.match(text, at + before.size(), QRegularExpression::NormalMatch,
+                                                 QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!m.hasMatch())
+        qFatal("no number after \"%s\" in %s", qPrintable(before), qPrintable(text));
+    return harness::number(m.captured());
 }
 
 } // namespace harness

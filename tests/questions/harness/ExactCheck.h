@@ -110,4 +110,20 @@ inline double storedAnswer() { return number(Q().answerSt); }
 // A number as the question texts write it.
 inline const QString kNum = QStringLiteral("(-?[0-9.]+(?:e[-+][0-9]+)?)");
 
+// Sum, mean and sample standard deviation, the plain two-pass way.
+double sum(const std::vector<double>& x);
+double mean(const std::vector<double>& x);
+double sampleSd(const std::vector<double>& x);
+
+// The tags every question of a generator carries, and the answer boxes it
+// leaves stale (AnswCorr1, AnswCorr4), each tallied as a kind of its own.
+void checkTagsAndStaleBoxes(ExactRun& run, const QString& qType, const QString& subcat);
+
+// A filled document's text as the candidate reads it: the picture's data,
+// control words and braces taken out, one line per paragraph.
+QString plainText(const QString& rtf);
+// The number of `text` right after `before`; a full stop after it ends it.
+// qFatal with the text when there is none.
+double numberAfter(const QString& text, const QString& before);
+
 } // namespace harness
