@@ -105,9 +105,10 @@ double REALROOT(double x1, double x2, double tol, qint32 itmax, const std::vecto
 
 bool PVquestions()
 {
-    CurrentQuestion& q = questions::current();
-    q.q_type = QStringLiteral("Finance");
-    q.Subcat = QStringLiteral("Finance");
+    // Only the rate-of-return question has a data list; the builder's "none"
+    // stays in the others.
+    questions::Question kit(QStringLiteral("Finance"), QStringLiteral("Finance"), questions::kept, questions::kept);
+    CurrentQuestion& q = kit.q;
 
     const bool month = double(variantDraw()) < 0.5;
     const QString period = month ? QStringLiteral("month") : QStringLiteral("year");
@@ -154,8 +155,8 @@ bool PVquestions()
                 + period + QStringLiteral("s to have a net present value of zero?") + kNoCurrency;
         }
     }
-    q.answerSt = CStr(answer);
-    return false;
+    kit.finish(CStr(answer));
+    return false; // no caller reads it
 }
 
 } // namespace ProjectValue

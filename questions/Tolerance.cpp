@@ -4,7 +4,6 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
-#include "questions/CurrentQuestion.h"
 #include "questions/GeneratorKit.h"
 #include "questions/Templates.h"
 
@@ -31,7 +30,8 @@ constexpr double kPi = 3.14159265358979;
 // Where the scan of the lognormal fit starts; its step is a tenth of it.
 constexpr double kScanStart = 0.0001;
 
-// A whole-number draw of the shared generator object, widened.
+// A whole-number draw, widened. It comes from the program's shared generator
+// object, never reseeded, not from the question's own.
 double IR(qint64 lo, qint64 hi) { return double(platform::systemRandom().InRange(lo, hi)); }
 
 struct Built {
@@ -170,20 +170,15 @@ Built circuit()
 
 bool ToleranceQuestion()
 {
-    CurrentQuestion& q = questions::current();
+    questions::Question kit(QStringLiteral("Tolerance"), QStringLiteral("Tolerance"));
     const float u = single(Rnd());
     const Built b = double(u) < 0.5 ? beam() : double(u) < 0.75 ? shaft() : circuit();
 
-    q.answerSt = CStr(b.limit);
-    q.AnswCorr1 = CStr(b.limit);
-    q.AnswCorr2 = CStr(b.deviation);
+    kit.q.AnswCorr1 = CStr(b.limit);
+    kit.q.AnswCorr2 = CStr(b.deviation);
     // A whole template: the builder stores it without the RTF wrapper.
-    q.question = b.question;
-    q.File1 = QStringLiteral("none");
-    q.File2 = QStringLiteral("none");
-    q.q_type = QStringLiteral("Tolerance");
-    q.Subcat = QStringLiteral("Tolerance");
-    return true;
+    kit.q.question = b.question;
+    return kit.finish(CStr(b.limit));
 }
 
 double USERFUNC(double s, double C, double m, double U)
