@@ -1,5 +1,6 @@
 #include "questions/Tolerance.h"
 
+#include "numeric/RootSearch.h"
 #include "numeric/Utility.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
@@ -208,70 +209,8 @@ double LognormalUpperBracket(double C, double m, double U, double start)
 
 double REALROOT(double x1, double x2, double tol, qint32 maxIter, double C, double m, double U)
 {
-    constexpr double EPS = 1e-10;
-    double a = x1, b = x2, c = 0, d = 0, e = 0;
-    double fa = USERFUNC(a, C, m, U);
-    double fb = USERFUNC(b, C, m, U);
-    double fc = fb;
-    const qint32 passes = std::min(maxIter, kMaxRootPasses);
-    for (qint32 iter = 1; iter <= passes; ++iter) {
-        if (fb * fc > 0) {
-            c = a;
-            fc = fa;
-            d = b - a;
-            e = d;
-        }
-        if (std::fabs(fc) < std::fabs(fb)) {
-            a = b;
-            b = c;
-            c = a;
-            fa = fb;
-            fb = fc;
-            fc = fa;
-        }
-        const double tol1 = 2.0 * EPS * std::fabs(b) + tol / 2.0;
-        const double xm = (c - b) / 2.0;
-        if (std::fabs(xm) <= tol1 || fb == 0)
-            return b;
-        if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-            const double k = fb / fa;
-            double p = 0, q = 0;
-            if (a == c) {
-                p = 2.0 * xm * k;
-                q = 1.0 - k;
-            } else {
-                const double u = fa / fc;
-                const double v = fb / fc;
-                p = k * (2.0 * xm * u * (u - v) - (b - a) * (v - 1.0));
-                q = (u - 1.0) * (v - 1.0) * (k - 1.0);
-            }
-            if (p > 0)
-                q = -q;
-            p = std::fabs(p);
-            const double B1 = 3.0 * xm * q - std::fabs(tol1 * q);
-            const double B2 = std::fabs(e * q);
-            // The larger of the two bounds admits the interpolated step.
-            if (2.0 * p < std::max(B1, B2)) {
-                e = d;
-                d = p / q;
-            } else {
-                d = xm;
-                e = d;
-            }
-        } else {
-            d = xm;
-            e = d;
-        }
-        a = b;
-        fa = fb;
-        if (std::fabs(d) > tol1)
-            b += d;
-        else
-            b += xm >= 0 ? tol1 : -tol1;
-        fb = USERFUNC(b, C, m, U);
-        platform::desktop().yield();
-    }
-    return b;
+    return RootSearch::brent([&](double s) { return USERFUNC(s, C, m, U); }, x1, x2, tol,
+        std::min(maxIter, kMaxRootPasses), RootSearch::StepBound::Larger, [] { platform::desktop().yield(); });
 }
 
 } // namespace Tolerance
