@@ -229,10 +229,13 @@ bool DOE2()
 
 bool DOE1()
 {
-    // The question leaves File1 and File2 as the builder set them.
-    CurrentQuestion& q = questions::current();
+    // The data lists stay as the builder set them.
+    questions::Question kit(QStringLiteral("DOE1"), QStringLiteral("DOE1"), questions::kept, questions::kept);
+    CurrentQuestion& q = kit.q;
     std::vector<QString> letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
         QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")};
+    // The shuffle draws from the program's shared generator object, not the
+    // question's own.
     platform::systemRandom().Shuffle(letters);
     q.AnswCorr1 = letters[0];
     q.AnswCorr2 = letters[1];
@@ -244,13 +247,10 @@ bool DOE1()
                          "will be placed in the spreadsheet.  This ")
         + QStringLiteral("data can be copied to a statistical package for analysis. Your Answer is the values in the "
                          "input boxes.");
-    q.q_type = QStringLiteral("DOE1");
-    q.Subcat = QStringLiteral("DOE1");
     // Marking compares the letters in alphabetical order.
     QString pair = letters[0] + letters[1];
     std::sort(pair.begin(), pair.end());
-    q.answerSt = QStringLiteral("@") + pair;
-    return true;
+    return kit.finish(QStringLiteral("@") + pair);
 }
 
 float DOE1_Compute(const LevelTexts& levels)

@@ -23,13 +23,13 @@ namespace {
 // Round(a + b * Rnd): both ends come half as often as the inner values.
 int roundDraw(double a, double b) { return int(std::round(a + b * Rnd())); }
 
-const QString kNone = QStringLiteral("none");
-
 } // namespace
 
 bool DPMOquestions()
 {
-    CurrentQuestion& q = questions::current();
+    // None of the defect-rate questions writes the tag.
+    questions::Question kit(QStringLiteral("LDPMO"), questions::kept);
+    CurrentQuestion& q = kit.q;
     const int weeks = roundDraw(5, 10);
 
     std::vector<double> week, products, quantity, ordering, shipping, labeling, stacking;
@@ -86,7 +86,6 @@ bool DPMOquestions()
     q.AnswCorr2 = CStr(yStack);
     q.AnswCorr3 = CStr(yOrder);
     q.AnswCorr4 = CStr(rolled);
-    q.q_type = QStringLiteral("LDPMO");
     q.question
         = QStringLiteral(
               "A department store places weekly orders for supplies from the distributor.  The weekly order consists "
@@ -106,15 +105,14 @@ bool DPMOquestions()
         + QStringLiteral(
             "D.  What is the rolled throughput yield? \\par \\par Enter your answers to the right. Enter your "
             "answer as a decimal not a percent. For example, enter 0.1, not 10%. ");
-    q.answerSt = QString();
-    q.File2 = kNone;
-    return true;
+    // The four answers are in the boxes alone.
+    return kit.finish(QString());
 }
 
 bool DPO()
 {
-    CurrentQuestion& q = questions::current();
-    q.q_type = QStringLiteral("YellowDPO");
+    questions::Question kit(QStringLiteral("YellowDPO"), questions::kept);
+    CurrentQuestion& q = kit.q;
     const double u = Rnd();
     const qint32 d = roundDraw(5, 10);
     const qint32 n = d + roundDraw(20, 50);
@@ -136,16 +134,13 @@ bool DPO()
             + QStringLiteral(" checks in during a month.  Find the DPO of this process.");
         answer = double(d) / (5.0 * n);
     }
-    q.answerSt = CStr(answer);
-    q.File2 = kNone;
-    q.File1 = kNone;
-    return true;
+    return kit.finish(answer);
 }
 
 bool DPUquestion()
 {
-    CurrentQuestion& q = questions::current();
-    q.q_type = QStringLiteral("YellowDPU");
+    questions::Question kit(QStringLiteral("YellowDPU"), questions::kept);
+    CurrentQuestion& q = kit.q;
     // Every kind takes these three draws, also those that use neither count.
     const double u = Rnd();
     const qint32 g = roundDraw(5, 100);
@@ -198,10 +193,7 @@ bool DPUquestion()
                 "process?");
         answer = double(g) / double(h);
     }
-    q.answerSt = CStr(answer);
-    q.File2 = kNone;
-    q.File1 = kNone;
-    return true;
+    return kit.finish(answer);
 }
 
 } // namespace DPMO

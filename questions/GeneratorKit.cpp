@@ -4,14 +4,14 @@
 
 namespace questions {
 
-Question::Question(const QString& qType, const QString& subcat)
+Question::Question(const Field& qType, const Field& subcat, const Field& file1, const Field& file2)
     : q(current())
 {
     gen.RandomizeSeed();
-    q.q_type = qType;
-    q.Subcat = subcat;
-    q.File1 = QStringLiteral("none");
-    q.File2 = QStringLiteral("none");
+    qType.writeTo(q.q_type);
+    subcat.writeTo(q.Subcat);
+    file1.writeTo(q.File1);
+    file2.writeTo(q.File2);
 }
 
 bool Question::finish(double answer)

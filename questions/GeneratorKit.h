@@ -1,13 +1,16 @@
 #pragma once
 // What every question generator shares: starting a question (a freshly
-// reseeded generator and the tags), the named uniform draws whose precision is
-// visible where they are taken, a bounded redraw, the single-precision running
-// sum, and finishing the question with its answer text.
+// reseeded generator, the tags and the data lists), the named uniform draws
+// whose precision is visible where they are taken, a bounded redraw, the
+// single-precision running sum, and finishing the question with its answer
+// text.
 
 #include "platform/Random.h"
 #include "questions/CurrentQuestion.h"
 
 #include <QString>
+
+#include <optional>
 
 namespace questions {
 
@@ -18,12 +21,42 @@ inline constexpr int kMaxRedraws = 100;
 // A value held in single precision.
 inline float single(double x) { return static_cast<float>(x); }
 
+// Marks a field the question never writes: it keeps what the builder set
+// before the call, or what the question before left in it.
+struct Kept { };
+inline constexpr Kept kept{};
+// Marks a data list the question starts as "none".
+struct NoList { };
+inline constexpr NoList noList{};
+
+// What starting a question writes into one of its tags or data lists.
+class Field {
+public:
+    Field(const QString& text)
+        : text_(text)
+    {
+    }
+    Field(Kept) { }
+    Field(NoList)
+        : text_(QStringLiteral("none"))
+    {
+    }
+    void writeTo(QString& field) const
+    {
+        if (text_)
+            field = *text_;
+    }
+
+private:
+    std::optional<QString> text_;
+};
+
 // One question being generated.
 class Question {
 public:
-    // A fresh, reseeded generator; sets q_type and Subcat and empties both
-    // data lists to "none". The other fields are the caller's.
-    Question(const QString& qType, const QString& subcat);
+    // A fresh, reseeded generator; writes q_type, Subcat, File1 and File2,
+    // each unless it is kept. The other fields are the caller's.
+    Question(const Field& qType, const Field& subcat, const Field& file1 = noList, const Field& file2 = noList);
     Question(const Question&) = delete;
     Question& operator=(const Question&) = delete;
 

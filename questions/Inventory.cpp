@@ -191,11 +191,7 @@ void queue(QString& text, float& answer)
 
 bool generate_Inventory_Question()
 {
-    CurrentQuestion& q = questions::current();
-    q.q_type = QStringLiteral("Inventory");
-    q.Subcat = QStringLiteral("Inventory");
-    q.File1 = QStringLiteral("none");
-    q.File2 = QStringLiteral("none");
+    questions::Question kit(QStringLiteral("Inventory"), QStringLiteral("Inventory"));
 
     QString text;
     float answer = 0;
@@ -210,9 +206,8 @@ bool generate_Inventory_Question()
     } else {
         queue(text, answer);
     }
-    q.question = text;
-    q.answerSt = CStr(answer);
-    return true;
+    kit.q.question = text;
+    return kit.finish(CStr(answer));
 }
 
 } // namespace Inventory

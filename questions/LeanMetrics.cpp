@@ -25,7 +25,9 @@ float tenthsDraw(double a, double b) { return single(RX_Round(a + b * Rnd(), 1))
 
 bool LeanMetricsQuestions()
 {
-    CurrentQuestion& q = questions::current();
+    // The builder sets the type and the data lists around the question.
+    questions::Question kit(questions::kept, questions::kept, questions::kept, questions::kept);
+    CurrentQuestion& q = kit.q;
     const double u = Rnd();
     if (u < 0.33) {
         const float demand = roundDraw(200, 180);
@@ -41,14 +43,14 @@ bool LeanMetricsQuestions()
             + QStringLiteral("The daily demand rate is ") + CStr(demand) + QStringLiteral(" units, and there are ")
             + CStr(minutes) + QStringLiteral(" working minutes available per day.")
             + QStringLiteral(" What is the takt time?");
-        q.answerSt = CStr(takt);
+        return kit.finish(CStr(takt));
     } else if (u < 0.67) {
         const float claims = roundDraw(1000, 500);
         const float rate = roundDraw(100, 100);
         q.question = QStringLiteral("An insurance company can process ") + CStr(rate)
             + QStringLiteral(" claims per working day.  After a tornado there are ") + CStr(claims)
             + QStringLiteral(" claims to be processed, what is the total lead time in working days?");
-        q.answerSt = CStr(double(claims) / double(rate));
+        return kit.finish(double(claims) / double(rate));
     } else {
         const float cleaning = tenthsDraw(1.1, 1);
         const float pouring = tenthsDraw(1.5, 1);
@@ -73,9 +75,8 @@ bool LeanMetricsQuestions()
             + QStringLiteral("What is the value add time (as a percentage of total time) if a rocket takes ")
             + CStr(hours) + QStringLiteral(" hours to move through production?") + par + par
             + QStringLiteral("Enter your answer as a decimal value.  For example, 18.15% should be entered as 0.1815.");
-        q.answerSt = CStr(double(valueAdded) / (double(hours) * 60.0));
+        return kit.finish(double(valueAdded) / (double(hours) * 60.0));
     }
-    return true;
 }
 
 } // namespace LeanMetrics

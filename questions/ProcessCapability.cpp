@@ -75,10 +75,10 @@ Sample drawSample(platform::Random& gen, qint64 n, float mu, float sigma)
 
 bool generateProcessCapabilityQuestion()
 {
-    CurrentQuestion& q = questions::current();
-    // Used as created, never reseeded: every generator object is seeded from
-    // the system when it is made, so each question has new data.
-    platform::Random gen;
+    // The builder sets the type; the tag carries over. The data values come
+    // from the question's own generator, the rest from Rnd.
+    questions::Question kit(questions::kept, questions::kept);
+    CurrentQuestion& q = kit.q;
     const double kind = Rnd();
 
     QString text;
@@ -93,7 +93,7 @@ bool generateProcessCapabilityQuestion()
             lower = single(RX_Round(double(mu) - 2.0 - 3.0 * Rnd() * double(sigma), 1));
         const float upper = single(RX_Round(double(mu) + 2.0 + 3.0 * Rnd() * double(sigma), 1));
 
-        const Sample smp = drawSample(gen, n, mu, sigma);
+        const Sample smp = drawSample(kit.gen, n, mu, sigma);
         q.File1 = DataList::oneColumn(QStringLiteral("Data"), smp.values);
 
         const float ppu = ratio(upper - smp.mean, smp.sd);
@@ -110,7 +110,6 @@ bool generateProcessCapabilityQuestion()
                 + QStringLiteral(", what is the long term process performance (Ppk)?");
         }
     } else if (kind < 0.75) {
-        q.File1 = QStringLiteral("none");
         const float mu = single(RX_Round(50.0 + 50.0 * Rnd(), 1));
         const double a = Rnd();
         const double b = Rnd();
@@ -121,7 +120,6 @@ bool generateProcessCapabilityQuestion()
             + QStringLiteral(", and an upper specification of ") + T(upper)
             + QStringLiteral(", what is the maximum standard deviation if a Cpk greater than 1.67 is required?");
     } else {
-        q.File1 = QStringLiteral("none");
         const float cpk = single(RX_Round(0.2 + Rnd(), 2));
         const float z = single(3.0 * double(cpk));
         answer = single(Utility::compute_normal(1, double(z)));
@@ -131,9 +129,7 @@ bool generateProcessCapabilityQuestion()
     }
 
     q.question = text + QStringLiteral("  Please provide your answer to at least 3 significant digits.");
-    q.answerSt = CStr(answer);
-    q.File2 = QStringLiteral("none");
-    return true;
+    return kit.finish(CStr(answer));
 }
 
 } // namespace ProcessCapability

@@ -107,7 +107,9 @@ bool allDistinct(const std::vector<qint64>& totals)
 bool generate(int type)
 {
     const Shape& s = shape(type);
-    CurrentQuestion& q = questions::current();
+    // File2 is the builder's.
+    questions::Question kit(QStringLiteral("PM"), s.tag, questions::noList, questions::kept);
+    CurrentQuestion& q = kit.q;
     Network net;
     // A tie could leave two critical paths: start again with fresh draws. About
     // one attempt in a thousand ties; should the bound ever be met, the last
@@ -141,10 +143,7 @@ bool generate(int type)
     const float z = single(double(d - T) / double(sigmaT));
     const double upper = Utility::compute_normal(1, double(z));
     const float c = single(orLess ? 1.0 - upper : upper);
-    q.answerSt = CStr(c);
-    q.q_type = QStringLiteral("PM");
-    q.Subcat = s.tag;
-    return true;
+    return kit.finish(CStr(c));
 }
 
 } // namespace

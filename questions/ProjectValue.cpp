@@ -1,5 +1,6 @@
 #include "questions/ProjectValue.h"
 
+#include "numeric/RootSearch.h"
 #include "numeric/Utility.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
@@ -40,62 +41,7 @@ double USERFUNC(double x, const std::vector<double>& cf, qint32 n)
 
 double REALROOT(double x1, double x2, double tol, qint32 itmax, const std::function<double(double)>& f)
 {
-    constexpr double eps = 1e-10;
-    double a = x1, b = x2;
-    double fa = f(a), fb = f(b);
-    double c = b, fc = fb; // the first round takes c = a
-    double d = 0, e = 0;
-    for (qint32 iter = 0; iter < itmax; ++iter) {
-        if (fb * fc > 0) {
-            c = a;
-            fc = fa;
-            d = b - a;
-            e = d;
-        }
-        if (std::fabs(fc) < std::fabs(fb)) {
-            a = b;
-            b = c;
-            c = a;
-            fa = fb;
-            fb = fc;
-            fc = fa;
-        }
-        const double tol1 = 2.0 * eps * std::fabs(b) + 0.5 * tol;
-        const double xm = 0.5 * (c - b);
-        if (std::fabs(xm) <= tol1 || fb == 0)
-            return b;
-        if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-            const double s = fb / fa;
-            double p, q;
-            if (a == c) {
-                p = 2.0 * xm * s;
-                q = 1.0 - s;
-            } else {
-                q = fa / fc;
-                const double t = fb / fc;
-                p = s * (2.0 * xm * q * (q - t) - (b - a) * (t - 1.0));
-                q = (q - 1.0) * (t - 1.0) * (s - 1.0);
-            }
-            if (p > 0)
-                q = -q;
-            p = std::fabs(p);
-            if (2.0 * p < std::min(3.0 * xm * q - std::fabs(tol1 * q), std::fabs(e * q))) {
-                e = d;
-                d = p / q;
-            } else {
-                d = xm;
-                e = d;
-            }
-        } else {
-            d = xm;
-            e = d;
-        }
-        a = b;
-        fa = fb;
-        b += std::fabs(d) > tol1 ? d : std::copysign(tol1, xm);
-        fb = f(b);
-    }
-    return b;
+    return RootSearch::brent(f, x1, x2, tol, itmax, RootSearch::StepBound::Smaller, [] {});
 }
 
 double REALROOT(double x1, double x2, double tol, qint32 itmax, const std::vector<double>& cf, qint32 n)
@@ -105,9 +51,10 @@ double REALROOT(double x1, double x2, double tol, qint32 itmax, const std::vecto
 
 bool PVquestions()
 {
-    CurrentQuestion& q = questions::current();
-    q.q_type = QStringLiteral("Finance");
-    q.Subcat = QStringLiteral("Finance");
+    // Only the rate-of-return question has a data list; the builder's "none"
+    // stays in the others.
+    questions::Question kit(QStringLiteral("Finance"), QStringLiteral("Finance"), questions::kept, questions::kept);
+    CurrentQuestion& q = kit.q;
 
     const bool month = double(variantDraw()) < 0.5;
     const QString period = month ? QStringLiteral("month") : QStringLiteral("year");
@@ -154,8 +101,8 @@ bool PVquestions()
                 + period + QStringLiteral("s to have a net present value of zero?") + kNoCurrency;
         }
     }
-    q.answerSt = CStr(answer);
-    return false;
+    kit.finish(CStr(answer));
+    return false; // no caller reads it
 }
 
 } // namespace ProjectValue

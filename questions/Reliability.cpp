@@ -3,7 +3,7 @@
 #include "numeric/Utility.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
-#include "questions/CurrentQuestion.h"
+#include "questions/GeneratorKit.h"
 
 #include <QString>
 
@@ -30,8 +30,9 @@ const QString kAsDecimal
 
 bool Reliability_questions()
 {
-    platform::Random gen;
-    gen.RandomizeSeed();
+    // The data lists are the builder's.
+    questions::Question kit(
+        QStringLiteral("Reliability"), QStringLiteral("Reliability"), questions::kept, questions::kept);
     const double v = Rnd();
 
     // The component reliability of kinds 1 and 3, the confidence of 5 and 6.
@@ -49,33 +50,33 @@ bool Reliability_questions()
     QString text;
     QString answer;
     if (v < 0.15) {
-        const qint64 n = gen.InRange(3, 10);
+        const qint64 n = kit.draw(3, 10);
         answer = CStr(std::pow(level, double(n)));
         text = QStringLiteral("A system consists of ") + N(n)
             + QStringLiteral(" components in series.  The reliability of each component is ") + F2(level)
             + QStringLiteral(".  What is the system reliability?") + kAsDecimal;
     } else if (v < 0.3) {
-        const qint64 n = gen.InRange(3, 10);
+        const qint64 n = kit.draw(3, 10);
         const double system = RX_Round(0.3 + 0.5 * Rnd(), 2);
         answer = CStr(std::pow(system, 1.0 / double(n)));
         text = QStringLiteral("A system consists of ") + N(n)
             + QStringLiteral(" components in series.  The reliability of the system is ") + F2(system)
             + QStringLiteral(".  What is the component reliability?") + kAsDecimal;
     } else if (v < 0.45) {
-        const qint64 n = gen.InRange(3, 10);
+        const qint64 n = kit.draw(3, 10);
         answer = CStr(1.0 - std::pow(1.0 - level, double(n)));
         text = QStringLiteral("A system consists of ") + N(n)
             + QStringLiteral(" components in parallel.  The reliability of each component is ") + F2(level)
             + QStringLiteral(".  What is the system reliability?") + kAsDecimal;
     } else if (v < 0.6) {
-        const qint64 n = gen.InRange(3, 10);
+        const qint64 n = kit.draw(3, 10);
         const double system = RX_Round(0.5 + 0.49 * Rnd(), 2);
         answer = CStr(1.0 - std::pow(1.0 - system, 1.0 / double(n)));
         text = QStringLiteral("A system consists of ") + N(n)
             + QStringLiteral(" components in parallel.  The reliability of the system is ") + F2(system)
             + QStringLiteral(".  What is the component reliability?") + kAsDecimal;
     } else if (v < 0.8) {
-        const qint64 k = gen.InRange(80, 98);
+        const qint64 k = kit.draw(80, 98);
         const double R = double(k) / 100.0;
         const double C = level;
         // Always up: a test of one unit fewer would not show the reliability.
@@ -86,8 +87,8 @@ bool Reliability_questions()
                 "% confidence.  How many components must be tested with no failures meet these requirements?");
     } else {
         const double C = level;
-        const qint64 n = gen.InRange(3, 12);
-        const qint64 T = gen.InRange(100, 300);
+        const qint64 n = kit.draw(3, 12);
+        const qint64 T = kit.draw(100, 300);
         const double t = RX_Round(double(T) - 10.0 - Rnd() * double(T) / 2.0, 0);
         const double beta = RX_Round(1.1 + 5.0 * Rnd(), 1);
         const double lifeT = std::pow(double(T), beta);
@@ -119,12 +120,8 @@ bool Reliability_questions()
                 + N(T) + shapeAndLimit;
     }
 
-    CurrentQuestion& q = questions::current();
-    q.question = text;
-    q.answerSt = answer;
-    q.q_type = QStringLiteral("Reliability");
-    q.Subcat = QStringLiteral("Reliability");
-    return true;
+    kit.q.question = text;
+    return kit.finish(answer);
 }
 
 } // namespace Reliability

@@ -4,7 +4,6 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
-#include "questions/CurrentQuestion.h"
 #include "questions/GeneratorKit.h"
 #include "questions/Templates.h"
 
@@ -111,19 +110,14 @@ Model cosine()
 
 bool RobustnessQuestion()
 {
-    CurrentQuestion& q = questions::current();
+    questions::Question kit(QStringLiteral("Robust"), QStringLiteral("Robust"));
     const Model m = double(single(Rnd())) < 0.5 ? quadratic() : cosine();
 
     // A whole template: the builder stores it without the RTF wrapper.
-    q.question = m.question;
-    q.answerSt = m.answer;
-    q.File1 = QStringLiteral("none");
-    q.File2 = QStringLiteral("none");
-    q.q_type = QStringLiteral("Robust");
-    q.Subcat = QStringLiteral("Robust");
-    q.AnswCorr1 = CStr(m.T);
-    q.AnswCorr2 = CStr(m.P);
-    return true;
+    kit.q.question = m.question;
+    kit.q.AnswCorr1 = CStr(m.T);
+    kit.q.AnswCorr2 = CStr(m.P);
+    return kit.finish(m.answer);
 }
 
 } // namespace Robustness

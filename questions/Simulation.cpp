@@ -119,18 +119,14 @@ bool SimulationQuestion() { return SimulationQuestion(kPasses); }
 bool SimulationQuestion(qint64 passes)
 {
     passes = std::max<qint64>(passes, 1);
-    CurrentQuestion& q = questions::current();
+    questions::Question kit(QStringLiteral("COMRNvar"), QStringLiteral("COMRNvar"));
     qint64 count = 0;
     const QString question = double(single(Rnd())) < 0.5 ? power(passes, count) : velocity(passes, count);
 
     // A whole template: the builder stores it without the RTF wrapper.
-    q.question = question;
-    q.answerSt = CStr(double(count) / double(passes));
-    q.File1 = QStringLiteral("none");
-    q.File2 = QStringLiteral("none");
-    q.q_type = QStringLiteral("COMRNvar");
-    q.Subcat = QStringLiteral("COMRNvar");
-    return false;
+    kit.q.question = question;
+    kit.finish(double(count) / double(passes));
+    return false; // no caller reads it
 }
 
 } // namespace Simulation

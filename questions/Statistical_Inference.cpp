@@ -88,6 +88,39 @@ QString twoMachineTable(const std::vector<float>& a, const std::vector<float>& b
         {DataList::numbers(QStringLiteral("MachineA"), a), DataList::numbers(QStringLiteral("MachineB"), b)});
 }
 
+struct TwoSamples {
+    std::vector<float> a, b;
+};
+// Where a question needs spread: in one sample at least, or in each.
+enum class Spread { inOne, inEach };
+
+// The two machines' sample sizes (smallest to 25), their common centre and
+// their readings, shown in File1. The readings are drawn again while they
+// lack the spread the question needs; should the bound be met, a sample
+// without spread gets one in its last value (only the second where one
+// sample is enough).
+TwoSamples twoMachines(Question& kit, qint64 smallest, Spread need)
+{
+    const int nA = int(kit.draw(smallest, 25));
+    const int nB = int(kit.draw(smallest, 25));
+    const double mu = 50.0 + 200.0 * kit.uniformDouble();
+    const bool each = need == Spread::inEach;
+    TwoSamples s;
+    const bool spread = questions::redraw([&] {
+        s.a = machineSample(kit, mu, nA);
+        s.b = machineSample(kit, mu, nB);
+        return each ? !noSpread(s.a) && !noSpread(s.b) : !(noSpread(s.a) && noSpread(s.b));
+    });
+    if (!spread) {
+        if (each && noSpread(s.a))
+            spreadLast(s.a, 2);
+        if (noSpread(s.b))
+            spreadLast(s.b, 2);
+    }
+    kit.q.File1 = twoMachineTable(s.a, s.b);
+    return s;
+}
+
 // Sums in the order drawn, in double from the widened values.
 struct Sums {
     double x = 0, xx = 0;
@@ -326,21 +359,10 @@ bool ht_t2mean()
 {
     Question kit(kHypothesis, QStringLiteral("ht_t2mean"));
     auto& q = kit.q;
-    const int nA = int(kit.draw(5, 25));
-    const int nB = int(kit.draw(5, 25));
-    const double mu = 50.0 + 200.0 * kit.uniformDouble();
-
     // Two samples of equal values have no spread between them: no statistic
     // and no degrees of freedom. One alone is fine.
-    std::vector<float> a, b;
-    const bool spread = questions::redraw([&] {
-        a = machineSample(kit, mu, nA);
-        b = machineSample(kit, mu, nB);
-        return !(noSpread(a) && noSpread(b));
-    });
-    if (!spread)
-        spreadLast(b, 2);
-    q.File1 = twoMachineTable(a, b);
+    const auto [a, b] = twoMachines(kit, 5, Spread::inOne);
+    const int nA = int(a.size()), nB = int(b.size());
 
     const std::vector<double> wa(a.begin(), a.end()), wb(b.begin(), b.end());
     const double vA = Stats::variance(wa) / nA;
@@ -432,25 +454,10 @@ bool ht_2variances()
 {
     Question kit(kHypothesis, QStringLiteral("ht_2variances"));
     auto& q = kit.q;
-    const int nA = int(kit.draw(2, 25));
-    const int nB = int(kit.draw(2, 25));
-    const double mu = 50.0 + 200.0 * kit.uniformDouble();
-
     // A sample of equal values (two equal readings at the smallest size) has
     // no variance and no F.
-    std::vector<float> a, b;
-    const bool spread = questions::redraw([&] {
-        a = machineSample(kit, mu, nA);
-        b = machineSample(kit, mu, nB);
-        return !noSpread(a) && !noSpread(b);
-    });
-    if (!spread) {
-        if (noSpread(a))
-            spreadLast(a, 2);
-        if (noSpread(b))
-            spreadLast(b, 2);
-    }
-    q.File1 = twoMachineTable(a, b);
+    const auto [a, b] = twoMachines(kit, 2, Spread::inEach);
+    const int nA = int(a.size()), nB = int(b.size());
 
     // The candidate computes from the readings as shown, and with two or three
     // close readings F runs into the thousands: single-precision readings or

@@ -1,10 +1,10 @@
 #include "questions/Tolerance.h"
 
+#include "numeric/RootSearch.h"
 #include "numeric/Utility.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
-#include "questions/CurrentQuestion.h"
 #include "questions/GeneratorKit.h"
 #include "questions/Templates.h"
 
@@ -31,7 +31,8 @@ constexpr double kPi = 3.14159265358979;
 // Where the scan of the lognormal fit starts; its step is a tenth of it.
 constexpr double kScanStart = 0.0001;
 
-// A whole-number draw of the shared generator object, widened.
+// A whole-number draw, widened. It comes from the program's shared generator
+// object, never reseeded, not from the question's own.
 double IR(qint64 lo, qint64 hi) { return double(platform::systemRandom().InRange(lo, hi)); }
 
 struct Built {
@@ -170,20 +171,15 @@ Built circuit()
 
 bool ToleranceQuestion()
 {
-    CurrentQuestion& q = questions::current();
+    questions::Question kit(QStringLiteral("Tolerance"), QStringLiteral("Tolerance"));
     const float u = single(Rnd());
     const Built b = double(u) < 0.5 ? beam() : double(u) < 0.75 ? shaft() : circuit();
 
-    q.answerSt = CStr(b.limit);
-    q.AnswCorr1 = CStr(b.limit);
-    q.AnswCorr2 = CStr(b.deviation);
+    kit.q.AnswCorr1 = CStr(b.limit);
+    kit.q.AnswCorr2 = CStr(b.deviation);
     // A whole template: the builder stores it without the RTF wrapper.
-    q.question = b.question;
-    q.File1 = QStringLiteral("none");
-    q.File2 = QStringLiteral("none");
-    q.q_type = QStringLiteral("Tolerance");
-    q.Subcat = QStringLiteral("Tolerance");
-    return true;
+    kit.q.question = b.question;
+    return kit.finish(CStr(b.limit));
 }
 
 double USERFUNC(double s, double C, double m, double U)
@@ -213,70 +209,8 @@ double LognormalUpperBracket(double C, double m, double U, double start)
 
 double REALROOT(double x1, double x2, double tol, qint32 maxIter, double C, double m, double U)
 {
-    constexpr double EPS = 1e-10;
-    double a = x1, b = x2, c = 0, d = 0, e = 0;
-    double fa = USERFUNC(a, C, m, U);
-    double fb = USERFUNC(b, C, m, U);
-    double fc = fb;
-    const qint32 passes = std::min(maxIter, kMaxRootPasses);
-    for (qint32 iter = 1; iter <= passes; ++iter) {
-        if (fb * fc > 0) {
-            c = a;
-            fc = fa;
-            d = b - a;
-            e = d;
-        }
-        if (std::fabs(fc) < std::fabs(fb)) {
-            a = b;
-            b = c;
-            c = a;
-            fa = fb;
-            fb = fc;
-            fc = fa;
-        }
-        const double tol1 = 2.0 * EPS * std::fabs(b) + tol / 2.0;
-        const double xm = (c - b) / 2.0;
-        if (std::fabs(xm) <= tol1 || fb == 0)
-            return b;
-        if (std::fabs(e) >= tol1 && std::fabs(fa) > std::fabs(fb)) {
-            const double k = fb / fa;
-            double p = 0, q = 0;
-            if (a == c) {
-                p = 2.0 * xm * k;
-                q = 1.0 - k;
-            } else {
-                const double u = fa / fc;
-                const double v = fb / fc;
-                p = k * (2.0 * xm * u * (u - v) - (b - a) * (v - 1.0));
-                q = (u - 1.0) * (v - 1.0) * (k - 1.0);
-            }
-            if (p > 0)
-                q = -q;
-            p = std::fabs(p);
-            const double B1 = 3.0 * xm * q - std::fabs(tol1 * q);
-            const double B2 = std::fabs(e * q);
-            // The larger of the two bounds admits the interpolated step.
-            if (2.0 * p < std::max(B1, B2)) {
-                e = d;
-                d = p / q;
-            } else {
-                d = xm;
-                e = d;
-            }
-        } else {
-            d = xm;
-            e = d;
-        }
-        a = b;
-        fa = fb;
-        if (std::fabs(d) > tol1)
-            b += d;
-        else
-            b += xm >= 0 ? tol1 : -tol1;
-        fb = USERFUNC(b, C, m, U);
-        platform::desktop().yield();
-    }
-    return b;
+    return RootSearch::brent([&](double s) { return USERFUNC(s, C, m, U); }, x1, x2, tol,
+        std::min(maxIter, kMaxRootPasses), RootSearch::StepBound::Larger, [] { platform::desktop().yield(); });
 }
 
 } // namespace Tolerance

@@ -31,7 +31,8 @@ constexpr double kHoursPerYear = 5760.0;
 
 bool VSMquestion()
 {
-    CurrentQuestion& q = questions::current();
+    questions::Question kit(QStringLiteral("Lean"), QStringLiteral("Lean1"));
+    CurrentQuestion& q = kit.q;
     const float demand = roundDraw(8000, 10000);
     const float p1 = placesDraw(100, 100, 1);
     const float p2 = placesDraw(100, 100, 1);
@@ -62,16 +63,13 @@ bool VSMquestion()
         + par + QStringLiteral("C. How many inventory turns are there per year?") + par
         + QStringLiteral("D. What is the rolled throughput yield?") + QStringLiteral("\\par\\par ")
         + QStringLiteral("Please enter your responses in the fields to the right of this question.");
-    q.answerSt = QStringLiteral("AnswCorr1_4");
-    q.File1 = QStringLiteral("none");
-    q.File2 = QStringLiteral("none");
     q.AnswCorr1 = CStr(takt);
     q.AnswCorr2 = CStr(valueAdd);
     q.AnswCorr3 = CStr(turns);
     q.AnswCorr4 = CStr(rolled);
-    q.q_type = QStringLiteral("Lean");
-    q.Subcat = QStringLiteral("Lean1");
-    return false;
+    // The answers are in the four boxes.
+    kit.finish(QStringLiteral("AnswCorr1_4"));
+    return false; // no caller reads it
 }
 
 } // namespace VSM

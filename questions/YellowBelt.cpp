@@ -22,14 +22,13 @@ namespace {
 
 int roundDraw(double a, double b) { return int(std::round(a + b * Rnd())); }
 
-const QString kNone = QStringLiteral("none");
-
 } // namespace
 
 bool Yellow_SIGlevel()
 {
-    CurrentQuestion& q = questions::current();
-    q.q_type = QStringLiteral("YellowSIGlevel");
+    // Neither yellow-belt question writes the tag.
+    questions::Question kit(QStringLiteral("YellowSIGlevel"), questions::kept);
+    CurrentQuestion& q = kit.q;
     const double u = Rnd();
     const qint32 d = roundDraw(5, 10);
     const double units = d + std::round(50.0 + 50.0 * Rnd());
@@ -54,11 +53,7 @@ bool Yellow_SIGlevel()
     }
     // The DPO stays between 0.0087 and 0.077, where the inverse-normal
     // approximation is good to a few parts in ten million.
-    const double sigmaLevel = Utility::compute_normal(2, dpo) + 1.5;
-    q.answerSt = CStr(sigmaLevel);
-    q.File2 = kNone;
-    q.File1 = kNone;
-    return true;
+    return kit.finish(Utility::compute_normal(2, dpo) + 1.5);
 }
 
 SampleStatistics sampleStatistics(std::vector<qint32> s)
@@ -94,18 +89,17 @@ SampleStatistics sampleStatistics(std::vector<qint32> s)
 
 bool YellowBasic()
 {
-    CurrentQuestion& q = questions::current();
-    q.File2 = kNone;
-    q.q_type = QStringLiteral("YellowBasic");
+    questions::Question kit(QStringLiteral("YellowBasic"), questions::kept);
+    CurrentQuestion& q = kit.q;
     const qint32 n = int(std::round(10.0 * Rnd() + 10.0));
     const float mu = single(std::round(25.0 + 100.0 * Rnd()));
     const float sigma = single(RX_Round(2.0 * Rnd() + 2.0, 1));
 
-    platform::Random gen; // lives for this question only
+    // The normal draws come from the question's own generator, the rest from Rnd.
     std::vector<qint32> values;
     std::vector<double> shown;
     for (qint32 i = 0; i < n; ++i) {
-        values.push_back(qint32(std::round(gen.Gaussian() * double(sigma) + double(mu))));
+        values.push_back(qint32(std::round(kit.gen.Gaussian() * double(sigma) + double(mu))));
         shown.push_back(values.back());
     }
     q.File1 = DataList::oneColumn(QStringLiteral("Data"), shown);
@@ -129,8 +123,7 @@ bool YellowBasic()
         q.question = QStringLiteral("Given the data below, estimate mode of the sample.");
         answer = st.mode;
     }
-    q.answerSt = CStr(answer);
-    return true;
+    return kit.finish(answer);
 }
 
 } // namespace YellowBelt

@@ -230,54 +230,39 @@ void TestMeasurementAssurance::biasSampleWithoutSpread()
 
 void TestMeasurementAssurance::msa_Linearity_data()
 {
-    QTest::addColumn<Script>("script");
-    QTest::addColumn<QString>("file1");
+    harness::addScriptedColumns();
     QTest::addColumn<QString>("file2");
-    QTest::addColumn<QString>("answer");
 
     QTest::newRow("8 parts of 2 trials, steps of 8 and 12")
-        << linearityStudy(8, 2, 10, 500, alternatingSteps, variedErrors)
+        << linearityStudy(8, 2, 10, 500, alternatingSteps, variedErrors) << kLinearity
         << QStringLiteral("3!Part!Trial!Measurement!16!16!16!1!1!2!2!3!3!4!4!5!5!6!6!7!7!8!8!"
                           "1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!"
                           "14.78!14.17!26.16!26.55!43.34!43.73!54.72!55.11!72.89!72.28!84.27!83.66!101.45!101.84!"
                           "112.83!113.22!")
-        << QStringLiteral("2!Part!Reference Value!8!8!1!2!3!4!5!6!7!8!10!18!30!38!50!58!70!78!")
-        << QStringLiteral("0.4487112");
+        << QStringLiteral("0.4487112")
+        << QStringLiteral("2!Part!Reference Value!8!8!1!2!3!4!5!6!7!8!10!18!30!38!50!58!70!78!");
     QTest::newRow("slope factor 0.2 from k=1, no gauge error")
-        << linearityStudy(8, 2, 8, 1, alternatingSteps, noErrors)
+        << linearityStudy(8, 2, 8, 1, alternatingSteps, noErrors) << kLinearity
         << QStringLiteral("3!Part!Trial!Measurement!16!16!16!1!1!2!2!3!3!4!4!5!5!6!6!7!7!8!8!"
                           "1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!"
                           "9.6!9.6!19.2!19.2!33.6!33.6!43.2!43.2!57.6!57.6!67.2!67.2!81.6!81.6!91.2!91.2!")
-        << QStringLiteral("2!Part!Reference Value!8!8!1!2!3!4!5!6!7!8!8!16!28!36!48!56!68!76!")
-        << QStringLiteral("0.2");
+        << QStringLiteral("0.2")
+        << QStringLiteral("2!Part!Reference Value!8!8!1!2!3!4!5!6!7!8!8!16!28!36!48!56!68!76!");
     QTest::newRow("slope factor 0.7 from k=999, no gauge error")
-        << linearityStudy(8, 2, 12, 999, alternatingSteps, noErrors)
+        << linearityStudy(8, 2, 12, 999, alternatingSteps, noErrors) << kLinearity
         << QStringLiteral("3!Part!Trial!Measurement!16!16!16!1!1!2!2!3!3!4!4!5!5!6!6!7!7!8!8!"
                           "1!2!1!2!1!2!1!2!1!2!1!2!1!2!1!2!"
                           "20.4!20.4!34!34!54.4!54.4!68!68!88.4!88.4!102!102!122.4!122.4!136!136!")
-        << QStringLiteral("2!Part!Reference Value!8!8!1!2!3!4!5!6!7!8!12!20!32!40!52!60!72!80!")
-        << QStringLiteral("0.7");
+        << QStringLiteral("0.7")
+        << QStringLiteral("2!Part!Reference Value!8!8!1!2!3!4!5!6!7!8!12!20!32!40!52!60!72!80!");
 }
 
 void TestMeasurementAssurance::msa_Linearity()
 {
-    QFETCH(Script, script);
-    QFETCH(QString, file1);
     QFETCH(QString, file2);
-    QFETCH(QString, answer);
-
-    harness::setStaleFields();
-    QVERIFY(harness::runScripted(script, Measurement_Assurance::MSA_Linearity));
-    const CurrentQuestion& q = questions::current();
-    const CurrentQuestion stale = harness::staleFields();
-    QCOMPARE(q.question, kLinearity);
-    QCOMPARE(q.File1, file1);
-    QCOMPARE(q.File2, file2);
-    QCOMPARE(q.answerSt, answer);
-    QCOMPARE(q.q_type, kTag);
-    QCOMPARE(q.Subcat, QStringLiteral("MSA_Linearity"));
-    QCOMPARE(q.AnswCorr1, stale.AnswCorr1);
-    QCOMPARE(q.AnswCorr4, stale.AnswCorr4);
+    harness::checkScripted(Measurement_Assurance::MSA_Linearity, kTag, QStringLiteral("MSA_Linearity"), file2);
+    if (QTest::currentTestFailed())
+        return;
     // The regression ran in the shared variables and leaves them set.
     QCOMPARE(Utility::n, qint64(8));
     QCOMPARE(Utility::PROB, 0.05);

@@ -99,6 +99,9 @@ void TestProjectValue::realroot_data()
     QTest::addColumn<int>("evaluations");
     // -5000 + 3000/(1+x) + 3000/(1+x)^2 = 0 at x = 0.13066238...
     QTest::newRow("worked rate of return") << flows({-5000, 3000, 3000}) << 0.1306624 << 1e-5 << 8;
+    // Here the smaller of the two bounds refuses an interpolated step that the
+    // larger would take (nine evaluations then).
+    QTest::newRow("the smaller bound decides") << flows({-800, -100, 800, 700}) << 0.2441070 << 1e-5 << 8;
     // No sign change: the steps close in on the end with the smaller |f|.
     QTest::newRow("no sign change between 0 and 1") << flows({1000, 100, 100}) << 1.0 << 0.0 << -1;
     QTest::newRow("zero at the upper end answers it at once") << flows({-1, 1, 2}) << 1.0 << 0.0 << 2;

@@ -95,25 +95,9 @@ void addColumns()
 void checkRow()
 {
     QFETCH(Generator, generate);
-    QFETCH(Script, script);
-    QFETCH(QString, question);
-    QFETCH(QString, file1);
-    QFETCH(QString, answer);
     QFETCH(QString, subcat);
-
-    harness::setStaleFields();
-    QVERIFY(harness::runScripted(script, generate));
-    const CurrentQuestion& q = questions::current();
-    const CurrentQuestion stale = harness::staleFields();
-    QCOMPARE(q.question, question);
-    QCOMPARE(q.File1, file1);
-    QCOMPARE(q.answerSt, answer);
-    QCOMPARE(q.q_type, QStringLiteral("PM"));
-    QCOMPARE(q.Subcat, subcat);
-    // The builder sets File2; the four-box fields are not this question's.
-    QCOMPARE(q.File2, stale.File2);
-    QCOMPARE((QStringList{q.AnswCorr1, q.AnswCorr2, q.AnswCorr3, q.AnswCorr4}),
-        (QStringList{stale.AnswCorr1, stale.AnswCorr2, stale.AnswCorr3, stale.AnswCorr4}));
+    // The builder sets File2.
+    harness::checkScripted(generate, QStringLiteral("PM"), subcat, harness::staleFields().File2);
 }
 
 } // namespace

@@ -29,6 +29,7 @@ private slots:
     void withoutARootTheSearchEnds();
     void refinementOnARootAtTheStart();
     void refinementRunsItsPassesOut();
+    void refinementTakesTheLargerBound();
     void question_data();
     void question();
 
@@ -165,6 +166,16 @@ void TestTolerance::refinementRunsItsPassesOut()
     QCOMPARE(yieldsDuring(platform_, [&] { s = Tolerance::REALROOT(0.0001, 0.05, 0, 3, 1.33, 48, 55); }), 3);
     QVERIFY(s > 0.0001 && s < 0.05);
     QVERIFY(std::fabs(Tolerance::USERFUNC(s, 1.33, 48, 55)) < std::fabs(Tolerance::USERFUNC(0.05, 1.33, 48, 55)));
+}
+
+void TestTolerance::refinementTakesTheLargerBound()
+{
+    // From a wide bracket the larger of the two bounds admits interpolated
+    // steps that the smaller would refuse: nine passes (seven with the
+    // smaller).
+    double s = 0;
+    QCOMPARE(yieldsDuring(platform_, [&] { s = Tolerance::REALROOT(0.0001, 0.6, 0.00001, 5000, 1.33, 50, 200); }), 9);
+    QVERIFY2(std::fabs(s - closedFormRoot(1.33, 50, 200)) < 0.00001, qPrintable(QString::number(s, 'g', 12)));
 }
 
 namespace {

@@ -51,7 +51,7 @@ void addScriptedColumns()
     QTest::addColumn<QString>("answer");
 }
 
-void checkScripted(Generator generate, const QString& qType, const QString& subcat)
+void checkScripted(Generator generate, const QString& qType, const QString& subcat, const QString& file2)
 {
     QFETCH(Script, script);
     QFETCH(QString, question);
@@ -68,7 +68,7 @@ void checkScripted(Generator generate, const QString& qType, const QString& subc
     QCOMPARE(q.answerSt, answer);
     QCOMPARE(q.q_type, qType);
     QCOMPARE(q.Subcat, subcat);
-    QCOMPARE(q.File2, QStringLiteral("none"));
+    QCOMPARE(q.File2, file2);
     QCOMPARE(q.AnswCorr1, stale.AnswCorr1);
     QCOMPARE(q.AnswCorr2, stale.AnswCorr2);
     QCOMPARE(q.AnswCorr3, stale.AnswCorr3);

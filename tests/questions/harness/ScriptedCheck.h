@@ -31,7 +31,9 @@ bool runScripted(const Script& script, Generator generate);
 // Columns: script, question, file1, answer.
 void addScriptedColumns();
 // Fetches the columns, runs the generator and compares the question, File1,
-// the answer and the tags; File2 must read "none" and AnswCorr1-4 stay stale.
-void checkScripted(Generator generate, const QString& qType, const QString& subcat);
+// the answer, the tags and File2 ("none" unless told); AnswCorr1-4 must stay
+// stale.
+void checkScripted(
+    Generator generate, const QString& qType, const QString& subcat, const QString& file2 = QStringLiteral("none"));
 
 } // namespace harness
