@@ -349,6 +349,7 @@ void TestDataSheets::clearData()
     QCOMPARE(env.platform.dialogs.questions.size(), 1);
     const platform::DialogQuestion q = env.platform.dialogs.questions.first();
     QCOMPARE(q.message, kClearQuestion);
+    QCOMPARE(q.icon, platform::DialogIcon::Question);
     QCOMPARE(q.actionCaption, QStringLiteral("Yes"));
     QCOMPARE(q.cancelCaption, QStringLiteral("No"));
     QCOMPARE(w.lboxDOE1->rowCount(), screeningRows);

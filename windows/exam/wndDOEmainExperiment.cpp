@@ -254,6 +254,7 @@ void wndDOEmain::cmdCompute_Action()
 void wndDOEmain::cmdClear_Action()
 {
     platform::DialogQuestion q;
+    q.icon = platform::DialogIcon::Question;
     q.message = ExperimentSimulator::clearQuestion();
     q.actionCaption = QStringLiteral("Yes");
     q.cancelCaption = QStringLiteral("No");
