@@ -810,7 +810,7 @@ bool wndDOEmain::fixDisplay()
     g.QuestionWidth = QuestionWidth;
     g.QuestionHeight = QuestionHeight;
 
-    ::fixDisplay(g, Width(), Height(), QuestionType);
+    ::fixDisplay(g, Width(), Height(), QuestionType, App.Exam_Type);
 
     // Groups first: the fields inside move with their group.
     auto put = [this](QWidget* w, const QRect& r) { place(w, r.left(), r.top(), r.width(), r.height()); };
