@@ -53,6 +53,7 @@ namespace {
 bool askExit()
 {
     platform::DialogQuestion q;
+    q.icon = platform::DialogIcon::Caution;
     q.message = QStringLiteral("Do you want to exit the exam?");
     q.actionCaption = QStringLiteral("Exit Exam");
     q.cancelCaption = QStringLiteral("Cancel");

@@ -13,7 +13,11 @@ namespace platform {
 
 enum class DialogAnswer { Action, Cancel, Alternate };
 
+// The icons of the message dialogs: note, caution, stop and question.
+enum class DialogIcon { None, Note, Caution, Stop, Question };
+
 struct DialogQuestion {
+    DialogIcon icon = DialogIcon::None;
     QString message; // the bold first line
     QString explanation; // the smaller text below it
     QString actionCaption; // the default button
@@ -24,9 +28,9 @@ struct DialogQuestion {
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
-    // A modal message box with an OK button.
+    // A modal message box with an OK button and no title.
     virtual void message(const QString& text) = 0;
-    // A modal question; Escape and the close box answer Cancel.
+    // A modal question without a title; Escape and the close box answer Cancel.
     virtual DialogAnswer ask(const DialogQuestion& question) = 0;
 };
 

@@ -95,10 +95,13 @@ QString rtfEscape(const QString& text)
 
 QString toRtf(const Question& q)
 {
+    // The exam window shows every question at 16 points in a view 166 pixels
+    // high: on 18-point lines, with a small gap after the stem, a stem of two
+    // lines and four choices of one line each fit without scrolling.
     QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}"
-                                 "{\\colortbl;\\red0\\green0\\blue0;}\\pard\\plain\\f0\\fs24\\sa120 ");
+                                 "{\\colortbl;\\red0\\green0\\blue0;}\\pard\\plain\\f0\\fs24\\sl-360\\slmult0\\sa90 ");
     rtf += rtfEscape(q.stem);
-    rtf += QStringLiteral("\\par\\pard\\li567\\fi-567\\sa60 ");
+    rtf += QStringLiteral("\\par\\pard\\li567\\fi-567\\sl-360\\slmult0 ");
     static const char letters[] = "ABCD";
     for (int c = 0; c < 4; ++c) {
         rtf += QLatin1Char(letters[c]);

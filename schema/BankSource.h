@@ -33,7 +33,8 @@ struct Question {
 // any malformed record.
 bool parse(const QString& text, bool hasGBonly, std::vector<Question>* out, QString* error);
 
-// The question as a complete RTF document: the stem, then the four choices.
+// The question as a complete RTF document: the stem, then the four choices,
+// each a paragraph on exact 18-point lines.
 QString toRtf(const Question& q);
 
 // Escapes text for an RTF body: backslash and braces, non-ASCII as \uN?.

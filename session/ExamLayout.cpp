@@ -1,5 +1,7 @@
 #include "session/ExamLayout.h"
 
+#include "exam/ExamTypes.h"
+
 #include <cmath>
 
 void ExamLayout::setAnswerGroupLeft(int left)
@@ -20,15 +22,18 @@ void ExamLayout::setAnswerGroupTop(int top)
     tfAnswerD.translate(0, dy);
 }
 
-void fixDisplay(ExamLayout& g, int W, int H, const QString& questionType)
+bool fullHeightQuestionView(const QString& examType) { return ExamTypes::prefix(examType, QStringLiteral("KDH_SME")); }
+
+void fixDisplay(ExamLayout& g, int W, int H, const QString& questionType, const QString& examType)
 {
     auto is = [&](const char* type) { return questionType.compare(QLatin1String(type), Qt::CaseInsensitive) == 0; };
+    const bool fullHeight = fullHeightQuestionView(examType);
 
     g.repaint = false;
     // The data lists are parked until the question's row places them.
     g.lbFile.moveTop(H - 1);
     g.lbFile2.moveTop(0);
-    g.QuestionHeight = 166;
+    g.QuestionHeight = fullHeight ? H - 10 : 166;
     if (W < 500)
         return;
 
@@ -38,7 +43,7 @@ void fixDisplay(ExamLayout& g, int W, int H, const QString& questionType)
     g.gbCheckBox.moveLeft(C);
     g.lbFile.moveLeft(0);
 
-    const int T = int(g.QuestionHeight) + 10;
+    const int T = fullHeight ? g.gb_Navigate.top() + g.gb_Navigate.height() + 10 : int(g.QuestionHeight) + 10;
     g.setAnswerGroupTop(T);
     g.gbCheckBox.moveTop(T);
     g.gbDOE2.moveTop(T);

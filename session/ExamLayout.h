@@ -38,6 +38,11 @@ struct ExamLayout {
     void setAnswerGroupTop(int top);
 };
 
-// Lays the controls out for a content area of width W and height H and the
-// question type shown (compared without regard to case).
-void fixDisplay(ExamLayout& g, int W, int H, const QString& questionType);
+// The exam types whose question view takes the window's full height, below
+// which the band begins under the navigation group: the SME exams, whose
+// questions are all multiple-choice.
+bool fullHeightQuestionView(const QString& examType);
+
+// Lays the controls out for a content area of width W and height H, the
+// question type shown (compared without regard to case) and the exam type.
+void fixDisplay(ExamLayout& g, int W, int H, const QString& questionType, const QString& examType = {});

@@ -142,6 +142,7 @@ void TestQuitRequest::exitQuestionOffersOnlyExitOrCancel()
     QCOMPARE(env.platform.dialogs.questions.size(), 1);
     const platform::DialogQuestion q = env.platform.dialogs.questions[0];
     QCOMPARE(q.message, QStringLiteral("Do you want to exit the exam?"));
+    QCOMPARE(q.icon, platform::DialogIcon::Caution);
     QCOMPARE(q.actionCaption, QStringLiteral("Exit Exam"));
     QCOMPARE(q.cancelCaption, QStringLiteral("Cancel"));
     QVERIFY(q.alternateCaption.isEmpty());

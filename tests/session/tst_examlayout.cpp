@@ -34,7 +34,7 @@ QRect rectOf(const ExamLayout& g, const QString& name)
 
 // One layout run per step: "type", the visible flags after "+" (1 = lbFile,
 // 2 = lbFile2, c = gbCheckBox) and another window size after "@" (WxH).
-void run(ExamLayout& g, int W, int H, QString step)
+void run(ExamLayout& g, int W, int H, QString step, const QString& examType = {})
 {
     if (step.contains(QLatin1Char('@'))) {
         const QString size = step.section(QLatin1Char('@'), 1);
@@ -48,7 +48,12 @@ void run(ExamLayout& g, int W, int H, QString step)
     g.lbFile2Visible = flags.contains(QLatin1Char('2'));
     g.gbCheckBoxVisible = flags.contains(QLatin1Char('c'));
     g.gbAnswerVisible = true;
-    fixDisplay(g, W, H, type);
+    fixDisplay(g, W, H, type, examType);
+}
+
+QString describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height());
 }
 
 } // namespace
@@ -59,6 +64,8 @@ private slots:
     void layout_data();
     void layout();
     void initialGeometry();
+    void fullHeightForSME_data();
+    void fullHeightForSME();
 };
 
 void TestExamLayout::layout_data()
@@ -205,6 +212,63 @@ void TestExamLayout::initialGeometry()
     QCOMPARE(g.QuestionHeight, qint64(0));
     QCOMPARE(g.gbAnswer.width(), 148);
     QCOMPARE(g.lblBS.width(), 129);
+}
+
+void TestExamLayout::fullHeightForSME_data()
+{
+    QTest::addColumn<QString>("examType");
+    QTest::addColumn<int>("W");
+    QTest::addColumn<int>("H");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<qint64>("questionHeight");
+    QTest::addColumn<Rects>("rects");
+
+    // The band and the right-hand column stay where the Part puts them; only
+    // the question view (and the LDPMO list below it) follows the height.
+    QTest::newRow("KDH_SME3, Part 1 height")
+        << "KDH_SME3" << 1000 << 440 << QStringList{"VisualManagement"} << qint64(430)
+        << Rects{{"rtfTessel", {0, 0, 837, 430}}, {"gbAnswer", {843, 176, 148, 65}}, {"tfAnswerA", {858, 197, 120, 22}},
+               {"lbFile", {0, 439, 837, 221}}, {"lblBS", {709, 197, 129, 38}}};
+    QTest::newRow("KDH_SMEv, the wFMEA exam, taller window")
+        << "KDH_SMEv" << 1000 << 545 << QStringList{"wFMEA"} << qint64(535)
+        << Rects{{"rtfTessel", {0, 0, 837, 535}}, {"gbAnswer", {843, 176, 148, 65}}};
+    QTest::newRow("the exam type in any case")
+        << "kdh_sme8" << 1200 << 600 << QStringList{"VSM"} << qint64(590)
+        << Rects{{"rtfTessel", {0, 0, 1037, 590}}, {"gbAnswer", {1043, 176, 148, 65}}};
+    QTest::newRow("the Part's own KDH_SME")
+        << "KDH_SME" << 1000 << 440 << QStringList{"BS"} << qint64(430) << Rects{{"rtfTessel", {0, 0, 837, 430}}};
+    QTest::newRow("LDPMO below a full-height view")
+        << "KDH_SME4" << 1000 << 545 << QStringList{"LDPMO+1"} << qint64(535)
+        << Rects{{"lbFile", {0, 545, 837, 221}}, {"cmdCopyFile", {5, 776, 165, 25}}, {"iwVSM", {5, 176, 576, 364}},
+               {"gbAnswer", {843, 176, 148, 145}}};
+    QTest::newRow("check boxes at the band top")
+        << "KDH_SME5" << 1000 << 440 << QStringList{"Regression+1c"} << qint64(430)
+        << Rects{{"gbCheckBox", {843, 176, 148, 203}}, {"rtfTessel", {0, 0, 837, 430}}};
+    QTest::newRow("W 499: the height noted, nothing moved")
+        << "KDH_SME6" << 499 << 440 << QStringList{"Maintenance"} << qint64(430)
+        << Rects{{"rtfTessel", {0, 0, 826, 100}}, {"gbAnswer", {843, 174, 148, 145}}};
+    QTest::newRow("another KDH exam keeps 166")
+        << "KDHDMAIC" << 1000 << 440 << QStringList{"BS"} << qint64(166) << Rects{{"rtfTessel", {0, 0, 837, 166}}};
+    QTest::newRow("no exam type keeps 166") << "" << 1000 << 545 << QStringList{"VisualManagement"} << qint64(166)
+                                            << Rects{{"rtfTessel", {0, 0, 837, 166}}};
+}
+
+void TestExamLayout::fullHeightForSME()
+{
+    QFETCH(QString, examType);
+    QFETCH(int, W);
+    QFETCH(int, H);
+    QFETCH(QStringList, steps);
+    QFETCH(qint64, questionHeight);
+    QFETCH(Rects, rects);
+
+    ExamLayout g;
+    for (const QString& step : steps)
+        run(g, W, H, step, examType);
+    QCOMPARE(g.QuestionHeight, questionHeight);
+    for (auto it = rects.cbegin(); it != rects.cend(); ++it)
+        QVERIFY2(rectOf(g, it.key()) == it.value(),
+            qPrintable(it.key() + QStringLiteral(": ") + describe(rectOf(g, it.key()))));
 }
 
 QTEST_MAIN(TestExamLayout)

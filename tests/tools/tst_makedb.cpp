@@ -301,7 +301,7 @@ void TestMakeDb::shippedBank()
         ++letters[correct];
         const QString rtf = rs.text(QStringLiteral("question"));
         QVERIFY(rtf.startsWith(QLatin1String("{\\rtf")));
-        const QString stem = rtf.section(QStringLiteral("\\sa120 "), 1).section(QStringLiteral("\\par"), 0, 0);
+        const QString stem = rtf.section(QStringLiteral("\\sa90 "), 1).section(QStringLiteral("\\par"), 0, 0);
         QVERIFY2(!stems.contains(stem), qPrintable(stem));
         stems.insert(stem);
         if (gbOnly >= 0 && rs.text(QStringLiteral("GBonly")) == QLatin1String("y"))

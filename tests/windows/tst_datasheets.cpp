@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <cmath>
@@ -111,6 +114,27 @@ const double kWorkedResponse = 663.1475389;
 
 const QString kTable = QStringLiteral("2!X!Y!3!2!1.5!3!7!2!4.25!"); // Y shorter than X
 
+// The cells a list shows cut short ("..."), or wrapped onto a second line:
+// the view draws a cell's text inside a margin on either side.
+QStringList cutCells(const QTableWidget* list)
+{
+    QStringList cut;
+    const int margins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const QFontMetrics fm(list->font());
+    for (int r = 0; r < list->rowCount(); ++r)
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const QString text = list->item(r, c) ? list->item(r, c)->text() : QString();
+            if (fm.horizontalAdvance(text) + margins > list->columnWidth(c))
+                cut << QStringLiteral("%1 (%2 px in %3)")
+                           .arg(text)
+                           .arg(fm.horizontalAdvance(text))
+                           .arg(list->columnWidth(c));
+        }
+    if (list->wordWrap())
+        cut << QStringLiteral("cells wrap onto a second line");
+    return cut;
+}
+
 } // namespace
 
 class TestDataSheets : public QObject {
@@ -128,6 +152,9 @@ private slots:
     void clearData_data();
     void clearData();
     void deleteThisRow();
+    void cellsShowWhole_data();
+    void cellsShowWhole();
+    void wideSheetScrolls();
 
     void menus_data();
     void menus();
@@ -349,6 +376,7 @@ void TestDataSheets::clearData()
     QCOMPARE(env.platform.dialogs.questions.size(), 1);
     const platform::DialogQuestion q = env.platform.dialogs.questions.first();
     QCOMPARE(q.message, kClearQuestion);
+    QCOMPARE(q.icon, platform::DialogIcon::Question);
     QCOMPARE(q.actionCaption, QStringLiteral("Yes"));
     QCOMPARE(q.cancelCaption, QStringLiteral("No"));
     QCOMPARE(w.lboxDOE1->rowCount(), screeningRows);
@@ -356,6 +384,69 @@ void TestDataSheets::clearData()
     // The other sheet's rows show again with its question.
     showExperiment(w, type == QLatin1String("DOE1") ? "DOE2" : "DOE1");
     QCOMPARE(w.sheetInUse()->rowCount(), type == QLatin1String("DOE1") ? twoFactorRows : screeningRows);
+}
+
+void TestDataSheets::cellsShowWhole_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("settings");
+    QTest::newRow("two-factor runs, a four-digit response")
+        << "DOE2" << QStringList{"-49.5", "7.382004", "2", "-48.25", "4", "5", "6"};
+    QTest::newRow("screening runs, long settings")
+        << "DOE1" << QStringList{"7.382004", "-12.5", "1.0625", "50", "0", "-49.75", "2"};
+    QTest::newRow("data list") << "list" << QStringList{};
+}
+
+// Each number shows whole on one line, in the experiment sheets as in the
+// data lists, without the candidate widening a column.
+void TestDataSheets::cellsShowWhole()
+{
+    QFETCH(QString, kind);
+    QFETCH(QStringList, settings);
+    Env env;
+    wndDOEmain w;
+    w.show();
+    QTableWidget* list = w.lbFile;
+    if (kind == QLatin1String("list")) {
+        w.parseDataFile1(QStringLiteral("2!Response time!X!3!3!1306.25!-123.4567!7.382004!1!2!3!"), list);
+    } else {
+        showExperiment(w, kind);
+        list = w.sheetInUse();
+        type(w, settings);
+        for (int run = 0; run < 2; ++run) {
+            if (kind == QLatin1String("DOE2"))
+                noise7(env.platform);
+            else
+                env.platform.script() << rnd(0.3728, "u");
+            w.cmdCompute->click();
+            // A narrower run keeps the widths the first one needed.
+            settings.replaceInStrings(QRegularExpression(QStringLiteral("\\..*")), QString());
+            type(w, settings);
+        }
+        QCOMPARE(list->rowCount(), 2);
+    }
+    QCoreApplication::processEvents();
+    const QStringList cut = cutCells(list);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    QVERIFY(!list->horizontalScrollBar()->isVisible() || kind == QLatin1String("list"));
+}
+
+// Columns wider together than the sheet give it a horizontal scroll bar.
+void TestDataSheets::wideSheetScrolls()
+{
+    Env env;
+    wndDOEmain w;
+    w.show();
+    showExperiment(w, "DOE2");
+    QCoreApplication::processEvents();
+    QVERIFY(!w.lboxOutPut->horizontalScrollBar()->isVisible());
+    type(w, QStringList(7, QStringLiteral("-49.99999999999")));
+    noise7(env.platform);
+    w.cmdCompute->click();
+    QCoreApplication::processEvents();
+    QVERIFY(cutCells(w.lboxOutPut).isEmpty());
+    QVERIFY(w.lboxOutPut->horizontalHeader()->length() > w.lboxOutPut->viewport()->width());
+    QVERIFY(w.lboxOutPut->horizontalScrollBar()->isVisible());
 }
 
 void TestDataSheets::deleteThisRow()

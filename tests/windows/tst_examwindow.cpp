@@ -220,6 +220,7 @@ private slots:
     void displayTwiceIsTheSame();
     void questionText();
     void layoutOnTheWindow();
+    void smeExamsShowTheQuestionFullHeight();
     void resizeLaysOutOnly();
 
     void dataTableReader_data();
@@ -747,6 +748,29 @@ void TestExamWindow::layoutOnTheWindow()
     showRow(w, {"Robust", {}, {}, {}}, {});
     QCOMPARE(w.windowRect(w.rtfTessel), QRect(0, 0, 837, 535));
     QCOMPARE(w.windowRect(w.tfAnswerB), QRect(933, 228, 40, 22));
+}
+
+void TestExamWindow::smeExamsShowTheQuestionFullHeight()
+{
+    Env env;
+    App.Exam_Type = QStringLiteral("KDH_SME3");
+    wndDOEmain w;
+    w.show();
+    const QString question = QStringLiteral("{\\rtf1\\ansi\\f0\\fs24 Which board shows the state of the line at a "
+                                            "glance to anyone who walks past it?\\par A.\\tab One\\par B.\\tab "
+                                            "Two\\par C.\\tab Three\\par D.\\tab Four\\par}");
+    showRow(w, {"VisualManagement", {}, QStringLiteral("none"), {}, question}, {});
+    QCOMPARE(w.windowRect(w.rtfTessel), QRect(0, 0, 837, 430));
+    QCOMPARE(w.windowRect(w.gbAnswer), QRect(843, 176, 148, 65));
+    QCOMPARE(w.QuestionHeight, qint64(430));
+    QCOMPARE(seen(w), (QStringList{"gbAnswer", "tfAnswerA"}));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.VScrollbar->maximum(), 0);
+
+    // The same question in another exam keeps the 166-pixel view.
+    App.Exam_Type = QStringLiteral("KDHDMAIC");
+    showRow(w, {"BS", {}, QStringLiteral("none"), {}, question}, {});
+    QCOMPARE(w.windowRect(w.rtfTessel), QRect(0, 0, 837, 166));
 }
 
 void TestExamWindow::resizeLaysOutOnly()

@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 
 using namespace apptest;
 
@@ -123,7 +125,15 @@ void TestShellWindows::locationDialogAsLaidOut()
 {
     wndDBlocation d;
     QCOMPARE(d.windowTitle(), QStringLiteral("Database Locatiob"));
-    QCOMPARE(d.size(), QSize(430, 182));
+    // 430 x 182, taller by what the message needs beyond its 61 points.
+    QCOMPARE(d.Label1->geometry().topLeft(), QPoint(20, 20));
+    QCOMPARE(d.Label1->width(), 383);
+    const int grow = d.Label1->height() - 61;
+    QVERIFY(grow >= 0);
+    QCOMPARE(d.size(), QSize(430, 182 + grow));
+    QCOMPARE(d.RB[0]->geometry(), QRect(20, 93 + grow, 383, 20));
+    QCOMPARE(d.RB[1]->geometry(), QRect(20, 115 + grow, 383, 20));
+    QCOMPARE(d.PushButton1->geometry(), QRect(20, 145 + grow, 132, 25));
     QVERIFY(d.isModal());
     QCOMPARE(d.RB[0]->text(), QStringLiteral("Desktop"));
     QCOMPARE(d.RB[1]->text(), QStringLiteral("Documents"));
@@ -133,7 +143,13 @@ void TestShellWindows::locationDialogAsLaidOut()
     QVERIFY(!d.RB[0]->isChecked()); // one group
     QCOMPARE(d.PushButton1->text(), QStringLiteral("Continue"));
     QVERIFY(!d.PushButton1->isDefault());
-    QVERIFY(d.Label1->text().startsWith(QLatin1String("The database cannot be written to in the default location.")));
+    QCOMPARE(d.Label1->text(),
+        QStringLiteral("The database cannot be written to in the default location. Please choose another location to "
+                       "store your exam answers and results."));
+    QCOMPARE(d.Label1->font().pointSize(), 14);
+    // The whole message shows, above the choices.
+    QVERIFY2(d.Label1->height() >= d.Label1->heightForWidth(383), qPrintable(QString::number(d.Label1->height())));
+    QVERIFY(d.Label1->geometry().bottom() < d.RB[0]->y());
 }
 
 void TestShellWindows::locationDialogContinue_data()
@@ -222,14 +238,25 @@ void TestShellWindows::noticeWindow()
     Env env;
     wndKDHdisclaimer w;
     QCOMPARE(w.windowTitle(), QStringLiteral("Disclaimer"));
-    QCOMPARE(w.size(), QSize(600, 400));
-    QCOMPARE(w.TextArea1->geometry(), QRect(0, 0, 600, 400));
+    // 400 high, and at least 600 wide: as wide as the notice's longest line.
+    QCOMPARE(w.height(), 400);
+    QVERIFY(w.width() >= 600);
+    QCOMPARE(w.TextArea1->geometry(), w.rect());
     QVERIFY(!w.TextArea1->isReadOnly());
     QCOMPARE(w.TextArea1->lineWrapMode(), QTextEdit::WidgetWidth);
     QCOMPARE(w.TextArea1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QString expected = wndKDHdisclaimer::noticeText();
     expected.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QCOMPARE(w.TextArea1->toPlainText(), expected);
+
+    // Every line of the notice shows whole, as the text breaks it.
+    w.show();
+    QCoreApplication::processEvents();
+    QStringList broken;
+    for (QTextBlock b = w.TextArea1->document()->begin(); b.isValid(); b = b.next())
+        if (b.layout()->lineCount() > 1)
+            broken << b.text();
+    QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QLatin1Char('\n'))));
 }
 
 // ---- start and exam windows ------------------------------------------------------------------

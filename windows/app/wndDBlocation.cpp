@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
+
 wndDBlocation::wndDBlocation(QWidget* parent)
     : QDialog(parent)
 {
@@ -15,7 +17,6 @@ wndDBlocation::wndDBlocation(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(430, 182);
     setWindowTitle(QStringLiteral("Database Locatiob"));
 
     Label1 = new QLabel(QStringLiteral("The database cannot be written to in the default location. Please choose "
@@ -28,20 +29,26 @@ wndDBlocation::wndDBlocation(QWidget* parent)
     QFont f = Label1->font();
     f.setPointSize(14);
     Label1->setFont(f);
+    // The label takes the height its text needs at its width, where the
+    // layout's 61 points cut the message off; what lies below it moves down
+    // and the window grows by as much.
+    const int grow = std::max(0, Label1->heightForWidth(Label1->width()) - Label1->height());
+    Label1->resize(Label1->width(), Label1->height() + grow);
+    setFixedSize(430, 182 + grow);
 
     auto* group = new QButtonGroup(this);
     const char* captions[] = {"Desktop", "Documents"};
     for (int i = 0; i < 2; ++i) {
         RB[i] = new QRadioButton(QString::fromLatin1(captions[i]), this);
         RB[i]->setObjectName(QStringLiteral("RB%1").arg(i));
-        RB[i]->setGeometry(20, 93 + 22 * i, 383, 20);
+        RB[i]->setGeometry(20, 93 + grow + 22 * i, 383, 20);
         group->addButton(RB[i], i);
     }
     RB[0]->setChecked(true);
 
     PushButton1 = new QPushButton(QStringLiteral("Continue"), this);
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(20, 145, 132, 25);
+    PushButton1->setGeometry(20, 145 + grow, 132, 25);
     PushButton1->setAutoDefault(false);
     PushButton1->setDefault(false);
     connect(PushButton1, &QPushButton::clicked, this, &wndDBlocation::PushButton1_Action);

@@ -1,10 +1,17 @@
 #include "windows/app/wndKDHdisclaimer.h"
 
 #include "platform/Settings.h"
+#include "windows/start/StartFonts.h"
 
 #include <QPointer>
 #include <QStringList>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 QString wndKDHdisclaimer::noticeText()
 {
@@ -88,12 +95,11 @@ wndKDHdisclaimer::wndKDHdisclaimer(QWidget* parent)
     setObjectName(QStringLiteral("wndKDHdisclaimer"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(600, 400);
     setWindowTitle(QStringLiteral("Disclaimer"));
 
     TextArea1 = new QTextEdit(this);
     TextArea1->setObjectName(QStringLiteral("TextArea1"));
-    TextArea1->setGeometry(0, 0, 600, 400);
+    TextArea1->setFont(StartFonts::smallFont());
     TextArea1->setReadOnly(false);
     TextArea1->setAcceptRichText(true);
     TextArea1->setTabChangesFocus(true);
@@ -107,6 +113,16 @@ wndKDHdisclaimer::wndKDHdisclaimer(QWidget* parent)
     QString shown = noticeText();
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     TextArea1->setPlainText(shown);
+
+    // The notice breaks its own lines: the window is wide enough for the
+    // longest of them, so that wrapping never breaks one a second time.
+    const std::unique_ptr<QTextDocument> unwrapped(TextArea1->document()->clone());
+    unwrapped->setTextWidth(-1);
+    const int lines = int(std::ceil(unwrapped->size().width()));
+    const int chrome
+        = 2 * TextArea1->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, TextArea1);
+    setFixedSize(std::max(600, lines + chrome), 400);
+    TextArea1->setGeometry(0, 0, width(), 400);
 }
 
 wndKDHdisclaimer* wndKDHdisclaimer::instance()

@@ -22,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
@@ -64,19 +63,6 @@ void setHeadings(QTableWidget* list, const QStringList& headings)
         list->setHorizontalHeaderItem(c, new QTableWidgetItem(headings[c]));
 }
 
-// Columns whose widths are not set share the list's width equally.
-void shareColumnWidths(QTableWidget* list)
-{
-    const int columns = list->columnCount();
-    if (columns <= 0)
-        return;
-    const int scrollBar
-        = list->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : list->verticalScrollBar()->sizeHint().width();
-    const int width = list->width() - 2 * list->frameWidth() - scrollBar;
-    for (int c = 0; c < columns; ++c)
-        list->setColumnWidth(c, std::max(width / columns, 30));
-}
-
 // Settings shared by the two experiment data sheets and the two data lists.
 void setUpList(QTableWidget* list, bool dataSheet)
 {
@@ -86,12 +72,14 @@ void setUpList(QTableWidget* list, bool dataSheet)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // One line per row: the columns take the width of their contents.
+    list->setWordWrap(false);
     if (dataSheet) {
         setHeadings(list,
             {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
                 QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("Y")});
         list->setGridStyle(Qt::SolidLine);
-        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setFocusPolicy(Qt::ClickFocus); // not reached with Tab
     } else {
@@ -379,10 +367,8 @@ void wndDOEmain::CreateControls()
     rtfTessel->MouseDown = [this](FTEditField* f, int x, int y) { return rtfTessel_MouseDown(f, x, y); };
     rtfTessel->MouseUp = [this](FTEditField* f, int x, int y) { rtfTessel_MouseUp(f, x, y); };
 
-    for (QTableWidget* list : {lboxOutPut, lboxDOE1, lbFile2, lbFile}) {
-        list->installEventFilter(this);
-        shareColumnWidths(list);
-    }
+    for (QTableWidget* list : {lboxOutPut, lboxDOE1, lbFile2, lbFile})
+        list->resizeColumnsToContents();
 
     connect(btnNext, &QPushButton::clicked, this, &wndDOEmain::btnNext_Action);
     connect(btnPrevious, &QPushButton::clicked, this, &wndDOEmain::btnPrevious_Action);
@@ -447,12 +433,8 @@ void wndDOEmain::Event_ScaleFactorChanged() { fixDisplay(); }
 
 bool wndDOEmain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize) {
-        if (watched == content_)
-            Event_Resized();
-        else if (auto* list = qobject_cast<QTableWidget*>(watched))
-            shareColumnWidths(list);
-    }
+    if (event->type() == QEvent::Resize && watched == content_)
+        Event_Resized();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -707,13 +689,13 @@ bool wndDOEmain::parseDataFile1(const QString& text, QTableWidget* list)
     for (const DataList::Column& c : table)
         headings << c.heading;
     setHeadings(list, headings);
-    shareColumnWidths(list);
     list->setRowCount(DataList::rowCount(table));
     for (int col = 0; col < table.size(); ++col) {
         const QStringList& values = table[col].values;
         for (int row = 0; row < values.size(); ++row)
             list->setItem(row, col, new QTableWidgetItem(values[row]));
     }
+    list->resizeColumnsToContents();
     list->show();
     return false;
 }
@@ -768,7 +750,7 @@ bool wndDOEmain::fixDisplay()
     g.QuestionWidth = QuestionWidth;
     g.QuestionHeight = QuestionHeight;
 
-    ::fixDisplay(g, Width(), Height(), QuestionType);
+    ::fixDisplay(g, Width(), Height(), QuestionType, App.Exam_Type);
 
     // Groups first: the fields inside move with their group.
     auto put = [this](QWidget* w, const QRect& r) { place(w, r.left(), r.top(), r.width(), r.height()); };

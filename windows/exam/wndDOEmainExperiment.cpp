@@ -103,6 +103,18 @@ void setResponse(QTableWidget* sheet, int row, const QString& text)
     sheet->setItem(row, sheet->columnCount() - 1, new QTableWidgetItem(text));
 }
 
+// A column widens to a new run's cell that it would cut; a width the
+// candidate gave it stays otherwise.
+void widenToRow(QTableWidget* sheet, int row)
+{
+    const int grid = sheet->showGrid() ? 1 : 0;
+    for (int c = 0; c < sheet->columnCount(); ++c) {
+        const int needed = sheet->sizeHintForIndex(sheet->model()->index(row, c)).width() + grid;
+        if (sheet->columnWidth(c) < needed)
+            sheet->setColumnWidth(c, needed);
+    }
+}
+
 } // namespace
 
 // ---- wiring ----------------------------------------------------------------------
@@ -210,6 +222,7 @@ bool wndDOEmain::computeResponse(const QString& mode)
         // The noise goes into the sheet only; the answer is the response without it.
         const double noise = App.RandomNormal(5.0, 2.0);
         setResponse(lboxOutPut, row, twoFactorResponseText(DOE2_response + noise));
+        widenToRow(lboxOutPut, row);
     }
     return true;
 }
@@ -228,6 +241,7 @@ void wndDOEmain::screeningRun()
     }
     const int row = appendRun(lboxDOE1, typed);
     setResponse(lboxDOE1, row, screeningResponseText(y));
+    widenToRow(lboxDOE1, row);
 }
 
 void wndDOEmain::cmdCompute_Action()
@@ -243,6 +257,7 @@ void wndDOEmain::cmdCompute_Action()
 void wndDOEmain::cmdClear_Action()
 {
     platform::DialogQuestion q;
+    q.icon = platform::DialogIcon::Question;
     q.message = ExperimentSimulator::clearQuestion();
     q.actionCaption = QStringLiteral("Yes");
     q.cancelCaption = QStringLiteral("No");
