@@ -3,10 +3,10 @@
 // window's opening width its stem and all four choices must be visible
 // without scrolling.
 
-#include "../app/AppTestSupport.h"
-#include "app/ExamSchema.h"
 #include "platform/widgets/FTEditField.h"
-#include "tools/makedb/BankSource.h"
+#include "schema/BankSource.h"
+#include "schema/ExamSchema.h"
+#include "tests/app/AppTestSupport.h"
 #include "windows/exam/wndDOEmain.h"
 
 #include <QApplication>
