@@ -1,7 +1,7 @@
-// The exam window's experiment simulator and data-list tools: the runs of the
-// two experiments, the checks of their settings, "Clear Data", the lists'
+// The exam window's four lists: the experiment sheets with their runs, the
+// checks of their settings and "Clear Data", the data lists, every list's
 // presses and context menus, and copying a list to the clipboard. The
-// decisions live in ExperimentSimulator and ListCopy.
+// decisions live in session/ExperimentSimulator and session/ListCopy.
 #include "app/App.h"
 #include "platform/Platform.h"
 #include "questions/DOE.h"
