@@ -235,6 +235,8 @@ private slots:
     void partEnds();
 
     void timerOnTheWindow();
+    void clockSetBackAddsNoTime();
+    void continuedPartOpensWithTheTimeLeft();
     void closingStopsTheTimerAtOnce();
 };
 
@@ -1053,6 +1055,39 @@ void TestExamWindow::timerOnTheWindow()
         QStringLiteral("Your computer's time has been altered, so your exam is being terminated."));
     QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
     QCOMPARE(w.lblTime->text(), QStringLiteral("0:04:59"));
+}
+
+// Setting the computer's clock back by less than the check's two minutes,
+// again and again, adds no time; only the time used shows.
+void TestExamWindow::clockSetBackAddsNoTime()
+{
+    Env env;
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    wndDOEmain w;
+    w.ktTimer_Action();
+    QCOMPARE(w.lblTime->text(), QStringLiteral("4:00:00"));
+    for (int k = 0; k < 5; ++k) {
+        env.platform.clock.advance(10);
+        env.platform.clock.setBack(100);
+        w.ktTimer_Action();
+    }
+    QCOMPARE(w.lblTime->text(), QStringLiteral("3:59:10"));
+    QVERIFY(!App.Cheated);
+    QVERIFY(env.platform.dialogs.shown.isEmpty());
+}
+
+// A part continued in a later run opens with the time used before gone.
+void TestExamWindow::continuedPartOpensWithTheTimeLeft()
+{
+    Env env;
+    App.Exam_Type = QStringLiteral("KDHDMAIC");
+    examWindowState().usedBefore = 3725;
+    wndDOEmain w;
+    w.ktTimer_Action();
+    QCOMPARE(w.lblTime->text(), QStringLiteral("1:57:55"));
+    env.platform.clock.advance(55);
+    w.ktTimer_Action();
+    QCOMPARE(w.lblTime->text(), QStringLiteral("1:57:00"));
 }
 
 void TestExamWindow::closingStopsTheTimerAtOnce()
