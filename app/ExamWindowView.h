@@ -26,7 +26,7 @@ public:
     // Closed by the program, not through its close box.
     virtual void closeExamWindow() = 0;
     // The answer on screen, recorded before the part is marked; nothing when
-    // no question is shown.
+    // no question is shown. Answers still waiting to be stored are written.
     virtual void recordShownAnswer() = 0;
 };
 

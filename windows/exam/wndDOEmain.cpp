@@ -543,8 +543,12 @@ void wndDOEmain::btnStop_Action()
 
 void wndDOEmain::recordShownAnswer()
 {
-    if (!exitingByButton_ && questionOnScreen())
+    if (!exitingByButton_ && questionOnScreen()) {
         recordAnswer();
+        return;
+    }
+    // Answers the database refused earlier are stored before the marking.
+    AnswerRecording::writePending();
 }
 
 // ---- the exam timer --------------------------------------------------------------
