@@ -72,7 +72,7 @@ bool begin(int part)
         bool stamped = App.updateStartTime(
             part == 1 ? QStringLiteral("Time1") : QStringLiteral("Time2"), QStringLiteral("start"));
         if (!App.db_Q || !ExamProgress::recordBegun(*App.db_Q, part, now, App.Exam_Type)) {
-            if (stamped)
+            if (stamped && App.db_Q)
                 platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
             stamped = false;
         }
