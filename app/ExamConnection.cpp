@@ -12,11 +12,17 @@ namespace ExamConnection {
 
 namespace {
 QString chosenCopy;
-}
+bool lockedOut = false;
+} // namespace
 
 void useChosenCopy(const QString& path) { chosenCopy = path; }
 bool hasChosenCopy() { return !chosenCopy.isEmpty(); }
-void forgetChosenCopy() { chosenCopy.clear(); }
+void forgetChosenCopy()
+{
+    chosenCopy.clear();
+    lockedOut = false;
+}
+bool inUse() { return lockedOut; }
 namespace {
 const platform::ResetRegistration registration(&forgetChosenCopy);
 }
@@ -40,15 +46,23 @@ bool Connect_To_DB()
 bool Connect_To_DB2()
 {
     App.db_Q = std::make_shared<platform::Database>();
+    lockedOut = false;
     if (!QFileInfo::exists(App.cnnStr)) {
         platform::MsgBox(kNotFoundMessage);
         platform::desktop().requestQuit(0);
     } else if (!App.db_Q->open(App.cnnStr, platform::settings().databaseKey) || !App.db_Q->quickCheck()) {
         // A damaged page passes the probe and would show only when its table
         // is read mid-exam; the quick check reads them all now.
+        const bool busy = App.db_Q->busy();
         App.db_Q->close();
-        platform::MsgBox(kNotOpenedMessage);
-        platform::desktop().requestQuit(0);
+        if (busy) {
+            // A healthy file another program holds: nothing is wrong with it.
+            lockedOut = true;
+            platform::MsgBox(kInUseMessage);
+        } else {
+            platform::MsgBox(kNotOpenedMessage);
+            platform::desktop().requestQuit(0);
+        }
     } else {
         // Keeps a recording to one disk sync. Where the log cannot be made
         // (a read-only folder) the connection goes on as it is, and the

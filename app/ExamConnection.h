@@ -10,13 +10,18 @@ inline const QString kNotFoundMessage
     = QStringLiteral("There was an error locating the Exam configuration file. Please contact VLQ.");
 inline const QString kNotOpenedMessage
     = QStringLiteral("There was an error with the Exam configuration file. Please contact VLQ.");
+inline const QString kInUseMessage
+    = QStringLiteral("The exam file is in use by another program. Please close that program, then try again.");
 
 // Points App.cnnStr at the database file and App.ktDirectory at the folder
 // where results are written, then connects. Always true; a failure shows its
-// message and requests the quit.
+// message and requests the quit, except a file another program holds locked
+// past the busy timeout: that is said, and the candidate can try again.
 bool Connect_To_DB();
 // A new connection in App.db_Q, opened on App.cnnStr with the key.
 bool Connect_To_DB2();
+// The last connection did not open because another program held the file.
+bool inUse();
 
 // The database-location dialog's choice: every later connection of the run
 // opens this copy, and results are written beside it.

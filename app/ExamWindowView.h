@@ -9,6 +9,9 @@
 // its RecNoMax and sets it to 0 when it is created.
 struct ExamWindowState {
     qint16 RecNoMax = 0;
+    // Seconds of the part's time used in earlier runs of the program: set
+    // when a part is continued, read as the window opens its clock.
+    qint64 usedBefore = 0;
 };
 ExamWindowState& examWindowState();
 
@@ -23,7 +26,7 @@ public:
     // Closed by the program, not through its close box.
     virtual void closeExamWindow() = 0;
     // The answer on screen, recorded before the part is marked; nothing when
-    // no question is shown.
+    // no question is shown. Answers still waiting to be stored are written.
     virtual void recordShownAnswer() = 0;
 };
 

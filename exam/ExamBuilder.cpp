@@ -1,6 +1,7 @@
 #include "exam/ExamBuilder.h"
 
 #include "app/App.h"
+#include "app/ExamProgress.h"
 #include "app/Shell.h"
 #include "platform/Database.h"
 #include "platform/ModuleState.h"
@@ -454,6 +455,9 @@ bool newCodeEntered()
         for (const char* table : {"time1", "time2", "part1", "part2"})
             if (!failed && !db.execute(QStringLiteral("delete from ") + QLatin1String(table)))
                 dbError(db.lastError());
+        // The exam the database now holds, so a later code can be tied to it.
+        if (!failed && !ExamProgress::recordBuilt(db, App.Exam_Type))
+            dbError(db.lastError());
     } else {
         fail();
     }

@@ -247,15 +247,24 @@ bool Database::fail(const QString& message)
 
 bool Database::failFromDb()
 {
+    errorCode_ = db_ ? sqlite3_errcode(db_) : 0;
     return fail(db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database is not open"));
 }
+
+void Database::clearError()
+{
+    error_.clear();
+    errorCode_ = 0;
+}
+
+bool Database::busy() const { return errorCode_ == SQLITE_BUSY || errorCode_ == SQLITE_LOCKED; }
 
 bool Database::open(const QString& path, const QByteArray& key, Mode mode) { return open(path, key, mode, false); }
 
 bool Database::open(const QString& path, const QByteArray& key, Mode mode, bool alone)
 {
     close();
-    error_.clear();
+    clearError();
     const QFileInfo info(path);
     if (mode == Mode::ExistingOnly) {
         if (!info.exists())
@@ -299,15 +308,18 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, bool 
     RecordSet probe;
     if (!select(QStringLiteral("SELECT count(*) FROM sqlite_master"), &probe)) {
         const QString msg = error_;
+        const int code = errorCode_;
         close();
-        return fail(msg);
+        fail(msg);
+        errorCode_ = code;
+        return false;
     }
     return true;
 }
 
 bool Database::setBusyTimeout(int milliseconds)
 {
-    error_.clear();
+    clearError();
     if (!db_)
         return failFromDb();
     return sqlite3_busy_timeout(db_, std::max(0, milliseconds)) == SQLITE_OK ? true : failFromDb();
@@ -375,13 +387,14 @@ bool Database::execute(const QString& sql, const SqlParams& params) { return run
 
 bool Database::executeScript(const QString& sql)
 {
-    error_.clear();
+    clearError();
     if (!db_)
         return failFromDb();
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_free(err);
+        errorCode_ = sqlite3_errcode(db_);
         return fail(msg);
     }
     return true;
@@ -395,7 +408,7 @@ bool Database::select(const QString& sql, RecordSet* out, const SqlParams& param
 
 bool Database::run(const QString& sql, const SqlParams& params, RecordSet* out)
 {
-    error_.clear();
+    clearError();
     if (!db_)
         return failFromDb();
     Statement st(db_, sql);
@@ -441,7 +454,7 @@ bool Database::isIdentifier(const QString& name)
 
 bool Database::insert(const QString& table, const SqlRow& values)
 {
-    error_.clear();
+    clearError();
     if (!isIdentifier(table))
         return fail(QStringLiteral("invalid table name"));
     if (values.empty())
@@ -499,8 +512,10 @@ void Transaction::rollback()
     if (db_.inTransaction()) {
         // The failure that led here is what the caller reports, not the rollback's outcome.
         const QString keep = db_.lastError();
+        const int keepCode = db_.errorCode_;
         db_.rollback();
         db_.error_ = keep;
+        db_.errorCode_ = keepCode;
     }
 }
 

@@ -123,6 +123,9 @@ public:
     // The database's message for the last failure ("" after a success).
     QString lastError() const { return error_; }
     bool failed() const { return !error_.isEmpty(); }
+    // The last failure was a lock another connection held past the busy
+    // timeout: the file is in use, not damaged.
+    bool busy() const;
 
     static bool isIdentifier(const QString& name);
 
@@ -131,6 +134,7 @@ private:
     bool run(const QString& sql, const SqlParams& params, RecordSet* out);
     bool fail(const QString& message);
     bool failFromDb();
+    void clearError();
     bool open(const QString& path, const QByteArray& key, Mode mode, bool alone);
 
     friend class Transaction;
@@ -140,6 +144,7 @@ private:
     QString path_;
     QByteArray key_; // for reopening; never shown
     QString error_;
+    int errorCode_ = 0; // SQLite's result code of the last failure
 };
 
 // BEGIN on construction; ROLLBACK on destruction unless commit() succeeded.

@@ -54,6 +54,11 @@ Desktop* setDesktop(Desktop* d) { return swapIn(currentDesktop, d, defaultDeskto
 
 QDateTime SystemClock::localNow() const { return QDateTime::currentDateTime(); }
 qint64 SystemClock::utcSeconds() const { return QDateTime::currentSecsSinceEpoch(); }
+qint64 SystemClock::monotonicMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 QString SystemDesktop::resourceFolder() const
 {

@@ -41,6 +41,9 @@ public:
     virtual ~Clock() = default;
     virtual QDateTime localNow() const = 0;
     virtual qint64 utcSeconds() const = 0;
+    // Milliseconds from an arbitrary start that never goes back, whatever is
+    // done to the computer's clock: what the exam's time is measured on.
+    virtual qint64 monotonicMs() const = 0;
 };
 
 // ---- desktop: folders, browser, clipboard, cursor, event loop ---------------
@@ -89,6 +92,7 @@ class SystemClock : public Clock {
 public:
     QDateTime localNow() const override;
     qint64 utcSeconds() const override;
+    qint64 monotonicMs() const override;
 };
 
 // Monotonic time in nanoseconds, for measuring intervals only.

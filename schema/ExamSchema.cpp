@@ -20,8 +20,8 @@ bool bankHasGBonly(const QString& table)
 
 const QStringList& workingTables()
 {
-    static const QStringList t{
-        QStringLiteral("Part1"), QStringLiteral("Part2"), QStringLiteral("time1"), QStringLiteral("time2")};
+    static const QStringList t{QStringLiteral("Part1"), QStringLiteral("Part2"), QStringLiteral("time1"),
+        QStringLiteral("time2"), QStringLiteral("ExamProgress")};
     return t;
 }
 
@@ -47,7 +47,11 @@ QString createScript()
         " Answer TEXT, Answ1 TEXT, Answ2 TEXT, Answ3 TEXT, Answ4 TEXT, Answ5 TEXT, Answ6 TEXT, Answ7 TEXT,"
         " Correct INTEGER);\n"
         "CREATE TABLE time1 (RecNo INTEGER, started TEXT, finished TEXT, cheated TEXT);\n"
-        "CREATE TABLE time2 (RecNo INTEGER, started TEXT, finished TEXT, cheated TEXT);\n");
+        "CREATE TABLE time2 (RecNo INTEGER, started TEXT, finished TEXT, cheated TEXT);\n"
+        // Ours: the exam built and, per part, when it was first begun (UTC
+        // seconds) and whether it was marked, so a part the program left
+        // unfinished can be continued.
+        "CREATE TABLE ExamProgress (Part INTEGER, ExamType TEXT, FirstBegun INTEGER, Marked INTEGER);\n");
     for (const QString& t : bankTables()) {
         sql += QStringLiteral("CREATE TABLE %1 (recno INTEGER, question TEXT, correct TEXT%2);\n")
                    .arg(t, bankHasGBonly(t) ? QStringLiteral(", GBonly TEXT") : QString());

@@ -11,7 +11,7 @@ namespace ExamSchema {
 const QStringList& bankTables();
 // Bank tables that carry the GBonly column.
 bool bankHasGBonly(const QString& table);
-// The working tables.
+// The working tables, ExamProgress among them.
 const QStringList& workingTables();
 // True for any table name of the exam database (exact spelling, any case).
 bool isKnownTable(const QString& name);

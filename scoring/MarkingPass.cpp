@@ -1,6 +1,7 @@
 #include "scoring/MarkingPass.h"
 
 #include "app/App.h"
+#include "app/ExamProgress.h"
 #include "platform/Platform.h"
 #include "questions/DOE.h"
 
@@ -52,6 +53,9 @@ bool markPart(platform::Database* db, platform::RecordSet& rs, std::vector<Answe
         if (!db->execute(update, {qint64(mark), recno}))
             return dbError(db->lastError());
     }
+    // Marked, so a later run does not continue the part.
+    if (!ExamProgress::recordMarked(*db, part == Part::One ? 1 : 2))
+        return dbError(db->lastError());
     if (!tx.commit())
         return dbError(db->lastError());
     return true;

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/ExamWindowView.h"
+#include "platform/ModuleState.h"
 #include "platform/Platform.h"
 
 #include <QDir>
@@ -31,6 +32,10 @@ bool writeLines(const QString& name, const QStringList& lines)
 }
 
 bool hasDocumentsFolder() { return !platform::desktop().documentsFolder().isEmpty(); }
+
+// The candidate was told that the backup file is not being written.
+bool backupTold = false;
+const platform::ResetRegistration registration([] { backupTold = false; });
 
 } // namespace
 
@@ -80,7 +85,13 @@ bool fileSave(const QString& part)
             lines << line;
         }
     }
-    return writeLines(name, lines);
+    const bool written = writeLines(name, lines);
+    if (prefix != QLatin1String("VLQexam0") && !App.ktDirectory.isEmpty()) {
+        if (!written && !backupTold)
+            platform::MsgBox(kBackupNotWrittenText);
+        backupTold = !written;
+    }
+    return written;
 }
 
 } // namespace ResultsFiles

@@ -17,7 +17,13 @@ QString backupPrefix(const QString& part);
 bool writeFinalCode(const QString& code);
 // The answers backup file of a part: "check" for "Part0", otherwise one line
 // per row of App.AnswerArray. False when there is no Documents folder (after
-// "Unable to save results.") or the file cannot be written.
+// "Unable to save results.") or the file cannot be written. A part's file
+// that cannot be written (a full disk, a folder made read-only) is told once
+// with kBackupNotWrittenText, again only after a write has succeeded.
 bool fileSave(const QString& part);
+
+inline const QString kBackupNotWrittenText
+    = QStringLiteral("Your answers could not be written to the backup file. You can go on with the exam: your "
+                     "answers are still saved in the exam database.");
 
 } // namespace ResultsFiles

@@ -2,8 +2,11 @@
 
 #include "app/App.h"
 #include "platform/Database.h"
+#include "platform/ModuleState.h"
 #include "platform/Platform.h"
 #include "session/QuestionKinds.h"
+
+#include <vector>
 
 namespace AnswerRecording {
 
@@ -19,9 +22,64 @@ QString firstCharacter(const QString& s)
 // Shortest text that reads back to the same number.
 QString responseText(double x) { return QString::number(x, 'g', QLocale::FloatingPointShortest); }
 
-bool dbError(const QString& text)
+// A row of the part's table whose answer the database refused.
+struct PendingRow {
+    QString table;
+    qint64 recno = 0;
+    QStringList columns;
+    QVariantList values;
+};
+
+// In the order they were first refused; told: the candidate heard about them.
+std::vector<PendingRow> pending;
+bool told = false;
+
+void forgetPending()
 {
-    platform::MsgBox(QStringLiteral("DB Error: ") + text);
+    pending.clear();
+    told = false;
+}
+const platform::ResetRegistration registration(&forgetPending);
+
+void keep(PendingRow row)
+{
+    // A later answer to the same question replaces the one waiting.
+    for (PendingRow& p : pending) {
+        if (p.table == row.table && p.recno == row.recno) {
+            p = std::move(row);
+            return;
+        }
+    }
+    pending.push_back(std::move(row));
+}
+
+// Every waiting row in one transaction; false with the database's message.
+bool writeAll(QString* error)
+{
+    platform::Database* db = App.db_Q.get();
+    if (!db || !db->isOpen()) {
+        *error = QStringLiteral("database is not open");
+        return false;
+    }
+    platform::Transaction tx(*db);
+    bool ok = tx.active();
+    for (std::size_t k = 0; ok && k < pending.size(); ++k) {
+        const PendingRow& row = pending[k];
+        QStringList assignments;
+        for (const QString& c : row.columns)
+            assignments << QStringLiteral("[%1]=?").arg(c);
+        ok = db->execute(
+            QStringLiteral("UPDATE %1 SET %2 WHERE recno=?").arg(row.table, assignments.join(QStringLiteral(", "))),
+            row.values + QVariantList{row.recno});
+    }
+    if (ok && tx.commit()) {
+        pending.clear();
+        told = false;
+        return true;
+    }
+    *error = db->lastError();
+    // The next recording starts clean: nothing is left open.
+    tx.rollback();
     return false;
 }
 
@@ -100,40 +158,42 @@ bool record(Rule rule, const Entries& e, qint64 answerRow, qint64 recno)
         cells[0] = multiSelect(e.ticked);
         column("Answer", cells[0]);
         break;
-    case Rule::Response:
-        for (int k = 0; k < 7; ++k)
+    case Rule::Response: {
+        // The settings too, as the screening question stores them: marking
+        // reads them, also after the part is read back in a later run.
+        static const char* const names[] = {"Answ1", "Answ2", "Answ3", "Answ4", "Answ5", "Answ6", "Answ7"};
+        for (int k = 0; k < 7; ++k) {
             cells[std::size_t(k)] = e.settings[std::size_t(k)];
+            column(names[k], cells[std::size_t(k)]);
+        }
         cells[7] = responseText(e.response);
         column("Answer", cells[7]);
         break;
+    }
     case Rule::Nothing:
         break;
     }
 
-    platform::Database* db = App.db_Q.get();
-    if (!db || !db->isOpen()) {
-        App.fileSave(App.examPart);
-        return dbError(QStringLiteral("database is not open"));
-    }
-    platform::Transaction tx(*db);
-    bool ok = tx.active();
-    if (ok && !columns.isEmpty()) {
-        QStringList assignments;
-        for (const QString& c : columns)
-            assignments << QStringLiteral("[%1]=?").arg(c);
-        values << recno;
-        ok = db->execute(QStringLiteral("UPDATE %1 SET %2 WHERE recno=?")
-                             .arg(tableFor(App.exam_Part), assignments.join(QStringLiteral(", "))),
-            values);
-    }
-    const QString error = db->lastError();
+    if (!columns.isEmpty())
+        keep({tableFor(App.exam_Part), recno, columns, values});
     App.fileSave(App.examPart);
-    if (ok && tx.commit())
+    QString error;
+    if (writeAll(&error))
         return true;
-    // The next recording starts clean: nothing is left open.
-    const QString message = ok ? db->lastError() : error;
-    tx.rollback();
-    return dbError(message);
+    // Once, however long the database stays unwritable.
+    if (!told) {
+        told = true;
+        platform::MsgBox(QStringLiteral("DB Error: ") + error + QStringLiteral("\n\n") + kNotSavedYetText);
+    }
+    return false;
+}
+
+bool writePending()
+{
+    if (pending.empty())
+        return true;
+    QString error;
+    return writeAll(&error);
 }
 
 } // namespace AnswerRecording

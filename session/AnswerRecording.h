@@ -37,11 +37,25 @@ struct Entries {
     double response = 0; // the experiment's response (Response rule)
 };
 
-// Sets the rule's cells of App.AnswerArray row answerRow, updates the row of
-// the part's table whose recno is given, rewrites the answers backup file,
-// then commits. A database failure rolls back, shows "DB Error: " with the
-// database's message and answers false; the cells and the file keep the new
-// answer. An answer row outside the array records nothing and answers false.
+// Sets the rule's cells of App.AnswerArray row answerRow, rewrites the
+// answers backup file, then updates the row of the part's table whose recno
+// is given, together with every row still waiting from an earlier failure,
+// in one transaction. A database failure rolls back and keeps the rows
+// waiting, to be written again at the next recording; the first failure
+// while rows wait shows "DB Error: " with the database's message and
+// kNotSavedYetText, later ones nothing. Answers false then; the cells and the
+// file keep the new answer. An answer row outside the array records nothing
+// and answers false. "DOE2" stores its seven settings in Answ1 to Answ7 too,
+// so a part read back marks them as before.
 bool record(Rule rule, const Entries& entries, qint64 answerRow, qint64 recno);
+
+// Writes the rows still waiting (before the part is marked); true when none
+// is left. Shows nothing.
+bool writePending();
+
+// After "DB Error: " with the database's message and a blank line.
+inline const QString kNotSavedYetText
+    = QStringLiteral("Your answer could not be saved yet. The program keeps it and tries again each time you move "
+                     "to another question and before your exam is marked.");
 
 } // namespace AnswerRecording

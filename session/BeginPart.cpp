@@ -2,29 +2,89 @@
 
 #include "app/App.h"
 #include "app/ExamConnection.h"
+#include "app/ExamProgress.h"
 #include "app/Shell.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "session/AnswerRecording.h"
+
+#include <algorithm>
 
 namespace BeginPart {
+
+namespace {
+
+// The answers stored in the part's rows, back in the cells of the answer
+// array that the recording took them from.
+void answersFromRows()
+{
+    using AnswerRecording::Rule;
+    platform::RecordSet& rs = App.RS_Q;
+    rs.moveFirst();
+    for (std::size_t k = 1; !rs.eof() && k < App.AnswerArray.size(); ++k, rs.moveNext()) {
+        std::array<QString, 8>& cells = App.AnswerArray[k];
+        const auto answ = [&rs](int n) { return rs.text(QStringLiteral("Answ%1").arg(n)); };
+        switch (AnswerRecording::ruleFor(rs.text(QStringLiteral("QuestionType")), false, false)) {
+        case Rule::FourBoxes:
+            for (int c = 0; c < 4; ++c)
+                cells[std::size_t(c)] = answ(c + 1);
+            break;
+        case Rule::TwoBoxes:
+            cells[0] = answ(1);
+            cells[1] = answ(2);
+            break;
+        case Rule::Screening:
+        case Rule::Response:
+            for (int c = 0; c < 7; ++c)
+                cells[std::size_t(c)] = answ(c + 1);
+            cells[7] = rs.text(QStringLiteral("Answer"));
+            break;
+        default: // one answer box or the check boxes
+            cells[0] = rs.text(QStringLiteral("Answer"));
+            break;
+        }
+    }
+    rs.moveFirst();
+}
+
+} // namespace
 
 bool begin(int part)
 {
     const QString support = platform::settings().supportEmail;
     // The system check, run after the build, leaves the database closed.
-    if (!App.db_Q || !App.db_Q->isOpen())
+    if (!App.db_Q || !App.db_Q->isOpen()) {
         ExamConnection::Connect_To_DB();
+        if (ExamConnection::inUse())
+            return false; // said so; the candidate tries again
+    }
+    // A part the program was left in before it was marked goes on where it
+    // was: its answers back, its first start kept, its time running since.
+    ExamProgress::Progress progress;
+    const bool continuing
+        = App.db_Q && App.db_Q->isOpen() && ExamProgress::read(*App.db_Q, &progress) && progress.unfinished(part);
 
     const QString quitBefore = App.ktQuit;
     const qint64 partBefore = App.exam_Part;
     App.ktQuit = QStringLiteral("no");
-    if (!App.updateStartTime(part == 1 ? QStringLiteral("Time1") : QStringLiteral("Time2"), QStringLiteral("start")))
-        platform::MsgBox(kStartTimeText + support + kAssistanceText);
+    const qint64 now = platform::clock().utcSeconds();
+    if (!continuing) {
+        bool stamped = App.updateStartTime(
+            part == 1 ? QStringLiteral("Time1") : QStringLiteral("Time2"), QStringLiteral("start"));
+        if (!App.db_Q || !ExamProgress::recordBegun(*App.db_Q, part, now, App.Exam_Type)) {
+            if (stamped && App.db_Q)
+                platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
+            stamped = false;
+        }
+        if (!stamped)
+            platform::MsgBox(kStartTimeText + support + kAssistanceText);
+    }
     platform::MsgBox(kDecimalNotice);
     if (part == 2)
         App.exam_Part = 2;
 
     // The window opens (and its clock starts) before the rows are read.
+    examWindowState().usedBefore = continuing ? std::max<qint64>(0, now - progress.part(part).firstBegun) : 0;
     ExamWindowView& exam = examWindowView();
     exam.showExamWindow();
     exam.setExamWindowTitle(App.examTypeTitle + QStringLiteral(" - Question 1"));
@@ -37,6 +97,8 @@ bool begin(int part)
         App.exam_Part = partBefore;
         return false;
     }
+    if (continuing)
+        answersFromRows();
 
     startWindowView().hideStartWindow();
     if (part == 1)

@@ -22,6 +22,9 @@ inline const QString kAssistanceText = QStringLiteral(" for assistance.");
 // Begins part 1 or 2. When the part's rows cannot be read, or there are
 // none, the message is shown, the exam window closes again, App.ktQuit and
 // App.exam_Part are put back and the start window stays: answers false.
+// A part begun in an earlier run and not marked is continued instead: its
+// start stamp stays, its stored answers come back into App.AnswerArray and
+// the exam window's clock starts with the time used since its first start.
 bool begin(int part);
 
 } // namespace BeginPart

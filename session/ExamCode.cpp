@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/ExamConnection.h"
+#include "app/ExamProgress.h"
 #include "app/Shell.h"
 #include "exam/ExamBuilder.h"
 #include "exam/ExamTypes.h"
@@ -115,6 +116,40 @@ void reset()
     hasExam = false;
 }
 
+namespace {
+
+enum class Choice { Continue, NewExam, Cancel };
+
+// Asked before a new exam is built over a part begun and not marked. Only a
+// click on "New Exam", never the default button, deletes its answers; a part
+// of another exam type cannot be continued with this code.
+Choice askAboutUnfinished(int part, const QString& otherType)
+{
+    platform::DialogQuestion q;
+    q.alternateCaption = kNewExamCaption;
+    if (otherType.isEmpty()) {
+        q.message = kUnfinishedQuestion;
+        q.explanation = kUnfinishedExplanation.arg(part);
+        q.actionCaption = kContinueCaption;
+        q.cancelCaption = kCancelCaption;
+    } else {
+        q.message = kOtherUnfinishedQuestion;
+        q.explanation = kOtherUnfinishedExplanation.arg(part).arg(otherType);
+        q.actionCaption = kCancelCaption;
+    }
+    switch (platform::dialogs().ask(q)) {
+    case platform::DialogAnswer::Action:
+        return otherType.isEmpty() ? Choice::Continue : Choice::Cancel;
+    case platform::DialogAnswer::Alternate:
+        return Choice::NewExam;
+    case platform::DialogAnswer::Cancel:
+        break;
+    }
+    return Choice::Cancel;
+}
+
+} // namespace
+
 bool enter(const QString& text)
 {
     Code code;
@@ -131,14 +166,39 @@ bool enter(const QString& text)
     ExamConnection::Connect_To_DB();
     if (!App.db_Q || !App.db_Q->isOpen())
         return false; // the connection has shown its message
+    const QString support = platform::settings().supportEmail;
+    ExamProgress::Progress progress;
+    if (!ExamProgress::read(*App.db_Q, &progress)) {
+        platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
+        return false;
+    }
+    // The type of the exam on the database, when this code is for another.
+    const QString otherType
+        = progress.examType.isEmpty() || progress.examType == code.type ? QString() : progress.examType;
+    int continuing = 0;
     if (code.part == 2) {
+        // A return (or the continue of Part 2) belongs to the exam it was built as.
+        if (!otherType.isEmpty()) {
+            platform::MsgBox(kOtherExamText.arg(code.type, otherType, support));
+            return false;
+        }
         platform::RecordSet rows;
         if (!App.db_Q->select(QStringLiteral("select count(*) from Part2"), &rows)) {
             platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
             return false;
         }
         if (rows.integer(rows.columnName(0)) <= 0) {
-            platform::MsgBox(kNoPart2RowsText + platform::settings().supportEmail + QLatin1Char('.'));
+            platform::MsgBox(kNoPart2RowsText + support + QLatin1Char('.'));
+            return false;
+        }
+    } else if (const int unfinished = progress.unfinishedPart()) {
+        switch (askAboutUnfinished(unfinished, otherType)) {
+        case Choice::Continue:
+            continuing = unfinished;
+            break;
+        case Choice::NewExam:
+            break;
+        case Choice::Cancel:
             return false;
         }
     }
@@ -150,11 +210,19 @@ bool enter(const QString& text)
     App.noWebResult = code.web;
     if (!Exam_Type())
         return false;
-    ExamBuilder::CreateQuestions(code.part == 2);
-    // A failed build is rolled back and has asked to quit; a candidate who
-    // stays may enter the code again.
-    if (code.part == 1 && ExamBuilder::buildFailed())
-        return false;
+    if (continuing != 0) {
+        // "Begin Exam" of the part continues it.
+        StartWindowView& view = startWindowView();
+        view.setPart1GroupEnabled(continuing == 1);
+        view.setPart2GroupEnabled(continuing == 2);
+        App.examPart = continuing == 1 ? QStringLiteral("Part1") : QStringLiteral("Part2");
+    } else {
+        ExamBuilder::CreateQuestions(code.part == 2);
+        // A failed build is rolled back and has asked to quit; a candidate who
+        // stays may enter the code again.
+        if (code.part == 1 && ExamBuilder::buildFailed())
+            return false;
+    }
     hasExam = true;
     startWindowView().setExamCodeGroupEnabled(false);
     return true;

@@ -28,12 +28,14 @@ inline constexpr int kMaxValueLength = 64;
 bool parse(const QString& text, Code* code, QString* message);
 
 // The exam-code step of the start window. A code that does not parse, a
-// return for Part 2 to an exam type without one or to a Part2 table without
-// rows, or a database that does not open shows its message and changes
-// nothing. Otherwise it stores the code's values in App, sets the exam type
-// (Exam_Type), connects and has the exam built or Part 2 reopened. Answers
-// true when this run then has its exam; the exam-code group is disabled
-// from then on.
+// return for Part 2 to an exam type without one, to a Part2 table without
+// rows or to an exam of another type, or a database that does not open
+// shows its message and changes nothing. Otherwise it stores the code's
+// values in App, sets the exam type (Exam_Type), connects and has the exam
+// built or Part 2 reopened. A new exam over a part that was begun and not
+// marked is built only when the candidate chooses it; the other choice opens
+// that part to be continued. Answers true when this run then has its exam;
+// the exam-code group is disabled from then on.
 bool enter(const QString& text);
 
 // The start window's Exam_Type: App.Exam_Type and App.examTypeTitle from the
@@ -56,5 +58,26 @@ inline const QString kNoPart2TypeText = QStringLiteral("The exam type ");
 // Followed by the support address and a full stop.
 inline const QString kNoPart2RowsText
     = QStringLiteral("There is no Part 2 of an earlier exam on this computer to return to. Please contact VLQ at ");
+// %1 the code's exam type, %2 the exam on the database, %3 the support address.
+inline const QString kOtherExamText = QStringLiteral("This exam code is for the exam type %1, but the exam on this "
+                                                     "computer is %2. Please check the code or contact VLQ at %3.");
+
+// The question before a new exam deletes the answers of an unfinished part;
+// %1 is the part's number.
+inline const QString kUnfinishedQuestion
+    = QStringLiteral("Do you want to continue the exam you began, or start a new exam?");
+inline const QString kUnfinishedExplanation
+    = QStringLiteral("Part %1 of your exam was begun on this computer and not finished. Continue takes you back to "
+                     "your questions with the answers you gave and the time that is left. A new exam deletes those "
+                     "answers.");
+// The same when the code is for another exam type: that part cannot be continued.
+inline const QString kOtherUnfinishedQuestion
+    = QStringLiteral("Do you want to delete the unfinished exam on this computer and start a new exam?");
+inline const QString kOtherUnfinishedExplanation
+    = QStringLiteral("Part %1 of an exam of the type %2 was begun on this computer and not finished. A new exam "
+                     "deletes its answers.");
+inline const QString kContinueCaption = QStringLiteral("Continue");
+inline const QString kNewExamCaption = QStringLiteral("New Exam");
+inline const QString kCancelCaption = QStringLiteral("Cancel");
 
 } // namespace ExamCode

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ExamTimerRules {
@@ -28,9 +29,14 @@ QString remainingTimeText(double remaining)
 
 } // namespace ExamTimerRules
 
-void ExamTimer::open(double now) { ktDate = qint64(std::trunc(now)); }
+void ExamTimer::open(double now, double steady, double usedBefore)
+{
+    ktDate = qint64(std::trunc(now));
+    steadyAtOpen_ = steady;
+    usedBefore_ = std::max(0.0, usedBefore);
+}
 
-void ExamTimer::tick(double now, const QString& examType, View& view)
+void ExamTimer::tick(double now, double steady, const QString& examType, View& view)
 {
     // A clock set back by more than two minutes ends the exam unmarked. The
     // timer goes off and the flag is set before the message, so neither can
@@ -44,7 +50,11 @@ void ExamTimer::tick(double now, const QString& examType, View& view)
     }
     ktTime = qint64(std::trunc(now));
 
-    const double remaining = double(ExamTimerRules::timeAllowed(examType)) - (now - double(ktDate));
+    // A clock set back by less than the check's two minutes, again and
+    // again, must not add time: the time used is measured on a clock nobody
+    // can set.
+    const double used = usedBefore_ + (steady - steadyAtOpen_);
+    const double remaining = double(ExamTimerRules::timeAllowed(examType)) - used;
     view.showTime(ExamTimerRules::remainingTimeText(remaining));
 
     if (remaining < 300 && gaveEndOfExamWarning != QLatin1String("yes")) {

@@ -33,9 +33,16 @@ public:
     // "yes" once the five-minute warning has been shown.
     QString gaveEndOfExamWarning = QStringLiteral("no");
 
-    // The window opened at now (seconds since 1970).
-    void open(double now);
-    // One tick at now: the clock check, the remaining time, the five-minute
-    // warning and the end of time.
-    void tick(double now, const QString& examType, View& view);
+    // The window opened at now (the computer's clock, seconds since 1970)
+    // and at steady (the monotonic clock, seconds); usedBefore seconds of the
+    // part's time went in earlier runs of the program.
+    void open(double now, double steady, double usedBefore = 0);
+    // One tick: the computer's clock (now) only for the check that it was
+    // not set back, the time used on the monotonic clock (steady), then the
+    // five-minute warning and the end of time.
+    void tick(double now, double steady, const QString& examType, View& view);
+
+private:
+    double steadyAtOpen_ = 0;
+    double usedBefore_ = 0;
 };

@@ -22,10 +22,13 @@ enum class Outcome {
     LocationOffered, // the probe row could not be inserted: the location dialog was shown
     NotWritten, // the probe row could not be changed
     NotRead, // the probe row did not read back as changed
+    InUse, // another program holds the database: said so, nothing written
 };
 
 // The check behind "Perform System Check". From "System check OK" on, the
-// exam-code group is usable unless this run already has its exam.
+// exam-code group is usable unless this run already has its exam. Once
+// Part 1 of the exam on the database has begun, its start and finish times
+// are put back in time1 after the probe.
 Outcome run();
 
 } // namespace SystemCheck

@@ -33,15 +33,24 @@ public:
     std::deque<DialogAnswer> answers;
 };
 
+// Time passes with advance(); setBack() moves only the computer's clock, as
+// a candidate can, while the monotonic clock goes on.
 class FakeClock : public Clock {
 public:
     QDateTime localNow() const override { return local.addSecs(offset); }
     qint64 utcSeconds() const override { return utc + offset; }
-    void advance(qint64 seconds) { offset += seconds; }
+    qint64 monotonicMs() const override { return monotonic; }
+    void advance(qint64 seconds)
+    {
+        offset += seconds;
+        monotonic += seconds * 1000;
+    }
+    void setBack(qint64 seconds) { offset -= seconds; }
 
     QDateTime local = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53));
     qint64 utc = 1773480413;
     qint64 offset = 0;
+    qint64 monotonic = 0;
 };
 
 class FakeDesktop : public Desktop {

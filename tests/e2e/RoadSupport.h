@@ -282,16 +282,18 @@ inline Entered enter(wndDOEmain* w, const Row& r, bool right, int part, int vari
         levels.fill(QStringLiteral("0"));
         levels[std::size_t(i1)] = right ? r.corr[0] : QString::number(num(r.corr[0]) > 0 ? -50 : 50);
         levels[std::size_t(i2)] = right ? r.corr[1] : QString::number(num(r.corr[1]) > 0 ? -50 : 50);
-        for (int k = 0; k < 7; ++k)
+        for (int k = 0; k < 7; ++k) {
             type(w->txtInputs[std::size_t(k)], levels[std::size_t(k)]);
+            e.cells << std::pair{QStringLiteral("Answ%1").arg(k + 1), levels[std::size_t(k)]};
+        }
         const int runs = w->lboxOutPut->rowCount();
         QTest::mouseClick(w->cmdCompute, Qt::LeftButton);
         if (w->lboxOutPut->rowCount() != runs + 1) {
             *problem = QStringLiteral("the experiment made no run");
             return e;
         }
-        // Only the response at the settings is stored; it is what the
-        // program computes, so it is not listed here.
+        // The settings are stored with the response; the response is what
+        // the program computes, so it is not listed here.
         // The response at the settings: near the optimum, or more than 500
         // below it at a corner 50 from it in both factors.
         e.mark = right ? 1 : 0;
@@ -377,6 +379,84 @@ inline Entered enter(wndDOEmain* w, const Row& r, bool right, int part, int vari
     e.cells << std::pair{QStringLiteral("Answer"), v};
     e.mark = right ? (part == 2 && sameType(r.type, "PM") ? 4 : 1) : 0;
     return e;
+}
+
+// What the exam window shows for the row on screen, in the columns enter()
+// names for it (a "DOE2" response is not on the window: only its settings).
+inline QList<std::pair<QString, QString>> shown(wndDOEmain* w, const Row& r)
+{
+    QList<std::pair<QString, QString>> cells;
+    const auto boxes = [w] {
+        QString s = QStringLiteral("@");
+        for (int k = 0; k < 7; ++k)
+            if (w->cbAnswer[std::size_t(k)]->isChecked())
+                s += QChar(u'A' + k);
+        return s;
+    };
+    if (sameType(r.type, "DOE1") || sameType(r.type, "DOE2")) {
+        for (int k = 0; k < 7; ++k)
+            cells << std::pair{QStringLiteral("Answ%1").arg(k + 1), w->txtInputs[std::size_t(k)]->text()};
+        if (sameType(r.type, "DOE1"))
+            cells << std::pair{QStringLiteral("Answer"), boxes()};
+    } else if (sameType(r.type, "Robust")) {
+        cells << std::pair{QStringLiteral("Answ1"), w->tfAnswerA->text()}
+              << std::pair{QStringLiteral("Answ2"), w->tfAnswerB->text()};
+    } else if (sameType(r.type, "Lean") || sameType(r.type, "LDPMO")) {
+        QLineEdit* fields[] = {w->tfAnswerA, w->tfAnswerB, w->tfAnswerC, w->tfAnswerD};
+        for (int k = 0; k < 4; ++k)
+            cells << std::pair{QStringLiteral("Answ%1").arg(k + 1), fields[k]->text()};
+    } else if (w->gbCheckBox->isVisibleTo(w) && !w->gbAnswer->isVisibleTo(w)) {
+        cells << std::pair{QStringLiteral("Answer"), boxes()};
+    } else {
+        cells << std::pair{QStringLiteral("Answer"), w->tfAnswerA->text()};
+    }
+    return cells;
+}
+
+// Where the answer array's cells of a row are stored, by question type.
+inline QList<std::pair<int, QString>> storedCells(const QString& type)
+{
+    QList<std::pair<int, QString>> at;
+    const auto answ = [](int n) { return QStringLiteral("Answ%1").arg(n); };
+    if (sameType(type, "Lean") || sameType(type, "LDPMO")) {
+        for (int k = 0; k < 4; ++k)
+            at << std::pair{k, answ(k + 1)};
+    } else if (sameType(type, "Robust")) {
+        at << std::pair{0, answ(1)} << std::pair{1, answ(2)};
+    } else if (sameType(type, "DOE1") || sameType(type, "DOE2")) {
+        for (int k = 0; k < 7; ++k)
+            at << std::pair{k, answ(k + 1)};
+        at << std::pair{7, QStringLiteral("Answer")};
+    } else {
+        at << std::pair{0, QStringLiteral("Answer")};
+    }
+    return at;
+}
+
+// The answer array of a part just continued against what its table holds;
+// empty when every stored answer is back in its cells.
+inline QString readBackProblem(platform::Database& db, const QString& table, const QList<Row>& rows)
+{
+    if (qsizetype(App.AnswerArray.size()) != rows.size() + 1)
+        return QStringLiteral("the answer array has %1 rows for %2 questions")
+            .arg(App.AnswerArray.size())
+            .arg(rows.size());
+    for (int i = 0; i < rows.size(); ++i) {
+        platform::RecordSet rs;
+        if (!db.select(QStringLiteral("select * from %1 where RecNo = ?").arg(table), &rs, {rows[i].recno}))
+            return db.lastError();
+        for (const auto& [cell, column] : storedCells(rows[i].type)) {
+            const QString held = App.AnswerArray[std::size_t(i + 1)][std::size_t(cell)];
+            if (held != rs.text(column))
+                return QStringLiteral("question %1 (row %2, %3): cell %4 holds '%5', %6 holds '%7'")
+                    .arg(i + 1)
+                    .arg(rows[i].recno)
+                    .arg(rows[i].type)
+                    .arg(cell)
+                    .arg(held, column, rs.text(column));
+        }
+    }
+    return {};
 }
 
 // ---- the results code, read with the results site's values only ----------------

@@ -1,19 +1,28 @@
-// The program on the test platform, for tst_examkill to kill at random.
+// The program on the test platform, for the end-to-end tests to kill.
 //
-//   examkill_child build <folder>        builds a DfSSbb exam into the
-//                                        database in <folder>
-//   examkill_child sit <folder> <seed>   returns for Part 2 of that exam and
-//                                        answers its questions round after
-//                                        round until it is killed
+//   examkill_child build <folder>
+//       builds a DfSSbb exam into the database in <folder>
+//   examkill_child sit <folder> <seed> <how>
+//       sits a part of that exam and answers its questions round after round
+//       until it is killed; how is "return" (the return for Part 2), "first"
+//       (a new exam built, then its Part 1) or "continue" (the code over a
+//       Part 1 left unfinished, continued; the answers read back are checked
+//       against the database first)
+//   examkill_child answer <folder> <seed> <code> <part> <count>
+//       enters the exam code, begins the part, answers its first <count>
+//       questions (right and wrong in turn), prints "done" and waits to be
+//       killed
 //
-// While sitting it prints "begun" when the part is on screen, then one line
+// While answering it prints "begun" when the part is on screen, then one line
 // "answer <recno> <column>=<text>;..." right after each answer's recording
-// has returned without a database error, each after a line "entering ..."
-// with the same answer (without the experiment's response) just before it
-// is recorded.
+// has returned without a database error (in the answer mode followed by the
+// mark the answer earns), each after a line "entering ..." with the same
+// answer (without the experiment's response) just before it is recorded.
 
 #include "RoadSupport.h"
 #include "scoring/PartScoring.h"
+
+#include <QThread>
 
 #include <cstdio>
 
@@ -29,67 +38,126 @@ int fail(const QString& why)
 
 const QString kCode = QStringLiteral("type=DfSSbb;part=%1;st=4711;e1=E1;m=cand@example.org;web=no");
 
-bool check(platform::testing::TestPlatform& platform, int part)
+// The system check and the code; a part left unfinished is continued.
+bool check(platform::testing::TestPlatform& platform, const QString& code, bool continuing)
 {
     wnd_start* w = wnd_start::instance();
     QTest::mouseClick(w->PushButton1, Qt::LeftButton);
     if (!w->gp_ExamCode->isEnabled())
         return false;
-    w->tf_ExamCode->setText(kCode.arg(part));
+    const qsizetype asked = platform.dialogs.questions.size();
+    if (continuing)
+        platform.dialogs.queue(platform::DialogAnswer::Action);
+    w->tf_ExamCode->setText(code);
     QTest::mouseClick(w->pb_ExamCode, Qt::LeftButton);
+    if (platform.dialogs.questions.size() != asked + (continuing ? 1 : 0))
+        return false;
     return !w->gp_ExamCode->isEnabled() && platform.dialogs.messages.last() == QLatin1String("System check OK");
 }
 
-int sit(platform::testing::TestPlatform& platform, const QByteArray& key)
+void say(const char* line)
 {
-    startProgram(key);
-    if (!check(platform, 2))
-        return fail(QStringLiteral("no return for Part 2: ") + platform.dialogs.shown.join(QLatin1Char('|')));
-    QList<Row> rows;
-    {
-        auto db = inspect(App.cnnStr, key);
-        rows = readRows(*db, QStringLiteral("Part2"));
-    }
-    QTest::mouseClick(wnd_start::instance()->pb_Part2, Qt::LeftButton);
-    wndDOEmain* w = wndDOEmain::existing();
-    if (!w || qint64(w->RecNoMax) != qint64(rows.size()) || rows.isEmpty())
-        return fail(QStringLiteral("the part did not begin"));
-    std::printf("begun\n");
+    std::fputs(line, stdout);
     std::fflush(stdout);
+}
+
+// Begins the part and prints "begun"; the rows in the order shown.
+bool begin(platform::testing::TestPlatform& platform, const QByteArray& key, int part, bool continued, QList<Row>* rows,
+    QString* problem)
+{
+    const QString table = part == 1 ? QStringLiteral("Part1") : QStringLiteral("Part2");
+    auto db = inspect(App.cnnStr, key);
+    *rows = readRows(*db, table);
+    wnd_start* start = wnd_start::instance();
+    QTest::mouseClick(part == 1 ? start->pb_Part1 : start->pb_Part2, Qt::LeftButton);
+    wndDOEmain* w = wndDOEmain::existing();
+    if (!w || qint64(w->RecNoMax) != qint64(rows->size()) || rows->isEmpty()) {
+        *problem = QStringLiteral("the part did not begin: ") + platform.dialogs.shown.join(QLatin1Char('|'));
+        return false;
+    }
+    if (continued) {
+        *problem = readBackProblem(*db, table, *rows);
+        if (!problem->isEmpty())
+            return false;
+    }
+    say("begun\n");
+    return true;
+}
+
+// Answers the question on screen and moves on; prints what was recorded.
+int answerOne(platform::testing::TestPlatform& platform, const Row& r, bool right, int part, int variant, bool withMark)
+{
+    wndDOEmain* w = wndDOEmain::existing();
+    QString problem;
+    Entered e = enter(w, r, right, part, variant, &problem);
+    if (!problem.isEmpty())
+        return fail(problem);
+    // Killed between the commit and the report below, the database holds
+    // this answer in place of the one reported before it.
+    std::printf("entering %lld %s\n", r.recno, qPrintable(e.describe()));
+    std::fflush(stdout);
+    const qint64 at = App.RecNo;
+    const qsizetype messages = platform.dialogs.messages.size();
+    QTest::mouseClick(w->btnNext, Qt::LeftButton);
+    // Recording shows "DB Error: " whenever it does not succeed.
+    if (platform.dialogs.messages.size() != messages)
+        return fail(QStringLiteral("recording failed: ") + platform.dialogs.messages.last());
+    if (sameType(r.type, "DOE2"))
+        e.cells << std::pair{QStringLiteral("Answer"), App.AnswerArray[std::size_t(at)][7]};
+    if (withMark)
+        std::printf("answer %lld %s %d\n", r.recno, qPrintable(e.describe()), e.mark);
+    else
+        std::printf("answer %lld %s\n", r.recno, qPrintable(e.describe()));
+    std::fflush(stdout);
+    return 0;
+}
+
+int sit(platform::testing::TestPlatform& platform, const QByteArray& key, const QString& how)
+{
+    const int part = how == QLatin1String("return") ? 2 : 1;
+    const bool continuing = how == QLatin1String("continue");
+    startProgram(key);
+    if (!check(platform, kCode.arg(part), continuing))
+        return fail(QStringLiteral("no part to sit: ") + platform.dialogs.shown.join(QLatin1Char('|')));
+    QList<Row> rows;
+    QString problem;
+    if (!begin(platform, key, part, continuing, &rows, &problem))
+        return fail(problem);
 
     // Bounded, so a kill that never comes cannot leave the child running.
     for (int round = 0; round < 500; ++round) {
         for (int i = 0; i < rows.size(); ++i) {
-            const Row& r = rows[i];
-            if (App.RS_Q.integer(QStringLiteral("RecNo")) != r.recno)
-                return fail(QStringLiteral("question %1 is not row %2").arg(i + 1).arg(r.recno));
-            QString problem;
-            Entered e = enter(w, r, (i + round) % 2 == 0, 2, round, &problem);
-            if (!problem.isEmpty())
-                return fail(problem);
-            // Killed between the commit and the report below, the database
-            // holds this answer in place of the one reported before it.
-            std::printf("entering %lld %s\n", r.recno, qPrintable(e.describe()));
-            std::fflush(stdout);
-            const qint64 at = App.RecNo;
-            const qsizetype messages = platform.dialogs.messages.size();
-            QTest::mouseClick(w->btnNext, Qt::LeftButton);
-            // Recording shows "DB Error: " whenever it does not succeed.
-            if (platform.dialogs.messages.size() != messages)
-                return fail(QStringLiteral("recording failed: ") + platform.dialogs.messages.last());
-            if (sameType(r.type, "DOE2"))
-                e.cells << std::pair{QStringLiteral("Answer"), App.AnswerArray[std::size_t(at)][7]};
-            std::printf("answer %lld %s\n", r.recno, qPrintable(e.describe()));
-            std::fflush(stdout);
+            if (App.RS_Q.integer(QStringLiteral("RecNo")) != rows[i].recno)
+                return fail(QStringLiteral("question %1 is not row %2").arg(i + 1).arg(rows[i].recno));
+            if (const int rc = answerOne(platform, rows[i], (i + round) % 2 == 0, part, round, false))
+                return rc;
         }
     }
+    return 3;
+}
+
+int answer(platform::testing::TestPlatform& platform, const QByteArray& key, const QString& code, int part, int count)
+{
+    startProgram(key);
+    if (!check(platform, code, false))
+        return fail(QStringLiteral("no part to sit: ") + platform.dialogs.shown.join(QLatin1Char('|')));
+    QList<Row> rows;
+    QString problem;
+    if (!begin(platform, key, part, false, &rows, &problem))
+        return fail(problem);
+    for (int i = 0; i < count && i < rows.size(); ++i)
+        if (const int rc = answerOne(platform, rows[i], i % 2 == 0, part, 0, true))
+            return rc;
+    say("done\n");
+    for (int waited = 0; waited < 600; ++waited)
+        QThread::msleep(100);
     return 3;
 }
 
 int build(platform::testing::TestPlatform& platform, const QByteArray& key)
 {
     startProgram(key);
-    if (!check(platform, 1))
+    if (!check(platform, kCode.arg(1), false))
         return fail(QStringLiteral("no exam built: ") + platform.dialogs.shown.join(QLatin1Char('|')));
     return 0;
 }
@@ -103,7 +171,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3)
-        return fail(QStringLiteral("usage: build <folder> | sit <folder> <seed>"));
+        return fail(QStringLiteral("usage: build <folder> | sit <folder> <seed> <how> | answer <folder> <seed> "
+                                   "<code> <part> <count>"));
 
     platform::testing::TestPlatform platform;
     platform.desktop.resources = args[2];
@@ -116,7 +185,13 @@ int main(int argc, char** argv)
     ModalAnswerer modals;
     const QByteArray key = shippedKey(QStringLiteral(SHIPPED_SETTINGS));
 
-    const int rc = args[1] == QLatin1String("build") ? build(platform, key) : sit(platform, key);
+    int rc = 0;
+    if (args[1] == QLatin1String("build"))
+        rc = build(platform, key);
+    else if (args[1] == QLatin1String("sit"))
+        rc = sit(platform, key, args.value(4, QStringLiteral("return")));
+    else
+        rc = answer(platform, key, args.value(4), args.value(5).toInt(), args.value(6).toInt());
     if (wndDOEmain::existing())
         wndDOEmain::closeInstance();
     delete wnd_start::instance();

@@ -1,6 +1,7 @@
-// The program killed (SIGKILL) at random moments while a candidate answers:
-// afterwards the database passes its integrity check and holds every answer
-// the program had recorded before the kill.
+// The program killed (SIGKILL) at random moments while a candidate answers,
+// in Part 2 returned to, in Part 1 of a new exam, and in a Part 1 continued
+// after each kill: afterwards the database passes its integrity check and
+// holds every answer the program had recorded before the kill.
 
 #include "app/App.h"
 #include "platform/Database.h"
@@ -54,6 +55,7 @@ class TestExamKill : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void killedWhileAnswering_data();
     void killedWhileAnswering();
 
 private:
@@ -75,22 +77,50 @@ void TestExamKill::initTestCase()
     QVERIFY(!QFileInfo::exists(template_.filePath(kDbName + QStringLiteral("-wal"))));
 }
 
+void TestExamKill::killedWhileAnswering_data()
+{
+    QTest::addColumn<QString>("how");
+    // Each run on a fresh copy of the built exam: the return for Part 2, or
+    // Part 1 of a new exam built in the same run.
+    QTest::newRow("return") << "return";
+    QTest::newRow("first") << "first";
+    // One database for all runs: Part 1 begun in the first, then continued
+    // after each kill, its answers read back and checked by the child.
+    QTest::newRow("continue") << "continue";
+}
+
 void TestExamKill::killedWhileAnswering()
 {
+    QFETCH(QString, how);
     const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
                                                                     : QRandomGenerator::system()->generate();
     qInfo("seed %u (VLQ_KILL_SEED replays the delays)", seed);
     QRandomGenerator delays(seed);
+    const bool chain = how == QLatin1String("continue");
+    const QString table = how == QLatin1String("return") ? QStringLiteral("Part2") : QStringLiteral("Part1");
     int answersSeen = 0;
     int killedAfterNone = 0;
 
+    // What each row may hold: the last answer reported for it, or an answer
+    // whose recording the kill cut between its commit and its report.
+    using Cells = QList<std::pair<QString, QString>>;
+    std::map<qint64, QList<Cells>> acceptable;
+    QTemporaryDir chained;
+    if (chain)
+        QVERIFY(copyDatabase(template_.path(), chained.path()));
+
     for (int run = 1; run <= kKills; ++run) {
-        const QString where = QStringLiteral("run %1 (seed %2)").arg(run).arg(seed);
-        QTemporaryDir folder;
-        QVERIFY(copyDatabase(template_.path(), folder.path()));
+        const QString where = QStringLiteral("%1 run %2 (seed %3)").arg(how).arg(run).arg(seed);
+        QTemporaryDir fresh;
+        const QString folder = chain ? chained.path() : fresh.path();
+        if (!chain) {
+            QVERIFY(copyDatabase(template_.path(), folder));
+            acceptable.clear();
+        }
+        const QString mode = chain && run == 1 ? QStringLiteral("first") : how;
 
         QProcess p;
-        p.start(child(), {QStringLiteral("sit"), folder.path(), QString::number(seed + quint32(run))});
+        p.start(child(), {QStringLiteral("sit"), folder, QString::number(seed + quint32(run)), mode});
         QVERIFY2(p.waitForStarted(), qPrintable(where));
         QByteArray out;
         while (!out.contains("begun\n")) {
@@ -106,11 +136,7 @@ void TestExamKill::killedWhileAnswering()
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         out += p.readAllStandardOutput();
 
-        // The last answer reported for each row; a line cut by the kill is
-        // not a report.
-        // The answer being recorded at the kill may be there in its place.
-        using Cells = QList<std::pair<QString, QString>>;
-        std::map<qint64, Cells> reported;
+        // A line cut by the kill is not a report.
         qint64 pendingRow = -1;
         Cells pending;
         const QList<QByteArray> lines = out.left(out.lastIndexOf('\n') + 1).split('\n');
@@ -131,29 +157,33 @@ void TestExamKill::killedWhileAnswering()
                 pending = cells;
                 continue;
             }
-            reported[parts[1].toLongLong()] = cells;
+            acceptable[parts[1].toLongLong()] = {cells};
             pendingRow = -1;
             ++answers;
         }
+        // A row reported before may hold the answer being recorded at the
+        // kill; one never reported may hold it or nothing.
+        if (pendingRow >= 0 && acceptable.count(pendingRow) != 0)
+            acceptable[pendingRow] << pending;
         answersSeen += answers;
         if (answers == 0)
             ++killedAfterNone;
 
         platform::Database db;
-        QVERIFY2(db.open(QDir(folder.path()).filePath(kDbName), key_), qPrintable(where + db.lastError()));
+        QVERIFY2(db.open(QDir(folder).filePath(kDbName), key_), qPrintable(where + db.lastError()));
         platform::RecordSet rs;
         QVERIFY2(db.select(QStringLiteral("PRAGMA integrity_check"), &rs), qPrintable(where + db.lastError()));
         QCOMPARE(rs.field(0).toString(), QStringLiteral("ok"));
-        for (const auto& [recno, cells] : reported) {
-            QVERIFY(db.select(QStringLiteral("select * from Part2 where RecNo = ?"), &rs, {recno}));
+        for (const auto& [recno, choices] : acceptable) {
+            QVERIFY(db.select(QStringLiteral("select * from %1 where RecNo = ?").arg(table), &rs, {recno}));
             QVERIFY2(!rs.eof(), qPrintable(where));
             const auto holds = [&rs](const Cells& c) {
                 return std::all_of(
                     c.begin(), c.end(), [&rs](const auto& cv) { return rs.text(cv.first) == cv.second; });
             };
-            if (recno == pendingRow && holds(pending))
+            if (std::any_of(choices.begin(), choices.end(), holds))
                 continue;
-            for (const auto& [column, value] : cells)
+            for (const auto& [column, value] : choices.first())
                 QVERIFY2(rs.text(column) == value,
                     qPrintable(QStringLiteral("%1, killed after %2 ms and %3 answers: row %4 %5 holds '%6', "
                                               "'%7' was recorded")
@@ -163,9 +193,15 @@ void TestExamKill::killedWhileAnswering()
                                    .arg(recno)
                                    .arg(column, rs.text(column), value)));
         }
+        if (chain) {
+            // The next run continues the part: it is still unfinished.
+            QVERIFY(db.select(QStringLiteral("select FirstBegun, Marked from ExamProgress where Part = 1"), &rs));
+            QVERIFY2(
+                !rs.eof() && !rs.field(0).isNull() && rs.integer(QStringLiteral("Marked")) == 0, qPrintable(where));
+        }
     }
-    qInfo(
-        "%d answers recorded before %d kills; %d kills before the first answer", answersSeen, kKills, killedAfterNone);
+    qInfo("%s: %d answers recorded before %d kills; %d kills before the first answer", qPrintable(how), answersSeen,
+        kKills, killedAfterNone);
     // Most kills land while answers are being recorded.
     QVERIFY(answersSeen > kKills);
 }

@@ -3,11 +3,18 @@
 // answered through the exam window's widgets (right and wrong in turn), the
 // part left through "Exit Exam" and marked, a second run of the program for
 // Part 2, and the results code read back to the sums of the marks entered.
+// Then a part whose program was killed (SIGKILL) with answers recorded,
+// continued in a later run to its results.
 
 #include "RoadSupport.h"
 #include "scoring/PartScoring.h"
 
+#include <QLabel>
+#include <QProcess>
 #include <QScopeGuard>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace road;
 
@@ -18,6 +25,8 @@ private slots:
     void cleanup();
     void road_data();
     void road();
+    void continuedAfterKill_data();
+    void continuedAfterKill();
 
 private:
     // Sits one part on the open exam window's start: answers every row in
@@ -27,11 +36,49 @@ private:
     void leave();
     void check(const QString& code, int part);
     QStringList stamps(int part);
+    // The program as a child process: the code entered, the part begun, its
+    // first count questions answered, then killed. The answers it reported
+    // by recno, each with its mark; empty with a failure on error.
+    QMap<qint64, std::pair<Entered, int>> answerAndKill(const QString& code, int part, int count);
 
     platform::testing::TestPlatform* platform_ = nullptr;
     QByteArray key_;
     QString db_;
 };
+
+namespace {
+
+// Part 1's sums by question type in name order, ten at most; Part 2's from
+// entry 11 on.
+QList<qint64> expectedSums(
+    const QMap<QString, qint64>& marks1, const QMap<QString, qint64>& marks2, bool doeTogether, bool part2Sums)
+{
+    QList<qint64> sums;
+    for (auto it = marks1.cbegin(); it != marks1.cend() && sums.size() < 10; ++it)
+        sums << it.value();
+    sums.resize(10);
+    if (part2Sums) {
+        for (auto it = marks2.cbegin(); it != marks2.cend() && sums.size() < 15; ++it) {
+            if (doeTogether && it.key() == QLatin1String("DOE2") && marks2.contains(QStringLiteral("DOE1")))
+                sums.last() += it.value();
+            else
+                sums << it.value();
+        }
+    }
+    sums.resize(15);
+    return sums;
+}
+
+// H:MM:SS of whole seconds.
+QString clockText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600)
+        .arg(seconds % 3600 / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
 
 void TestExamRoad::initTestCase() { key_ = shippedKey(QStringLiteral(SHIPPED_SETTINGS)); }
 
@@ -213,6 +260,7 @@ void TestExamRoad::road()
     const QString code
         = QStringLiteral("type=") + type + QStringLiteral(";part=%1;st=4711;e1=E1;m=cand@example.org;web=no");
     QMap<QString, qint64> marks1, marks2;
+    QStringList part1Times;
 
     // The first run builds the exam and sits its first part.
     startProgram(key_);
@@ -233,8 +281,9 @@ void TestExamRoad::road()
         windows.ended.clear();
         QVERIFY(App.finalCode.isEmpty());
         QVERIFY(!wnd_start::instance()->gb_Finished->isEnabled());
-        const QStringList part1 = stamps(1);
-        QVERIFY2(part1.size() == 2 && !part1[0].isEmpty() && !part1[1].isEmpty(), qPrintable(part1.join(',')));
+        part1Times = stamps(1);
+        QVERIFY2(part1Times.size() == 2 && !part1Times[0].isEmpty() && !part1Times[1].isEmpty(),
+            qPrintable(part1Times.join(',')));
         // A later run returns for Part 2.
         startProgram(key_);
         check(code, 2);
@@ -259,21 +308,7 @@ void TestExamRoad::road()
     QCOMPARE(d.codeST, QStringLiteral("4711"));
     QCOMPARE(d.date, QStringLiteral("20260314"));
 
-    // Part 1's sums by question type in name order, ten at most; Part 2's from
-    // entry 11 on.
-    QList<qint64> sums;
-    for (auto it = marks1.cbegin(); it != marks1.cend() && sums.size() < 10; ++it)
-        sums << it.value();
-    sums.resize(10);
-    if (part2Sums) {
-        for (auto it = marks2.cbegin(); it != marks2.cend() && sums.size() < 15; ++it) {
-            if (doeTogether && it.key() == QLatin1String("DOE2") && marks2.contains(QStringLiteral("DOE1")))
-                sums.last() += it.value();
-            else
-                sums << it.value();
-        }
-    }
-    sums.resize(15);
+    const QList<qint64> sums = expectedSums(marks1, marks2, doeTogether, part2Sums);
     QStringList shownSums;
     for (qint64 v : d.sums)
         shownSums << QString::number(v);
@@ -289,6 +324,9 @@ void TestExamRoad::road()
     QCOMPARE(platform.dialogs.questions.last().message, QStringLiteral("Do you want to exit the exam?"));
     const QStringList last = stamps(parts.last());
     QVERIFY2(last.size() == 2 && !last[0].isEmpty() && !last[1].isEmpty(), qPrintable(last.join(',')));
+    // Part 1's times outlive the system check of the later run.
+    if (parts.size() == 2)
+        QCOMPARE(stamps(1), part1Times);
     QStringList copies
         = QDir(platform.desktop.resources).entryList({QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg?*")}, QDir::Files);
     copies.removeIf([](const QString& f) {
@@ -296,6 +334,195 @@ void TestExamRoad::road()
             || f.endsWith(QLatin1String("-shm"));
     });
     QCOMPARE(copies.size(), parts.size());
+}
+
+QMap<qint64, std::pair<Entered, int>> TestExamRoad::answerAndKill(const QString& code, int part, int count)
+{
+    QMap<qint64, std::pair<Entered, int>> answers;
+    QProcess p;
+    p.start(QStringLiteral(EXAMKILL_CHILD),
+        {QStringLiteral("answer"), platform_->desktop.resources, QStringLiteral("77"), code, QString::number(part),
+            QString::number(count)});
+    if (!p.waitForStarted()) {
+        QTest::qFail("the child did not start", __FILE__, __LINE__);
+        return {};
+    }
+    QByteArray out;
+    while (!out.contains("done\n") && p.state() == QProcess::Running) {
+        p.waitForReadyRead(60000);
+        out += p.readAllStandardOutput();
+    }
+    if (!out.contains("done\n")) {
+        QTest::qFail(p.readAllStandardError().constData(), __FILE__, __LINE__);
+        return {};
+    }
+    ::kill(pid_t(p.processId()), SIGKILL);
+    p.waitForFinished(30000);
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() != 4 || parts[0] != "answer")
+            continue;
+        Entered e;
+        for (const QByteArray& cell : parts[2].split(';')) {
+            const qsizetype eq = cell.indexOf('=');
+            e.cells << std::pair{QString::fromUtf8(cell.left(eq)), QString::fromUtf8(cell.mid(eq + 1))};
+        }
+        answers[parts[1].toLongLong()] = {e, parts[3].toInt()};
+    }
+    return answers;
+}
+
+void TestExamRoad::continuedAfterKill_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("part"); // the part killed and continued
+    QTest::addColumn<bool>("doeTogether");
+    QTest::newRow("Part 1 of a one-part exam") << "VLQdmaicGB" << 1 << false;
+    QTest::newRow("Part 2 of a two-part exam") << "VLQdmaic" << 2 << false;
+}
+
+// The program killed during a part with answers recorded; started again, the
+// code continues the part with every recorded answer shown and the time
+// used gone; the part is finished, marked and gives its results code.
+void TestExamRoad::continuedAfterKill()
+{
+    QFETCH(QString, type);
+    QFETCH(int, part);
+    QFETCH(bool, doeTogether);
+
+    platform::testing::TestPlatform platform;
+    platform_ = &platform;
+    platform::testing::SeededRandom random(4242);
+    platform::RandomScript* oldScript = platform::setRandomScript(&random);
+    auto restore = qScopeGuard([&] {
+        platform::setRandomScript(oldScript);
+        platform_ = nullptr;
+    });
+    RoadShell windows;
+    setShell(&windows);
+    PartScoring scoring;
+    Scoring* oldScoring = setScoring(&scoring);
+    auto restoreScoring = qScopeGuard([&] { setScoring(oldScoring); });
+    db_ = dbFile(platform.desktop.resources);
+    QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB), db_));
+    ModalAnswerer modals;
+    const QString code
+        = QStringLiteral("type=") + type + QStringLiteral(";part=%1;st=4711;e1=E1;m=cand@example.org;web=no");
+    const qint64 allowed = type.startsWith(QLatin1String("KDH")) ? 10800 : 14400;
+    QMap<QString, qint64> marks1, marks2;
+    QStringList part1Times;
+
+    if (part == 2) {
+        // Part 1 sat to its end in a first run.
+        startProgram(key_);
+        check(code, 1);
+        sit(1, &marks1);
+        if (QTest::currentTestFailed())
+            return;
+        windows.ended.clear();
+        part1Times = stamps(1);
+        QCOMPARE(part1Times.size(), 2);
+    }
+
+    // The child begins the part on the fake clock's start, answers five
+    // questions and is killed.
+    constexpr int kAnswered = 5;
+    const qint64 begunAt = platform::testing::FakeClock().utcSeconds();
+    const QMap<qint64, std::pair<Entered, int>> killed = answerAndKill(code.arg(part), part, kAnswered);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(killed.size(), kAnswered);
+
+    // The program started again, 1,000 seconds later than the part's start
+    // at least; the code continues the part.
+    platform.clock.advance(1000);
+    startProgram(key_);
+    wnd_start* start = wnd_start::instance();
+    QTest::mouseClick(start->PushButton1, Qt::LeftButton);
+    QCOMPARE(platform.dialogs.messages.last(), QStringLiteral("System check OK"));
+    const qsizetype asked = platform.dialogs.questions.size();
+    if (part == 1)
+        platform.dialogs.queue(platform::DialogAnswer::Action); // "Continue"
+    start->tf_ExamCode->setText(code.arg(part));
+    QTest::mouseClick(start->pb_ExamCode, Qt::LeftButton);
+    QVERIFY2(!start->gp_ExamCode->isEnabled(), qPrintable(platform.dialogs.shown.join(QLatin1Char('\n'))));
+    if (part == 1) {
+        QCOMPARE(platform.dialogs.questions.size(), asked + 1);
+        QCOMPARE(platform.dialogs.questions.last().message,
+            QStringLiteral("Do you want to continue the exam you began, or start a new exam?"));
+    } else {
+        QCOMPARE(platform.dialogs.questions.size(), asked); // a return continues without a question
+    }
+    QVERIFY((part == 1 ? start->gp_Part1 : start->gp_Part2)->isEnabled());
+
+    const QString table = part == 1 ? QStringLiteral("Part1") : QStringLiteral("Part2");
+    auto db = inspect(db_, key_);
+    const QList<Row> rows = readRows(*db, table);
+    const qint64 used = platform.clock.utcSeconds() - begunAt;
+    QVERIFY(used >= 1000);
+    QTest::mouseClick(part == 1 ? start->pb_Part1 : start->pb_Part2, Qt::LeftButton);
+    wndDOEmain* w = wndDOEmain::existing();
+    QVERIFY(w && w->isVisible());
+    QCOMPARE(qint64(w->RecNoMax), qint64(rows.size()));
+    w->ktTimer_Action();
+    QCOMPARE(w->lblTime->text(), clockText(allowed - used));
+
+    // Every recorded answer on screen; the rest answered now.
+    QMap<qint64, int> expected;
+    QMap<QString, qint64>& marks = part == 1 ? marks1 : marks2;
+    int shownAgain = 0;
+    for (int i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        QCOMPARE(App.RS_Q.integer(QStringLiteral("RecNo")), r.recno);
+        QCOMPARE(w->windowTitle(), App.examTypeTitle + QStringLiteral(" - Question %1").arg(i + 1));
+        if (killed.contains(r.recno)) {
+            const auto& [e, mark] = killed[r.recno];
+            for (const auto& [column, value] : shown(w, r)) {
+                for (const auto& [c, v] : e.cells)
+                    if (c == column)
+                        QVERIFY2(value == v,
+                            qPrintable(QStringLiteral("question %1 (%2) shows %3 '%4', '%5' was recorded")
+                                           .arg(i + 1)
+                                           .arg(r.type, column, value, v)));
+            }
+            expected[r.recno] = mark;
+            marks[r.type] += mark;
+            ++shownAgain;
+        } else {
+            QString problem;
+            const Entered e = enter(w, r, i % 2 == 0, part, 1, &problem);
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            expected[r.recno] = e.mark;
+            marks[r.type] += e.mark;
+        }
+        platform.clock.advance(30);
+        QTest::mouseClick(w->btnNext, Qt::LeftButton);
+    }
+    QCOMPARE(shownAgain, kAnswered);
+    leave();
+
+    platform::RecordSet rs;
+    QVERIFY(db->select(QStringLiteral("select RecNo, Correct from ") + table, &rs));
+    for (; !rs.eof(); rs.moveNext())
+        QCOMPARE(
+            rs.integer(QStringLiteral("Correct")), qint64(expected.value(rs.integer(QStringLiteral("RecNo")), -1)));
+
+    // The results code carries the marks of both runs.
+    QVERIFY(start->isVisible());
+    QVERIFY(start->gb_Finished->isEnabled());
+    const Decoded d = decode(start->tf_Result->text());
+    QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+    QCOMPARE(d.codeST, QStringLiteral("4711"));
+    QCOMPARE(d.sums, expectedSums(marks1, marks2, doeTogether, true));
+
+    // Closed: Part 1's times are still there.
+    platform.dialogs.queue(platform::DialogAnswer::Action);
+    App.ktQuitRequest(0);
+    QCOMPARE(windows.ended, QList<int>{0});
+    if (part == 2)
+        QCOMPARE(stamps(1), part1Times);
+    const QStringList last = stamps(part);
+    QVERIFY2(last.size() == 2 && !last[0].isEmpty() && !last[1].isEmpty(), qPrintable(last.join(',')));
 }
 
 QTEST_MAIN(TestExamRoad)

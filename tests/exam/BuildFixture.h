@@ -49,7 +49,7 @@ struct BuildEnv {
 inline QStringList snapshot(platform::Database& db)
 {
     QStringList out;
-    for (const char* table : {"Part1", "Part2", "time1", "time2"}) {
+    for (const char* table : {"Part1", "Part2", "time1", "time2", "ExamProgress"}) {
         platform::RecordSet rs;
         if (!db.select(QStringLiteral("select * from %1 order by rowid").arg(QLatin1String(table)), &rs))
             qFatal("cannot read %s: %s", table, qPrintable(db.lastError()));

@@ -255,7 +255,7 @@ void TestExamBuild::refusedInsertLeavesTheFile()
                                   .arg(table)
                                   .arg(k - 1)));
     const QStringList before = snapshot(*inspect());
-    QCOMPARE(before.size(), 30 + 8 + 1);
+    QCOMPARE(before.size(), 30 + 8 + 1 + 2); // Part1, Part2, time1 and the exam's two progress rows
 
     App.Exam_Type = QStringLiteral("VLQdmaic");
     ExamBuilder::newCodeEntered();

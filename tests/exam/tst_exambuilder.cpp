@@ -590,6 +590,7 @@ void TestExamBuilder::buildEnd()
     QVERIFY(App.db_Q->insert(QStringLiteral("time1"), {{QStringLiteral("RecNo"), qint64(1)}}));
     QVERIFY(App.db_Q->insert(QStringLiteral("time2"), {{QStringLiteral("RecNo"), qint64(1)}}));
     QVERIFY(App.db_Q->insert(QStringLiteral("Part2"), {{QStringLiteral("RecNo"), qint64(1)}}));
+    QVERIFY(App.db_Q->execute(QStringLiteral("insert into ExamProgress values (1, 'VLQlean', 1773480413, 0)")));
     App.examPart = QStringLiteral("Part2");
     App.Exam_Type = type;
     QCOMPARE(ExamBuilder::CreateQuestions(), false);
@@ -607,6 +608,17 @@ void TestExamBuilder::buildEnd()
     auto check = apptest::inspect(App.db_Q->path()); // what another connection sees: committed
     QCOMPARE(rowCount(*check, QStringLiteral("time1")), qint64(0));
     QCOMPARE(rowCount(*check, QStringLiteral("time2")), qint64(0));
+    // The exam on the database is this one, neither part begun.
+    platform::RecordSet progress;
+    QVERIFY(check->select(QStringLiteral("select * from ExamProgress order by rowid"), &progress));
+    QStringList parts;
+    for (; !progress.eof(); progress.moveNext())
+        parts << QStringLiteral("%1|%2|%3|%4")
+                     .arg(progress.text(QStringLiteral("Part")), progress.text(QStringLiteral("ExamType")))
+                     .arg(progress.field(QStringLiteral("FirstBegun")).isNull() ? QStringLiteral("<null>")
+                                                                                : QStringLiteral("begun"))
+                     .arg(progress.text(QStringLiteral("Marked")));
+    QCOMPARE(parts, (QStringList{"1|" + type + "|<null>|0", "2|" + type + "|<null>|0"}));
     const ExamTypes::Part1Profile p = ExamTypes::part1Profile(type);
     qint64 drawn = 0;
     for (const auto& d : p.smeDraws)

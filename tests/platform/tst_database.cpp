@@ -24,6 +24,8 @@ private slots:
     void recordSetNavigation();
     void failedStatementRollsBackTransaction();
     void committedTransactionStays();
+    void refusedCommitRollsBack();
+    void lockHeldElsewhereIsBusy();
     void closedConnectionFailsCleanly();
     void insertRefusesOddNames();
     void insertQuotesKeywordNames();
@@ -212,6 +214,64 @@ void TestDatabase::committedTransactionStays()
     RecordSet rs;
     QVERIFY(again.select(QStringLiteral("select count(*) as n from time2"), &rs));
     QCOMPARE(rs.integer(QStringLiteral("n")), qint64(1));
+}
+
+// The statements go through and only the commit is refused (a row whose
+// parent never comes): the guard reports it, rolls back, keeps the message.
+void TestDatabase::refusedCommitRollsBack()
+{
+    const QString path = makeDb(QStringLiteral("refused.cfg"));
+    Database db;
+    QVERIFY(db.open(path, testing::kTestKey));
+    QVERIFY(db.execute(QStringLiteral("PRAGMA foreign_keys = ON")));
+    QVERIFY(db.executeScript(
+        QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY);"
+                       "CREATE TABLE child (pid INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED);")));
+    {
+        Transaction tx(db);
+        QVERIFY(tx.active());
+        QVERIFY(db.insert(QStringLiteral("time1"), {{QStringLiteral("RecNo"), 1}}));
+        QVERIFY(db.execute(QStringLiteral("INSERT INTO child VALUES (99)")));
+        QVERIFY(!tx.commit());
+        QCOMPARE(db.lastError(), QStringLiteral("FOREIGN KEY constraint failed"));
+        QVERIFY(db.inTransaction()); // still open until the guard ends
+        QVERIFY(!db.busy());
+    }
+    QVERIFY(!db.inTransaction());
+    QCOMPARE(db.lastError(), QStringLiteral("FOREIGN KEY constraint failed"));
+    Database other;
+    QVERIFY(other.open(path, testing::kTestKey));
+    RecordSet rs;
+    QVERIFY(
+        other.select(QStringLiteral("select (select count(*) from time1) + (select count(*) from child) as n"), &rs));
+    QCOMPARE(rs.integer(QStringLiteral("n")), qint64(0));
+}
+
+// A lock another connection holds past the busy timeout is told apart from
+// other failures: the file is in use, not damaged.
+void TestDatabase::lockHeldElsewhereIsBusy()
+{
+    const QString path = makeDb(QStringLiteral("busy.cfg"));
+    Database holder;
+    QVERIFY(holder.open(path, testing::kTestKey));
+    QVERIFY(holder.execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    Database db;
+    QVERIFY(!db.open(path, testing::kTestKey)); // waits out the busy timeout
+    QVERIFY(db.busy());
+    QCOMPARE(db.lastError(), QStringLiteral("database is locked"));
+    QVERIFY(holder.commit());
+
+    QVERIFY(db.open(path, testing::kTestKey));
+    QVERIFY(!db.busy());
+    QVERIFY(holder.begin());
+    QVERIFY(db.setBusyTimeout(10));
+    QVERIFY(!db.execute(QStringLiteral("delete from time1")));
+    QVERIFY(db.busy());
+    QVERIFY(holder.rollback());
+    QVERIFY(!db.execute(QStringLiteral("delete from nowhere")));
+    QVERIFY(!db.busy());
+    QVERIFY(db.execute(QStringLiteral("delete from time1")));
+    QVERIFY(!db.busy());
 }
 
 void TestDatabase::closedConnectionFailsCleanly()

@@ -46,6 +46,19 @@ QMap<qint64, QString> marks(const QString& table)
     return out;
 }
 
+// Part|Marked of the progress rows, as a second connection sees them.
+QStringList markedParts()
+{
+    auto db = inspect(App.cnnStr);
+    platform::RecordSet rs;
+    if (!db->select(QStringLiteral("select Part, Marked from ExamProgress order by Part"), &rs))
+        qFatal("select: %s", qPrintable(db->lastError()));
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext())
+        out << rs.text(QStringLiteral("Part")) + QLatin1Char('|') + rs.text(QStringLiteral("Marked"));
+    return out;
+}
+
 void answer(qint64 k, const QStringList& cells)
 {
     for (int i = 0; i < cells.size(); ++i)
@@ -66,6 +79,7 @@ private slots:
     void refusedStatementLeavesEveryMark_data();
     void refusedStatementLeavesEveryMark();
     void withoutConnection();
+    void markingRecordsThePartMarked();
     void answerArrayShorterThanThePart();
     void leavingPartTwoMarksAndBuildsTheCode();
 
@@ -166,6 +180,8 @@ void TestMarkingPass::refusedStatementLeavesEveryMark()
     QFETCH(QString, message);
     for (qint64 r = 1; r <= 4; ++r)
         store(table, {r, double(r), "Finance", "100", {}, {}, 7});
+    QVERIFY(App.db_Q->execute(QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 0),"
+                                             " (2, 'VLQdmaic', 1773480413, 0)")));
     QVERIFY(App.db_Q->execute(QStringLiteral("PRAGMA foreign_keys = ON")));
     QVERIFY(App.db_Q->executeScript(script.arg(table)));
     QVERIFY(table == QLatin1String("Part1") ? App.RecordSet_For_Part1() : App.RecordSet_For_Part2());
@@ -178,6 +194,24 @@ void TestMarkingPass::refusedStatementLeavesEveryMark()
     const QMap<qint64, QString> unchanged{{1, "7"}, {2, "7"}, {3, "7"}, {4, "7"}};
     QCOMPARE(marks(table), unchanged);
     QVERIFY(!App.db_Q->inTransaction());
+    // Not marked: a later run still continues the part.
+    QCOMPARE(markedParts(), (QStringList{"1|0", "2|0"}));
+}
+
+// The part is recorded as marked with its marks, in the same transaction.
+void TestMarkingPass::markingRecordsThePartMarked()
+{
+    QVERIFY(App.db_Q->execute(QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 0),"
+                                             " (2, 'VLQdmaic', NULL, 0)")));
+    store("Part1", {1, 1, "Normal", "5"});
+    store("Part2", {1, 1, "Finance", "100"});
+    QVERIFY(App.RecordSet_For_Part1());
+    App.scorePartOne();
+    QCOMPARE(markedParts(), (QStringList{"1|1", "2|0"}));
+    QVERIFY(App.RecordSet_For_Part2());
+    App.ScorePartTwo();
+    QCOMPARE(markedParts(), (QStringList{"1|1", "2|1"}));
+    QVERIFY(env_->platform.dialogs.shown.isEmpty());
 }
 
 void TestMarkingPass::withoutConnection()

@@ -36,6 +36,7 @@ private slots:
     void documentsFolderThatDoesNotExist();
     void folderCannotBeWritten_data();
     void folderCannotBeWritten();
+    void backupFailureToldOnceUntilWrittenAgain();
 
 private:
     QString path(const QString& name) const { return QDir(env_->platform.desktop.resources).filePath(name); }
@@ -209,8 +210,37 @@ void TestResultsFiles::folderCannotBeWritten()
     examWindowState().RecNoMax = 0;
     QVERIFY(!App.writeFinalCode(QStringLiteral("CODE")));
     QVERIFY(!App.fileSave(QStringLiteral("Part1")));
+    QVERIFY(!App.fileSave(QStringLiteral("Part2")));
     QVERIFY(!App.fileSave(QStringLiteral("Part0")));
-    QVERIFY(env_->platform.dialogs.shown.isEmpty());
+    // A part's file that cannot be written is told, once; without a folder
+    // there is nothing to write to, and the check has its own message.
+    const QStringList told{QStringLiteral("Your answers could not be written to the backup file. You can go on with "
+                                          "the exam: your answers are still saved in the exam database.")};
+    QCOMPARE(env_->platform.dialogs.shown, noFolder ? QStringList{} : told);
+}
+
+// The folder made unwritable during the part, then writable again: told once
+// while it lasts, and again when it happens once more.
+void TestResultsFiles::backupFailureToldOnceUntilWrittenAgain()
+{
+    const QString folder = App.ktDirectory;
+    const QString file = QDir(env_->platform.root.path()).filePath(QStringLiteral("plain"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    examWindowState().RecNoMax = 1;
+    App.AnswerArray.assign(2, {});
+
+    QVERIFY(App.fileSave(QStringLiteral("Part1")));
+    App.ktDirectory = file;
+    QVERIFY(!App.fileSave(QStringLiteral("Part1")));
+    QVERIFY(!App.fileSave(QStringLiteral("Part1")));
+    QCOMPARE(env_->platform.dialogs.shown.size(), 1);
+    App.ktDirectory = folder;
+    QVERIFY(App.fileSave(QStringLiteral("Part1")));
+    App.ktDirectory = file;
+    QVERIFY(!App.fileSave(QStringLiteral("Part1")));
+    QCOMPARE(env_->platform.dialogs.shown.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestResultsFiles)

@@ -15,6 +15,10 @@ namespace {
 
 const QStringList kColumns{"Answer", "Answ1", "Answ2", "Answ3", "Answ4", "Answ5", "Answ6", "Answ7"};
 const QString kOld = QStringLiteral("old");
+// The one message of a recording the database refused; %1 its message.
+const QString kNotSaved
+    = QStringLiteral("DB Error: %1\n\nYour answer could not be saved yet. The program keeps it and tries again "
+                     "each time you move to another question and before your exam is marked.");
 
 // A database with three rows in each part (recno 15, 16, 17), every answer
 // column and every answer cell holding "old". Part1 has the columns Answer
@@ -132,6 +136,10 @@ private slots:
     void hostileAnswersStoredExactly();
     void refusedUpdateRollsBack();
     void refusedCommitRollsBack();
+    void lockedDatabaseLosesNoAnswer();
+    void fullDiskLosesNoAnswer_data();
+    void fullDiskLosesNoAnswer();
+    void backupFileFailureKeepsTheDatabase();
     void noDatabase();
     void rowOutsideTheArrayRecordsNothing();
 };
@@ -223,11 +231,11 @@ void TestAnswerRecording::writes_data()
         << Rule::CheckBoxes << QStringList{"x"} << settings << "" << 0.0 << QStringList{"@"} << QStringList{"@"};
     QTest::newRow("check boxes A C G") << Rule::CheckBoxes << QStringList{"x"} << settings << "GCA" << 0.0
                                        << QStringList{"@ACG"} << QStringList{"@ACG"};
-    QTest::newRow("response: the settings in the cells only")
+    QTest::newRow("response: the settings stored with it")
         << Rule::Response << QStringList{"x"} << settings << "" << 663.1475389
-        << (QStringList(settings) << "663.1475389") << QStringList{"663.1475389"};
+        << (QStringList(settings) << "663.1475389") << (QStringList{"663.1475389"} + settings);
     QTest::newRow("response 0") << Rule::Response << QStringList{"x"} << settings << "" << 0.0
-                                << (QStringList(settings) << "0") << QStringList{"0"};
+                                << (QStringList(settings) << "0") << (QStringList{"0"} + settings);
     QTest::newRow("nothing") << Rule::Nothing << QStringList{"x"} << settings << "AB" << 1.0 << QStringList{}
                              << QStringList{};
 }
@@ -326,7 +334,7 @@ void TestAnswerRecording::refusedUpdateRollsBack()
 
     QVERIFY(!AnswerRecording::record(Rule::FourBoxes, entries({"1", "2", "3", "4"}), 1, 15));
 
-    QCOMPARE(f.env.platform.dialogs.messages, QStringList{"DB Error: answers refused"});
+    QCOMPARE(f.env.platform.dialogs.messages, QStringList{kNotSaved.arg("answers refused")});
     QVERIFY(!App.db_Q->inTransaction());
     QCOMPARE(f.stored("Part1", 15), withOld({}, 5));
     // The answer array keeps the new answer.
@@ -342,25 +350,119 @@ void TestAnswerRecording::refusedUpdateRollsBack()
 void TestAnswerRecording::refusedCommitRollsBack()
 {
     Fixture f;
-    // A reader on a second connection holds its lock: the commit cannot
-    // take the file.
-    auto reader = inspect(f.path);
-    QVERIFY(reader->begin());
-    platform::RecordSet rs;
-    QVERIFY(reader->select(QStringLiteral("select * from Part1"), &rs));
+    // The update goes through; only the commit is refused, by a row whose
+    // parent never comes.
+    QVERIFY(App.db_Q->execute(QStringLiteral("PRAGMA foreign_keys = ON")));
+    QVERIFY(App.db_Q->executeScript(
+        QStringLiteral("CREATE TABLE parent (id INTEGER PRIMARY KEY);"
+                       "CREATE TABLE child (pid INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED);"
+                       "CREATE TRIGGER orphan AFTER UPDATE ON Part1 BEGIN INSERT INTO child VALUES (99); END;")));
 
     QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"7"}), 2, 16));
 
-    QCOMPARE(f.env.platform.dialogs.messages.size(), 1);
-    QVERIFY(f.env.platform.dialogs.messages[0].startsWith(QLatin1String("DB Error: ")));
-    QVERIFY(f.env.platform.dialogs.messages[0].size() > 10);
+    QCOMPARE(f.env.platform.dialogs.messages, QStringList{kNotSaved.arg("FOREIGN KEY constraint failed")});
     QVERIFY(!App.db_Q->inTransaction());
-    QVERIFY(reader->commit());
     QCOMPARE(f.stored("Part1", 16), withOld({}, 5));
     QCOMPARE(App.AnswerArray[2][0], QStringLiteral("7"));
 
+    QVERIFY(App.db_Q->execute(QStringLiteral("DROP TRIGGER orphan")));
     QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({"8"}), 2, 16));
     QCOMPARE(f.stored("Part1", 16), withOld({"8"}, 5));
+    QCOMPARE(f.env.platform.dialogs.messages.size(), 1);
+}
+
+// Another program holds the database past the busy timeout while answers
+// are recorded: none is lost, and the candidate hears of it once.
+void TestAnswerRecording::lockedDatabaseLosesNoAnswer()
+{
+    Fixture f;
+    QVERIFY(App.db_Q->setBusyTimeout(50));
+    auto other = inspect(f.path);
+    QVERIFY(other->begin());
+
+    QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"7"}), 2, 16));
+    QVERIFY(!AnswerRecording::record(Rule::FourBoxes, entries({"1", "2", "3", "4"}), 3, 17));
+    QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"7b"}), 2, 16)); // answered again
+    QCOMPARE(f.env.platform.dialogs.messages, QStringList{kNotSaved.arg("database is locked")});
+    QVERIFY(other->rollback());
+    QCOMPARE(f.stored("Part1", 16), withOld({}, 5));
+
+    // The lock is gone: the next recording stores every answer waiting.
+    QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({"9"}), 1, 15));
+    QCOMPARE(f.stored("Part1", 15), withOld({"9"}, 5));
+    QCOMPARE(f.stored("Part1", 16), withOld({"7b"}, 5));
+    QCOMPARE(f.stored("Part1", 17), withOld({"*", "1", "2", "3", "4"}, 5));
+    QCOMPARE(f.env.platform.dialogs.messages.size(), 1);
+    QVERIFY(!App.db_Q->inTransaction());
+
+    // A later lock is told again.
+    QVERIFY(other->begin());
+    QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"10"}), 1, 15));
+    QCOMPARE(f.env.platform.dialogs.messages.size(), 2);
+    QVERIFY(other->rollback());
+    QVERIFY(AnswerRecording::writePending());
+    QCOMPARE(f.stored("Part1", 15), withOld({"10"}, 5));
+}
+
+// The disk full (an injected write failure) while answers are typed, then
+// space again: every answer typed meanwhile is stored at the next recording,
+// or before the marking when none comes.
+void TestAnswerRecording::fullDiskLosesNoAnswer_data()
+{
+    QTest::addColumn<bool>("nextRecording");
+    QTest::newRow("at the next recording") << true;
+    QTest::newRow("before the marking") << false;
+}
+
+void TestAnswerRecording::fullDiskLosesNoAnswer()
+{
+    QFETCH(bool, nextRecording);
+    Fixture f;
+    App.exam_Part = 2;
+    QVERIFY(App.db_Q->execute(QStringLiteral(
+        "CREATE TRIGGER full BEFORE UPDATE ON Part2 BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+
+    const QStringList settings{"10", "-5", "0", "1", "2.5", "50", "-50"};
+    QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"15.5"}), 1, 15));
+    QVERIFY(!AnswerRecording::record(Rule::Response, entries({}, settings, {}, 812.5), 2, 16));
+    QVERIFY(!AnswerRecording::record(Rule::TwoBoxes, entries({"a", "b"}), 3, 17));
+    QVERIFY(!AnswerRecording::writePending());
+    QCOMPARE(f.env.platform.dialogs.messages, QStringList{kNotSaved.arg("database or disk is full")});
+    QCOMPARE(f.stored("Part2", 16), withOld({}));
+
+    QVERIFY(App.db_Q->execute(QStringLiteral("DROP TRIGGER full")));
+    if (nextRecording)
+        QVERIFY(AnswerRecording::record(Rule::Nothing, entries({}), 1, 15));
+    else
+        QVERIFY(AnswerRecording::writePending());
+
+    QCOMPARE(f.stored("Part2", 15), withOld({"15.5"}));
+    QCOMPARE(f.stored("Part2", 16), QStringList{"812.5"} + settings);
+    QCOMPARE(f.stored("Part2", 17), withOld({"*", "a", "b"}));
+    QCOMPARE(f.env.platform.dialogs.messages.size(), 1);
+    QVERIFY(AnswerRecording::writePending()); // nothing left
+}
+
+// A backup file that cannot be written is told once; the database still
+// receives every answer.
+void TestAnswerRecording::backupFileFailureKeepsTheDatabase()
+{
+    Fixture f;
+    const QString plain = QDir(f.env.platform.root.path()).filePath(QStringLiteral("plain"));
+    QFile file(plain);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    App.ktDirectory = plain; // a file where the folder should be
+    examWindowState().RecNoMax = 3;
+
+    QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({"1"}), 1, 15));
+    QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({"2"}), 2, 16));
+
+    QCOMPARE(f.env.platform.dialogs.messages,
+        QStringList{"Your answers could not be written to the backup file. You can go on with the exam: your "
+                    "answers are still saved in the exam database."});
+    QCOMPARE(f.stored("Part1", 15), withOld({"1"}, 5));
+    QCOMPARE(f.stored("Part1", 16), withOld({"2"}, 5));
 }
 
 void TestAnswerRecording::noDatabase()
@@ -368,7 +470,7 @@ void TestAnswerRecording::noDatabase()
     Fixture f;
     App.db_Q.reset();
     QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"9"}), 1, 15));
-    QCOMPARE(f.env.platform.dialogs.messages, QStringList{"DB Error: database is not open"});
+    QCOMPARE(f.env.platform.dialogs.messages, QStringList{kNotSaved.arg("database is not open")});
     QCOMPARE(App.AnswerArray[1][0], QStringLiteral("9"));
 }
 

@@ -1,6 +1,8 @@
 // Beginning a part: the order of what the candidate sees, the state it
 // leaves, and a part whose rows cannot be read.
 
+#include "scoring/Marking.h"
+#include "session/AnswerRecording.h"
 #include "session/BeginPart.h"
 #include "session/SystemCheck.h"
 #include "tests/session/StartTestSupport.h"
@@ -49,6 +51,9 @@ private slots:
     void begin_data();
     void begin();
     void afterTheSystemCheck();
+    void continuesAnUnfinishedPart_data();
+    void continuesAnUnfinishedPart();
+    void experimentMarkedTheSameAfterARestart();
 };
 
 void TestBeginPart::decimalNotice()
@@ -119,6 +124,11 @@ void TestBeginPart::begin()
     QCOMPARE(rows(env.dbPath(), QStringLiteral("time2"), kTimeColumns), time2);
     QCOMPARE(env.shell.startVisible, !begun);
     QCOMPARE(env.shell.examVisible, begun);
+    // Begun afresh now, not yet marked; nothing of the time used before.
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamProgress"),
+                 {QStringLiteral("Part"), QStringLiteral("FirstBegun"), QStringLiteral("Marked")}),
+        QStringList{QStringLiteral("%1|1773480413|0").arg(part)});
+    QCOMPARE(examWindowState().usedBefore, qint64(0));
     if (begun) {
         QCOMPARE(App.ktQuit, QStringLiteral("no"));
         QCOMPARE(App.exam_Part, qint64(part));
@@ -129,6 +139,117 @@ void TestBeginPart::begin()
         QCOMPARE(App.ktQuit, QStringLiteral("noStart"));
         QCOMPARE(App.exam_Part, partBefore);
     }
+}
+
+namespace {
+
+// The answers stored in the rows, by question type; the first shown first.
+const QString kAnswered = QStringLiteral(
+    "update Part1 set QuestionType='Lean', Answ1='a', Answ2='b', Answ3='', Answ4='d' where RecNo=2;"
+    "update Part1 set QuestionType='Finance', Answer='12.5' where RecNo=3;"
+    "update Part1 set QuestionType='BS', Answer='C' where RecNo=1;"
+    "update Part2 set QuestionType='DOE1', Answ1='1', Answ2='2', Answ3='3', Answ4='4', Answ5='5', Answ6='6',"
+    " Answ7='7', Answer='@AB' where RecNo=2;"
+    "update Part2 set QuestionType='DOE2', Answ1='10', Answ2='-5', Answ3='0', Answ4='', Answ5='2.5', Answ6='x',"
+    " Answ7='0', Answer='812.5' where RecNo=1;"
+    "insert into time1 (RecNo, started) values (1, 'first');"
+    "insert into time2 (RecNo, started) values (1, 'first');");
+
+} // namespace
+
+// A part begun in an earlier run and not marked goes on: no new start stamp,
+// its answers back in the array, and the time used since its first start.
+void TestBeginPart::continuesAnUnfinishedPart_data()
+{
+    QTest::addColumn<int>("part");
+    QTest::addColumn<qint64>("begunAgo"); // seconds before the fake clock's now
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("continued");
+    QTest::addColumn<qint64>("usedBefore");
+    QTest::newRow("Part 1, begun an hour ago") << 1 << qint64(3600) << false << true << qint64(3600);
+    QTest::newRow("Part 2, begun ten minutes ago") << 2 << qint64(600) << false << true << qint64(600);
+    QTest::newRow("Part 2, begun after now by the clock") << 2 << qint64(-300) << false << true << qint64(0);
+    QTest::newRow("Part 2, marked: sat again from its start") << 2 << qint64(600) << true << false << qint64(0);
+}
+
+void TestBeginPart::continuesAnUnfinishedPart()
+{
+    QFETCH(int, part);
+    QFETCH(qint64, begunAgo);
+    QFETCH(bool, marked);
+    QFETCH(bool, continued);
+    QFETCH(qint64, usedBefore);
+    StartEnv env;
+    const qint64 now = env.platform.clock.utcSeconds();
+    builtExam(env,
+        kAnswered
+            + QStringLiteral("insert into ExamProgress values (%1, 'VLQdmaic', %2, %3);")
+                  .arg(part)
+                  .arg(now - begunAgo)
+                  .arg(marked ? 1 : 0));
+    const QString table = QStringLiteral("time%1").arg(part);
+
+    QVERIFY(BeginPart::begin(part));
+
+    QCOMPARE(env.platform.dialogs.shown, QStringList{kNotice});
+    QCOMPARE(
+        env.shell.log.last(), QStringLiteral("loadQuestion, part %1, row 2 of %2").arg(part).arg(part == 1 ? 3 : 2));
+    QCOMPARE(examWindowState().usedBefore, usedBefore);
+    QCOMPARE(App.RecNo, qint64(1));
+    QCOMPARE(rows(env.dbPath(), table, {QStringLiteral("started")}),
+        QStringList{continued ? QStringLiteral("first") : kStamp});
+    QCOMPARE(
+        rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("FirstBegun"), QStringLiteral("Marked")}),
+        QStringList{QStringLiteral("%1|0").arg(continued ? now - begunAgo : now)});
+
+    QList<QStringList> cells;
+    for (std::size_t r = 1; r < App.AnswerArray.size(); ++r)
+        cells << QStringList(App.AnswerArray[r].begin(), App.AnswerArray[r].end());
+    const QStringList none(8, QString());
+    QList<QStringList> expected;
+    if (!continued)
+        expected = QList<QStringList>(part == 1 ? 3 : 2, none);
+    else if (part == 1)
+        expected = {{"a", "b", "", "d", "", "", "", ""}, {"12.5", "", "", "", "", "", "", ""},
+            {"C", "", "", "", "", "", "", ""}};
+    else
+        expected = {{"1", "2", "3", "4", "5", "6", "7", "@AB"}, {"10", "-5", "0", "", "2.5", "x", "0", "812.5"}};
+    QCOMPARE(cells, expected);
+}
+
+// A "DOE2" answer marked by the levels of its factors: read back in a later
+// run, its settings are there and it earns the same mark as in one run.
+void TestBeginPart::experimentMarkedTheSameAfterARestart()
+{
+    StartEnv env;
+    builtExam(env,
+        QStringLiteral("update Part2 set QuestionType='DOE2', Correct_Answer='1000', AnswCorr1='10', AnswCorr2='-20',"
+                       " fctr='B', fctr2='E' where RecNo=2;"
+                       "update Part2 set QuestionType='Finance', Correct_Answer='5' where RecNo=1;"));
+    QVERIFY(BeginPart::begin(2));
+    AnswerRecording::Entries e;
+    e.settings = {"0", "10", "0", "0", "-20", "0", "0"};
+    e.response = 0; // far from the best: marked by the levels
+    QVERIFY(AnswerRecording::record(AnswerRecording::Rule::Response, e, 1, 2));
+    Marking::AnswerRow inOneRun = App.AnswerArray[1];
+    const Marking::RowValues values{QStringLiteral("DOE2"), QStringLiteral("1000"), QString(),
+        {QStringLiteral("10"), QStringLiteral("-20"), QString(), QString()}, QStringLiteral("B"), QStringLiteral("E")};
+    QCOMPARE(Marking::markPartTwo(inOneRun, values), 1);
+
+    // The program ends without marking; a later run continues Part 2.
+    App.reset();
+    examWindowState() = ExamWindowState();
+    ExamConnection::Connect_To_DB();
+    App.Event_Open();
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    QVERIFY(BeginPart::begin(2));
+    QCOMPARE(App.AnswerArray[1][4], QStringLiteral("-20"));
+    App.ScorePartTwo();
+
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("Part2"), {QStringLiteral("RecNo"), QStringLiteral("Correct")}),
+        (QStringList{"1|0", "2|1"}));
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("Part"), QStringLiteral("Marked")}),
+        QStringList{"2|1"});
 }
 
 // The system check run after the build leaves the database closed; beginning

@@ -8,6 +8,9 @@
 using namespace starttest;
 
 Q_DECLARE_METATYPE(ExamCode::Code)
+Q_DECLARE_METATYPE(platform::DialogAnswer)
+
+using platform::DialogAnswer;
 
 namespace {
 
@@ -28,11 +31,13 @@ QStringList appFields()
 void fillBank(const QString& dbPath, const QString& table, int rows)
 {
     auto db = apptest::inspect(dbPath);
+    platform::Transaction tx(*db); // one disk sync for the lot
     for (int r = 1; r <= rows; ++r)
         QVERIFY(db->insert(table,
             {{QStringLiteral("recno"), qint64(r)},
                 {QStringLiteral("question"), QStringLiteral("%1 %2").arg(table).arg(r)},
                 {QStringLiteral("correct"), QStringLiteral("A")}}));
+    QVERIFY(tx.commit());
 }
 
 } // namespace
@@ -47,6 +52,8 @@ private slots:
     void refusedChangesNothing_data();
     void refusedChangesNothing();
     void returnForPart2();
+    void unfinishedPart_data();
+    void unfinishedPart();
     void newExamAfterTheSystemCheck();
     void failedBuildLeavesTheCodeOpen();
 };
@@ -135,27 +142,40 @@ void TestExamCode::refusedChangesNothing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("part2Rows");
+    QTest::addColumn<QString>("progress"); // the exam recorded on the database
     QTest::addColumn<QString>("message");
-    QTest::newRow("invalid code") << "type=VLQdmaic;part=1;st=S;e1=E;m=M" << true
+    QTest::newRow("invalid code") << "type=VLQdmaic;part=1;st=S;e1=E;m=M" << true << ""
                                   << "The exam code is not valid: the key \"web\" is missing.";
-    QTest::newRow("return to an exam type without Part 2") << "type=VLQleanGB;part=2;st=S;e1=E;m=M;web=no" << true
+    QTest::newRow("return to an exam type without Part 2") << "type=VLQleanGB;part=2;st=S;e1=E;m=M;web=no" << true << ""
                                                            << "The exam type VLQleanGB has no Part 2 to return to.";
     QTest::newRow("return with no Part 2 rows")
-        << "type=VLQdmaic;part=2;st=S;e1=E;m=M;web=no" << false
+        << "type=VLQdmaic;part=2;st=S;e1=E;m=M;web=no" << false << ""
         << "There is no Part 2 of an earlier exam on this computer to return to. Please contact VLQ at "
            "support@example.org.";
+    const QString dmaic = QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773400000, 1);"
+                                         "insert into ExamProgress values (2, 'VLQdmaic', %1, 0);");
+    QTest::newRow("return to an exam of another type")
+        << "type=DfSSbb;part=2;st=S;e1=E;m=M;web=no" << true << dmaic.arg("NULL")
+        << "This exam code is for the exam type DfSSbb, but the exam on this computer is VLQdmaic. Please check "
+           "the code or contact VLQ at support@example.org.";
+    QTest::newRow("continue of an exam of another type")
+        << "type=VLQlean;part=2;st=S;e1=E;m=M;web=no" << true << dmaic.arg("1773470000")
+        << "This exam code is for the exam type VLQlean, but the exam on this computer is VLQdmaic. Please check "
+           "the code or contact VLQ at support@example.org.";
 }
 
 void TestExamCode::refusedChangesNothing()
 {
     QFETCH(QString, text);
     QFETCH(bool, part2Rows);
+    QFETCH(QString, progress);
     QFETCH(QString, message);
     StartEnv env;
     QVERIFY(apptest::makeExamDb(env.dbPath()));
     run(env.dbPath(),
         QStringLiteral("insert into Part1 (RecNo, QuestionOrder) values (1, 5);"
-                       "insert into time1 (RecNo, started) values (1, 'then');"));
+                       "insert into time1 (RecNo, started) values (1, 'then');")
+            + progress);
     if (part2Rows)
         run(env.dbPath(), QStringLiteral("insert into Part2 (RecNo, QuestionOrder) values (1, 3);"));
     const QStringList before = appFields();
@@ -230,6 +250,120 @@ void TestExamCode::newExamAfterTheSystemCheck()
     QCOMPARE(env.shell.log.last(), QStringLiteral("examcode 0"));
     QVERIFY(ExamCode::settled());
     QVERIFY(env.platform.desktop.quitRequests.isEmpty());
+}
+
+// A code for a new exam over a part that was begun and not marked: the
+// candidate is asked first, and only "New Exam" builds over its answers.
+void TestExamCode::unfinishedPart_data()
+{
+    QTest::addColumn<QString>("recorded"); // the exam type on the database
+    QTest::addColumn<QList<int>>("parts"); // Part 1 and Part 2: 0 not begun, 1 begun, 2 marked
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QStringList>("question"); // message, explanation, action, alternate, cancel; empty: none
+    QTest::addColumn<DialogAnswer>("answer");
+    QTest::addColumn<bool>("settled");
+    QTest::addColumn<QStringList>("log"); // empty: built (the log then ends with the code group closed)
+    QTest::addColumn<QString>("examPart");
+
+    const QString sme = QStringLiteral("type=KDH_SME3;part=1;st=A;e1=B;m=C;web=no");
+    const QStringList same{"Do you want to continue the exam you began, or start a new exam?",
+        "Part 1 of your exam was begun on this computer and not finished. Continue takes you back to your questions "
+        "with the answers you gave and the time that is left. A new exam deletes those answers.",
+        "Continue", "New Exam", "Cancel"};
+    QStringList same2 = same;
+    same2[1].replace(QStringLiteral("Part 1"), QStringLiteral("Part 2"));
+    const QStringList other{"Do you want to delete the unfinished exam on this computer and start a new exam?",
+        "Part 1 of an exam of the type VLQdmaic was begun on this computer and not finished. A new exam deletes its "
+        "answers.",
+        "Cancel", "New Exam", ""};
+    const QStringList opensPart1{"part1 1", "part2 0", "examcode 0"};
+
+    QTest::newRow("Part 1 unfinished: continue")
+        << "KDH_SME3" << QList<int>{1, 0} << sme << same << DialogAnswer::Action << true << opensPart1 << "Part1";
+    QTest::newRow("Part 1 unfinished: new exam")
+        << "KDH_SME3" << QList<int>{1, 0} << sme << same << DialogAnswer::Alternate << true << QStringList{} << "Part1";
+    QTest::newRow("Part 1 unfinished: cancel")
+        << "KDH_SME3" << QList<int>{1, 0} << sme << same << DialogAnswer::Cancel << false << QStringList{} << "Part1";
+    QTest::newRow("Part 2 unfinished: continue")
+        << "VLQdmaic" << QList<int>{2, 1} << "type=VLQdmaic;part=1;st=A;e1=B;m=C;web=no" << same2
+        << DialogAnswer::Action << true << QStringList{"part1 0", "part2 1", "examcode 0"} << "Part2";
+    QTest::newRow("both unfinished: the later part")
+        << "VLQdmaic" << QList<int>{1, 1} << "type=VLQdmaic;part=1;st=A;e1=B;m=C;web=no" << same2
+        << DialogAnswer::Action << true << QStringList{"part1 0", "part2 1", "examcode 0"} << "Part2";
+    QTest::newRow("another exam unfinished: new exam") << "VLQdmaic" << QList<int>{1, 0} << sme << other
+                                                       << DialogAnswer::Alternate << true << QStringList{} << "Part1";
+    QTest::newRow("another exam unfinished: its default keeps it")
+        << "VLQdmaic" << QList<int>{1, 0} << sme << other << DialogAnswer::Action << false << QStringList{} << "Part1";
+    QTest::newRow("another exam unfinished: escape keeps it")
+        << "VLQdmaic" << QList<int>{1, 0} << sme << other << DialogAnswer::Cancel << false << QStringList{} << "Part1";
+    QTest::newRow("Part 1 marked: a new exam without a question")
+        << "KDH_SME3" << QList<int>{2, 0} << sme << QStringList{} << DialogAnswer::Cancel << true << QStringList{}
+        << "Part1";
+    QTest::newRow("nothing begun: a new exam without a question")
+        << "KDH_SME3" << QList<int>{0, 0} << sme << QStringList{} << DialogAnswer::Cancel << true << QStringList{}
+        << "Part1";
+}
+
+void TestExamCode::unfinishedPart()
+{
+    QFETCH(QString, recorded);
+    QFETCH(QList<int>, parts);
+    QFETCH(QString, code);
+    QFETCH(QStringList, question);
+    QFETCH(DialogAnswer, answer);
+    QFETCH(bool, settled);
+    QFETCH(QStringList, log);
+    QFETCH(QString, examPart);
+    StartEnv env;
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    fillBank(env.dbPath(), QStringLiteral("LeanSPS"), 12);
+    fillBank(env.dbPath(), QStringLiteral("VisualManagement"), 25);
+    QString sql = QStringLiteral("insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 5, '42');"
+                                 "insert into Part2 (RecNo, QuestionOrder, Answer) values (1, 3, '7');"
+                                 "insert into time1 (RecNo, started) values (1, 'then');");
+    for (int p = 1; p <= 2; ++p)
+        sql += QStringLiteral("insert into ExamProgress values (%1, '%2', %3, %4);")
+                   .arg(p)
+                   .arg(recorded)
+                   .arg(parts[p - 1] == 0 ? QStringLiteral("NULL") : QStringLiteral("1773470000"))
+                   .arg(parts[p - 1] == 2 ? 1 : 0);
+    run(env.dbPath(), sql);
+    const QStringList part1 = rows(env.dbPath(), QStringLiteral("Part1"), {QStringLiteral("*")});
+    const QStringList progress = rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("*")});
+    env.shell.examCodeEnabled = true;
+    if (!question.isEmpty())
+        env.platform.dialogs.queue(answer);
+
+    QCOMPARE(ExamCode::enter(code), settled);
+
+    if (question.isEmpty()) {
+        QVERIFY(env.platform.dialogs.questions.isEmpty());
+    } else {
+        QCOMPARE(env.platform.dialogs.questions.size(), 1);
+        const platform::DialogQuestion& q = env.platform.dialogs.questions[0];
+        QCOMPARE(
+            (QStringList{q.message, q.explanation, q.actionCaption, q.alternateCaption, q.cancelCaption}), question);
+    }
+    QVERIFY(env.platform.dialogs.messages.isEmpty());
+    QCOMPARE(ExamCode::settled(), settled);
+    QCOMPARE(env.shell.examCodeEnabled, !settled);
+    const bool built = settled && log.isEmpty();
+    if (built) {
+        // The answers of the earlier exam are gone with it.
+        QCOMPARE(rows(env.dbPath(), QStringLiteral("Part1"), {QStringLiteral("count(*)")}), QStringList{"30"});
+        QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("*")}),
+            (QStringList{"1|KDH_SME3|<null>|0", "2|KDH_SME3|<null>|0"}));
+        QCOMPARE(env.shell.log.last(), QStringLiteral("examcode 0"));
+    } else {
+        QCOMPARE(env.shell.log, log);
+        QCOMPARE(rows(env.dbPath(), QStringLiteral("Part1"), {QStringLiteral("*")}), part1);
+        QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("*")}), progress);
+        QCOMPARE(rows(env.dbPath(), QStringLiteral("time1"), {QStringLiteral("started")}), QStringList{"then"});
+    }
+    if (settled) {
+        QCOMPARE(App.examPart, examPart);
+        QCOMPARE(App.CodeST, QStringLiteral("A"));
+    }
 }
 
 // A build that fails is rolled back and asks to quit; a candidate who stays

@@ -102,6 +102,8 @@ private slots:
     void remainingTimeText();
     void ticks_data();
     void ticks();
+    void continuedPart_data();
+    void continuedPart();
     void openTruncatesTheStart();
     void endOfTimeAsksAgainAfterCancel();
     void noSecondQuestionWhileOneIsOpen();
@@ -170,43 +172,55 @@ void TestExamTimer::remainingTimeText()
 void TestExamTimer::ticks_data()
 {
     QTest::addColumn<QString>("examType");
-    QTest::addColumn<QList<double>>("elapsed"); // seconds since the window opened, one tick each
+    // Seconds on the monotonic clock since the window opened, one tick each;
+    // the computer's clock reads the same unless the row gives its own.
+    QTest::addColumn<QList<double>>("elapsed");
+    QTest::addColumn<QList<double>>("wall");
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<bool>("cheated");
 
     const QString dmaic = QStringLiteral("DMAIC");
-    QTest::newRow("4:00:00 at the start") << dmaic << QList<double>{0} << QStringList{"time 4:00:00"} << false;
-    QTest::newRow("3:00:00 at the start") << "KDHDMAIC" << QList<double>{0} << QStringList{"time 3:00:00"} << false;
-    QTest::newRow("1:30:00 at the start") << "KDH_SME5" << QList<double>{0} << QStringList{"time 1:30:00"} << false;
-    QTest::newRow("1:02:05") << dmaic << QList<double>{14400 - 3725} << QStringList{"time 1:02:05"} << false;
-    QTest::newRow("0:04:59, warned") << "KDH_SME3" << QList<double>{5400 - 299.4}
+    const QList<double> same;
+    QTest::newRow("4:00:00 at the start") << dmaic << QList<double>{0} << same << QStringList{"time 4:00:00"} << false;
+    QTest::newRow("3:00:00 at the start")
+        << "KDHDMAIC" << QList<double>{0} << same << QStringList{"time 3:00:00"} << false;
+    QTest::newRow("1:30:00 at the start")
+        << "KDH_SME5" << QList<double>{0} << same << QStringList{"time 1:30:00"} << false;
+    QTest::newRow("1:02:05") << dmaic << QList<double>{14400 - 3725} << same << QStringList{"time 1:02:05"} << false;
+    QTest::newRow("0:04:59, warned") << "KDH_SME3" << QList<double>{5400 - 299.4} << same
                                      << QStringList{"time 0:04:59", "warning"} << false;
     QTest::newRow("no warning at 300, one below, none later")
-        << dmaic << QList<double>{14100, 14100.1, 14101, 14200}
+        << dmaic << QList<double>{14100, 14100.1, 14101, 14200} << same
         << QStringList{"time 0:05:00", "time 0:05:00", "warning", "time 0:04:59", "time 0:03:20"} << false;
     QTest::newRow("zero: warning first, then the quit request")
-        << dmaic << QList<double>{14400} << QStringList{"time 0:00:00", "warning", "quit"} << false;
+        << dmaic << QList<double>{14400} << same << QStringList{"time 0:00:00", "warning", "quit"} << false;
     QTest::newRow("past the end: the quit request on every tick")
-        << dmaic << QList<double>{14399, 14400, 14401, 14475}
+        << dmaic << QList<double>{14399, 14400, 14401, 14475} << same
         << QStringList{"time 0:00:01", "warning", "time 0:00:00", "quit", "time 0:00:00", "quit", "time 0:00:00",
                "quit"}
         << false;
     // ktTime is the first tick's reading: 1,000,000.
-    QTest::newRow("999,880 is not a set-back")
-        << dmaic << QList<double>{0, -120} << QStringList{"time 4:00:00", "time 4:02:00"} << false;
-    QTest::newRow("999,879.9 is a set-back")
-        << dmaic << QList<double>{0, -120.1} << QStringList{"time 4:00:00", "off", "set-back message", "quit"} << true;
-    QTest::newRow("a small set-back becomes the next reference")
-        << dmaic << QList<double>{0, -100, -220, -341}
-        << QStringList{"time 4:00:00", "time 4:01:40", "time 4:03:40", "off", "set-back message", "quit"} << true;
-    QTest::newRow("a clock moved forward an hour only shortens the time")
-        << dmaic << QList<double>{10, 3611} << QStringList{"time 3:59:50", "time 2:59:49"} << false;
+    QTest::newRow("999,880 is not a set-back") << dmaic << QList<double>{0, 1} << QList<double>{0, -120}
+                                               << QStringList{"time 4:00:00", "time 3:59:59"} << false;
+    QTest::newRow("999,879.9 is a set-back") << dmaic << QList<double>{0, 1} << QList<double>{0, -120.1}
+                                             << QStringList{"time 4:00:00", "off", "set-back message", "quit"} << true;
+    QTest::newRow("a small set-back becomes the next reference and adds no time")
+        << dmaic << QList<double>{0, 1, 2, 3} << QList<double>{0, -100, -220, -341}
+        << QStringList{"time 4:00:00", "time 3:59:59", "time 3:59:58", "off", "set-back message", "quit"} << true;
+    QTest::newRow("five set-backs of 100 s add no time")
+        << dmaic << QList<double>{0, 10, 20, 30, 40, 50} << QList<double>{0, -90, -180, -270, -360, -450}
+        << QStringList{"time 4:00:00", "time 3:59:50", "time 3:59:40", "time 3:59:30", "time 3:59:20", "time 3:59:10"}
+        << false;
+    QTest::newRow("a clock moved forward an hour takes no time")
+        << dmaic << QList<double>{10, 11} << QList<double>{10, 3611} << QStringList{"time 3:59:50", "time 3:59:49"}
+        << false;
 }
 
 void TestExamTimer::ticks()
 {
     QFETCH(QString, examType);
     QFETCH(QList<double>, elapsed);
+    QFETCH(QList<double>, wall);
     QFETCH(QStringList, log);
     QFETCH(bool, cheated);
     Env env;
@@ -217,10 +231,12 @@ void TestExamTimer::ticks()
     Installed<platform::Desktop, platform::setDesktop> k(&desktop);
     LoggingView view(actual);
 
+    // The monotonic clock starts anywhere.
+    constexpr double kSteady = 52.5;
     ExamTimer timer;
-    timer.open(kStart);
-    for (double e : elapsed)
-        timer.tick(kStart + e, examType, view);
+    timer.open(kStart, kSteady);
+    for (qsizetype i = 0; i < elapsed.size(); ++i)
+        timer.tick(kStart + (wall.isEmpty() ? elapsed[i] : wall[i]), kSteady + elapsed[i], examType, view);
 
     QCOMPARE(actual.entries, log);
     QCOMPARE(App.Cheated, cheated);
@@ -228,17 +244,55 @@ void TestExamTimer::ticks()
     QCOMPARE(timer.ktDate, qint64(kStart));
 }
 
+// A part continued after the program was closed: the time used in earlier
+// runs is gone from the start.
+void TestExamTimer::continuedPart_data()
+{
+    QTest::addColumn<QString>("examType");
+    QTest::addColumn<double>("usedBefore");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("an hour used") << "DMAIC" << 3600.0 << QStringList{"time 3:00:00", "time 2:59:50"};
+    QTest::newRow("four minutes left: warned at once")
+        << "KDH_SME3" << 5400.0 - 240 << QStringList{"time 0:04:00", "warning", "time 0:03:50"};
+    QTest::newRow("none left: ends as at time-up")
+        << "KDHDMAIC" << 10800.0 + 50 << QStringList{"time 0:00:00", "warning", "quit", "time 0:00:00", "quit"};
+    QTest::newRow("a clock that went back while closed gives no time")
+        << "DMAIC" << -500.0 << QStringList{"time 4:00:00", "time 3:59:50"};
+}
+
+void TestExamTimer::continuedPart()
+{
+    QFETCH(QString, examType);
+    QFETCH(double, usedBefore);
+    QFETCH(QStringList, log);
+    Env env;
+    Log actual;
+    LoggingDialogs dialogs(actual);
+    LoggingDesktop desktop(env.platform.root.path(), actual);
+    Installed<platform::Dialogs, platform::setDialogs> d(&dialogs);
+    Installed<platform::Desktop, platform::setDesktop> k(&desktop);
+    LoggingView view(actual);
+
+    ExamTimer timer;
+    timer.open(kStart, 7, usedBefore);
+    timer.tick(kStart, 7, examType, view);
+    timer.tick(kStart + 10, 17, examType, view);
+
+    QCOMPARE(actual.entries, log);
+    QVERIFY(!App.Cheated);
+}
+
 void TestExamTimer::openTruncatesTheStart()
 {
     ExamTimer timer;
-    timer.open(1700000000.9);
+    timer.open(1700000000.9, 0);
     QCOMPARE(timer.ktDate, qint64(1700000000));
     QCOMPARE(timer.ktTime, qint64(0));
 
     // No clock check on the first tick: ktTime is still 0.
     Env env;
     NullView view;
-    timer.tick(1700000005.7, QStringLiteral("DMAIC"), view);
+    timer.tick(1700000005.7, 5.7, QStringLiteral("DMAIC"), view);
     QVERIFY(!App.Cheated);
     QVERIFY(!view.off);
     QCOMPARE(timer.ktTime, qint64(1700000005));
@@ -256,11 +310,11 @@ void TestExamTimer::endOfTimeAsksAgainAfterCancel()
     env.platform.dialogs.queue(DialogAnswer::Cancel);
     NullView view;
     ExamTimer timer;
-    timer.open(kStart);
+    timer.open(kStart, kStart);
     timer.gaveEndOfExamWarning = QStringLiteral("yes");
 
-    timer.tick(kStart + 14400, QStringLiteral("DMAIC"), view);
-    timer.tick(kStart + 14401, QStringLiteral("DMAIC"), view);
+    timer.tick(kStart + 14400, kStart + 14400, QStringLiteral("DMAIC"), view);
+    timer.tick(kStart + 14401, kStart + 14401, QStringLiteral("DMAIC"), view);
 
     QCOMPARE(env.platform.dialogs.questions.size(), 2);
     QCOMPARE(env.platform.dialogs.questions[1].message, QStringLiteral("Do you want to exit the exam?"));
@@ -290,10 +344,12 @@ struct AtTheEnd {
     {
         App.ktQuit = QStringLiteral("no");
         App.exam_Part = 2;
-        timer.open(kStart);
+        timer.open(kStart, 0);
         timer.gaveEndOfExamWarning = QStringLiteral("yes");
     }
-    void tick(double now) { timer.tick(now, QStringLiteral("DMAIC"), view); }
+    // The monotonic clock runs on to the end of time; only the computer's
+    // clock moves otherwise.
+    void tick(double now) { timer.tick(now, 14400, QStringLiteral("DMAIC"), view); }
 
     Env env;
     RoutingDesktop desktop{env.platform.root.path()};

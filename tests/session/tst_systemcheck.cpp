@@ -75,6 +75,7 @@ private slots:
     void unwritableDatabase_data();
     void unwritableDatabase();
     void missingDatabase();
+    void databaseInUse();
     void examCodeGroupAfterTheExam();
 };
 
@@ -96,6 +97,25 @@ void TestSystemCheck::outcomes_data()
     QTest::newRow("success over earlier rows")
         << "insert into time1 (RecNo, started, finished) values (1, '2026-03-01 10:00:00', '2026-03-01 12:00:00');"
            "insert into time1 (RecNo, cheated) values (7, 'x');"
+        << "" << int(SystemCheck::Outcome::Ok) << QStringList{"System check OK"} << false << true << ok << true;
+    // A later run of a two-part exam: Part 1 was sat, its times stay.
+    const QString part1Sat
+        = QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 1);"
+                         "insert into ExamProgress values (2, 'VLQdmaic', NULL, 0);"
+                         "insert into time1 (RecNo, started, finished) values (1, '2026-03-14 09:26:53', "
+                         "'2026-03-14 12:01:00');");
+    const QStringList part1Times{QStringLiteral("1|2026-03-14 09:26:53|<null>|2026-03-14 12:01:00")};
+    QTest::newRow("success keeps the times of a Part 1 begun")
+        << part1Sat << "" << int(SystemCheck::Outcome::Ok) << QStringList{"System check OK"} << false << true
+        << part1Times << true;
+    QTest::newRow("read back other than OK keeps them too")
+        << part1Sat + "create trigger t after update on time1 begin update time1 set started = 'Ok'; end;"
+        << "" << int(SystemCheck::Outcome::NotRead)
+        << QStringList{"Unable to read configuration file. Please contact VLQ at support@example.org."} << false
+        << false << part1Times << false;
+    QTest::newRow("an exam built, Part 1 not begun: the probe row")
+        << "insert into ExamProgress values (1, 'VLQdmaic', NULL, 0);"
+           "insert into time1 (RecNo, started) values (1, 'x');"
         << "" << int(SystemCheck::Outcome::Ok) << QStringList{"System check OK"} << false << true << ok << true;
     QTest::newRow("insert refused")
         << "create trigger t before insert on time1 begin select raise(abort, 'no insert'); end;"
@@ -218,6 +238,33 @@ void TestSystemCheck::missingDatabase()
     QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
     QVERIFY(env.shell.log.contains(QStringLiteral("dblocation")));
     QVERIFY(!env.shell.examCodeEnabled);
+}
+
+// Another program holds the database past the busy timeout: the candidate
+// is told the file is in use, nothing is offered or written, and the check
+// can be run again once the file is free.
+void TestSystemCheck::databaseInUse()
+{
+    StartEnv env;
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    run(env.dbPath(), QStringLiteral("insert into time1 (RecNo, started) values (1, 'then');"));
+    auto holder = apptest::inspect(env.dbPath());
+    QVERIFY(holder->execute(QStringLiteral("BEGIN EXCLUSIVE")));
+
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::InUse);
+
+    QCOMPARE(env.platform.dialogs.shown,
+        QStringList{"The exam file is in use by another program. Please close that program, then try again."});
+    QVERIFY(env.platform.desktop.quitRequests.isEmpty());
+    QVERIFY(!env.shell.log.contains(QStringLiteral("dblocation")));
+    QVERIFY(!env.shell.examCodeEnabled);
+    QVERIFY(holder->commit());
+    holder.reset();
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("time1"), {QStringLiteral("started")}), QStringList{"then"});
+
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(env.platform.dialogs.shown.last(), QStringLiteral("System check OK"));
+    QVERIFY(env.shell.examCodeEnabled);
 }
 
 // Once the run has its exam, a later check does not offer the exam code again.

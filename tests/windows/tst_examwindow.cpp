@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTimer>
@@ -231,11 +232,14 @@ private slots:
     void navigation();
     void answersComeBack();
     void recordingFailureStillMoves();
+    void refusedAnswerStoredBeforeTheMarking();
     void clicksBeforeTheFirstQuestionDoNothing();
     void partEnds_data();
     void partEnds();
 
     void timerOnTheWindow();
+    void clockSetBackAddsNoTime();
+    void continuedPartOpensWithTheTimeLeft();
     void closingStopsTheTimerAtOnce();
 };
 
@@ -938,11 +942,84 @@ void TestExamWindow::recordingFailureStillMoves()
     part.begin(w);
     w.tfAnswerA->setText(QStringLiteral("5"));
     w.btnNext_Action();
-    QCOMPARE(env.platform.dialogs.messages, QStringList{"DB Error: disk says no"});
+    QCOMPARE(env.platform.dialogs.messages,
+        QStringList{"DB Error: disk says no\n\nYour answer could not be saved yet. The program keeps it and tries "
+                    "again each time you move to another question and before your exam is marked."});
     QCOMPARE(App.RecNo, qint64(2));
     QCOMPARE(w.windowTitle(), kTitle + QStringLiteral(" - Question 2"));
     QCOMPARE(App.AnswerArray[1][0], QStringLiteral("5"));
     QVERIFY(!App.db_Q->inTransaction());
+}
+
+namespace {
+
+// Runs something while a question is open, as the event loop would.
+class HookedDialogs : public platform::testing::FakeDialogs {
+public:
+    DialogAnswer ask(const platform::DialogQuestion& q) override
+    {
+        if (during)
+            during();
+        return FakeDialogs::ask(q);
+    }
+    std::function<void()> during;
+};
+
+// Notes what the database holds for the first question when the part is marked.
+class StoredAtMarking : public FakeScoring {
+public:
+    void ScorePartTwo() override
+    {
+        FakeScoring::ScorePartTwo();
+        seen = part->answerStored(Part::recnoAt(1, 2));
+    }
+    const Part* part = nullptr;
+    QString seen = QStringLiteral("<not marked>");
+};
+
+} // namespace
+
+// "Exit Exam" meets a database that refuses the answer; while the candidate
+// reads the exit question it takes writes again: the answer is stored
+// before the part is marked.
+void TestExamWindow::refusedAnswerStoredBeforeTheMarking()
+{
+    Env env;
+    RoutingDesktop desktop(env.platform.root.path());
+    platform::Desktop* oldDesktop = platform::setDesktop(&desktop);
+    HookedDialogs dialogs;
+    platform::Dialogs* oldDialogs = platform::setDialogs(&dialogs);
+    ExamShell shell;
+    StoredAtMarking scoring;
+    setShell(&shell);
+    setScoring(&scoring);
+    auto restore = qScopeGuard([&] {
+        setShell(&env.shell);
+        setScoring(&env.scoring);
+        platform::setDialogs(oldDialogs);
+        platform::setDesktop(oldDesktop);
+    });
+    App.exam_Part = 2;
+    Part part(env, 2, QStringLiteral("Part2"));
+    scoring.part = &part;
+    QVERIFY(App.db_Q->execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Part2 BEGIN SELECT RAISE(ABORT, 'disk says no'); END")));
+    {
+        wndDOEmain w;
+        QVERIFY(App.RecordSet_For_Part2());
+        shell.window = &w;
+        part.begin(w);
+        w.tfAnswerA->setText(QStringLiteral("kept"));
+        dialogs.during = [] { QVERIFY(App.db_Q->execute(QStringLiteral("DROP TRIGGER refuse"))); };
+        dialogs.queue(DialogAnswer::Action);
+
+        QTest::mouseClick(w.btnStop, Qt::LeftButton);
+
+        QCOMPARE(dialogs.messages.size(), 1); // the refusal, once
+        QVERIFY(dialogs.messages[0].startsWith(QLatin1String("DB Error: disk says no")));
+        QCOMPARE(scoring.seen, QStringLiteral("kept"));
+        shell.window = nullptr;
+    }
 }
 
 void TestExamWindow::clicksBeforeTheFirstQuestionDoNothing()
@@ -1077,6 +1154,39 @@ void TestExamWindow::timerOnTheWindow()
         QStringLiteral("Your computer's time has been altered, so your exam is being terminated."));
     QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
     QCOMPARE(w.lblTime->text(), QStringLiteral("0:04:59"));
+}
+
+// Setting the computer's clock back by less than the check's two minutes,
+// again and again, adds no time; only the time used shows.
+void TestExamWindow::clockSetBackAddsNoTime()
+{
+    Env env;
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    wndDOEmain w;
+    w.ktTimer_Action();
+    QCOMPARE(w.lblTime->text(), QStringLiteral("4:00:00"));
+    for (int k = 0; k < 5; ++k) {
+        env.platform.clock.advance(10);
+        env.platform.clock.setBack(100);
+        w.ktTimer_Action();
+    }
+    QCOMPARE(w.lblTime->text(), QStringLiteral("3:59:10"));
+    QVERIFY(!App.Cheated);
+    QVERIFY(env.platform.dialogs.shown.isEmpty());
+}
+
+// A part continued in a later run opens with the time used before gone.
+void TestExamWindow::continuedPartOpensWithTheTimeLeft()
+{
+    Env env;
+    App.Exam_Type = QStringLiteral("KDHDMAIC");
+    examWindowState().usedBefore = 3725;
+    wndDOEmain w;
+    w.ktTimer_Action();
+    QCOMPARE(w.lblTime->text(), QStringLiteral("1:57:55"));
+    env.platform.clock.advance(55);
+    w.ktTimer_Action();
+    QCOMPARE(w.lblTime->text(), QStringLiteral("1:57:00"));
 }
 
 void TestExamWindow::closingStopsTheTimerAtOnce()

@@ -410,7 +410,9 @@ void wndDOEmain::setContentSize(int width, int height)
 
 void wndDOEmain::Event_Open()
 {
-    examClock.open(double(platform::clock().utcSeconds()));
+    const platform::Clock& clock = platform::clock();
+    examClock.open(
+        double(clock.utcSeconds()), double(clock.monotonicMs()) / 1000.0, double(examWindowState().usedBefore));
     // The screening sheet leaves the other sheet for the group, where either
     // can be shown while the other is hidden.
     const QRect at = windowRect(lboxDOE1);
@@ -524,13 +526,21 @@ void wndDOEmain::btnStop_Action()
 
 void wndDOEmain::recordShownAnswer()
 {
-    if (!exitingByButton_ && questionOnScreen())
+    if (!exitingByButton_ && questionOnScreen()) {
         recordAnswer();
+        return;
+    }
+    // Answers the database refused earlier are stored before the marking.
+    AnswerRecording::writePending();
 }
 
 // ---- the exam timer --------------------------------------------------------------
 
-void wndDOEmain::ktTimer_Action() { examClock.tick(double(platform::clock().utcSeconds()), App.Exam_Type, *this); }
+void wndDOEmain::ktTimer_Action()
+{
+    const platform::Clock& clock = platform::clock();
+    examClock.tick(double(clock.utcSeconds()), double(clock.monotonicMs()) / 1000.0, App.Exam_Type, *this);
+}
 
 void wndDOEmain::showTime(const QString& text) { lblTime->setText(text); }
 

@@ -208,7 +208,8 @@ public:
     bool fixDisplay();
 
     // For the quit request: the answer on screen, unless "Exit Exam" has
-    // just recorded it or no question is shown.
+    // just recorded it or no question is shown; in any case every answer the
+    // database refused before is written again.
     void recordShownAnswer();
     // A question of the running part is on screen, so the buttons act.
     bool questionOnScreen() const;
