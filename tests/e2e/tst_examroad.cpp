@@ -18,6 +18,41 @@
 
 using namespace road;
 
+// One sitting of the road: the program's draws from a seed, the real windows
+// and scoring installed; all put back, and the test's platform forgotten, at
+// the end of the scope.
+class RoadRun {
+public:
+    RoadRun(quint64 seed, platform::testing::TestPlatform** platform)
+        : random_(seed)
+        , platform_(platform)
+    {
+        oldScript_ = platform::setRandomScript(&random_);
+        setShell(&windows);
+        oldScoring_ = setScoring(&scoring_);
+    }
+    ~RoadRun()
+    {
+        setScoring(oldScoring_);
+        platform::setRandomScript(oldScript_);
+        *platform_ = nullptr;
+    }
+    RoadRun(const RoadRun&) = delete;
+    RoadRun& operator=(const RoadRun&) = delete;
+
+private:
+    platform::testing::SeededRandom random_;
+    platform::testing::TestPlatform** platform_;
+    platform::RandomScript* oldScript_ = nullptr;
+
+public:
+    RoadShell windows;
+
+private:
+    PartScoring scoring_;
+    Scoring* oldScoring_ = nullptr;
+};
+
 class TestExamRoad : public QObject {
     Q_OBJECT
 private slots:
@@ -242,17 +277,7 @@ void TestExamRoad::road()
     if (!qgetenv("VLQ_ROAD_SEED").isEmpty())
         seed = qgetenv("VLQ_ROAD_SEED").toULongLong();
     qInfo("%s: seed %llu (VLQ_ROAD_SEED replays it)", qPrintable(type), seed);
-    platform::testing::SeededRandom random(seed);
-    platform::RandomScript* oldScript = platform::setRandomScript(&random);
-    auto restore = qScopeGuard([&] {
-        platform::setRandomScript(oldScript);
-        platform_ = nullptr;
-    });
-    RoadShell windows;
-    setShell(&windows);
-    PartScoring scoring;
-    Scoring* oldScoring = setScoring(&scoring);
-    auto restoreScoring = qScopeGuard([&] { setScoring(oldScoring); });
+    RoadRun run(seed, &platform_);
     db_ = dbFile(platform.desktop.resources);
     QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB), db_));
     ModalAnswerer modals;
@@ -277,8 +302,8 @@ void TestExamRoad::road()
 
     if (parts.size() == 2) {
         // Part 1 of two ends the program without a code, its end stamped.
-        QCOMPARE(windows.ended, QList<int>{0});
-        windows.ended.clear();
+        QCOMPARE(run.windows.ended, QList<int>{0});
+        run.windows.ended.clear();
         QVERIFY(App.finalCode.isEmpty());
         QVERIFY(!wnd_start::instance()->gb_Finished->isEnabled());
         part1Times = stamps(1);
@@ -301,7 +326,7 @@ void TestExamRoad::road()
     QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QCOMPARE(QString::fromUtf8(file.readLine()).trimmed(), shown);
     QVERIFY(platform.desktop.opened.isEmpty()); // web=no
-    QVERIFY(windows.ended.isEmpty());
+    QVERIFY(run.windows.ended.isEmpty());
 
     const Decoded d = decode(shown);
     QVERIFY2(d.error.isEmpty(), qPrintable(shown + QStringLiteral(": ") + d.error));
@@ -320,7 +345,7 @@ void TestExamRoad::road()
     platform.clock.advance(60);
     platform.dialogs.queue(platform::DialogAnswer::Action);
     App.ktQuitRequest(0);
-    QCOMPARE(windows.ended, QList<int>{0});
+    QCOMPARE(run.windows.ended, QList<int>{0});
     QCOMPARE(platform.dialogs.questions.last().message, QStringLiteral("Do you want to exit the exam?"));
     const QStringList last = stamps(parts.last());
     QVERIFY2(last.size() == 2 && !last[0].isEmpty() && !last[1].isEmpty(), qPrintable(last.join(',')));
@@ -392,17 +417,7 @@ void TestExamRoad::continuedAfterKill()
 
     platform::testing::TestPlatform platform;
     platform_ = &platform;
-    platform::testing::SeededRandom random(4242);
-    platform::RandomScript* oldScript = platform::setRandomScript(&random);
-    auto restore = qScopeGuard([&] {
-        platform::setRandomScript(oldScript);
-        platform_ = nullptr;
-    });
-    RoadShell windows;
-    setShell(&windows);
-    PartScoring scoring;
-    Scoring* oldScoring = setScoring(&scoring);
-    auto restoreScoring = qScopeGuard([&] { setScoring(oldScoring); });
+    RoadRun run(4242, &platform_);
     db_ = dbFile(platform.desktop.resources);
     QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB), db_));
     ModalAnswerer modals;
@@ -419,7 +434,7 @@ void TestExamRoad::continuedAfterKill()
         sit(1, &marks1);
         if (QTest::currentTestFailed())
             return;
-        windows.ended.clear();
+        run.windows.ended.clear();
         part1Times = stamps(1);
         QCOMPARE(part1Times.size(), 2);
     }
@@ -518,7 +533,7 @@ void TestExamRoad::continuedAfterKill()
     // Closed: Part 1's times are still there.
     platform.dialogs.queue(platform::DialogAnswer::Action);
     App.ktQuitRequest(0);
-    QCOMPARE(windows.ended, QList<int>{0});
+    QCOMPARE(run.windows.ended, QList<int>{0});
     if (part == 2)
         QCOMPARE(stamps(1), part1Times);
     const QStringList last = stamps(part);
