@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QtTest>
 
+#include <functional>
+
 namespace apptest {
 
 // Creates an exam database with every table at path, encrypted with the test key.
@@ -35,6 +37,19 @@ inline std::unique_ptr<platform::Database> inspect(const QString& path)
 
 // A desktop whose quit requests reach the application's quit request, as in
 // the program.
+// Runs something while a question is open, as the event loop would (the
+// timer goes on ticking under the quit question).
+class HookedDialogs : public platform::testing::FakeDialogs {
+public:
+    platform::DialogAnswer ask(const platform::DialogQuestion& q) override
+    {
+        if (during)
+            during();
+        return FakeDialogs::ask(q);
+    }
+    std::function<void()> during;
+};
+
 class RoutingDesktop : public platform::testing::FakeDesktop {
 public:
     using FakeDesktop::FakeDesktop;

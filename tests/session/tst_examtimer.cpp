@@ -325,18 +325,6 @@ void TestExamTimer::endOfTimeAsksAgainAfterCancel()
 
 namespace {
 
-// While the quit question is open the timer goes on ticking.
-class TickingDialogs : public platform::testing::FakeDialogs {
-public:
-    DialogAnswer ask(const platform::DialogQuestion& q) override
-    {
-        if (during)
-            during();
-        return FakeDialogs::ask(q);
-    }
-    std::function<void()> during;
-};
-
 // Part 2 at the end of its time, the warning given, with the timer able to
 // tick while the quit question is open.
 struct AtTheEnd {
@@ -353,7 +341,7 @@ struct AtTheEnd {
 
     Env env;
     RoutingDesktop desktop{env.platform.root.path()};
-    TickingDialogs dialogs;
+    HookedDialogs dialogs;
     Installed<platform::Desktop, platform::setDesktop> k{&desktop};
     Installed<platform::Dialogs, platform::setDialogs> d{&dialogs};
     NullView view;

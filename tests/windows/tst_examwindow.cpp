@@ -953,18 +953,6 @@ void TestExamWindow::recordingFailureStillMoves()
 
 namespace {
 
-// Runs something while a question is open, as the event loop would.
-class HookedDialogs : public platform::testing::FakeDialogs {
-public:
-    DialogAnswer ask(const platform::DialogQuestion& q) override
-    {
-        if (during)
-            during();
-        return FakeDialogs::ask(q);
-    }
-    std::function<void()> during;
-};
-
 // Notes what the database holds for the first question when the part is marked.
 class StoredAtMarking : public FakeScoring {
 public:
