@@ -12,6 +12,7 @@
 
 using platform::CStr;
 using platform::Trim;
+using questions::noList;
 using questions::Question;
 using questions::single;
 using Utility::RX_Round;
@@ -45,7 +46,7 @@ bool residualSpread(const Levels& levels)
 
 bool anova_One_way()
 {
-    Question kit(QStringLiteral("ANOVA"), QStringLiteral("One way ANOVA"));
+    Question kit(QStringLiteral("ANOVA"), QStringLiteral("One way ANOVA"), noList, noList);
     auto& q = kit.q;
 
     const std::size_t k = std::size_t(kit.draw(3, 7));

@@ -43,7 +43,8 @@ int cellOf(const QString& label)
 
 bool anova_questions()
 {
-    questions::Question kit(QStringLiteral("ANOVA"), QStringLiteral("Multifactor ANOVA"));
+    questions::Question kit(
+        QStringLiteral("ANOVA"), QStringLiteral("Multifactor ANOVA"), questions::noList, questions::noList);
     auto& q = kit.q;
 
     // Design, effect sizes and results.

@@ -14,6 +14,7 @@
 #include <vector>
 
 using platform::CStr;
+using questions::noList;
 using questions::Question;
 using questions::single;
 using Utility::compute_normal;
@@ -90,7 +91,7 @@ Sample drawSample(platform::Random& gen, int n, float mu, float sigma)
 
 bool Normal()
 {
-    Question kit(tag(), QStringLiteral("Normal"));
+    Question kit(tag(), QStringLiteral("Normal"), noList, noList);
     auto& gen = kit.gen;
     auto& q = kit.q;
     const float u1 = kit.uniformSingle();
@@ -139,7 +140,7 @@ bool Normal()
 
 bool Inv_Normal()
 {
-    Question kit(tag(), QStringLiteral("Inv_Normal"));
+    Question kit(tag(), QStringLiteral("Inv_Normal"), noList, noList);
     auto& q = kit.q;
     const float u = kit.uniformSingle();
 
@@ -157,7 +158,7 @@ bool Inv_Normal()
 
 bool Lognormal()
 {
-    Question kit(tag(), QStringLiteral("Lognormal"));
+    Question kit(tag(), QStringLiteral("Lognormal"), noList, noList);
     auto& gen = kit.gen;
     auto& q = kit.q;
     const float u1 = kit.uniformSingle();
@@ -208,7 +209,7 @@ bool Lognormal()
 
 bool Inv_Lognormal()
 {
-    Question kit(tag(), QStringLiteral("Inv_Lognormal"));
+    Question kit(tag(), QStringLiteral("Inv_Lognormal"), noList, noList);
     auto& gen = kit.gen;
     auto& q = kit.q;
     const float mu = single(double(gen.InRange(50, 250)) / 100.0);
@@ -228,7 +229,7 @@ bool Inv_Lognormal()
 
 bool Exponential()
 {
-    Question kit(tag(), QStringLiteral("Exponential"));
+    Question kit(tag(), QStringLiteral("Exponential"), noList, noList);
     auto& gen = kit.gen;
     auto& q = kit.q;
     // A mean that rounds to 0 has no distribution behind it: draw again.
@@ -291,7 +292,7 @@ bool Exponential()
 
 bool Inv_Exponential()
 {
-    Question kit(tag(), QStringLiteral("Inv_Exponential"));
+    Question kit(tag(), QStringLiteral("Inv_Exponential"), noList, noList);
     auto& q = kit.q;
     const float p = kit.uniformSingle();
 
@@ -310,7 +311,7 @@ bool Inv_Exponential()
 
 bool Weibull()
 {
-    Question kit(tag(), QStringLiteral("Weibull"));
+    Question kit(tag(), QStringLiteral("Weibull"), noList, noList);
     auto& q = kit.q;
 
     // Draws of 1 to 10 round the shape to 0, which is no Weibull
@@ -350,7 +351,7 @@ bool Weibull()
 
 bool Inv_Weibull()
 {
-    Question kit(tag(), QStringLiteral("Inv_Weibull"));
+    Question kit(tag(), QStringLiteral("Inv_Weibull"), noList, noList);
     auto& gen = kit.gen;
     auto& q = kit.q;
     const float p = kit.uniformSingle();

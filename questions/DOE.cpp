@@ -190,7 +190,7 @@ std::array<double, 3> DOE2_Compute_Answer()
 
 bool DOE2()
 {
-    questions::Question kit(QStringLiteral("DOE2"), QStringLiteral("DOE2"));
+    questions::Question kit(QStringLiteral("DOE2"), QStringLiteral("DOE2"), questions::noList, questions::noList);
     auto& q = kit.q;
 
     double u = Rnd();
@@ -230,12 +230,11 @@ bool DOE2()
 bool DOE1()
 {
     // The data lists stay as the builder set them.
-    questions::Question kit(QStringLiteral("DOE1"), QStringLiteral("DOE1"), questions::kept, questions::kept);
+    questions::SharedDrawQuestion kit(QStringLiteral("DOE1"), QStringLiteral("DOE1"), questions::kept, questions::kept);
     CurrentQuestion& q = kit.q;
     std::vector<QString> letters{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
         QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")};
-    // The shuffle draws from the program's shared generator object, not the
-    // question's own.
+    // The shuffle draws from the program's shared generator object.
     platform::systemRandom().Shuffle(letters);
     q.AnswCorr1 = letters[0];
     q.AnswCorr2 = letters[1];

@@ -28,7 +28,7 @@ int roundDraw(double a, double b) { return int(std::round(a + b * Rnd())); }
 bool DPMOquestions()
 {
     // None of the defect-rate questions writes the tag.
-    questions::Question kit(QStringLiteral("LDPMO"), questions::kept);
+    questions::Question kit(QStringLiteral("LDPMO"), questions::kept, questions::noList, questions::noList);
     CurrentQuestion& q = kit.q;
     const int weeks = roundDraw(5, 10);
 
@@ -111,7 +111,7 @@ bool DPMOquestions()
 
 bool DPO()
 {
-    questions::Question kit(QStringLiteral("YellowDPO"), questions::kept);
+    questions::Question kit(QStringLiteral("YellowDPO"), questions::kept, questions::noList, questions::noList);
     CurrentQuestion& q = kit.q;
     const double u = Rnd();
     const qint32 d = roundDraw(5, 10);
@@ -139,7 +139,7 @@ bool DPO()
 
 bool DPUquestion()
 {
-    questions::Question kit(QStringLiteral("YellowDPU"), questions::kept);
+    questions::Question kit(QStringLiteral("YellowDPU"), questions::kept, questions::noList, questions::noList);
     CurrentQuestion& q = kit.q;
     // Every kind takes these three draws, also those that use neither count.
     const double u = Rnd();

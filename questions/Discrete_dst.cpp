@@ -11,6 +11,7 @@
 
 using platform::CStr;
 using platform::Trim;
+using questions::noList;
 using questions::Question;
 using questions::single;
 using Utility::n_choose_x;
@@ -80,7 +81,7 @@ double eventAnswer(Event e, Pmf pmf, qint64 x)
 
 bool Binomial()
 {
-    Question kit(tag(), QStringLiteral("Binomial"));
+    Question kit(tag(), QStringLiteral("Binomial"), noList, noList);
     auto& q = kit.q;
     const qint64 x = kit.draw(1, 5);
     const qint64 a = kit.draw(1, 8);
@@ -124,7 +125,7 @@ bool Binomial()
 
 bool Hypogeometric()
 {
-    Question kit(tag(), QStringLiteral("Hypogeometric"));
+    Question kit(tag(), QStringLiteral("Hypogeometric"), noList, noList);
     auto& q = kit.q;
     const qint64 x = kit.draw(1, 7);
     const qint64 n = x + kit.draw(1, 4);
@@ -146,7 +147,7 @@ bool Hypogeometric()
 
 bool Geometric()
 {
-    Question kit(tag(), QStringLiteral("Geometric"));
+    Question kit(tag(), QStringLiteral("Geometric"), noList, noList);
     auto& q = kit.q;
     const float p = single(RX_Round(double(kit.uniformSingle(10, 1000)), 3));
     const int x = int(kit.draw(1, 8));
@@ -165,7 +166,7 @@ bool Geometric()
 
 bool Poisson()
 {
-    Question kit(tag(), QStringLiteral("Poisson"));
+    Question kit(tag(), QStringLiteral("Poisson"), noList, noList);
     auto& q = kit.q;
     const float lambda = single(RX_Round(kit.uniformDouble(100, 800, 100.0), 2));
     const qint64 x = kit.draw(1, 7);

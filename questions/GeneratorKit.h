@@ -1,9 +1,9 @@
 #pragma once
-// What every question generator shares: starting a question (a freshly
-// reseeded generator, the tags and the data lists), the named uniform draws
-// whose precision is visible where they are taken, a bounded redraw, the
-// single-precision running sum, and finishing the question with its answer
-// text.
+// What every question generator shares: starting a question (the tags and the
+// data lists, and a freshly reseeded generator where the question has one),
+// the named uniform draws whose precision is visible where they are taken, a
+// bounded redraw, the single-precision running sum, and finishing the question
+// with its answer text.
 
 #include "platform/Random.h"
 #include "questions/CurrentQuestion.h"
@@ -51,14 +51,29 @@ private:
     std::optional<QString> text_;
 };
 
-// One question being generated.
-class Question {
+// A question that draws only from the shared generators, Rnd and
+// platform::systemRandom(): it has no generator of its own to draw from by
+// mistake. The start writes q_type, Subcat, File1 and File2, each unless it is
+// kept; every call names all four, so nothing becomes "none" unseen. The other
+// fields are the caller's.
+class SharedDrawQuestion {
 public:
-    // A fresh, reseeded generator; writes q_type, Subcat, File1 and File2,
-    // each unless it is kept. The other fields are the caller's.
-    Question(const Field& qType, const Field& subcat, const Field& file1 = noList, const Field& file2 = noList);
-    Question(const Question&) = delete;
-    Question& operator=(const Question&) = delete;
+    SharedDrawQuestion(const Field& qType, const Field& subcat, const Field& file1, const Field& file2);
+    SharedDrawQuestion(const SharedDrawQuestion&) = delete;
+    SharedDrawQuestion& operator=(const SharedDrawQuestion&) = delete;
+
+    // Sets the answer text by the number-text rule and answers true.
+    bool finish(double answer);
+    bool finish(const QString& answer);
+
+    CurrentQuestion& q;
+};
+
+// A question with a fresh, reseeded generator of its own besides the shared
+// ones. The start writes the tags and lists as above.
+class Question : public SharedDrawQuestion {
+public:
+    Question(const Field& qType, const Field& subcat, const Field& file1, const Field& file2);
 
     // InRange(lo, hi), both bounds included.
     qint64 draw(qint64 lo, qint64 hi) { return gen.InRange(lo, hi); }
@@ -73,12 +88,7 @@ public:
         return double(gen.InRange(lo, hi)) / scale;
     }
 
-    // Sets the answer text by the number-text rule and answers true.
-    bool finish(double answer);
-    bool finish(const QString& answer);
-
     platform::Random gen;
-    CurrentQuestion& q;
 };
 
 // Runs attempt() until it answers true, at most kMaxRedraws times; answers

@@ -191,7 +191,8 @@ void queue(QString& text, float& answer)
 
 bool generate_Inventory_Question()
 {
-    questions::Question kit(QStringLiteral("Inventory"), QStringLiteral("Inventory"));
+    questions::Question kit(
+        QStringLiteral("Inventory"), QStringLiteral("Inventory"), questions::noList, questions::noList);
 
     QString text;
     float answer = 0;

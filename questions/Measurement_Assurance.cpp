@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+using questions::noList;
 using questions::Question;
 using questions::single;
 using Utility::RX_Round;
@@ -34,7 +35,7 @@ double sign(int i) { return i % 2 == 0 ? 1.0 : -1.0; }
 
 bool MSA_Bias()
 {
-    Question kit(tag(), QStringLiteral("MSA_Bias"));
+    Question kit(tag(), QStringLiteral("MSA_Bias"), noList, noList);
     auto& q = kit.q;
     const int n = int(kit.draw(5, 29));
     const double mu = RX_Round(20.0 + 40.0 * kit.uniformDouble(), 1);
@@ -85,7 +86,7 @@ bool MSA_Bias()
 
 bool MSA_Linearity()
 {
-    Question kit(tag(), QStringLiteral("MSA_Linearity"));
+    Question kit(tag(), QStringLiteral("MSA_Linearity"), noList, noList);
     auto& q = kit.q;
     const int parts = int(kit.draw(8, 18));
     const int trials = int(kit.draw(2, 10));
@@ -136,7 +137,7 @@ bool MSA_Linearity()
 
 bool MSA_RR()
 {
-    Question kit(tag(), QStringLiteral("MSA_RR"));
+    Question kit(tag(), QStringLiteral("MSA_RR"), noList, noList);
     auto& q = kit.q;
     const double scaleE = RX_Round(double(kit.draw(1, 999)) / 1000.0 / 10.0 + 0.05, 2);
     const double scaleA = RX_Round(double(kit.draw(1, 999)) / 1000.0 / 10.0 + 0.05, 2);

@@ -77,7 +77,7 @@ bool generateProcessCapabilityQuestion()
 {
     // The builder sets the type; the tag carries over. The data values come
     // from the question's own generator, the rest from Rnd.
-    questions::Question kit(questions::kept, questions::kept);
+    questions::Question kit(questions::kept, questions::kept, questions::noList, questions::noList);
     CurrentQuestion& q = kit.q;
     const double kind = Rnd();
 

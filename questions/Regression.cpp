@@ -19,6 +19,7 @@
 
 using platform::CStr;
 using questions::Matrix;
+using questions::noList;
 using questions::Question;
 using questions::single;
 using Utility::RX_Round;
@@ -93,7 +94,7 @@ bool INVERSE(qint32 size)
 
 bool Multiple_Regression()
 {
-    Question kit(QStringLiteral("Regression"), QStringLiteral("NotCheckBox"));
+    Question kit(QStringLiteral("Regression"), QStringLiteral("NotCheckBox"), noList, noList);
     auto& q = kit.q;
 
     const int k = int(std::round(5.0 + 2.0 * platform::Rnd()));
@@ -218,7 +219,7 @@ bool Multiple_Regression()
 
 bool multiple_regression_co_linear()
 {
-    Question kit(QStringLiteral("Regression"), QStringLiteral("Multiple_Regression_Co_Linear"));
+    Question kit(QStringLiteral("Regression"), QStringLiteral("Multiple_Regression_Co_Linear"), noList, noList);
     auto& q = kit.q;
 
     const int k = int(kit.draw(5, 7));
@@ -265,7 +266,7 @@ bool multiple_regression_co_linear()
 
 bool simple_regression_linear_basics()
 {
-    Question kit(QStringLiteral("Regression"), QStringLiteral("simple_regression_linear_basics"));
+    Question kit(QStringLiteral("Regression"), QStringLiteral("simple_regression_linear_basics"), noList, noList);
     auto& q = kit.q;
 
     const double b1 = RX_Round(kit.uniformDouble(0, 1000) * 10.0 - 5.0, 2);

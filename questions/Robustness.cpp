@@ -110,7 +110,7 @@ Model cosine()
 
 bool RobustnessQuestion()
 {
-    questions::Question kit(QStringLiteral("Robust"), QStringLiteral("Robust"));
+    questions::Question kit(QStringLiteral("Robust"), QStringLiteral("Robust"), questions::noList, questions::noList);
     const Model m = double(single(Rnd())) < 0.5 ? quadratic() : cosine();
 
     // A whole template: the builder stores it without the RTF wrapper.

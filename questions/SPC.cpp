@@ -120,7 +120,8 @@ bool compute_Xbarn1(qint32 k)
 
 bool SPCquestions()
 {
-    questions::Question kit(QStringLiteral("SPC"), QStringLiteral("SPC_questions"));
+    questions::Question kit(
+        QStringLiteral("SPC"), QStringLiteral("SPC_questions"), questions::noList, questions::noList);
     auto& gen = kit.gen;
     auto& q = kit.q;
 

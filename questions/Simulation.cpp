@@ -119,7 +119,8 @@ bool SimulationQuestion() { return SimulationQuestion(kPasses); }
 bool SimulationQuestion(qint64 passes)
 {
     passes = std::max<qint64>(passes, 1);
-    questions::Question kit(QStringLiteral("COMRNvar"), QStringLiteral("COMRNvar"));
+    questions::Question kit(
+        QStringLiteral("COMRNvar"), QStringLiteral("COMRNvar"), questions::noList, questions::noList);
     qint64 count = 0;
     const QString question = double(single(Rnd())) < 0.5 ? power(passes, count) : velocity(passes, count);
 

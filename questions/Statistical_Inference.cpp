@@ -14,6 +14,7 @@
 
 using platform::CStr;
 using platform::Trim;
+using questions::noList;
 using questions::Question;
 using questions::single;
 using Utility::RX_Round;
@@ -177,7 +178,7 @@ bool StatInfQuestions()
 
 bool ht_mean_constant()
 {
-    Question kit(kHypothesis, QStringLiteral("ht_mean_constant"));
+    Question kit(kHypothesis, QStringLiteral("ht_mean_constant"), noList, noList);
     auto& q = kit.q;
     const float u = kit.uniformSingle();
     const float mu0 = single(RX_Round(kit.uniformDouble() * 200.0 + 50.0, 1));
@@ -250,7 +251,7 @@ bool ht_mean_constant()
 
 bool ht_var_constant()
 {
-    Question kit(kHypothesis, QStringLiteral("ht_var_constant"));
+    Question kit(kHypothesis, QStringLiteral("ht_var_constant"), noList, noList);
     auto& q = kit.q;
     const float sigma0 = single(RX_Round(5.0 + 5.0 * kit.uniformDouble(), 1));
     const double ka = kit.uniformDouble();
@@ -322,7 +323,7 @@ bool ht_var_constant()
 
 bool ht_prop()
 {
-    Question kit(kHypothesis, QStringLiteral("ht_prop"));
+    Question kit(kHypothesis, QStringLiteral("ht_prop"), noList, noList);
     const qint32 x = qint32(kit.draw(1, 6));
     const qint32 m = qint32(kit.draw(10, 30));
     const qint32 n = x + m;
@@ -342,7 +343,7 @@ bool ht_prop()
 
 bool ht_poisson()
 {
-    Question kit(kHypothesis, QStringLiteral("ht_poisson"));
+    Question kit(kHypothesis, QStringLiteral("ht_poisson"), noList, noList);
     const qint32 E = qint32(kit.draw(3, 18));
     const float c = upperLevel(kit);
 
@@ -357,7 +358,7 @@ bool ht_poisson()
 
 bool ht_t2mean()
 {
-    Question kit(kHypothesis, QStringLiteral("ht_t2mean"));
+    Question kit(kHypothesis, QStringLiteral("ht_t2mean"), noList, noList);
     auto& q = kit.q;
     // Two samples of equal values have no spread between them: no statistic
     // and no degrees of freedom. One alone is fine.
@@ -390,7 +391,7 @@ bool ht_t2mean()
 
 bool ht_paired_t()
 {
-    Question kit(kHypothesis, QStringLiteral("ht_paired_t"));
+    Question kit(kHypothesis, QStringLiteral("ht_paired_t"), noList, noList);
     auto& q = kit.q;
     const int n = int(kit.draw(5, 25));
     const double mu = 50.0 + 200.0 * kit.uniformDouble();
@@ -452,7 +453,7 @@ bool ht_paired_t()
 
 bool ht_2variances()
 {
-    Question kit(kHypothesis, QStringLiteral("ht_2variances"));
+    Question kit(kHypothesis, QStringLiteral("ht_2variances"), noList, noList);
     auto& q = kit.q;
     // A sample of equal values (two equal readings at the smallest size) has
     // no variance and no F.
@@ -505,7 +506,7 @@ bool ht_2variances()
 
 bool basicStat()
 {
-    Question kit(QStringLiteral("Basic Statistics"), QStringLiteral("none"));
+    Question kit(QStringLiteral("Basic Statistics"), QStringLiteral("none"), noList, noList);
     auto& q = kit.q;
     const float mu = single(RX_Round(50.0 + 200.0 * kit.uniformDouble(), 1));
     const double ua = kit.uniformDouble();

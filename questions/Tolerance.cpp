@@ -171,7 +171,8 @@ Built circuit()
 
 bool ToleranceQuestion()
 {
-    questions::Question kit(QStringLiteral("Tolerance"), QStringLiteral("Tolerance"));
+    questions::SharedDrawQuestion kit(
+        QStringLiteral("Tolerance"), QStringLiteral("Tolerance"), questions::noList, questions::noList);
     const float u = single(Rnd());
     const Built b = double(u) < 0.5 ? beam() : double(u) < 0.75 ? shaft() : circuit();
 

@@ -31,7 +31,7 @@ constexpr double kHoursPerYear = 5760.0;
 
 bool VSMquestion()
 {
-    questions::Question kit(QStringLiteral("Lean"), QStringLiteral("Lean1"));
+    questions::Question kit(QStringLiteral("Lean"), QStringLiteral("Lean1"), questions::noList, questions::noList);
     CurrentQuestion& q = kit.q;
     const float demand = roundDraw(8000, 10000);
     const float p1 = placesDraw(100, 100, 1);

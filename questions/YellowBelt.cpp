@@ -27,7 +27,7 @@ int roundDraw(double a, double b) { return int(std::round(a + b * Rnd())); }
 bool Yellow_SIGlevel()
 {
     // Neither yellow-belt question writes the tag.
-    questions::Question kit(QStringLiteral("YellowSIGlevel"), questions::kept);
+    questions::Question kit(QStringLiteral("YellowSIGlevel"), questions::kept, questions::noList, questions::noList);
     CurrentQuestion& q = kit.q;
     const double u = Rnd();
     const qint32 d = roundDraw(5, 10);
@@ -89,7 +89,7 @@ SampleStatistics sampleStatistics(std::vector<qint32> s)
 
 bool YellowBasic()
 {
-    questions::Question kit(QStringLiteral("YellowBasic"), questions::kept);
+    questions::Question kit(QStringLiteral("YellowBasic"), questions::kept, questions::noList, questions::noList);
     CurrentQuestion& q = kit.q;
     const qint32 n = int(std::round(10.0 * Rnd() + 10.0));
     const float mu = single(std::round(25.0 + 100.0 * Rnd()));

@@ -15,7 +15,7 @@ namespace {
 // A small generator drawing two uniforms of 1 to 999 and a count of 2 to 12.
 bool rightCopy()
 {
-    questions::Question kit(QStringLiteral("Test"), QStringLiteral("Right"));
+    questions::Question kit(QStringLiteral("Test"), QStringLiteral("Right"), questions::noList, questions::noList);
     const float u = kit.uniformSingle();
     const double v = kit.uniformDouble();
     const qint64 n = kit.draw(2, 12);
@@ -26,7 +26,7 @@ bool rightCopy()
 // The same with the first draw taken from 0.
 bool wrongRange()
 {
-    questions::Question kit(QStringLiteral("Test"), QStringLiteral("Range"));
+    questions::Question kit(QStringLiteral("Test"), QStringLiteral("Range"), questions::noList, questions::noList);
     const float u = questions::single(double(kit.draw(0, 999)) / 1000.0);
     const double v = kit.uniformDouble();
     const qint64 n = kit.draw(2, 12);
@@ -36,7 +36,7 @@ bool wrongRange()
 // The same with the count drawn before the uniforms.
 bool swappedOrder()
 {
-    questions::Question kit(QStringLiteral("Test"), QStringLiteral("Order"));
+    questions::Question kit(QStringLiteral("Test"), QStringLiteral("Order"), questions::noList, questions::noList);
     const qint64 n = kit.draw(2, 12);
     const float u = kit.uniformSingle();
     const double v = kit.uniformDouble();
