@@ -1,7 +1,8 @@
 // Every question of the bank as the exam window shows it: drawn into an exam
 // other than an SME exam, it has the 166-pixel question view, and at the
 // window's opening width its stem and all four choices must be visible
-// without scrolling.
+// without scrolling. And what the candidate sees must not give the answer
+// away: in no table may the key stand out as the widest choice too often.
 
 #include "platform/widgets/FTEditField.h"
 #include "schema/BankSource.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -42,6 +44,42 @@ void show(wndDOEmain& w, const QString& rtf)
     w.LoadQuestion();
 }
 
+// The width each choice is laid out at in the view, in the font it is drawn
+// in; the choices are the paragraphs after the stem.
+std::array<double, 4> choiceWidths(const wndDOEmain& w, const bank::Question& q, QFont* drawnIn = nullptr)
+{
+    const QTextDocument* doc = w.rtfTessel->document();
+    std::array<double, 4> widths{};
+    QTextBlock block = doc->begin().next();
+    for (std::size_t c = 0; c < 4; ++c, block = block.next()) {
+        const QString& choice = q.choices[c];
+        const int at = block.isValid() ? int(block.text().indexOf(choice)) : -1;
+        if (at < 0)
+            qFatal("choice %c of '%s' is not a paragraph of its own", char('A' + c), qPrintable(q.stem));
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + at + 1);
+        const QFont font = cursor.charFormat().font().resolve(doc->defaultFont());
+        widths[c] = QFontMetricsF(font, w.rtfTessel->viewport()).horizontalAdvance(choice);
+        if (drawnIn)
+            *drawnIn = font;
+    }
+    return widths;
+}
+
+// A candidate who always picks the choice that looks longest must not beat
+// chance by much: the key is strictly wider than all three other choices.
+bool keyIsWidest(const std::array<double, 4>& widths, QChar correct)
+{
+    const std::size_t key = std::size_t(correct.toLatin1() - 'A');
+    for (std::size_t c = 0; c < 4; ++c)
+        if (c != key && widths[c] >= widths[key])
+            return false;
+    return true;
+}
+
+// In each table at most 30 % of the keys may be the widest choice.
+bool tooOften(int widest, int questions) { return widest * 100 > 30 * questions; }
+
 } // namespace
 
 class TestBankView : public QObject {
@@ -50,6 +88,9 @@ private slots:
     void everyQuestionFits_data();
     void everyQuestionFits();
     void aLongQuestionDoesNotFit();
+    void widestKeyByWidth_data();
+    void widestKeyByWidth();
+    void noTableGivesKeysAwayByWidth();
 };
 
 void TestBankView::everyQuestionFits_data()
@@ -103,6 +144,79 @@ void TestBankView::aLongQuestionDoesNotFit()
         QCOMPARE(fits, words == 4);
         QCOMPARE(w.VScrollbar->maximum() == 0, fits);
     }
+}
+
+// The measure is the width drawn, not the count of characters: a key of
+// wide letters can stand out among choices with more characters.
+void TestBankView::widestKeyByWidth_data()
+{
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QString>("correct");
+    QTest::addColumn<bool>("widest");
+    QTest::newRow("wide letters, fewer characters") << QStringList{QStringLiteral("WOMB MAW"),
+        QStringLiteral("illicit fill"), QStringLiteral("little lift"), QStringLiteral("tilt it if ill")}
+                                                    << "A" << true;
+    QTest::newRow("more characters, narrow letters") << QStringList{QStringLiteral("WOMB MAW"),
+        QStringLiteral("illicit fill"), QStringLiteral("little lift"), QStringLiteral("tilt it if ill")}
+                                                     << "B" << false;
+    QTest::newRow("as wide as another choice") << QStringList{QStringLiteral("Measure the flow"),
+        QStringLiteral("Map the stream"), QStringLiteral("Measure the flow"), QStringLiteral("Count")}
+                                               << "C" << false;
+    QTest::newRow("the last choice the widest") << QStringList{QStringLiteral("Count"),
+        QStringLiteral("Map the stream"), QStringLiteral("Measure"), QStringLiteral("Measure the flow of value")}
+                                                << "D" << true;
+}
+
+void TestBankView::widestKeyByWidth()
+{
+    QFETCH(QStringList, choices);
+    QFETCH(QString, correct);
+    QFETCH(bool, widest);
+    Env env;
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    wndDOEmain w;
+    w.show();
+    bank::Question q;
+    q.stem = QStringLiteral("Which one?");
+    for (std::size_t c = 0; c < 4; ++c)
+        q.choices[c] = choices[int(c)];
+    q.correct = correct[0];
+    show(w, bank::toRtf(q));
+    QCOMPARE(keyIsWidest(choiceWidths(w, q), q.correct), widest);
+}
+
+void TestBankView::noTableGivesKeysAwayByWidth()
+{
+    QVERIFY(!tooOften(3, 10)); // three of ten is the limit
+    QVERIFY(tooOften(4, 10));
+    Env env;
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    wndDOEmain w;
+    w.show();
+    QStringList faults;
+    QFont font;
+    int allWidest = 0;
+    int all = 0;
+    for (const QString& table : ExamSchema::bankTables()) {
+        const std::vector<bank::Question> questions = bankTable(table);
+        QStringList widestKeys;
+        for (const bank::Question& q : questions) {
+            show(w, bank::toRtf(q));
+            if (keyIsWidest(choiceWidths(w, q, &font), q.correct))
+                widestKeys << QString::number(q.recno);
+        }
+        const int n = int(questions.size());
+        qInfo("%s: the key is the widest choice in %d of %d questions (%.1f %%): %s", qPrintable(table),
+            int(widestKeys.size()), n, 100.0 * double(widestKeys.size()) / n, qPrintable(widestKeys.join(u' ')));
+        if (tooOften(int(widestKeys.size()), n))
+            faults << table;
+        allWidest += int(widestKeys.size());
+        all += n;
+    }
+    const QFontInfo drawn(font);
+    qInfo("bank: the key is the widest choice in %d of %d questions (%.1f %%), measured in %s %g pt", allWidest, all,
+        100.0 * allWidest / all, qPrintable(drawn.family()), font.pointSizeF());
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("above 30 %: ") + faults.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(TestBankView)
