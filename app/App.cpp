@@ -60,6 +60,15 @@ bool askExit()
     return dialogs().ask(q) == platform::DialogAnswer::Action;
 }
 
+// Told once for each Exit Exam that could not finish; the program stays open.
+bool notFinished(const QString& error)
+{
+    platform::MsgBox(QStringLiteral("DB Error: ") + error
+        + QStringLiteral("\n\nYour exam could not be finished yet. Your answers are kept and the exam stays open: "
+                         "choose Exit Exam again in a moment."));
+    return true;
+}
+
 } // namespace
 
 bool ExamApp::Event_CancelClose()
@@ -83,19 +92,24 @@ bool ExamApp::Event_CancelClose()
     if (!leave)
         return true;
     // However the part ends, the answer on screen is marked with the others.
-    examWindowView().recordShownAnswer();
-
+    // A part is marked only once every answer is stored, and a results code
+    // made only from its marks: otherwise the part goes on, unmarked.
+    QString error;
+    if (!examWindowView().recordShownAnswer(&error))
+        return notFinished(error);
     if (exam_Part == 1) {
-        scoring().scorePartOne();
+        if (!scoring().scorePartOne(&error))
+            return notFinished(error);
         if (isOnePartExam(Exam_Type)) {
-            scoring().generateFinalCode();
+            if (!scoring().generateFinalCode(&error))
+                return notFinished(error);
             showResults();
             return true;
         }
         desktop().requestQuit(0);
     } else {
-        scoring().ScorePartTwo();
-        scoring().generateFinalCode();
+        if (!scoring().ScorePartTwo(&error) || !scoring().generateFinalCode(&error))
+            return notFinished(error);
         showResults();
         return true;
     }

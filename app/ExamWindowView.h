@@ -27,7 +27,9 @@ public:
     virtual void closeExamWindow() = 0;
     // The answer on screen, recorded before the part is marked; nothing when
     // no question is shown. Answers still waiting to be stored are written.
-    virtual void recordShownAnswer() = 0;
+    // True once every answer of the part is stored; otherwise false with the
+    // database's message in *error, nothing shown.
+    virtual bool recordShownAnswer(QString* error) = 0;
 };
 
 ExamWindowView& examWindowView();

@@ -23,7 +23,7 @@ public:
     void setPart1GroupEnabled(bool) override { }
     void setPart2GroupEnabled(bool) override { }
     void closeExamWindow() override { }
-    void recordShownAnswer() override { }
+    bool recordShownAnswer(QString*) override { return true; }
     void hideRedoItem() override { }
     void showAbout() override { }
     void showKDHdisclaimer() override { }
@@ -36,9 +36,9 @@ private:
 // Until the program installs its scoring nothing is marked.
 class NoScoring : public Scoring {
 public:
-    void scorePartOne() override { }
-    void ScorePartTwo() override { }
-    void generateFinalCode() override { }
+    bool scorePartOne(QString*) override { return true; }
+    bool ScorePartTwo(QString*) override { return true; }
+    bool generateFinalCode(QString*) override { return true; }
 };
 
 NoWindows noWindows;

@@ -35,13 +35,15 @@ class Shell : public StartWindowView, public ExamWindowView, public ProgramShell
 // answers the views installed before, when they were one Shell.
 Shell* setShell(Shell* s);
 
-// Marking a part and building the results code.
+// Marking a part and building the results code. Each answers false, with
+// the database's message in *error and nothing shown, when it could not be
+// done: the part stays unmarked, or no results code is made.
 class Scoring {
 public:
     virtual ~Scoring() = default;
-    virtual void scorePartOne() = 0;
-    virtual void ScorePartTwo() = 0;
-    virtual void generateFinalCode() = 0;
+    virtual bool scorePartOne(QString* error) = 0;
+    virtual bool ScorePartTwo(QString* error) = 0;
+    virtual bool generateFinalCode(QString* error) = 0;
 };
 
 // The program installs scoring/PartScoring; without it nothing is marked.

@@ -9,9 +9,12 @@ namespace Marking {
 
 namespace {
 
-bool dbError(const QString& text)
+bool dbError(const QString& text, QString* error)
 {
-    platform::MsgBox(QStringLiteral("DB Error: ") + text);
+    if (error)
+        *error = text;
+    else
+        platform::MsgBox(QStringLiteral("DB Error: ") + text);
     return false;
 }
 
@@ -32,15 +35,16 @@ RowValues valuesOf(const platform::RecordSet& rs)
 
 } // namespace
 
-bool markPart(platform::Database* db, platform::RecordSet& rs, std::vector<AnswerRow>& answers, Part part)
+bool markPart(
+    platform::Database* db, platform::RecordSet& rs, std::vector<AnswerRow>& answers, Part part, QString* error)
 {
     if (!db || !db->isOpen())
-        return dbError(QStringLiteral("database is not open"));
+        return dbError(QStringLiteral("database is not open"), error);
     const QString update = part == Part::One ? QStringLiteral("Update Part1  SET [Correct]=? WHERE recno=?;")
                                              : QStringLiteral("Update Part2  SET [Correct]=? WHERE recno=?;");
     platform::Transaction tx(*db);
     if (!tx.active())
-        return dbError(db->lastError());
+        return dbError(db->lastError(), error);
     rs.moveFirst();
     for (std::size_t k = 1; !rs.eof(); ++k, rs.moveNext()) {
         const qint64 recno = rs.integer(QStringLiteral("recno"));
@@ -51,13 +55,40 @@ bool markPart(platform::Database* db, platform::RecordSet& rs, std::vector<Answe
         const RowValues v = valuesOf(rs);
         const int mark = part == Part::One ? markPartOne(row, v) : markPartTwo(row, v);
         if (!db->execute(update, {qint64(mark), recno}))
-            return dbError(db->lastError());
+            return dbError(db->lastError(), error);
     }
     // Marked, so a later run does not continue the part.
     if (!ExamProgress::recordMarked(*db, part == Part::One ? 1 : 2))
-        return dbError(db->lastError());
+        return dbError(db->lastError(), error);
     if (!tx.commit())
-        return dbError(db->lastError());
+        return dbError(db->lastError(), error);
+    return true;
+}
+
+namespace {
+
+bool markStored(Part part, QString* error)
+{
+    std::vector<AnswerRow> answers = App.AnswerArray;
+    platform::RecordSet& rs = App.RS_Q;
+    const qint64 at = rs.position();
+    const bool marked = markPart(App.db_Q.get(), rs, answers, part, error);
+    // The window may go on showing the question it stood on.
+    rs.moveFirst();
+    for (qint64 k = 0; k < at; ++k)
+        rs.moveNext();
+    return marked;
+}
+
+} // namespace
+
+bool markPartOne(QString* error) { return markStored(Part::One, error); }
+
+bool markPartTwo(QString* error)
+{
+    if (!markStored(Part::Two, error))
+        return false;
+    App.RS_Q.close();
     return true;
 }
 

@@ -15,12 +15,23 @@ enum class Part { One, Two };
 // Marks the rows of rs (the part's rows in presentation order, the k-th
 // answered by answers[k]) into column Correct of Part1 or Part2. Checks
 // every statement and the commit; a failure rolls back, shows "DB Error: "
-// with the database's message and answers false.
-bool markPart(platform::Database* db, platform::RecordSet& rs, std::vector<AnswerRow>& answers, Part part);
+// with the database's message and answers false; with error given, the
+// message goes there instead and nothing is shown.
+bool markPart(platform::Database* db, platform::RecordSet& rs, std::vector<AnswerRow>& answers, Part part,
+    QString* error = nullptr);
 
 // The application's marking of Part 1 and Part 2 over App.db_Q, App.RS_Q and
 // App.AnswerArray; Part 2 closes App.RS_Q at its end.
 void scorePartOne();
 void ScorePartTwo();
+
+// The marking the quit request runs once every answer is stored, so the
+// answer array holds what the part's table holds: a copy of it is marked,
+// and the array and the position of App.RS_Q stay as the candidate left
+// them, for the part to go on and be marked again when this fails. False
+// with the database's message in *error, nothing shown. Part 2 closes
+// App.RS_Q once marked.
+bool markPartOne(QString* error);
+bool markPartTwo(QString* error);
 
 } // namespace Marking

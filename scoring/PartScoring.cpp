@@ -3,6 +3,6 @@
 #include "scoring/MarkingPass.h"
 #include "scoring/ResultsCode.h"
 
-void PartScoring::scorePartOne() { Marking::scorePartOne(); }
-void PartScoring::ScorePartTwo() { Marking::ScorePartTwo(); }
-void PartScoring::generateFinalCode() { ResultsCode::generateFinalCode(); }
+bool PartScoring::scorePartOne(QString* error) { return Marking::markPartOne(error); }
+bool PartScoring::ScorePartTwo(QString* error) { return Marking::markPartTwo(error); }
+bool PartScoring::generateFinalCode(QString* error) { return ResultsCode::makeFinalCode(error); }

@@ -1,12 +1,12 @@
 #pragma once
 // The scoring the quit request calls: marking a part and building the results
-// code. The program installs it with setScoring(); tests put fakes in its place.
+// code, from stored answers only. The program installs it with setScoring(); tests put fakes in its place.
 
 #include "app/Shell.h"
 
 class PartScoring : public Scoring {
 public:
-    void scorePartOne() override;
-    void ScorePartTwo() override;
-    void generateFinalCode() override;
+    bool scorePartOne(QString* error) override;
+    bool ScorePartTwo(QString* error) override;
+    bool generateFinalCode(QString* error) override;
 };

@@ -18,13 +18,22 @@ bool is(const QString& text, const char* literal)
     return text.compare(QLatin1String(literal), Qt::CaseInsensitive) == 0;
 }
 
-// The groups of one part in QuestionType order; none when the query fails.
-std::vector<Group> readGroups(platform::Database& db, const QString& sql)
+const QString kPartOneSums = QStringLiteral(
+    "SELECT QuestionType, Sum(correct) AS SumOfcorrect From Part1 GROUP BY QuestionType ORDER BY QuestionType;");
+const QString kPartTwoSums = QStringLiteral(
+    "SELECT QuestionType, Sum(correct) AS SumOfcorrect From Part2 GROUP BY QuestionType ORDER BY QuestionType;");
+
+// The groups of one part in QuestionType order; none when the query fails,
+// and then *failed is set (or, without it, the failure shown).
+std::vector<Group> readGroups(platform::Database& db, const QString& sql, QString* failed = nullptr)
 {
     std::vector<Group> groups;
     platform::RecordSet rs;
     if (!db.select(sql, &rs)) {
-        platform::MsgBox(QStringLiteral("DB Error: ") + db.lastError());
+        if (failed)
+            *failed = db.lastError();
+        else
+            platform::MsgBox(QStringLiteral("DB Error: ") + db.lastError());
         return groups;
     }
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
@@ -121,18 +130,37 @@ void generateFinalCode()
         platform::MsgBox(QStringLiteral("An error occurred when creating your exam code. please send the file ")
             + App.DBname + QStringLiteral(" to ") + platform::settings().supportEmail);
     } else {
-        part1 = readGroups(*App.db_Q,
-            QStringLiteral("SELECT QuestionType, Sum(correct) AS SumOfcorrect From Part1 "
-                           "GROUP BY QuestionType ORDER BY QuestionType;"));
+        part1 = readGroups(*App.db_Q, kPartOneSums);
         if (!is(App.Exam_Type, "LeanYB"))
-            part2 = readGroups(*App.db_Q,
-                QStringLiteral("SELECT QuestionType, Sum(correct) AS SumOfcorrect From "
-                               "Part2 GROUP BY QuestionType ORDER BY QuestionType;"));
+            part2 = readGroups(*App.db_Q, kPartTwoSums);
     }
     const int key = draw(kKeyLow, kKeyHigh);
     const int step = draw(kStepLow, kStepHigh);
     App.finalCode = build(sumsTable(part1, part2, App.Exam_Type), App.CodeST, today, key, step);
     App.writeFinalCode(App.finalCode);
+}
+
+bool makeFinalCode(QString* error)
+{
+    const QDate today = platform::clock().localNow().date();
+    // The connection that has just marked the part serves: opening the file
+    // again could meet the same lock and say so a second time.
+    if (!App.db_Q || !App.db_Q->isOpen()) {
+        *error = QStringLiteral("database is not open");
+        return false;
+    }
+    error->clear();
+    const std::vector<Group> part1 = readGroups(*App.db_Q, kPartOneSums, error);
+    std::vector<Group> part2;
+    if (error->isEmpty() && !is(App.Exam_Type, "LeanYB"))
+        part2 = readGroups(*App.db_Q, kPartTwoSums, error);
+    if (!error->isEmpty())
+        return false;
+    const int key = draw(kKeyLow, kKeyHigh);
+    const int step = draw(kStepLow, kStepHigh);
+    App.finalCode = build(sumsTable(part1, part2, App.Exam_Type), App.CodeST, today, key, step);
+    App.writeFinalCode(App.finalCode);
+    return true;
 }
 
 } // namespace ResultsCode

@@ -44,5 +44,11 @@ QString build(const Sums& sums, const QString& codeST, const QDate& date, int ke
 // draws key and step, leaves the code in App.finalCode and writes the
 // results-code file.
 void generateFinalCode();
+// The code the quit request makes once the part is marked, from the marks
+// the open connection reads: when they cannot be read (the connection
+// closed, a query refused) no code is made, App.finalCode and the file stay
+// as they were, and it answers false with the database's message in *error,
+// nothing shown.
+bool makeFinalCode(QString* error);
 
 } // namespace ResultsCode

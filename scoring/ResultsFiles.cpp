@@ -64,6 +64,16 @@ bool writeFinalCode(const QString& code)
 
 bool fileSave(const QString& part)
 {
+    bool tell = false;
+    const bool written = saveAnswers(part, &tell);
+    if (tell)
+        platform::MsgBox(kBackupNotWrittenText);
+    return written;
+}
+
+bool saveAnswers(const QString& part, bool* tell)
+{
+    *tell = false;
     const QString prefix = backupPrefix(part);
     const QString name = fileName(prefix, platform::clock().localNow().date());
     if (!hasDocumentsFolder()) {
@@ -87,8 +97,7 @@ bool fileSave(const QString& part)
     }
     const bool written = writeLines(name, lines);
     if (prefix != QLatin1String("VLQexam0") && !App.ktDirectory.isEmpty()) {
-        if (!written && !backupTold)
-            platform::MsgBox(kBackupNotWrittenText);
+        *tell = !written && !backupTold;
         backupTold = !written;
     }
     return written;

@@ -21,9 +21,17 @@ bool writeFinalCode(const QString& code);
 // that cannot be written (a full disk, a folder made read-only) is told once
 // with kBackupNotWrittenText, again only after a write has succeeded.
 bool fileSave(const QString& part);
+// fileSave without the message about a part's file that could not be
+// written: *tell is set when it is due, for the caller to say together with
+// what else holds at that moment.
+bool saveAnswers(const QString& part, bool* tell);
 
 inline const QString kBackupNotWrittenText
     = QStringLiteral("Your answers could not be written to the backup file. You can go on with the exam: your "
                      "answers are still saved in the exam database.");
+// When the exam database did not take the answers either.
+inline const QString kBackupNotWrittenEitherText
+    = QStringLiteral("The answers backup file could not be written either. Keep the program open: it keeps your "
+                     "answers and stores them as soon as the exam database takes them.");
 
 } // namespace ResultsFiles

@@ -4,7 +4,15 @@
 #include "platform/Database.h"
 #include "platform/ModuleState.h"
 #include "platform/Platform.h"
+#include "scoring/ResultsFiles.h"
 #include "session/QuestionKinds.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 
 #include <vector>
 
@@ -22,24 +30,86 @@ QString firstCharacter(const QString& s)
 // Shortest text that reads back to the same number.
 QString responseText(double x) { return QString::number(x, 'g', QLocale::FloatingPointShortest); }
 
-// A row of the part's table whose answer the database refused.
+// A row of the part's table whose answer the database refused, with the
+// answer array's row that holds it and what identifies its question.
 struct PendingRow {
     QString table;
     qint64 recno = 0;
     QStringList columns;
     QVariantList values;
+    qint64 answerRow = 0;
+    std::array<QString, 8> cells;
+    QString question;
 };
 
-// In the order they were first refused; told: the candidate heard about them.
+// In the order they were first refused; told: the candidate heard about
+// them; lastRefusal: the database's message of the last failure.
 std::vector<PendingRow> pending;
 bool told = false;
+bool quiet = false;
+QString lastRefusal;
 
 void forgetPending()
 {
     pending.clear();
     told = false;
+    quiet = false;
+    lastRefusal.clear();
 }
 const platform::ResetRegistration registration(&forgetPending);
+
+// The question of the current row of App.RS_Q, so rows kept by one exam are
+// never taken back into another built later on the same file.
+QString questionPrint(const platform::RecordSet& rs)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const char* column : {"RecNo", "QuestionOrder", "QuestionType", "Correct_Answer", "Question"}) {
+        hash.addData(rs.text(QLatin1String(column)).toUtf8());
+        hash.addData(QByteArrayView("\0", 1));
+    }
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+// The waiting rows kept beside the database, so a program killed while the
+// database refuses them loses none.
+QString waitingFile()
+{
+    const platform::Database* db = App.db_Q.get();
+    return db && !db->path().isEmpty() ? db->path() + QStringLiteral("-waiting") : QString();
+}
+
+QJsonArray texts(const auto& list)
+{
+    QJsonArray a;
+    for (const auto& v : list)
+        a.append(QJsonValue(QVariant(v).toString()));
+    return a;
+}
+
+// Synced before the database is tried; gone once nothing waits.
+void keepWaitingFile()
+{
+    const QString name = waitingFile();
+    if (name.isEmpty())
+        return;
+    if (pending.empty()) {
+        if (QFile::exists(name))
+            QFile::remove(name);
+        return;
+    }
+    QJsonArray rows;
+    for (const PendingRow& p : pending) {
+        rows.append(QJsonObject{{QStringLiteral("table"), p.table}, {QStringLiteral("recno"), QString::number(p.recno)},
+            {QStringLiteral("columns"), texts(p.columns)}, {QStringLiteral("values"), texts(p.values)},
+            {QStringLiteral("row"), QString::number(p.answerRow)}, {QStringLiteral("cells"), texts(p.cells)},
+            {QStringLiteral("question"), p.question}});
+    }
+    QSaveFile file(name);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+        file.commit();
+    }
+}
 
 void keep(PendingRow row)
 {
@@ -59,6 +129,7 @@ bool writeAll(QString* error)
     platform::Database* db = App.db_Q.get();
     if (!db || !db->isOpen()) {
         *error = QStringLiteral("database is not open");
+        lastRefusal = *error;
         return false;
     }
     platform::Transaction tx(*db);
@@ -75,9 +146,12 @@ bool writeAll(QString* error)
     if (ok && tx.commit()) {
         pending.clear();
         told = false;
+        lastRefusal.clear();
+        keepWaitingFile();
         return true;
     }
     *error = db->lastError();
+    lastRefusal = *error;
     // The next recording starts clean: nothing is left open.
     tx.rollback();
     return false;
@@ -174,26 +248,110 @@ bool record(Rule rule, const Entries& e, qint64 answerRow, qint64 recno)
         break;
     }
 
-    if (!columns.isEmpty())
-        keep({tableFor(App.exam_Part), recno, columns, values});
-    App.fileSave(App.examPart);
-    QString error;
-    if (writeAll(&error))
-        return true;
-    // Once, however long the database stays unwritable.
-    if (!told) {
-        told = true;
-        platform::MsgBox(QStringLiteral("DB Error: ") + error + QStringLiteral("\n\n") + kNotSavedYetText);
+    if (!columns.isEmpty()) {
+        const platform::RecordSet& rs = App.RS_Q;
+        const bool onRow = !rs.eof() && !rs.bof() && rs.integer(QStringLiteral("RecNo")) == recno;
+        keep(
+            {tableFor(App.exam_Part), recno, columns, values, answerRow, cells, onRow ? questionPrint(rs) : QString()});
+        keepWaitingFile();
     }
+    // What the backup file's failure means is said once the database was tried.
+    bool tellBackup = false;
+    ResultsFiles::saveAnswers(App.examPart, &tellBackup);
+    QString error;
+    if (writeAll(&error)) {
+        if (tellBackup)
+            platform::MsgBox(ResultsFiles::kBackupNotWrittenText);
+        return true;
+    }
+    QStringList said;
+    // Once, however long the database stays unwritable.
+    if (!told && !quiet) {
+        told = true;
+        said << QStringLiteral("DB Error: ") + error + QStringLiteral("\n\n") + kNotSavedYetText;
+    }
+    if (tellBackup)
+        said << ResultsFiles::kBackupNotWrittenEitherText;
+    if (!said.isEmpty())
+        platform::MsgBox(said.join(QStringLiteral("\n\n")));
     return false;
 }
 
-bool writePending()
+bool writePending(QString* error)
 {
     if (pending.empty())
         return true;
-    QString error;
-    return writeAll(&error);
+    QString refusal;
+    if (writeAll(&refusal))
+        return true;
+    if (error)
+        *error = refusal;
+    return false;
+}
+
+bool allStored(QString* error)
+{
+    if (pending.empty())
+        return true;
+    *error = lastRefusal;
+    return false;
+}
+
+Quiet::Quiet()
+    : before_(quiet)
+{
+    quiet = true;
+}
+
+Quiet::~Quiet() { quiet = before_; }
+
+void restoreWaiting(int part)
+{
+    QFile file(waitingFile());
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
+    const QString table = tableFor(part);
+    platform::RecordSet& rs = App.RS_Q;
+    for (const QJsonValue& v : rows) {
+        const QJsonObject o = v.toObject();
+        PendingRow row;
+        row.table = o.value(QStringLiteral("table")).toString();
+        row.recno = o.value(QStringLiteral("recno")).toString().toLongLong();
+        row.answerRow = o.value(QStringLiteral("row")).toString().toLongLong();
+        row.question = o.value(QStringLiteral("question")).toString();
+        const QJsonArray columns = o.value(QStringLiteral("columns")).toArray();
+        const QJsonArray values = o.value(QStringLiteral("values")).toArray();
+        const QJsonArray cells = o.value(QStringLiteral("cells")).toArray();
+        if (row.table != table || row.question.isEmpty() || columns.size() != values.size() || cells.size() != 8
+            || row.answerRow < 1 || row.answerRow >= qint64(App.AnswerArray.size()))
+            continue;
+        // The answer array's row of the question: its place in the order shown.
+        rs.moveFirst();
+        for (qint64 k = 1; k < row.answerRow && !rs.eof(); ++k)
+            rs.moveNext();
+        if (rs.eof() || rs.integer(QStringLiteral("RecNo")) != row.recno || questionPrint(rs) != row.question)
+            continue;
+        // Only answer columns: the names go into the statement.
+        static const QStringList answerColumns{QStringLiteral("Answer"), QStringLiteral("Answ1"),
+            QStringLiteral("Answ2"), QStringLiteral("Answ3"), QStringLiteral("Answ4"), QStringLiteral("Answ5"),
+            QStringLiteral("Answ6"), QStringLiteral("Answ7")};
+        bool known = true;
+        for (qsizetype c = 0; c < columns.size(); ++c) {
+            known = known && answerColumns.contains(columns[c].toString());
+            row.columns << columns[c].toString();
+            row.values << values[c].toString();
+        }
+        if (!known)
+            continue;
+        for (std::size_t c = 0; c < 8; ++c)
+            row.cells[c] = cells[qsizetype(c)].toString();
+        App.AnswerArray[std::size_t(row.answerRow)] = row.cells;
+        keep(std::move(row));
+    }
+    rs.moveFirst();
+    // Stored at once when the database takes them; else at the next try.
+    writePending();
 }
 
 } // namespace AnswerRecording

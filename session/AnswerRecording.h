@@ -4,6 +4,7 @@
 // updates, in one checked transaction.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <array>
 
@@ -38,20 +39,45 @@ struct Entries {
 };
 
 // Sets the rule's cells of App.AnswerArray row answerRow, rewrites the
-// answers backup file, then updates the row of the part's table whose recno
-// is given, together with every row still waiting from an earlier failure,
-// in one transaction. A database failure rolls back and keeps the rows
-// waiting, to be written again at the next recording; the first failure
-// while rows wait shows "DB Error: " with the database's message and
-// kNotSavedYetText, later ones nothing. Answers false then; the cells and the
-// file keep the new answer. An answer row outside the array records nothing
-// and answers false. "DOE2" stores its seven settings in Answ1 to Answ7 too,
-// so a part read back marks them as before.
+// answers backup file, keeps the rows waiting in the waiting file beside the
+// database, then updates the row of the part's table whose recno is given,
+// together with every row still waiting from an earlier failure, in one
+// transaction. A database failure rolls back and keeps the rows waiting, to
+// be written again at the next recording; the first failure while rows wait
+// shows "DB Error: " with the database's message and kNotSavedYetText, later
+// ones nothing. Answers false then; the cells and the files keep the new
+// answer. A backup file that could not be written is told with what holds
+// once the database was tried. An answer row outside the array records
+// nothing and answers false. "DOE2" stores its seven settings in Answ1 to
+// Answ7 too, so a part read back marks them as before.
 bool record(Rule rule, const Entries& entries, qint64 answerRow, qint64 recno);
 
 // Writes the rows still waiting (before the part is marked); true when none
-// is left. Shows nothing.
-bool writePending();
+// is left, else false with the database's message in *error. Shows nothing.
+bool writePending(QString* error = nullptr);
+
+// No row waiting; otherwise false with the database's message of the last
+// refusal in *error.
+bool allStored(QString* error);
+
+// While one lives, a refused recording is not told: its caller says it.
+class Quiet {
+public:
+    Quiet();
+    ~Quiet();
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+private:
+    bool before_;
+};
+
+// A part continued after the program died: the rows that were waiting in
+// its table come back from the waiting file into App.AnswerArray (App.RS_Q
+// holds the part's rows in the order shown) and are written at once; when
+// the database still refuses them they wait again for the next recording.
+// Rows of another exam or part are left out. Shows nothing.
+void restoreWaiting(int part);
 
 // After "DB Error: " with the database's message and a blank line.
 inline const QString kNotSavedYetText

@@ -99,6 +99,8 @@ bool begin(int part)
     }
     if (continuing)
         answersFromRows();
+    if (continuing)
+        AnswerRecording::restoreWaiting(part);
 
     startWindowView().hideStartWindow();
     if (part == 1)

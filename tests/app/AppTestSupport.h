@@ -88,7 +88,13 @@ public:
     }
     void setBuildRunning(bool running) override { log << QStringLiteral("building %1").arg(running); }
     void closeExamWindow() override { log << QStringLiteral("closeExam"); }
-    void recordShownAnswer() override { ++recordings; }
+    bool recordShownAnswer(QString* error) override
+    {
+        ++recordings;
+        if (!refusal.isEmpty())
+            *error = refusal;
+        return refusal.isEmpty();
+    }
     void hideRedoItem() override { log << QStringLiteral("hideRedo"); }
     void showAbout() override { log << QStringLiteral("about"); }
     void showKDHdisclaimer() override { log << QStringLiteral("disclaimer"); }
@@ -100,20 +106,36 @@ public:
     QStringList log;
     QList<int> ended;
     int recordings = 0;
+    // Not empty: the answers are not all stored, for this reason.
+    QString refusal;
 };
 
 // Scoring that records its calls and leaves a known results code.
+// A call named in refuse fails with the message "refused".
 class FakeScoring : public Scoring {
 public:
-    void scorePartOne() override { calls << QStringLiteral("scorePartOne"); }
-    void ScorePartTwo() override { calls << QStringLiteral("ScorePartTwo"); }
-    void generateFinalCode() override
+    bool scorePartOne(QString* error) override { return called(QStringLiteral("scorePartOne"), error); }
+    bool ScorePartTwo(QString* error) override { return called(QStringLiteral("ScorePartTwo"), error); }
+    bool generateFinalCode(QString* error) override
     {
-        calls << QStringLiteral("generateFinalCode");
+        if (!called(QStringLiteral("generateFinalCode"), error))
+            return false;
         App.finalCode = code;
+        return true;
     }
     QString code = QStringLiteral("CODE-1");
     QStringList calls;
+    QStringList refuse;
+
+private:
+    bool called(const QString& name, QString* error)
+    {
+        calls << name;
+        if (!refuse.contains(name))
+            return true;
+        *error = QStringLiteral("refused");
+        return false;
+    }
 };
 
 // Installs the platform fakes, a fake shell and fake scoring, and resets App.

@@ -41,6 +41,8 @@ private slots:
     void quitGoesAheadOnlyOnFalse();
     void onePartExamTypes_data();
     void onePartExamTypes();
+    void exitThatCannotFinishKeepsThePart_data();
+    void exitThatCannotFinishKeepsThePart();
 };
 
 void TestQuitRequest::outcomes_data()
@@ -254,6 +256,84 @@ void TestQuitRequest::onePartExamTypes()
     QFETCH(QString, type);
     QFETCH(bool, onePart);
     QCOMPARE(ExamApp::isOnePartExam(type), onePart);
+}
+
+// "Exit Exam" while the answers cannot all be stored, or the marking or the
+// code is refused: no code, the exam stays open and the candidate is told
+// once; "Exit Exam" again, once the database takes writes, ends the part.
+void TestQuitRequest::exitThatCannotFinishKeepsThePart_data()
+{
+    QTest::addColumn<int>("part");
+    QTest::addColumn<QString>("examType");
+    QTest::addColumn<QString>("refused"); // "answers", or the scoring call
+    QTest::addColumn<QStringList>("calls"); // of the refused attempt
+
+    const QStringList none;
+    const QStringList one{"scorePartOne"};
+    const QStringList oneCode{"scorePartOne", "generateFinalCode"};
+    const QStringList two{"ScorePartTwo"};
+    const QStringList twoCode{"ScorePartTwo", "generateFinalCode"};
+    // clang-format off
+    QTest::newRow("LeanYB, answers not stored")   << 1 << "LeanYB"   << "answers"           << none;
+    QTest::newRow("LeanYB, marking refused")      << 1 << "LeanYB"   << "scorePartOne"      << one;
+    QTest::newRow("LeanYB, code refused")         << 1 << "LeanYB"   << "generateFinalCode" << oneCode;
+    QTest::newRow("VLQdmaic 1, answers not stored") << 1 << "VLQdmaic" << "answers"         << none;
+    QTest::newRow("VLQdmaic 1, marking refused")  << 1 << "VLQdmaic" << "scorePartOne"      << one;
+    QTest::newRow("Part 2, answers not stored")   << 2 << "VLQdmaic" << "answers"           << none;
+    QTest::newRow("Part 2, marking refused")      << 2 << "VLQdmaic" << "ScorePartTwo"      << two;
+    QTest::newRow("Part 2, code refused")         << 2 << "VLQdmaic" << "generateFinalCode" << twoCode;
+    // clang-format on
+}
+
+void TestQuitRequest::exitThatCannotFinishKeepsThePart()
+{
+    QFETCH(int, part);
+    QFETCH(QString, examType);
+    QFETCH(QString, refused);
+    QFETCH(QStringList, calls);
+    Env env;
+    App.ktQuit = QStringLiteral("no");
+    App.exam_Part = part;
+    App.Exam_Type = examType;
+    App.noWebResult = QStringLiteral("no");
+    if (refused == QLatin1String("answers"))
+        env.shell.refusal = QStringLiteral("database is locked");
+    else
+        env.scoring.refuse << refused;
+    env.platform.dialogs.queue(DialogAnswer::Action);
+
+    QVERIFY(App.Event_CancelClose());
+
+    const QString reason
+        = refused == QLatin1String("answers") ? QStringLiteral("database is locked") : QStringLiteral("refused");
+    QCOMPARE(env.platform.dialogs.messages,
+        QStringList{"DB Error: " + reason
+            + "\n\nYour exam could not be finished yet. Your answers are kept and the exam stays open: choose Exit "
+              "Exam again in a moment."});
+    QCOMPARE(env.scoring.calls, calls);
+    QVERIFY(env.shell.log.isEmpty()); // no code, the exam window open
+    QVERIFY(App.finalCode.isEmpty());
+    QCOMPARE(App.ktQuit, QStringLiteral("no"));
+    QVERIFY(env.platform.desktop.quitRequests.isEmpty());
+    QVERIFY(!App.ktCancelClose);
+
+    env.shell.refusal.clear();
+    env.scoring.refuse.clear();
+    env.scoring.calls.clear();
+    env.platform.dialogs.queue(DialogAnswer::Action);
+    const bool twoParts = part == 1 && !ExamApp::isOnePartExam(examType);
+    QCOMPARE(App.Event_CancelClose(), !twoParts);
+    QCOMPARE(env.platform.dialogs.messages.size(), 1);
+    QCOMPARE(env.shell.recordings, 2);
+    if (twoParts) {
+        QCOMPARE(env.scoring.calls, QStringList{"scorePartOne"});
+        QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
+    } else {
+        QCOMPARE(env.scoring.calls,
+            (part == 1 ? QStringList{"scorePartOne", "generateFinalCode"}
+                       : QStringList{"ScorePartTwo", "generateFinalCode"}));
+        QCOMPARE(env.shell.log, kResultsShown);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQuitRequest)

@@ -12,6 +12,17 @@
 //       enters the exam code, begins the part, answers its first <count>
 //       questions (right and wrong in turn), prints "done" and waits to be
 //       killed
+//   examkill_child waiting <folder> <seed>
+//       begins Part 1 of a new exam, prints "begun", waits for the line
+//       "locked" on its input (another program then holds the database), and
+//       answers question after question, each refused, until it is killed;
+//       after each answer's recording has returned it prints
+//       "typed <recno> <column>=<text>;..."
+//   examkill_child resume <folder> <seed>
+//       continues the Part 1 left unfinished (the answers read back are
+//       checked against the database first), prints "begun", then for each
+//       question in turn "shown <recno> <column>=<text>;..." with what the
+//       window shows before moving on, and "done"
 //
 // While answering it prints "begun" when the part is on screen, then one line
 // "answer <recno> <column>=<text>;..." right after each answer's recording
@@ -154,6 +165,59 @@ int answer(platform::testing::TestPlatform& platform, const QByteArray& key, con
     return 3;
 }
 
+int waiting(platform::testing::TestPlatform& platform, const QByteArray& key)
+{
+    startProgram(key);
+    if (!check(platform, kCode.arg(1), false))
+        return fail(QStringLiteral("no part to sit: ") + platform.dialogs.shown.join(QLatin1Char('|')));
+    QList<Row> rows;
+    QString problem;
+    if (!begin(platform, key, 1, false, &rows, &problem))
+        return fail(problem);
+    // Each refusal comes after a short wait, so many answers wait before the kill.
+    App.db_Q->setBusyTimeout(50);
+    char line[64] = {};
+    if (!std::fgets(line, sizeof line, stdin) || QByteArray(line) != "locked\n")
+        return fail(QStringLiteral("the database was not locked"));
+    for (int round = 0; round < 500; ++round) {
+        for (int i = 0; i < rows.size(); ++i) {
+            wndDOEmain* w = wndDOEmain::existing();
+            Entered e = enter(w, rows[i], (i + round) % 2 == 0, 1, round, &problem);
+            if (!problem.isEmpty())
+                return fail(problem);
+            std::printf("entering %lld %s\n", rows[i].recno, qPrintable(e.describe()));
+            std::fflush(stdout);
+            const qint64 at = App.RecNo;
+            QTest::mouseClick(w->btnNext, Qt::LeftButton);
+            if (sameType(rows[i].type, "DOE2"))
+                e.cells << std::pair{QStringLiteral("Answer"), App.AnswerArray[std::size_t(at)][7]};
+            std::printf("typed %lld %s\n", rows[i].recno, qPrintable(e.describe()));
+            std::fflush(stdout);
+        }
+    }
+    return 3;
+}
+
+int resume(platform::testing::TestPlatform& platform, const QByteArray& key)
+{
+    startProgram(key);
+    if (!check(platform, kCode.arg(1), true))
+        return fail(QStringLiteral("no part to continue: ") + platform.dialogs.shown.join(QLatin1Char('|')));
+    QList<Row> rows;
+    QString problem;
+    if (!begin(platform, key, 1, true, &rows, &problem))
+        return fail(problem);
+    for (const Row& r : rows) {
+        wndDOEmain* w = wndDOEmain::existing();
+        if (App.RS_Q.integer(QStringLiteral("RecNo")) != r.recno)
+            return fail(QStringLiteral("question of row %1 is not on screen").arg(r.recno));
+        std::printf("shown %lld %s\n", r.recno, qPrintable(Entered{shown(w, r)}.describe()));
+        QTest::mouseClick(w->btnNext, Qt::LeftButton);
+    }
+    say("done\n");
+    return 0;
+}
+
 int build(platform::testing::TestPlatform& platform, const QByteArray& key)
 {
     startProgram(key);
@@ -172,7 +236,7 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() < 3)
         return fail(QStringLiteral("usage: build <folder> | sit <folder> <seed> <how> | answer <folder> <seed> "
-                                   "<code> <part> <count>"));
+                                   "<code> <part> <count> | waiting <folder> <seed> | resume <folder> <seed>"));
 
     platform::testing::TestPlatform platform;
     platform.desktop.resources = args[2];
@@ -190,6 +254,10 @@ int main(int argc, char** argv)
         rc = build(platform, key);
     else if (args[1] == QLatin1String("sit"))
         rc = sit(platform, key, args.value(4, QStringLiteral("return")));
+    else if (args[1] == QLatin1String("waiting"))
+        rc = waiting(platform, key);
+    else if (args[1] == QLatin1String("resume"))
+        rc = resume(platform, key);
     else
         rc = answer(platform, key, args.value(4), args.value(5).toInt(), args.value(6).toInt());
     if (wndDOEmain::existing())

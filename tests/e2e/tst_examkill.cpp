@@ -18,6 +18,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <map>
 #include <sys/types.h>
@@ -28,6 +29,14 @@ const QString kDbName = QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg");
 constexpr int kKills = 50;
 
 QString child() { return QStringLiteral(EXAMKILL_CHILD); }
+
+// n kills scaled by VLQ_KILL_FRACTION (default 1; the sanitizer build runs a tenth).
+int killCount(int n)
+{
+    bool ok = false;
+    const double fraction = qEnvironmentVariable("VLQ_KILL_FRACTION").toDouble(&ok);
+    return std::max(1, int(std::lround(n * (ok ? fraction : 1.0))));
+}
 
 QByteArray shippedKey()
 {
@@ -57,6 +66,7 @@ private slots:
     void initTestCase();
     void killedWhileAnswering_data();
     void killedWhileAnswering();
+    void killedWhileAnswersWait();
 
 private:
     QTemporaryDir template_;
@@ -204,6 +214,146 @@ void TestExamKill::killedWhileAnswering()
         kKills, killedAfterNone);
     // Most kills land while answers are being recorded.
     QVERIFY(answersSeen > kKills);
+}
+
+// Answers typed while another program holds the database past the busy
+// timeout, then a kill: once the file is free, the next program continues
+// the part, shows every answer typed and stores it.
+void TestExamKill::killedWhileAnswersWait()
+{
+    const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
+                                                                    : QRandomGenerator::system()->generate();
+    qInfo("seed %u (VLQ_KILL_SEED replays the delays)", seed);
+    QRandomGenerator delays(seed);
+    const int kills = killCount(20);
+    int typedSeen = 0;
+    using Cells = QList<std::pair<QString, QString>>;
+    // "<word> <recno> <column>=<text>;..." lines of a child's output.
+    const auto parse = [](const QByteArray& line, qint64* recno, Cells* cells) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() != 3)
+            return false;
+        *recno = parts[1].toLongLong();
+        cells->clear();
+        for (const QByteArray& cell : parts[2].split(';')) {
+            const qsizetype eq = cell.indexOf('=');
+            *cells << std::pair{QString::fromUtf8(cell.left(eq)), QString::fromUtf8(cell.mid(eq + 1))};
+        }
+        return true;
+    };
+    const auto describe = [](const Cells& cells) {
+        QStringList parts;
+        for (const auto& [c, v] : cells)
+            parts << c + QLatin1Char('=') + v;
+        return parts.join(QLatin1Char(';'));
+    };
+
+    for (int run = 1; run <= kills; ++run) {
+        const QString where = QStringLiteral("waiting run %1 (seed %2)").arg(run).arg(seed);
+        QTemporaryDir folder;
+        QVERIFY(copyDatabase(template_.path(), folder.path()));
+        const QString file = QDir(folder.path()).filePath(kDbName);
+
+        QProcess p;
+        p.start(child(), {QStringLiteral("waiting"), folder.path(), QString::number(seed + quint32(run))});
+        QVERIFY2(p.waitForStarted(), qPrintable(where));
+        QByteArray out;
+        while (!out.contains("begun\n")) {
+            QVERIFY2(p.waitForReadyRead(60000), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            out += p.readAllStandardOutput();
+        }
+        // Another program takes the file and keeps it past every wait.
+        auto other = std::make_unique<platform::Database>();
+        QVERIFY2(other->open(file, key_), qPrintable(where + other->lastError()));
+        QVERIFY2(other->begin(), qPrintable(where + other->lastError()));
+        p.write("locked\n");
+        while (!out.contains("\ntyped ")) {
+            QVERIFY2(p.waitForReadyRead(60000), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            out += p.readAllStandardOutput();
+        }
+        const int delay = int(delays.bounded(0, 400));
+        QThread::msleep(ulong(delay));
+        QVERIFY2(p.state() == QProcess::Running,
+            qPrintable(where + QStringLiteral(" ended before the kill: ") + p.readAllStandardError()));
+        ::kill(pid_t(p.processId()), SIGKILL);
+        QVERIFY(p.waitForFinished(30000));
+        out += p.readAllStandardOutput();
+
+        // What each row may hold: the last answer typed for it, or the one
+        // being typed at the kill.
+        std::map<qint64, QList<Cells>> acceptable;
+        qint64 enteringRow = -1;
+        Cells entering;
+        for (const QByteArray& line : out.left(out.lastIndexOf('\n') + 1).split('\n')) {
+            qint64 recno = 0;
+            Cells cells;
+            if (line.startsWith("entering ")) {
+                QVERIFY2(parse(line, &recno, &cells), line.constData());
+                enteringRow = recno;
+                entering = cells;
+            } else if (line.startsWith("typed ")) {
+                QVERIFY2(parse(line, &recno, &cells), line.constData());
+                acceptable[recno] = {cells};
+                enteringRow = -1;
+                ++typedSeen;
+            }
+        }
+        if (enteringRow >= 0 && acceptable.count(enteringRow) != 0)
+            acceptable[enteringRow] << entering;
+        QVERIFY2(!acceptable.empty(), qPrintable(where));
+
+        // None of it reached the database while the other program held it.
+        platform::RecordSet rs;
+        QVERIFY(other->select(QStringLiteral("select count(*) as n from Part1 where coalesce(Answer, '') <> '' "
+                                             "or coalesce(Answ1, '') <> ''"),
+            &rs));
+        QCOMPARE(rs.integer(QStringLiteral("n")), qint64(0));
+        QVERIFY(other->rollback());
+        other.reset();
+
+        QProcess r;
+        r.start(child(), {QStringLiteral("resume"), folder.path(), QString::number(seed + quint32(run))});
+        QVERIFY2(r.waitForFinished(120000), qPrintable(where));
+        QVERIFY2(r.exitStatus() == QProcess::NormalExit && r.exitCode() == 0,
+            qPrintable(where + QStringLiteral(": ") + r.readAllStandardError()));
+        std::map<qint64, Cells> shown;
+        for (const QByteArray& line : r.readAllStandardOutput().split('\n')) {
+            qint64 recno = 0;
+            Cells cells;
+            if (line.startsWith("shown ") && parse(line, &recno, &cells))
+                shown[recno] = cells;
+        }
+
+        platform::Database db;
+        QVERIFY2(db.open(file, key_), qPrintable(where + db.lastError()));
+        for (const auto& [recno, choices] : acceptable) {
+            QVERIFY(db.select(QStringLiteral("select * from Part1 where RecNo = ?"), &rs, {recno}));
+            QVERIFY2(!rs.eof(), qPrintable(where));
+            const auto stored = [&rs](const Cells& c) {
+                return std::all_of(
+                    c.begin(), c.end(), [&rs](const auto& cv) { return rs.text(cv.first) == cv.second; });
+            };
+            // The window shows what it could of the answer: a response is not on it.
+            const auto onScreen = [&](const Cells& c) {
+                return std::all_of(shown[recno].begin(), shown[recno].end(), [&c](const auto& sv) {
+                    return std::none_of(c.begin(), c.end(),
+                        [&sv](const auto& cv) { return cv.first == sv.first && cv.second != sv.second; });
+                });
+            };
+            const bool held = std::any_of(choices.begin(), choices.end(), [&](const Cells& c) { return stored(c); });
+            const bool seen = shown.count(recno) != 0
+                && std::any_of(choices.begin(), choices.end(), [&](const Cells& c) { return onScreen(c); });
+            QVERIFY2(held && seen,
+                qPrintable(QStringLiteral("%1, killed %2 ms after the first answer typed: row %3 typed %4, "
+                                          "stored: %5, shown: %6")
+                               .arg(where)
+                               .arg(delay)
+                               .arg(recno)
+                               .arg(describe(choices.first()))
+                               .arg(held ? "yes" : "no", seen ? "yes" : "no")));
+        }
+    }
+    qInfo("%d answers typed under a lock before %d kills", typedSeen, kills);
 }
 
 QTEST_GUILESS_MAIN(TestExamKill)

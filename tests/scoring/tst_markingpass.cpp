@@ -3,6 +3,7 @@
 // whole road from the quit request to the results file.
 
 #include "app/ExamConnection.h"
+#include "scoring/MarkingPass.h"
 #include "scoring/PartScoring.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -82,6 +83,7 @@ private slots:
     void markingRecordsThePartMarked();
     void answerArrayShorterThanThePart();
     void leavingPartTwoMarksAndBuildsTheCode();
+    void refusedMarkingLeavesThePartAsItWas();
 
 private:
     std::unique_ptr<Env> env_;
@@ -268,6 +270,37 @@ void TestMarkingPass::leavingPartTwoMarksAndBuildsTheCode()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), App.finalCode.toUtf8() + "\n4711\n");
     QVERIFY(env_->platform.dialogs.messages.isEmpty());
+}
+
+// The quit request's marking: refused, it shows nothing and leaves the
+// answers and the question on screen as they were, so the part goes on and
+// a later marking gives the marks of what was typed.
+void TestMarkingPass::refusedMarkingLeavesThePartAsItWas()
+{
+    store("Part1", {1, 1, "Normal", "0", {}, {}, 7});
+    store("Part1", {2, 2, "Normal", "5", {}, {}, 7});
+    QVERIFY(App.db_Q->execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Part1 BEGIN SELECT RAISE(ABORT, 'refused mark'); END")));
+    QVERIFY(App.RecordSet_For_Part1());
+    answer(1, {" "}); // blanks: an answer, cleaned to nothing
+    answer(2, {" 5 "});
+    App.RS_Q.moveNext(); // the window stands on question 2
+
+    QString error;
+    QVERIFY(!Marking::markPartOne(&error));
+
+    QCOMPARE(error, QStringLiteral("refused mark"));
+    QVERIFY(env_->platform.dialogs.shown.isEmpty());
+    QCOMPARE(App.AnswerArray[1][0], QStringLiteral(" "));
+    QCOMPARE(App.AnswerArray[2][0], QStringLiteral(" 5 "));
+    QCOMPARE(App.RS_Q.integer(QStringLiteral("RecNo")), qint64(2));
+    QCOMPARE(marks("Part1"), (QMap<qint64, QString>{{1, "7"}, {2, "7"}}));
+
+    QVERIFY(App.db_Q->execute(QStringLiteral("DROP TRIGGER refuse")));
+    QVERIFY(Marking::markPartOne(&error));
+    QCOMPARE(marks("Part1"), (QMap<qint64, QString>{{1, "1"}, {2, "1"}}));
+    QCOMPARE(App.RS_Q.integer(QStringLiteral("RecNo")), qint64(2));
+    QVERIFY(env_->platform.dialogs.shown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMarkingPass)

@@ -146,6 +146,8 @@ private slots:
     void twoCallsGiveTwoCodes();
     void reconnectionFails();
     void refusedQueryCarriesNoSums();
+    void quitRequestMakesNoCodeWithoutMarks_data();
+    void quitRequestMakesNoCodeWithoutMarks();
 
 private:
     bool connect();
@@ -455,6 +457,52 @@ void TestResultsCode::refusedQueryCarriesNoSums()
     const Decoded d = decode(App.finalCode);
     QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
     QCOMPARE(d.sums, entries({1}, {}));
+}
+
+// The code the quit request makes comes only from marks it could read:
+// otherwise there is no code, no file and nothing shown.
+void TestResultsCode::quitRequestMakesNoCodeWithoutMarks_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("a query refused") << "DROP TABLE Part2"
+                                     << "no such table: Part2";
+    QTest::newRow("no connection") << ""
+                                   << "database is not open";
+}
+
+void TestResultsCode::quitRequestMakesNoCodeWithoutMarks()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, error);
+    QVERIFY(connect());
+    store(QStringLiteral("Part1"), {"Normal=1"});
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    App.finalCode = QStringLiteral("before");
+    if (failure.isEmpty())
+        App.db_Q->close();
+    else
+        QVERIFY(App.db_Q->execute(failure));
+
+    QString said;
+    QVERIFY(!ResultsCode::makeFinalCode(&said));
+
+    QVERIFY2(said.startsWith(error), qPrintable(said));
+    QCOMPARE(App.finalCode, QStringLiteral("before"));
+    QVERIFY(env_->platform.dialogs.shown.isEmpty());
+    QVERIFY(!QFile::exists(QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"))));
+
+    // With the marks readable, the code carries them.
+    if (failure.isEmpty())
+        ExamConnection::Connect_To_DB();
+    else
+        QVERIFY(App.db_Q->execute(QStringLiteral("CREATE TABLE Part2 (QuestionType TEXT, Correct INTEGER)")));
+    env_->platform.script() << rnd(0.2) << rnd(0.2);
+    QVERIFY(ResultsCode::makeFinalCode(&said));
+    const Decoded d = decode(App.finalCode);
+    QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+    QCOMPARE(d.sums, entries({1}, {}));
+    QVERIFY(QFile::exists(QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"))));
 }
 
 QTEST_GUILESS_MAIN(TestResultsCode)

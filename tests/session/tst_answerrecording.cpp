@@ -2,6 +2,7 @@
 // which cells and columns each rule writes, answers stored exactly as typed,
 // and failures that roll back.
 
+#include "platform/ModuleState.h"
 #include "session/AnswerRecording.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -140,6 +141,9 @@ private slots:
     void fullDiskLosesNoAnswer_data();
     void fullDiskLosesNoAnswer();
     void backupFileFailureKeepsTheDatabase();
+    void fullDiskSaysOnlyWhatHolds();
+    void refusedAnswersSurviveAKill_data();
+    void refusedAnswersSurviveAKill();
     void noDatabase();
     void rowOutsideTheArrayRecordsNothing();
 };
@@ -463,6 +467,100 @@ void TestAnswerRecording::backupFileFailureKeepsTheDatabase()
                     "answers are still saved in the exam database."});
     QCOMPARE(f.stored("Part1", 15), withOld({"1"}, 5));
     QCOMPARE(f.stored("Part1", 16), withOld({"2"}, 5));
+}
+
+// Neither the backup file nor the database takes the answer (a full disk):
+// the candidate is not told that the database holds it.
+void TestAnswerRecording::fullDiskSaysOnlyWhatHolds()
+{
+    Fixture f;
+    const QString plain = QDir(f.env.platform.root.path()).filePath(QStringLiteral("plain"));
+    QFile file(plain);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    App.ktDirectory = plain; // a file where the folder should be
+    examWindowState().RecNoMax = 3;
+    QVERIFY(App.db_Q->execute(QStringLiteral(
+        "CREATE TRIGGER full BEFORE UPDATE ON Part1 BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));
+
+    QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"1"}), 1, 15));
+    QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"2"}), 2, 16));
+
+    QCOMPARE(f.env.platform.dialogs.messages,
+        QStringList{kNotSaved.arg("database or disk is full")
+            + "\n\nThe answers backup file could not be written either. Keep the program open: it keeps your "
+              "answers and stores them as soon as the exam database takes them."});
+
+    // Space again in the database: both answers go in, and nothing more is said.
+    QVERIFY(App.db_Q->execute(QStringLiteral("DROP TRIGGER full")));
+    QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({"3"}), 3, 17));
+    QCOMPARE(f.stored("Part1", 15), withOld({"1"}, 5));
+    QCOMPARE(f.stored("Part1", 16), withOld({"2"}, 5));
+    QCOMPARE(f.env.platform.dialogs.messages.size(), 1);
+}
+
+// Answers typed while another program holds the database, then the program
+// killed: a continue of the part takes them back from beside the database,
+// into the answer array and into the part's table. Rows of an exam built
+// since, or not written as an answer, are not taken.
+void TestAnswerRecording::refusedAnswersSurviveAKill_data()
+{
+    QTest::addColumn<QString>("between"); // SQL run on the file before the continue
+    QTest::addColumn<QString>("replace"); // in the waiting file: "from=to"
+    QTest::addColumn<bool>("row16"); // taken back
+    QTest::addColumn<bool>("row17");
+    QTest::newRow("the same exam") << ""
+                                   << "" << true << true;
+    QTest::newRow("a new exam built since") << "update Part1 set Question = 'another question' where RecNo in (16, 17)"
+                                            << "" << false << false;
+    QTest::newRow("a column that is no answer") << ""
+                                                << "\"Answer\"=\"Correct\"" << false << true;
+}
+
+void TestAnswerRecording::refusedAnswersSurviveAKill()
+{
+    QFETCH(QString, between);
+    QFETCH(QString, replace);
+    QFETCH(bool, row16);
+    QFETCH(bool, row17);
+    Fixture f;
+    QVERIFY(App.RecordSet_For_Part1()); // rows 15, 16 and 17 shown in this order
+    QVERIFY(App.db_Q->setBusyTimeout(50));
+    auto other = inspect(f.path);
+    QVERIFY(other->begin());
+    App.RS_Q.moveNext();
+    QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"7"}), 2, 16));
+    App.RS_Q.moveNext();
+    QVERIFY(!AnswerRecording::record(Rule::FourBoxes, entries({"1", "2", "3", "4"}), 3, 17));
+
+    // Killed: of that run only the files are left.
+    platform::resetModules();
+    QVERIFY(other->rollback());
+    other.reset();
+    if (!between.isEmpty())
+        QVERIFY(App.db_Q->execute(between));
+    if (!replace.isEmpty()) {
+        QFile waiting(f.path + QStringLiteral("-waiting"));
+        QVERIFY(waiting.open(QIODevice::ReadOnly));
+        QByteArray text = waiting.readAll();
+        waiting.close();
+        text.replace(replace.section(QLatin1Char('='), 0, 0).toUtf8(), replace.section(QLatin1Char('='), 1).toUtf8());
+        QVERIFY(waiting.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        waiting.write(text);
+        waiting.close();
+    }
+    QVERIFY(App.RecordSet_For_Part1());
+    AnswerRecording::restoreWaiting(1);
+
+    const QStringList none(8);
+    QCOMPARE(f.cells(2), row16 ? (QStringList{"7", "", "", "", "", "", "", ""}) : none);
+    QCOMPARE(f.stored("Part1", 16), withOld({row16 ? "7" : "*"}, 5));
+    QCOMPARE(f.cells(3), row17 ? (QStringList{"1", "2", "3", "4", "", "", "", ""}) : none);
+    QCOMPARE(f.stored("Part1", 17), row17 ? withOld({"*", "1", "2", "3", "4"}, 5) : withOld({}, 5));
+    // Nothing waits any more.
+    QVERIFY(AnswerRecording::writePending());
+    QCOMPARE(f.env.platform.dialogs.messages, QStringList{kNotSaved.arg("database is locked")});
+    QVERIFY(!App.db_Q->inTransaction());
 }
 
 void TestAnswerRecording::noDatabase()

@@ -4,6 +4,7 @@
 
 #include "ListCells.h"
 #include "platform/widgets/FTEditField.h"
+#include "scoring/PartScoring.h"
 #include "tests/app/AppTestSupport.h"
 #include "windows/app/WindowShell.h"
 #include "windows/exam/wndDOEmain.h"
@@ -132,11 +133,10 @@ void showRow(wndDOEmain& w, const Row& row, const QStringList& cells)
 // The shell as the quit request sees the exam window.
 class ExamShell : public FakeShell {
 public:
-    void recordShownAnswer() override
+    bool recordShownAnswer(QString* error) override
     {
         ++recordings;
-        if (window)
-            window->recordShownAnswer();
+        return !window || window->recordShownAnswer(error);
     }
     wndDOEmain* window = nullptr;
 };
@@ -144,10 +144,10 @@ public:
 // Scoring that notes the answer array as the marking finds it.
 class NotingScoring : public FakeScoring {
 public:
-    void ScorePartTwo() override
+    bool ScorePartTwo(QString* error) override
     {
-        FakeScoring::ScorePartTwo();
         seen = App.AnswerArray[1][0];
+        return FakeScoring::ScorePartTwo(error);
     }
     QString seen;
 };
@@ -233,6 +233,7 @@ private slots:
     void answersComeBack();
     void recordingFailureStillMoves();
     void refusedAnswerStoredBeforeTheMarking();
+    void exitUnderALockKeepsThePart();
     void clicksBeforeTheFirstQuestionDoNothing();
     void partEnds_data();
     void partEnds();
@@ -956,10 +957,10 @@ namespace {
 // Notes what the database holds for the first question when the part is marked.
 class StoredAtMarking : public FakeScoring {
 public:
-    void ScorePartTwo() override
+    bool ScorePartTwo(QString* error) override
     {
-        FakeScoring::ScorePartTwo();
         seen = part->answerStored(Part::recnoAt(1, 2));
+        return FakeScoring::ScorePartTwo(error);
     }
     const Part* part = nullptr;
     QString seen = QStringLiteral("<not marked>");
@@ -1006,6 +1007,93 @@ void TestExamWindow::refusedAnswerStoredBeforeTheMarking()
         QCOMPARE(dialogs.messages.size(), 1); // the refusal, once
         QVERIFY(dialogs.messages[0].startsWith(QLatin1String("DB Error: disk says no")));
         QCOMPARE(scoring.seen, QStringLiteral("kept"));
+        shell.window = nullptr;
+    }
+}
+
+// "Exit Exam" while another program holds the exam file past the busy
+// timeout: no results code, the part unmarked and still on screen; once the
+// file is free, "Exit Exam" again stores every answer, then marks and codes.
+void TestExamWindow::exitUnderALockKeepsThePart()
+{
+    Env env;
+    RoutingDesktop desktop(env.platform.root.path());
+    platform::Desktop* oldDesktop = platform::setDesktop(&desktop);
+    ExamShell shell;
+    PartScoring scoring;
+    setShell(&shell);
+    setScoring(&scoring);
+    auto restore = qScopeGuard([&] {
+        setShell(&env.shell);
+        setScoring(&env.scoring);
+        platform::setDesktop(oldDesktop);
+    });
+    App.exam_Part = 2;
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    App.CodeST = QStringLiteral("4711");
+    App.noWebResult = QStringLiteral("no");
+    Part part(env, 3, QStringLiteral("Part2"));
+    App.ktDirectory = QDir::toNativeSeparators(QFileInfo(App.db_Q->path()).absolutePath());
+    QVERIFY(App.db_Q->execute(QStringLiteral(
+        "insert into ExamProgress (Part, ExamType, FirstBegun, Marked) values (2, 'VLQdmaic', 1773480413, 0)")));
+    QVERIFY(App.db_Q->setBusyTimeout(50)); // the program waits 5 s
+    auto other = inspect(App.db_Q->path());
+    const auto codes = [] { return QDir(App.ktDirectory).entryList({QStringLiteral("ExamCodes*")}); };
+    // Marks and the progress row as the other connection sees them.
+    const auto marks = [&other] {
+        platform::RecordSet rs;
+        QStringList out;
+        if (other->select(QStringLiteral("select Correct from Part2 order by QuestionOrder"), &rs))
+            for (; !rs.eof(); rs.moveNext())
+                out << rs.text(QStringLiteral("Correct"));
+        if (other->select(QStringLiteral("select Marked from ExamProgress where Part = 2"), &rs))
+            out << QStringLiteral("marked ") + rs.text(QStringLiteral("Marked"));
+        return out;
+    };
+    const QString notSaved = QStringLiteral(
+        "DB Error: database is locked\n\nYour answer could not be saved yet. The program keeps it and tries again "
+        "each time you move to another question and before your exam is marked.");
+    const QString notFinished
+        = QStringLiteral("DB Error: database is locked\n\nYour exam could not be finished yet. Your answers are kept "
+                         "and the exam stays open: choose Exit Exam again in a moment.");
+    {
+        wndDOEmain w;
+        QVERIFY(App.RecordSet_For_Part2());
+        shell.window = &w;
+        part.begin(w);
+        w.tfAnswerA->setText(QStringLiteral("0")); // right: no correct answer is stored
+        w.btnNext_Action();
+        QVERIFY(other->begin()); // another program takes the file
+        w.tfAnswerA->setText(QStringLiteral("0"));
+        w.btnNext_Action();
+        w.tfAnswerA->setText(QStringLiteral("7"));
+        env.platform.dialogs.queue(DialogAnswer::Action);
+
+        QTest::mouseClick(w.btnStop, Qt::LeftButton);
+
+        QCOMPARE(env.platform.dialogs.messages, (QStringList{notSaved, notFinished}));
+        QVERIFY(App.finalCode.isEmpty());
+        QVERIFY(codes().isEmpty());
+        QCOMPARE(App.ktQuit, QStringLiteral("no"));
+        QVERIFY(!shell.log.contains(QStringLiteral("closeExam")));
+        QCOMPARE(marks(), (QStringList{"", "", "", "marked 0"}));
+        // The part goes on where it was.
+        QCOMPARE(App.RS_Q.integer(QStringLiteral("recno")), Part::recnoAt(3, 3));
+        QCOMPARE(App.AnswerArray[3][0], QStringLiteral("7"));
+
+        QVERIFY(other->rollback());
+        env.platform.dialogs.queue(DialogAnswer::Action);
+        QTest::mouseClick(w.btnStop, Qt::LeftButton);
+
+        QCOMPARE(env.platform.dialogs.messages.size(), 2);
+        QCOMPARE(part.answerStored(Part::recnoAt(1, 3)), QStringLiteral("0"));
+        QCOMPARE(part.answerStored(Part::recnoAt(2, 3)), QStringLiteral("0"));
+        QCOMPARE(part.answerStored(Part::recnoAt(3, 3)), QStringLiteral("7"));
+        QCOMPARE(marks(), (QStringList{"1", "1", "0", "marked 1"}));
+        QVERIFY(!App.finalCode.isEmpty());
+        QCOMPARE(shell.result, App.finalCode);
+        QCOMPARE(codes().size(), 1);
+        QVERIFY(shell.log.contains(QStringLiteral("closeExam")));
         shell.window = nullptr;
     }
 }

@@ -47,10 +47,11 @@ void WindowShell::closeExamWindow() { wndDOEmain::closeInstance(); }
 
 void WindowShell::showDBlocation() { wndDBlocation::instance()->exec(); }
 
-void WindowShell::recordShownAnswer()
+bool WindowShell::recordShownAnswer(QString* error)
 {
     if (wndDOEmain* w = wndDOEmain::existing())
-        w->recordShownAnswer();
+        return w->recordShownAnswer(error);
+    return true;
 }
 
 void WindowShell::hideRedoItem()

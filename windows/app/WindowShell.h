@@ -21,7 +21,7 @@ public:
     void loadQuestion() override;
     void closeExamWindow() override;
     void showDBlocation() override;
-    void recordShownAnswer() override;
+    bool recordShownAnswer(QString* error) override;
     void hideRedoItem() override;
     void showAbout() override;
     void showKDHdisclaimer() override;

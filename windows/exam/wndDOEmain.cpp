@@ -524,14 +524,17 @@ void wndDOEmain::btnStop_Action()
     platform::desktop().requestQuit(0);
 }
 
-void wndDOEmain::recordShownAnswer()
+bool wndDOEmain::recordShownAnswer(QString* error)
 {
+    // The quit request tells a refusal, with what it could not finish.
+    AnswerRecording::Quiet quiet;
+    // One try at the database: a refused recording is not tried again at once.
     if (!exitingByButton_ && questionOnScreen()) {
         recordAnswer();
-        return;
+        return AnswerRecording::allStored(error);
     }
     // Answers the database refused earlier are stored before the marking.
-    AnswerRecording::writePending();
+    return AnswerRecording::writePending(error);
 }
 
 // ---- the exam timer --------------------------------------------------------------

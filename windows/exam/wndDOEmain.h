@@ -209,8 +209,9 @@ public:
 
     // For the quit request: the answer on screen, unless "Exit Exam" has
     // just recorded it or no question is shown; in any case every answer the
-    // database refused before is written again.
-    void recordShownAnswer();
+    // database refused before is written again. True once every answer is
+    // stored, else false with the database's message; nothing shown.
+    bool recordShownAnswer(QString* error);
     // A question of the running part is on screen, so the buttons act.
     bool questionOnScreen() const;
 
