@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Shell.h"
+#include "app/SingleRun.h"
 #include "platform/Platform.h"
 #include "platform/widgets/WidgetDialogs.h"
 #include "scoring/PartScoring.h"
@@ -21,6 +22,11 @@ int main(int argc, char** argv)
 
     platform::WidgetDialogs dialogs;
     platform::setDialogs(&dialogs);
+    // A second copy on the same exam file says so and leaves the file alone.
+    if (!SingleRun::startOnce()) {
+        platform::setDialogs(nullptr);
+        return 1;
+    }
     WindowShell windows;
     setShell(&windows);
     PartScoring scoring;

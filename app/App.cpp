@@ -5,6 +5,7 @@
 #include "app/Shell.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
+#include "platform/Settings.h"
 #include "questions/DOE.h"
 
 #include <QDir>
@@ -165,7 +166,10 @@ void ExamApp::Event_Close()
     for (int n = 1; n <= kMaxCopiesOfOneName; ++n) {
         const QString target = folder.filePath(n == 1 ? name : name + QStringLiteral("-%1").arg(n));
         if (!QFile::exists(target)) {
-            QFile::copy(cnnStr, target);
+            // Every committed answer, also those a connection held elsewhere
+            // keeps in the write-ahead log.
+            QString error;
+            platform::copyDatabase(cnnStr, target, platform::settings().databaseKey, &error);
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/ExamConnection.h"
+#include "app/Shell.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
@@ -32,10 +33,13 @@ bool isExamDatabase(const QString& path)
 }
 
 namespace {
+// The message says the program will be closed, and it is: no exit question
+// that could keep it open without a database to write to.
 bool fail()
 {
     platform::MsgBox(kCopyFailedMessage);
-    platform::desktop().requestQuit(0);
+    App.Event_Close();
+    programShell().endProgram(0);
     return false;
 }
 } // namespace
@@ -49,11 +53,25 @@ bool useTarget(Target target)
     const QString copy = QDir(folder).filePath(App.DBname);
     if (QFileInfo::exists(copy)) {
         // A file found there is the candidate's earlier copy only if it is an
-        // exam database; anything else is left alone.
+        // exam database; anything else is left alone. An earlier copy that
+        // kept a read-only permission would send the candidate here again.
         if (!isExamDatabase(copy))
             return fail();
-    } else if (App.cnnStr.isEmpty() || !QFile::copy(App.cnnStr, copy)) {
-        return fail();
+        QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        // Every committed answer, also those still in the write-ahead log
+        // beside the file, never the main file alone.
+        QString error;
+        bool busy = false;
+        if (App.cnnStr.isEmpty()
+            || !platform::copyDatabase(App.cnnStr, copy, platform::settings().databaseKey, &error, &busy)) {
+            if (!busy)
+                return fail();
+            // Another program holds the file: nothing is wrong with it, and
+            // the candidate can run the check again once it is free.
+            ExamConnection::reportInUse();
+            return false;
+        }
     }
     App.cnnStr = copy;
     ExamConnection::useChosenCopy(copy);

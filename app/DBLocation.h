@@ -14,8 +14,9 @@ inline const QString kCopyFailedMessage
 
 // "Continue": copies the database in use (App.cnnStr) into the target folder
 // unless a usable copy is there already, and makes that copy the database of
-// the run. On failure shows the message, requests the quit and answers false;
-// App.cnnStr is then unchanged.
+// the run. On failure shows the message, ends the program (as the message
+// says) and answers false; App.cnnStr is then unchanged. A database another
+// program holds is reported as in use instead, and the program goes on.
 bool useTarget(Target target);
 
 // True when the file opens with the key and holds every table of the exam.

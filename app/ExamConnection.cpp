@@ -57,19 +57,26 @@ bool Connect_To_DB2()
         App.db_Q->close();
         if (busy) {
             // A healthy file another program holds: nothing is wrong with it.
-            lockedOut = true;
-            platform::MsgBox(kInUseMessage);
+            reportInUse();
         } else {
             platform::MsgBox(kNotOpenedMessage);
             platform::desktop().requestQuit(0);
         }
-    } else {
+    } else if (!App.db_Q->useWriteAheadLog() && App.db_Q->busy()) {
         // Keeps a recording to one disk sync. Where the log cannot be made
         // (a read-only folder) the connection goes on as it is, and the
-        // system check's first write finds the folder read-only.
-        App.db_Q->useWriteAheadLog();
+        // system check's first write finds the folder read-only; a file
+        // another program holds is in use, not read-only.
+        App.db_Q->close();
+        reportInUse();
     }
     return true;
+}
+
+void reportInUse()
+{
+    lockedOut = true;
+    platform::MsgBox(kInUseMessage);
 }
 
 } // namespace ExamConnection

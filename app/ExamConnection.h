@@ -22,6 +22,10 @@ bool Connect_To_DB();
 bool Connect_To_DB2();
 // The last connection did not open because another program held the file.
 bool inUse();
+// A write refused because another program holds the file: the candidate is
+// told the file is in use and can try again; inUse() holds until the next
+// connection.
+void reportInUse();
 
 // The database-location dialog's choice: every later connection of the run
 // opens this copy, and results are written beside it.

@@ -1,5 +1,7 @@
 #include "app/ExamProgress.h"
 
+#include <QStringList>
+
 namespace ExamProgress {
 
 bool read(platform::Database& db, Progress* out)
@@ -54,6 +56,25 @@ bool recordBegun(platform::Database& db, int part, qint64 utcSeconds, const QStr
 bool recordMarked(platform::Database& db, int part)
 {
     return db.execute(QStringLiteral("update ExamProgress set Marked=1 where Part=?"), {qint64(part == 2 ? 2 : 1)});
+}
+
+bool answeredUnmarked(platform::Database& db, int part, bool* answered)
+{
+    *answered = false;
+    const bool two = part == 2;
+    QStringList given;
+    for (int n = 0; n <= (two ? 7 : 4); ++n)
+        given << QStringLiteral("coalesce(%1, '') <> ''")
+                     .arg(n == 0 ? QStringLiteral("Answer") : QStringLiteral("Answ%1").arg(n));
+    const QString table = two ? QStringLiteral("Part2") : QStringLiteral("Part1");
+    platform::RecordSet rs;
+    if (!db.select(QStringLiteral("select exists (select 1 from %1 where %2)"
+                                  " and not exists (select 1 from %1 where Correct is not null) as answered")
+                       .arg(table, given.join(QStringLiteral(" or "))),
+            &rs))
+        return false;
+    *answered = rs.integer(QStringLiteral("answered")) != 0;
+    return true;
 }
 
 } // namespace ExamProgress

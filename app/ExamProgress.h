@@ -44,4 +44,9 @@ bool recordBegun(platform::Database& db, int part, qint64 utcSeconds, const QStr
 // come together.
 bool recordMarked(platform::Database& db, int part);
 
+// Whether the part's rows hold a stored answer and no mark: that part was
+// begun and not finished, whatever its progress row says. False with the
+// database's message when the rows cannot be read.
+bool answeredUnmarked(platform::Database& db, int part, bool* answered);
+
 } // namespace ExamProgress

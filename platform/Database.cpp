@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -350,6 +351,10 @@ bool Database::useWriteAheadLog()
         return execute(QStringLiteral("PRAGMA synchronous=FULL"));
     }
     const QString message = error_;
+    // Another connection holds the write lock: the log works, the file is in
+    // use. Said as such, without waiting out the lock a second time below.
+    if (busy())
+        return false;
     // The file now says "log", which this connection cannot read without the
     // index file. A new connection holding the file alone needs no index file
     // and turns the file back to its rollback journal.
@@ -483,6 +488,64 @@ bool Database::commit() { return execute(QStringLiteral("COMMIT")); }
 bool Database::rollback() { return execute(QStringLiteral("ROLLBACK")); }
 
 bool Database::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+// ---- copy ----------------------------------------------------------------------
+
+bool copyDatabase(const QString& source, const QString& target, const QByteArray& key, QString* error, bool* busy)
+{
+    if (busy)
+        *busy = false;
+    const auto failed = [error](const QString& why) {
+        *error = why;
+        return false;
+    };
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
+        return failed(QStringLiteral("the target exists"));
+    Database from;
+    if (!from.open(source, key)) {
+        if (busy)
+            *busy = from.busy();
+        return failed(from.lastError());
+    }
+    bool done = false;
+    {
+        Database to;
+        if (!to.open(target, key, Database::Mode::CreateIfMissing))
+            return failed(to.lastError());
+        // The online backup reads one consistent state of the source, its log
+        // included, and writes it page by page through the target's cipher.
+        sqlite3_backup* backup = sqlite3_backup_init(to.db_, "main", from.db_, "main");
+        if (!backup) {
+            *error = QString::fromUtf8(sqlite3_errmsg(to.db_));
+        } else {
+            const int rc = sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            if (rc == SQLITE_DONE) {
+                // The copy is read back through its own cipher before it counts.
+                done = to.quickCheck();
+                if (!done)
+                    *error = to.lastError();
+            } else {
+                *error = QString::fromUtf8(sqlite3_errstr(rc));
+                if (busy)
+                    *busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+            }
+        }
+        // A copy of a source in write-ahead mode says so; the copy is a file
+        // on its own, with the rollback journal.
+        if (done && !to.execute(QStringLiteral("PRAGMA journal_mode=DELETE"))) {
+            done = false;
+            *error = to.lastError();
+        }
+    }
+    if (!done) {
+        for (const QString& suffix :
+            {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(target + suffix);
+        return false;
+    }
+    return true;
+}
 
 // ---- Transaction -------------------------------------------------------------
 

@@ -100,7 +100,8 @@ public:
     // loses nothing committed. close() folds the log back and returns the
     // file to its rollback journal, so a closed file is whole on its own
     // (copies of it need no sidecar). False, with the mode unchanged, where
-    // the log cannot be made (a read-only file or folder).
+    // the log cannot be made (a read-only file or folder); false with busy()
+    // where another connection holds the file's write lock.
     bool useWriteAheadLog();
     bool isOpen() const { return db_ != nullptr; }
     // An open transaction is rolled back.
@@ -138,6 +139,7 @@ private:
     bool open(const QString& path, const QByteArray& key, Mode mode, bool alone);
 
     friend class Transaction;
+    friend bool copyDatabase(const QString&, const QString&, const QByteArray&, QString*, bool*);
 
     sqlite3* db_ = nullptr;
     bool writeAheadLog_ = false;
@@ -146,6 +148,16 @@ private:
     QString error_;
     int errorCode_ = 0; // SQLite's result code of the last failure
 };
+
+// A whole, consistent copy of the database at source in a new file at target,
+// encrypted with the same key: every commit is in it, also those still in the
+// source's write-ahead log or made by a connection open elsewhere. The copy
+// is an ordinary file of its own (no permission of the source carried over).
+// Refuses a target that exists; a copy that fails leaves no file behind.
+// False with the reason in *error. A source held by another connection past
+// the busy timeout sets *busy.
+bool copyDatabase(
+    const QString& source, const QString& target, const QByteArray& key, QString* error, bool* busy = nullptr);
 
 // BEGIN on construction; ROLLBACK on destruction unless commit() succeeded.
 class Transaction {

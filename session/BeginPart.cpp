@@ -71,13 +71,18 @@ bool begin(int part)
     if (!continuing) {
         bool stamped = App.updateStartTime(
             part == 1 ? QStringLiteral("Time1") : QStringLiteral("Time2"), QStringLiteral("start"));
-        if (!App.db_Q || !ExamProgress::recordBegun(*App.db_Q, part, now, App.Exam_Type)) {
+        if (stamped && (!App.db_Q || !ExamProgress::recordBegun(*App.db_Q, part, now, App.Exam_Type))) {
             if (stamped && App.db_Q)
                 platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
             stamped = false;
         }
-        if (!stamped)
-            platform::MsgBox(kStartTimeText + support + kAssistanceText);
+        if (!stamped) {
+            // A part whose start is not recorded would not be known as begun
+            // after a crash: it does not open, and Begin can be pressed again.
+            platform::MsgBox(kStartTimeText + support + kAssistanceText + kNotBegunText);
+            App.ktQuit = quitBefore;
+            return false;
+        }
     }
     platform::MsgBox(kDecimalNotice);
     if (part == 2)

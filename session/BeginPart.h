@@ -18,8 +18,13 @@ inline const QString kStartTimeText
 inline const QString kRowsText
     = QStringLiteral("There was a problem reading the questions for your exam. Please contact ");
 inline const QString kAssistanceText = QStringLiteral(" for assistance.");
+// After the start-time message: the part did not open.
+inline const QString kNotBegunText
+    = QStringLiteral(" Your exam has not begun and no time has been counted. Please press \"Begin Exam\" again.");
 
-// Begins part 1 or 2. When the part's rows cannot be read, or there are
+// Begins part 1 or 2. When its start cannot be recorded (the time stamp and
+// the progress row), the message is shown and the start window stays:
+// answers false. When the part's rows cannot be read, or there are
 // none, the message is shown, the exam window closes again, App.ktQuit and
 // App.exam_Part are put back and the start window stays: answers false.
 // A part begun in an earlier run and not marked is continued instead: its

@@ -123,11 +123,15 @@ enum class Choice { Continue, NewExam, Cancel };
 // Asked before a new exam is built over a part begun and not marked. Only a
 // click on "New Exam", never the default button, deletes its answers; a part
 // of another exam type cannot be continued with this code.
-Choice askAboutUnfinished(int part, const QString& otherType)
+Choice askAboutUnfinished(int part, const QString& otherType, bool canContinue)
 {
     platform::DialogQuestion q;
     q.alternateCaption = kNewExamCaption;
-    if (otherType.isEmpty()) {
+    if (!canContinue && otherType.isEmpty()) {
+        q.message = kOtherUnfinishedQuestion;
+        q.explanation = kUnrecordedUnfinishedExplanation.arg(part);
+        q.actionCaption = kCancelCaption;
+    } else if (otherType.isEmpty()) {
         q.message = kUnfinishedQuestion;
         q.explanation = kUnfinishedExplanation.arg(part);
         q.actionCaption = kContinueCaption;
@@ -139,7 +143,7 @@ Choice askAboutUnfinished(int part, const QString& otherType)
     }
     switch (platform::dialogs().ask(q)) {
     case platform::DialogAnswer::Action:
-        return otherType.isEmpty() ? Choice::Continue : Choice::Cancel;
+        return otherType.isEmpty() && canContinue ? Choice::Continue : Choice::Cancel;
     case platform::DialogAnswer::Alternate:
         return Choice::NewExam;
     case platform::DialogAnswer::Cancel:
@@ -191,15 +195,31 @@ bool enter(const QString& text)
             platform::MsgBox(kNoPart2RowsText + support + QLatin1Char('.'));
             return false;
         }
-    } else if (const int unfinished = progress.unfinishedPart()) {
-        switch (askAboutUnfinished(unfinished, otherType)) {
-        case Choice::Continue:
-            continuing = unfinished;
-            break;
-        case Choice::NewExam:
-            break;
-        case Choice::Cancel:
-            return false;
+    } else {
+        // Answers stored in an unmarked part are never deleted unasked, also
+        // where the progress rows do not say it was begun (its start was not
+        // recorded by an earlier program); such a part cannot be continued.
+        int unfinished = progress.unfinishedPart();
+        const bool canContinue = unfinished != 0;
+        for (int part : {2, 1}) {
+            bool answered = false;
+            if (unfinished == 0 && !ExamProgress::answeredUnmarked(*App.db_Q, part, &answered)) {
+                platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
+                return false;
+            }
+            if (answered)
+                unfinished = part;
+        }
+        if (unfinished != 0) {
+            switch (askAboutUnfinished(unfinished, otherType, canContinue)) {
+            case Choice::Continue:
+                continuing = unfinished;
+                break;
+            case Choice::NewExam:
+                break;
+            case Choice::Cancel:
+                return false;
+            }
         }
     }
 

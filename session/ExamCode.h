@@ -76,6 +76,11 @@ inline const QString kOtherUnfinishedQuestion
 inline const QString kOtherUnfinishedExplanation
     = QStringLiteral("Part %1 of an exam of the type %2 was begun on this computer and not finished. A new exam "
                      "deletes its answers.");
+// The same when the part's answers are stored but its start was never
+// recorded: it cannot be continued.
+inline const QString kUnrecordedUnfinishedExplanation
+    = QStringLiteral("Part %1 of an exam was begun on this computer and not finished. A new exam deletes its "
+                     "answers.");
 inline const QString kContinueCaption = QStringLiteral("Continue");
 inline const QString kNewExamCaption = QStringLiteral("New Exam");
 inline const QString kCancelCaption = QStringLiteral("Cancel");

@@ -31,11 +31,15 @@ platform::Database& db()
     return *App.db_Q;
 }
 
-// time1's rows when Part 1 of the exam on the database has begun.
+// time1's rows when Part 1 of the exam on the database has begun: by its
+// progress row, or by an answer stored in its rows while it is unmarked.
 std::optional<platform::RecordSet> beganRows()
 {
     ExamProgress::Progress progress;
-    if (!db().isOpen() || !ExamProgress::read(db(), &progress) || !progress.part(1).begun)
+    if (!db().isOpen() || !ExamProgress::read(db(), &progress))
+        return std::nullopt;
+    bool answered = false;
+    if (!progress.part(1).begun && !(ExamProgress::answeredUnmarked(db(), 1, &answered) && answered))
         return std::nullopt;
     platform::RecordSet rows;
     if (!db().select(QStringLiteral("select * from time1 order by rowid"), &rows))
@@ -43,23 +47,85 @@ std::optional<platform::RecordSet> beganRows()
     return rows;
 }
 
-// The rows in place of the probe, all or nothing.
-void putBack(const std::optional<platform::RecordSet>& kept)
+// The kept rows in place of the probe, inside the caller's transaction.
+bool putBack(platform::RecordSet rows)
 {
-    if (!kept)
-        return;
-    platform::RecordSet rows = *kept;
-    platform::Transaction tx(db());
-    if (!tx.active() || !db().execute(QStringLiteral("delete from time1")))
-        return;
+    if (!db().execute(QStringLiteral("delete from time1")))
+        return false;
     for (rows.moveFirst(); !rows.eof(); rows.moveNext()) {
         platform::SqlRow row;
         for (int c = 0; c < rows.fieldCount(); ++c)
             row.push_back({rows.columnName(c), rows.field(c)});
         if (!db().insert(QStringLiteral("time1"), row))
-            return;
+            return false;
     }
-    tx.commit();
+    return true;
+}
+
+// The stored times, as one text to compare.
+QString timesOf(platform::RecordSet rows)
+{
+    QStringList out;
+    for (rows.moveFirst(); !rows.eof(); rows.moveNext())
+        for (int c = 0; c < rows.fieldCount(); ++c)
+            out << rows.columnName(c) + QLatin1Char('=') + rows.field(c).toString();
+    return out.join(QLatin1Char('|'));
+}
+
+// A write another program's lock refused: said so, nothing offered.
+bool refusedAsInUse()
+{
+    if (!db().busy())
+        return false;
+    ExamConnection::reportInUse();
+    return true;
+}
+
+// With Part 1 begun, the probe is written, changed and read back inside one
+// transaction that ends with the times put back: a kill at any moment leaves
+// either the times as they were or the times put back. The commit, reopening
+// and reading back are then proven on the times themselves.
+Outcome probeBesideTimes(const platform::RecordSet& kept, const platform::SqlRow& probe, const QString& support)
+{
+    platform::Transaction tx(db());
+    if (!tx.active() || !db().execute(QStringLiteral("delete from time1"))
+        || !db().insert(QStringLiteral("time1"), probe)) {
+        if (refusedAsInUse())
+            return Outcome::InUse;
+        programShell().showDBlocation();
+        return Outcome::LocationOffered;
+    }
+    db().select(kProbe, &App.RS_Q);
+    if (!db().execute(QStringLiteral("Update time1 set [started]='OK' where [RecNo]=1"))) {
+        tx.rollback();
+        if (refusedAsInUse())
+            return Outcome::InUse;
+        platform::MsgBox(kNotWrittenText + support + QLatin1Char('.'));
+        return Outcome::NotWritten;
+    }
+    platform::RecordSet readBack;
+    const bool changed
+        = db().select(kProbe, &readBack) && readBack.text(QStringLiteral("started")) == QLatin1String("OK");
+    if (!changed || !putBack(kept) || !tx.commit()) {
+        tx.rollback();
+        if (refusedAsInUse())
+            return Outcome::InUse;
+        platform::MsgBox((changed ? kNotWrittenText : kNotReadText) + support + QLatin1Char('.'));
+        return changed ? Outcome::NotWritten : Outcome::NotRead;
+    }
+    App.RS_Q.close();
+    closeConnection();
+
+    ExamConnection::Connect_To_DB();
+    if (ExamConnection::inUse())
+        return Outcome::InUse;
+    platform::RecordSet stored;
+    if (!db().select(QStringLiteral("select * from time1 order by rowid"), &stored)
+        || timesOf(stored) != timesOf(kept)) {
+        platform::MsgBox(kNotReadText + support + QLatin1Char('.'));
+        return Outcome::NotRead;
+    }
+    return Outcome::Ok;
 }
 
 } // namespace
@@ -76,44 +142,51 @@ Outcome run()
     ExamConnection::Connect_To_DB();
     if (ExamConnection::inUse())
         return Outcome::InUse;
-    // The times of a Part 1 already begun outlive the probe.
-    const std::optional<platform::RecordSet> kept = beganRows();
+    // The times of a Part 1 already begun outlive the probe, whenever the
+    // program is killed.
+    if (const std::optional<platform::RecordSet> kept = beganRows()) {
+        const Outcome probed = probeBesideTimes(*kept, probe, support);
+        if (probed != Outcome::Ok)
+            return probed;
+    } else {
+        db().execute(QStringLiteral("delete from time1"));
+        // A database that cannot be written where it is (a read-only file or
+        // folder) fails here, and the candidate is offered another place; a
+        // file another program holds is in use.
+        if (!db().insert(QStringLiteral("time1"), probe)) {
+            if (refusedAsInUse())
+                return Outcome::InUse;
+            programShell().showDBlocation();
+            return Outcome::LocationOffered;
+        }
 
-    db().execute(QStringLiteral("delete from time1"));
-    // A database that cannot be written where it is (a read-only file or
-    // folder) fails here, and the candidate is offered another place.
-    if (!db().insert(QStringLiteral("time1"), probe)) {
-        programShell().showDBlocation();
-        return Outcome::LocationOffered;
-    }
+        closeConnection();
+        ExamConnection::Connect_To_DB();
+        if (ExamConnection::inUse())
+            return Outcome::InUse;
+        db().select(kProbe, &App.RS_Q);
+        if (!db().execute(QStringLiteral("Update time1 set [started]='OK' where [RecNo]=1"))) {
+            if (refusedAsInUse())
+                return Outcome::InUse;
+            platform::MsgBox(kNotWrittenText + support + QLatin1Char('.'));
+            return Outcome::NotWritten;
+        }
+        // Each statement above took effect on its own; only an open
+        // transaction is committed.
+        if (db().inTransaction())
+            db().commit();
+        App.RS_Q.close();
+        closeConnection();
 
-    closeConnection();
-    ExamConnection::Connect_To_DB();
-    if (ExamConnection::inUse())
-        return Outcome::InUse;
-    db().select(kProbe, &App.RS_Q);
-    if (!db().execute(QStringLiteral("Update time1 set [started]='OK' where [RecNo]=1"))) {
-        putBack(kept);
-        platform::MsgBox(kNotWrittenText + support + QLatin1Char('.'));
-        return Outcome::NotWritten;
-    }
-    // Each statement above took effect on its own; only an open transaction
-    // is committed.
-    if (db().inTransaction())
-        db().commit();
-    App.RS_Q.close();
-    closeConnection();
-
-    ExamConnection::Connect_To_DB();
-    if (ExamConnection::inUse())
-        return Outcome::InUse;
-    // No record set or no row reads as an empty text, which is not "OK".
-    db().select(kProbe, &App.RS_Q);
-    const bool readBack = App.RS_Q.text(QStringLiteral("started")) == QLatin1String("OK");
-    putBack(kept);
-    if (!readBack) {
-        platform::MsgBox(kNotReadText + support + QLatin1Char('.'));
-        return Outcome::NotRead;
+        ExamConnection::Connect_To_DB();
+        if (ExamConnection::inUse())
+            return Outcome::InUse;
+        // No record set or no row reads as an empty text, which is not "OK".
+        db().select(kProbe, &App.RS_Q);
+        if (App.RS_Q.text(QStringLiteral("started")) != QLatin1String("OK")) {
+            platform::MsgBox(kNotReadText + support + QLatin1Char('.'));
+            return Outcome::NotRead;
+        }
     }
 
     if (!ExamCode::settled())

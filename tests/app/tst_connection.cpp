@@ -16,6 +16,9 @@ private slots:
     void failureShowsMessageAndQuits_data();
     void failureShowsMessageAndQuits();
     void chosenCopyIsOpenedAndResultsGoBesideIt();
+    void heldByAnotherProgramIsInUse_data();
+    void heldByAnotherProgramIsInUse();
+    void closingCopyHoldsEveryAnswer();
 };
 
 void TestConnection::opensTheShippedFile()
@@ -120,6 +123,75 @@ void TestConnection::chosenCopyIsOpenedAndResultsGoBesideIt()
     QCOMPARE(App.cnnStr, copy);
     QCOMPARE(App.ktDirectory, QDir::toNativeSeparators(env.platform.desktop.desk));
     QVERIFY(!QFile::exists(shippedDbPath(env.platform)));
+}
+
+void TestConnection::heldByAnotherProgramIsInUse_data()
+{
+    QTest::addColumn<bool>("logBeside"); // a write-ahead log left beside the file, as after a crash
+    QTest::newRow("file alone") << false;
+    QTest::newRow("log beside the file") << true;
+}
+
+// Another program holds the write lock: the file is in use, not damaged and
+// not read-only. Nothing is offered but trying again, which then works.
+void TestConnection::heldByAnotherProgramIsInUse()
+{
+    QFETCH(bool, logBeside);
+    Env env;
+    const QString path = shippedDbPath(env.platform);
+    QVERIFY(makeExamDb(path));
+    auto holder = inspect(path);
+    if (logBeside) {
+        QVERIFY(holder->useWriteAheadLog());
+        QVERIFY(holder->execute(QStringLiteral("insert into time1 (RecNo, started) values (1, 'then')")));
+        QVERIFY(holder->execute(QStringLiteral("BEGIN IMMEDIATE")));
+    } else {
+        QVERIFY(holder->execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+
+    QVERIFY(ExamConnection::Connect_To_DB());
+    QCOMPARE(env.platform.dialogs.messages,
+        QStringList{"The exam file is in use by another program. Please close that program, then try again."});
+    QVERIFY(env.platform.desktop.quitRequests.isEmpty());
+    QVERIFY(ExamConnection::inUse());
+    QVERIFY(App.db_Q && !App.db_Q->isOpen());
+
+    QVERIFY(holder->rollback());
+    holder.reset();
+    ExamConnection::Connect_To_DB();
+    QVERIFY(!ExamConnection::inUse());
+    QVERIFY(App.db_Q->isOpen());
+    QCOMPARE(env.platform.dialogs.messages.size(), 1);
+}
+
+// The copy left at closing holds every answer, also while another
+// connection reads the file and the log cannot be folded back into it.
+void TestConnection::closingCopyHoldsEveryAnswer()
+{
+    Env env;
+    const QString path = shippedDbPath(env.platform);
+    QVERIFY(makeExamDb(path));
+    ExamConnection::Connect_To_DB();
+    auto reader = inspect(path);
+    platform::RecordSet rs;
+    QVERIFY(reader->execute(QStringLiteral("BEGIN")));
+    QVERIFY(reader->select(QStringLiteral("select count(*) from Part1"), &rs));
+    QVERIFY(App.db_Q->executeScript(
+        QStringLiteral("insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 5, 'B');"
+                       "insert into Part1 (RecNo, QuestionOrder, Answer) values (2, 9, '7');")));
+    App.ktQuit = QStringLiteral("no");
+    App.exam_Part = 1;
+    env.platform.clock.local = QDateTime(QDate(2026, 3, 14), QTime(9, 5));
+
+    App.Event_Close();
+
+    const QString copy = path + QStringLiteral("1495");
+    QVERIFY(QFileInfo::exists(copy));
+    QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-wal")));
+    QVERIFY(
+        inspect(copy)->select(QStringLiteral("select group_concat(Answer, '|') as a from Part1 order by RecNo"), &rs));
+    QCOMPARE(rs.text(QStringLiteral("a")), QStringLiteral("B|7"));
+    QVERIFY(QFileInfo(copy).permissions().testFlag(QFile::WriteOwner));
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

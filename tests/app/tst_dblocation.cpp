@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "app/DBLocation.h"
 #include "app/ExamConnection.h"
+#include "app/ExamProgress.h"
 
 using namespace apptest;
 using DBLocation::Target;
@@ -32,6 +33,10 @@ private slots:
     void existingFileAtTheDestination();
     void failedCopyQuits_data();
     void failedCopyQuits();
+    void copyHoldsEveryCommittedAnswer();
+    void copyIsWritable_data();
+    void copyIsWritable();
+    void sourceInUse();
 };
 
 void TestDBLocation::copiesIntoTheChosenFolder_data()
@@ -53,7 +58,7 @@ void TestDBLocation::copiesIntoTheChosenFolder()
     const QString folder = target == Target::Desktop ? env.platform.desktop.desk : env.platform.desktop.documents;
     const QString copy = QDir(folder).filePath(App.DBname);
     QCOMPARE(App.cnnStr, copy);
-    QCOMPARE(contentOf(copy), contentOf(shippedDbPath(env.platform)));
+    QVERIFY(DBLocation::isExamDatabase(copy));
     QVERIFY(env.platform.dialogs.shown.isEmpty());
 
     // The next system check writes into the copy, and results go beside it.
@@ -85,6 +90,7 @@ void TestDBLocation::existingFileAtTheDestination()
     QFETCH(QString, existing);
     QFETCH(bool, used);
     Env env;
+    App.Event_Open(); // the start window, no part begun
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
     ExamConnection::Connect_To_DB();
     App.db_Q->close();
@@ -116,7 +122,7 @@ void TestDBLocation::existingFileAtTheDestination()
     } else {
         QCOMPARE(App.cnnStr, shipped);
         QCOMPARE(env.platform.dialogs.messages, QStringList{kCopyFailed});
-        QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
+        QCOMPARE(env.shell.ended, QList<int>{0});
         QVERIFY(!ExamConnection::hasChosenCopy());
     }
 }
@@ -132,6 +138,7 @@ void TestDBLocation::failedCopyQuits()
 {
     QFETCH(QString, fault);
     Env env;
+    App.Event_Open(); // the start window, no part begun
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
     ExamConnection::Connect_To_DB();
     App.db_Q->close();
@@ -145,10 +152,96 @@ void TestDBLocation::failedCopyQuits()
     }
 
     QVERIFY(!DBLocation::useTarget(Target::Desktop));
+    // The message says the program will be closed, and it is: no exit
+    // question whose Cancel would keep it open.
     QCOMPARE(env.platform.dialogs.messages, QStringList{kCopyFailed});
-    QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
+    QVERIFY(env.platform.dialogs.questions.isEmpty());
+    QVERIFY(env.platform.desktop.quitRequests.isEmpty());
+    QCOMPARE(env.shell.ended, QList<int>{0});
     QCOMPARE(App.cnnStr, shipped);
     QVERIFY(!ExamConnection::hasChosenCopy());
+    QVERIFY(!QFileInfo::exists(QDir(env.platform.desktop.desk).filePath(App.DBname)));
+}
+
+// The program was killed with answers only in the write-ahead log beside the
+// file (here a connection still holds them there): the copy holds them, and
+// the begun part with them, so the next exam code asks before a new exam.
+void TestDBLocation::copyHoldsEveryCommittedAnswer()
+{
+    Env env;
+    const QString shipped = shippedDbPath(env.platform);
+    QVERIFY(makeExamDb(shipped));
+    platform::Database left;
+    QVERIFY(left.open(shipped, platform::testing::kTestKey));
+    QVERIFY(left.useWriteAheadLog());
+    QVERIFY(
+        left.executeScript(QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773470000, 0);"
+                                          "insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 5, 'B');"
+                                          "insert into Part1 (RecNo, QuestionOrder, Answer) values (2, 9, '12.5');")));
+    QVERIFY(QFileInfo(shipped + QStringLiteral("-wal")).size() > 0);
+    App.cnnStr = shipped;
+
+    QVERIFY(DBLocation::useTarget(Target::Desktop));
+    const QString copy = QDir(env.platform.desktop.desk).filePath(App.DBname);
+    QCOMPARE(App.cnnStr, copy);
+    platform::RecordSet rs;
+    QVERIFY(
+        inspect(copy)->select(QStringLiteral("select group_concat(Answer, '|') as a from Part1 order by RecNo"), &rs));
+    QCOMPARE(rs.text(QStringLiteral("a")), QStringLiteral("B|12.5"));
+    QVERIFY(inspect(copy)->select(QStringLiteral("select FirstBegun, Marked from ExamProgress"), &rs));
+    QCOMPARE(rs.integer(QStringLiteral("FirstBegun")), qint64(1773470000));
+    bool answered = false;
+    QVERIFY(ExamProgress::answeredUnmarked(*inspect(copy), 1, &answered));
+    QVERIFY(answered);
+}
+
+void TestDBLocation::copyIsWritable_data()
+{
+    QTest::addColumn<bool>("earlierCopy");
+    QTest::newRow("a new copy of a read-only file") << false;
+    QTest::newRow("an earlier copy left read-only") << true;
+}
+
+// A read-only permission carried into the copy would bring the location
+// window back at every check.
+void TestDBLocation::copyIsWritable()
+{
+    QFETCH(bool, earlierCopy);
+    Env env;
+    const QString shipped = shippedDbPath(env.platform);
+    QVERIFY(makeExamDb(shipped));
+    const QString copy = QDir(env.platform.desktop.desk).filePath(App.DBname);
+    const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    if (earlierCopy) {
+        QVERIFY(makeExamDb(copy));
+        QVERIFY(QFile::setPermissions(copy, readOnly));
+    } else {
+        QVERIFY(QFile::setPermissions(shipped, readOnly));
+    }
+    App.cnnStr = shipped;
+    QVERIFY(DBLocation::useTarget(Target::Desktop));
+    QCOMPARE(App.cnnStr, copy);
+    QVERIFY(QFileInfo(copy).permissions().testFlag(QFile::WriteOwner));
+    QVERIFY(QFile::setPermissions(shipped, readOnly | QFile::WriteOwner));
+}
+
+// Another program holds the file: said to be in use, nothing copied, and
+// the program goes on.
+void TestDBLocation::sourceInUse()
+{
+    Env env;
+    const QString shipped = shippedDbPath(env.platform);
+    QVERIFY(makeExamDb(shipped));
+    auto holder = inspect(shipped);
+    QVERIFY(holder->execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    App.cnnStr = shipped;
+
+    QVERIFY(!DBLocation::useTarget(Target::Desktop));
+    QCOMPARE(env.platform.dialogs.messages,
+        QStringList{"The exam file is in use by another program. Please close that program, then try again."});
+    QVERIFY(env.shell.ended.isEmpty());
+    QVERIFY(env.platform.desktop.quitRequests.isEmpty());
+    QCOMPARE(App.cnnStr, shipped);
     QVERIFY(!QFileInfo::exists(QDir(env.platform.desktop.desk).filePath(App.DBname)));
 }
 

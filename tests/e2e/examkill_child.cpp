@@ -23,6 +23,15 @@
 //       checked against the database first), prints "begun", then for each
 //       question in turn "shown <recno> <column>=<text>;..." with what the
 //       window shows before moving on, and "done"
+//   examkill_child start <folder>
+//       starts and prints "running" (the exam file's lock taken), then ends
+//   examkill_child check <folder>
+//       prints "checking", then runs the system check again and again until
+//       it is killed
+//
+// Every mode first takes the exam file's lock as the program does; when
+// another running program holds it, the child prints "refused" and the
+// messages shown, and exits with 4.
 //
 // While answering it prints "begun" when the part is on screen, then one line
 // "answer <recno> <column>=<text>;..." right after each answer's recording
@@ -31,6 +40,7 @@
 // answer (without the experiment's response) just before it is recorded.
 
 #include "RoadSupport.h"
+#include "app/SingleRun.h"
 #include "scoring/PartScoring.h"
 
 #include <QThread>
@@ -198,6 +208,20 @@ int waiting(platform::testing::TestPlatform& platform, const QByteArray& key)
     return 3;
 }
 
+// The system check, round after round, until killed.
+int checkAgain(platform::testing::TestPlatform& platform, const QByteArray& key)
+{
+    startProgram(key);
+    say("checking\n");
+    wnd_start* w = wnd_start::instance();
+    for (int round = 0; round < 5000; ++round) {
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        if (platform.dialogs.messages.isEmpty() || platform.dialogs.messages.last() != QLatin1String("System check OK"))
+            return fail(QStringLiteral("the check failed: ") + platform.dialogs.shown.join(QLatin1Char('|')));
+    }
+    return 3;
+}
+
 int resume(platform::testing::TestPlatform& platform, const QByteArray& key)
 {
     startProgram(key);
@@ -250,7 +274,15 @@ int main(int argc, char** argv)
     const QByteArray key = shippedKey(QStringLiteral(SHIPPED_SETTINGS));
 
     int rc = 0;
-    if (args[1] == QLatin1String("build"))
+    if (!SingleRun::startOnce()) {
+        std::printf("refused %s\n", qPrintable(platform.dialogs.shown.join(QLatin1Char('|'))));
+        std::fflush(stdout);
+        rc = 4;
+    } else if (args[1] == QLatin1String("start"))
+        say("running\n");
+    else if (args[1] == QLatin1String("check"))
+        rc = checkAgain(platform, key);
+    else if (args[1] == QLatin1String("build"))
         rc = build(platform, key);
     else if (args[1] == QLatin1String("sit"))
         rc = sit(platform, key, args.value(4, QStringLiteral("return")));

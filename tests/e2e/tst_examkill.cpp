@@ -28,15 +28,18 @@ namespace {
 const QString kDbName = QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg");
 constexpr int kKills = 50;
 
-QString child() { return QStringLiteral(EXAMKILL_CHILD); }
-
-// n kills scaled by VLQ_KILL_FRACTION (default 1; the sanitizer build runs a tenth).
-int killCount(int n)
+// The share of a kill test's kills that runs: VLQ_KILL_FRACTION (a number
+// from 0 to 1, default 1), so a slow build can run fewer; never below one.
+int scaledKills(int kills)
 {
     bool ok = false;
     const double fraction = qEnvironmentVariable("VLQ_KILL_FRACTION").toDouble(&ok);
-    return std::max(1, int(std::lround(n * (ok ? fraction : 1.0))));
+    if (!ok || !(fraction > 0.0) || fraction >= 1.0)
+        return kills;
+    return std::max(1, int(std::lround(kills * fraction)));
 }
+
+QString child() { return QStringLiteral(EXAMKILL_CHILD); }
 
 QByteArray shippedKey()
 {
@@ -66,6 +69,8 @@ private slots:
     void initTestCase();
     void killedWhileAnswering_data();
     void killedWhileAnswering();
+    void killedDuringTheSystemCheck();
+    void secondCopyOnOneFolder();
     void killedWhileAnswersWait();
 
 private:
@@ -216,6 +221,139 @@ void TestExamKill::killedWhileAnswering()
     QVERIFY(answersSeen > kKills);
 }
 
+namespace {
+
+// Part 1 of the built exam sat and marked, as a later run of a two-part
+// exam finds it.
+const QString kPart1Marked = QStringLiteral(
+    "update Part1 set Answer = 'A', Correct = 1;"
+    "update ExamProgress set FirstBegun = 1773480413, Marked = 1 where Part = 1;"
+    "delete from time1;"
+    "insert into time1 (RecNo, started, finished) values (1, '2026-03-14 09:26:53', '2026-03-14 12:01:00');");
+
+QString time1Of(platform::Database& db)
+{
+    platform::RecordSet rs;
+    if (!db.select(QStringLiteral("select RecNo, started, cheated, finished from time1 order by rowid"), &rs))
+        return QStringLiteral("<%1>").arg(db.lastError());
+    QStringList out;
+    for (; !rs.eof(); rs.moveNext())
+        out << QStringLiteral("%1|%2|%3|%4")
+                   .arg(rs.text(QStringLiteral("RecNo")), rs.text(QStringLiteral("started")),
+                       rs.text(QStringLiteral("cheated")), rs.text(QStringLiteral("finished")));
+    return out.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+// The system check killed at random moments, again and again on one database
+// whose Part 1 was sat and marked: its times stay whole after every kill.
+void TestExamKill::killedDuringTheSystemCheck()
+{
+    const int kills = scaledKills(30);
+    const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
+                                                                    : QRandomGenerator::system()->generate();
+    qInfo("seed %u (VLQ_KILL_SEED replays the delays)", seed);
+    QRandomGenerator delays(seed);
+    QTemporaryDir folder;
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    const QString path = QDir(folder.path()).filePath(kDbName);
+    QString expected;
+    {
+        platform::Database db;
+        QVERIFY(db.open(path, key_));
+        QVERIFY2(db.executeScript(kPart1Marked), qPrintable(db.lastError()));
+        expected = time1Of(db);
+    }
+    QCOMPARE(expected, QStringLiteral("1|2026-03-14 09:26:53||2026-03-14 12:01:00"));
+
+    for (int run = 1; run <= kills; ++run) {
+        const QString where = QStringLiteral("check run %1 (seed %2)").arg(run).arg(seed);
+        QProcess p;
+        p.start(child(), {QStringLiteral("check"), folder.path()});
+        QVERIFY2(p.waitForStarted(), qPrintable(where));
+        QByteArray out;
+        while (!out.contains("checking\n")) {
+            QVERIFY2(p.waitForReadyRead(60000), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            out += p.readAllStandardOutput();
+        }
+        const int delay = int(delays.bounded(0, 250));
+        QThread::msleep(ulong(delay));
+        QVERIFY2(p.state() == QProcess::Running,
+            qPrintable(where + QStringLiteral(" ended before the kill: ") + p.readAllStandardError()));
+        ::kill(pid_t(p.processId()), SIGKILL);
+        QVERIFY(p.waitForFinished(30000));
+
+        platform::Database db;
+        QVERIFY2(db.open(path, key_), qPrintable(where + db.lastError()));
+        platform::RecordSet rs;
+        QVERIFY2(db.select(QStringLiteral("PRAGMA integrity_check"), &rs), qPrintable(where + db.lastError()));
+        QCOMPARE(rs.field(0).toString(), QStringLiteral("ok"));
+        QVERIFY2(time1Of(db) == expected,
+            qPrintable(
+                QStringLiteral("%1, killed after %2 ms: time1 holds %3").arg(where).arg(delay).arg(time1Of(db))));
+    }
+}
+
+// A second copy of the program on the same resource folder says the program
+// is running and quits without touching the exam file; once the first is
+// killed, its lock does not block the next start.
+void TestExamKill::secondCopyOnOneFolder()
+{
+    QTemporaryDir folder;
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    const QString path = QDir(folder.path()).filePath(kDbName);
+    QProcess first;
+    first.start(child(),
+        {QStringLiteral("answer"), folder.path(), QStringLiteral("7"),
+            QStringLiteral("type=DfSSbb;part=1;st=4711;e1=E1;m=cand@example.org;web=no"), QStringLiteral("1"),
+            QStringLiteral("3")});
+    QByteArray out;
+    while (!out.contains("done\n")) {
+        QVERIFY2(first.waitForReadyRead(60000), first.readAllStandardError().constData());
+        out += first.readAllStandardOutput();
+    }
+    const auto answers = [&] {
+        platform::Database db;
+        platform::RecordSet rs;
+        if (!db.open(path, key_)
+            || !db.select(QStringLiteral("select group_concat(RecNo || '=' || coalesce(Answer, '') || "
+                                         "coalesce(Answ1, ''), ';') as a from Part1 where coalesce(Answer, Answ1, '') "
+                                         "<> '' order by RecNo"),
+                &rs))
+            return QStringLiteral("<%1>").arg(db.lastError());
+        return rs.text(QStringLiteral("a"));
+    };
+    const QString before = answers();
+    QVERIFY2(before.count(QLatin1Char(';')) == 2, qPrintable(before));
+    const auto stamp = [&path](const QString& suffix) {
+        const QFileInfo f(path + suffix);
+        return QStringLiteral("%1 %2").arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch());
+    };
+    const QString mainBefore = stamp(QString()), logBefore = stamp(QStringLiteral("-wal"));
+
+    QProcess second;
+    second.start(child(), {QStringLiteral("build"), folder.path()});
+    QVERIFY(second.waitForFinished(60000));
+    QCOMPARE(second.exitCode(), 4);
+    QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()),
+        QStringLiteral("refused The exam program is already running on this computer. Please go on in the exam "
+                       "program that is open; this copy will now close.\n"));
+    QCOMPARE(stamp(QString()), mainBefore);
+    QCOMPARE(stamp(QStringLiteral("-wal")), logBefore);
+    QCOMPARE(answers(), before);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    ::kill(pid_t(first.processId()), SIGKILL);
+    QVERIFY(first.waitForFinished(30000));
+    QProcess third;
+    third.start(child(), {QStringLiteral("start"), folder.path()});
+    QVERIFY(third.waitForFinished(60000));
+    QCOMPARE(third.exitCode(), 0);
+    QCOMPARE(third.readAllStandardOutput(), QByteArray("running\n"));
+    QCOMPARE(answers(), before);
+}
+
 // Answers typed while another program holds the database past the busy
 // timeout, then a kill: once the file is free, the next program continues
 // the part, shows every answer typed and stores it.
@@ -225,7 +363,7 @@ void TestExamKill::killedWhileAnswersWait()
                                                                     : QRandomGenerator::system()->generate();
     qInfo("seed %u (VLQ_KILL_SEED replays the delays)", seed);
     QRandomGenerator delays(seed);
-    const int kills = killCount(20);
+    const int kills = scaledKills(20);
     int typedSeen = 0;
     using Cells = QList<std::pair<QString, QString>>;
     // "<word> <recno> <column>=<text>;..." lines of a child's output.

@@ -34,6 +34,9 @@ private slots:
     void quickCheckFindsADamagedPage();
     void writeAheadLogFoldsBackOnClose();
     void writeAheadLogRefusedLeavesTheJournal();
+    void copyHoldsEveryCommit();
+    void copyRefusesAndCleansUp_data();
+    void copyRefusesAndCleansUp();
 
 private:
     QString makeDb(const QString& name);
@@ -486,6 +489,93 @@ void TestDatabase::writeAheadLogRefusedLeavesTheJournal()
     db.close();
     QCOMPARE(journalMode(path), QStringLiteral("delete"));
     QCOMPARE(partRows(path), qint64(1));
+}
+
+// A copy taken while the program still holds the file (its last commits only
+// in the write-ahead log) opens with the key and holds every commit, and is
+// writable where the source file was read-only.
+void TestDatabase::copyHoldsEveryCommit()
+{
+    const QString path = makeDb(QStringLiteral("live.db"));
+    Database db;
+    QVERIFY(db.open(path, testing::kTestKey));
+    QVERIFY(db.useWriteAheadLog());
+    for (qint64 r = 1; r <= 3; ++r)
+        QVERIFY(addPartRow(db, r));
+    QVERIFY(db.begin()); // not committed: not in the copy
+    QVERIFY(addPartRow(db, 4));
+    QVERIFY(QFileInfo(path + QStringLiteral("-wal")).size() > 0);
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+    const QString copy = dir_.filePath(QStringLiteral("live-copy.db"));
+    QString error;
+    QVERIFY2(copyDatabase(path, copy, testing::kTestKey, &error), qPrintable(error));
+    QVERIFY(db.rollback());
+    QCOMPARE(partRows(copy), qint64(3));
+    QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-wal")));
+    QCOMPARE(journalMode(copy), QStringLiteral("delete"));
+    QVERIFY(QFileInfo(copy).permissions().testFlag(QFile::WriteOwner));
+    // Encrypted with the same key, and with no other.
+    Database other;
+    QVERIFY(!other.open(copy, QByteArray("Wrong-Key-0000")));
+    QFile raw(copy);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    QVERIFY(!raw.readAll().contains("SQLite format 3"));
+    Database reopened;
+    QVERIFY(reopened.open(copy, testing::kTestKey));
+    QVERIFY(addPartRow(reopened, 5));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+}
+
+void TestDatabase::copyRefusesAndCleansUp_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("target exists") << "exists";
+    QTest::newRow("source missing") << "no source";
+    QTest::newRow("source has another key") << "other key";
+    QTest::newRow("target folder missing") << "no folder";
+    QTest::newRow("source locked by another connection") << "locked";
+}
+
+void TestDatabase::copyRefusesAndCleansUp()
+{
+    QFETCH(QString, fault);
+    const QString path
+        = makeDb(QStringLiteral("src-%1.db").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QString target = dir_.filePath(QStringLiteral("copy-%1.db").arg(fault).replace(QLatin1Char(' '), QLatin1Char('-')));
+    QByteArray key = testing::kTestKey;
+    Database holder;
+    if (fault == QLatin1String("exists")) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("notes");
+    } else if (fault == QLatin1String("no source")) {
+        QVERIFY(QFile::remove(path));
+    } else if (fault == QLatin1String("other key")) {
+        key = QByteArray("Wrong-Key-0000");
+    } else if (fault == QLatin1String("no folder")) {
+        target = dir_.filePath(QStringLiteral("nowhere/copy.db"));
+    } else {
+        QVERIFY(holder.open(path, testing::kTestKey));
+        QVERIFY(holder.execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+    const QByteArray before = [&] {
+        QFile f(target);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QString error;
+    bool busy = false;
+    QVERIFY(!copyDatabase(path, target, key, &error, &busy));
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(busy, fault == QLatin1String("locked"));
+    if (fault == QLatin1String("exists")) {
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+    } else {
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral("-journal")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -20,6 +20,8 @@ const QString kRowsMessage = QStringLiteral(
     "There was a problem reading the questions for your exam. Please contact support@example.org for assistance.");
 const QString kStartMessage = QStringLiteral(
     "There was a problem recording the start time of your exam. Please contact support@example.org for assistance.");
+const QString kNotBegun
+    = QStringLiteral(" Your exam has not begun and no time has been counted. Please press \"Begin Exam\" again.");
 const QString kStamp = QStringLiteral("2026-03-14 09:26:53"); // the fake clock
 const QStringList kTimeColumns{
     QStringLiteral("RecNo"), QStringLiteral("started"), QStringLiteral("cheated"), QStringLiteral("finished")};
@@ -51,6 +53,7 @@ private slots:
     void begin_data();
     void begin();
     void afterTheSystemCheck();
+    void lockedAtBeginStaysOnTheStartWindow();
     void continuesAnUnfinishedPart_data();
     void continuesAnUnfinishedPart();
     void experimentMarkedTheSameAfterARestart();
@@ -89,11 +92,15 @@ void TestBeginPart::begin_data()
         << 1 << "" << qint64(2) << true << QStringList{kNotice}
         << QStringList{"showExam, part 2", title, "hideStart, 3 rows", "loadQuestion, part 1, row 2 of 3"} << stamped
         << QStringList{};
+    // A part whose start is not recorded does not open.
     QTest::newRow("start time not recorded")
         << 1 << "create trigger t before insert on time1 begin select raise(abort, 'no stamp'); end;" << qint64(1)
-        << true << QStringList{"DB Error: no stamp", kStartMessage, kNotice}
-        << QStringList{"showExam, part 1", title, "hideStart, 3 rows", "loadQuestion, part 1, row 2 of 3"}
-        << QStringList{} << QStringList{};
+        << false << QStringList{"DB Error: no stamp", kStartMessage + kNotBegun} << QStringList{} << QStringList{}
+        << QStringList{};
+    QTest::newRow("begun record refused")
+        << 2 << "create trigger t before insert on ExamProgress begin select raise(abort, 'no progress'); end;"
+        << qint64(1) << false << QStringList{"DB Error: no progress", kStartMessage + kNotBegun} << QStringList{}
+        << QStringList{} << QStringList{"1|2026-03-14 09:26:53|<null>|<null>"};
     QTest::newRow("rows not read") << 2 << "drop table Part2;" << qint64(1) << false
                                    << QStringList{kNotice, "DB Error: no such table: Part2", kRowsMessage}
                                    << QStringList{"showExam, part 2", title, "closeExam"} << QStringList{} << stamped;
@@ -124,10 +131,12 @@ void TestBeginPart::begin()
     QCOMPARE(rows(env.dbPath(), QStringLiteral("time2"), kTimeColumns), time2);
     QCOMPARE(env.shell.startVisible, !begun);
     QCOMPARE(env.shell.examVisible, begun);
-    // Begun afresh now, not yet marked; nothing of the time used before.
+    // Begun afresh now, not yet marked; nothing of the time used before. A
+    // part whose start was not recorded is not begun.
+    const bool recorded = !shown.contains(kStartMessage + kNotBegun);
     QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamProgress"),
                  {QStringLiteral("Part"), QStringLiteral("FirstBegun"), QStringLiteral("Marked")}),
-        QStringList{QStringLiteral("%1|1773480413|0").arg(part)});
+        recorded ? QStringList{QStringLiteral("%1|1773480413|0").arg(part)} : QStringList{});
     QCOMPARE(examWindowState().usedBefore, qint64(0));
     if (begun) {
         QCOMPARE(App.ktQuit, QStringLiteral("no"));
@@ -270,6 +279,33 @@ void TestBeginPart::afterTheSystemCheck()
     QCOMPARE(rows(env.dbPath(), QStringLiteral("time1"), kTimeColumns),
         QStringList{QStringLiteral("1|%1|<null>|<null>").arg(kStamp)});
     QVERIFY(App.db_Q->isOpen());
+}
+
+// Another program holds the database at "Begin Exam": the part does not open
+// unrecorded; once the lock is gone, Begin opens it with its start recorded.
+void TestBeginPart::lockedAtBeginStaysOnTheStartWindow()
+{
+    StartEnv env;
+    builtExam(env);
+    QVERIFY(App.db_Q->setBusyTimeout(50));
+    {
+        auto holder = apptest::inspect(env.dbPath());
+        QVERIFY(holder->execute(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(!BeginPart::begin(1));
+    }
+    QCOMPARE(env.platform.dialogs.shown, (QStringList{"DB Error: database is locked", kStartMessage + kNotBegun}));
+    QVERIFY(env.shell.log.isEmpty());
+    QVERIFY(env.shell.startVisible);
+    QCOMPARE(App.ktQuit, QStringLiteral("noStart"));
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("time1"), kTimeColumns), QStringList{});
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("FirstBegun")}), QStringList{});
+
+    QVERIFY(BeginPart::begin(1));
+    QCOMPARE(env.platform.dialogs.shown.last(), kNotice);
+    QVERIFY(env.shell.examVisible);
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("time1"), {QStringLiteral("started")}), QStringList{kStamp});
+    QCOMPARE(
+        rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("FirstBegun")}), QStringList{"1773480413"});
 }
 
 QTEST_GUILESS_MAIN(TestBeginPart)

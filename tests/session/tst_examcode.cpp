@@ -257,7 +257,9 @@ void TestExamCode::newExamAfterTheSystemCheck()
 void TestExamCode::unfinishedPart_data()
 {
     QTest::addColumn<QString>("recorded"); // the exam type on the database
-    QTest::addColumn<QList<int>>("parts"); // Part 1 and Part 2: 0 not begun, 1 begun, 2 marked
+    // Part 1 and Part 2: 0 not begun, 1 begun, 2 marked, 3 answers stored
+    // without a begun record, 4 recorded as marked with answers and no marks
+    QTest::addColumn<QList<int>>("parts");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("question"); // message, explanation, action, alternate, cancel; empty: none
     QTest::addColumn<DialogAnswer>("answer");
@@ -299,6 +301,18 @@ void TestExamCode::unfinishedPart_data()
     QTest::newRow("Part 1 marked: a new exam without a question")
         << "KDH_SME3" << QList<int>{2, 0} << sme << QStringList{} << DialogAnswer::Cancel << true << QStringList{}
         << "Part1";
+    const QStringList unrecorded{"Do you want to delete the unfinished exam on this computer and start a new exam?",
+        "Part 1 of an exam was begun on this computer and not finished. A new exam deletes its answers.", "Cancel",
+        "New Exam", ""};
+    QTest::newRow("answers stored, start never recorded: new exam")
+        << "KDH_SME3" << QList<int>{3, 0} << sme << unrecorded << DialogAnswer::Alternate << true << QStringList{}
+        << "Part1";
+    QTest::newRow("answers stored, start never recorded: its default keeps them")
+        << "KDH_SME3" << QList<int>{3, 0} << sme << unrecorded << DialogAnswer::Action << false << QStringList{}
+        << "Part1";
+    QTest::newRow("answers stored, recorded as marked without marks: asked")
+        << "KDH_SME3" << QList<int>{4, 0} << sme << unrecorded << DialogAnswer::Cancel << false << QStringList{}
+        << "Part1";
     QTest::newRow("nothing begun: a new exam without a question")
         << "KDH_SME3" << QList<int>{0, 0} << sme << QStringList{} << DialogAnswer::Cancel << true << QStringList{}
         << "Part1";
@@ -318,15 +332,20 @@ void TestExamCode::unfinishedPart()
     QVERIFY(apptest::makeExamDb(env.dbPath()));
     fillBank(env.dbPath(), QStringLiteral("LeanSPS"), 12);
     fillBank(env.dbPath(), QStringLiteral("VisualManagement"), 25);
-    QString sql = QStringLiteral("insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 5, '42');"
-                                 "insert into Part2 (RecNo, QuestionOrder, Answer) values (1, 3, '7');"
-                                 "insert into time1 (RecNo, started) values (1, 'then');");
-    for (int p = 1; p <= 2; ++p)
+    // A begun part holds an answer; a marked one its marks as well.
+    QString sql = QStringLiteral("insert into time1 (RecNo, started) values (1, 'then');");
+    for (int p = 1; p <= 2; ++p) {
+        const int state = parts[p - 1];
+        sql += QStringLiteral("insert into Part%1 (RecNo, QuestionOrder, Answer, Correct) values (1, 5, %2, %3);")
+                   .arg(p)
+                   .arg(state == 0 ? QStringLiteral("NULL") : QStringLiteral("'42'"))
+                   .arg(state == 2 ? QStringLiteral("1") : QStringLiteral("NULL"));
         sql += QStringLiteral("insert into ExamProgress values (%1, '%2', %3, %4);")
                    .arg(p)
                    .arg(recorded)
-                   .arg(parts[p - 1] == 0 ? QStringLiteral("NULL") : QStringLiteral("1773470000"))
-                   .arg(parts[p - 1] == 2 ? 1 : 0);
+                   .arg(state == 0 || state == 3 ? QStringLiteral("NULL") : QStringLiteral("1773470000"))
+                   .arg(state == 2 || state == 4 ? 1 : 0);
+    }
     run(env.dbPath(), sql);
     const QStringList part1 = rows(env.dbPath(), QStringLiteral("Part1"), {QStringLiteral("*")});
     const QStringList progress = rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("*")});

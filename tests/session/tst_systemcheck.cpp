@@ -75,6 +75,7 @@ private slots:
     void unwritableDatabase_data();
     void unwritableDatabase();
     void missingDatabase();
+    void databaseInUse_data();
     void databaseInUse();
     void examCodeGroupAfterTheExam();
 };
@@ -117,6 +118,17 @@ void TestSystemCheck::outcomes_data()
         << "insert into ExamProgress values (1, 'VLQdmaic', NULL, 0);"
            "insert into time1 (RecNo, started) values (1, 'x');"
         << "" << int(SystemCheck::Outcome::Ok) << QStringList{"System check OK"} << false << true << ok << true;
+    // The check's writes and the put-back are one transaction: a refused
+    // write, like a kill, leaves the times as they were.
+    QTest::newRow("insert refused keeps the times of a Part 1 begun")
+        << part1Sat
+            + "create trigger t before insert on time1 when new.started = 'In' begin select raise(abort, 'no'); end;"
+        << "" << int(SystemCheck::Outcome::LocationOffered) << QStringList{} << true << false << part1Times << false;
+    QTest::newRow("Part 1 answered without a begun record: its times kept")
+        << "insert into ExamProgress values (1, 'VLQdmaic', NULL, 0);"
+           "insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 5, 'B');"
+           "insert into time1 (RecNo, started, finished) values (1, '2026-03-14 09:26:53', '2026-03-14 12:01:00');"
+        << "" << int(SystemCheck::Outcome::Ok) << QStringList{"System check OK"} << false << true << part1Times << true;
     QTest::newRow("insert refused")
         << "create trigger t before insert on time1 begin select raise(abort, 'no insert'); end;"
         << "" << int(SystemCheck::Outcome::LocationOffered) << QStringList{} << true << false << QStringList{} << false;
@@ -243,13 +255,24 @@ void TestSystemCheck::missingDatabase()
 // Another program holds the database past the busy timeout: the candidate
 // is told the file is in use, nothing is offered or written, and the check
 // can be run again once the file is free.
+void TestSystemCheck::databaseInUse_data()
+{
+    QTest::addColumn<bool>("logBeside");
+    QTest::newRow("file alone") << false;
+    // As after a crash: the program's write-ahead log beside the file.
+    QTest::newRow("log beside the file") << true;
+}
+
 void TestSystemCheck::databaseInUse()
 {
+    QFETCH(bool, logBeside);
     StartEnv env;
     QVERIFY(apptest::makeExamDb(env.dbPath()));
     run(env.dbPath(), QStringLiteral("insert into time1 (RecNo, started) values (1, 'then');"));
     auto holder = apptest::inspect(env.dbPath());
-    QVERIFY(holder->execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    if (logBeside)
+        QVERIFY(holder->useWriteAheadLog());
+    QVERIFY(holder->execute(logBeside ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN EXCLUSIVE")));
 
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::InUse);
 

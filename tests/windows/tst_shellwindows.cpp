@@ -49,6 +49,7 @@ private slots:
     void locationDialogContinue_data();
     void locationDialogContinue();
     void locationDialogClosedWithoutContinue();
+    void locationDialogFailedCopyEndsTheProgram();
 
     void noticeText();
     void noticeWindow();
@@ -178,6 +179,28 @@ void TestShellWindows::locationDialogContinue()
     QVERIFY(d.isNull()); // closed; the next showing starts from the layout again
     QVERIFY(wndDBlocation::instance()->RB[0]->isChecked());
     delete wndDBlocation::instance();
+}
+
+// "the exam software will be closed" is what happens: no exit question
+// whose Cancel would keep the program open without a database.
+void TestShellWindows::locationDialogFailedCopyEndsTheProgram()
+{
+    Env env;
+    QVERIFY(makeExamDb(shippedDbPath(env.platform)));
+    App.Event_Open();
+    App.cnnStr = shippedDbPath(env.platform);
+    QVERIFY(QDir(env.platform.desktop.desk).removeRecursively());
+    env.platform.dialogs.queue(platform::DialogAnswer::Cancel); // were the exit question asked
+    QPointer<wndDBlocation> d = wndDBlocation::instance();
+    d->show();
+    QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+    QCOMPARE(env.platform.dialogs.messages,
+        QStringList{"The database connection is not possible, the exam software will be closed."});
+    QVERIFY(env.platform.dialogs.questions.isEmpty());
+    QCOMPARE(env.shell.ended, QList<int>{0});
+    flushDeletes();
+    QVERIFY(d.isNull());
+    QCOMPARE(App.cnnStr, shippedDbPath(env.platform));
 }
 
 void TestShellWindows::locationDialogClosedWithoutContinue()
