@@ -7,32 +7,35 @@ namespace {
 using AnswerRecording::Rule;
 
 const Kind kKinds[] = {
-    {.type = "DOE1",
+    {.types = {"DOE1"},
         .experiment = Experiment::Screening,
         .checkBoxColumns = CheckBoxColumns::ScreeningSheet,
         .rule = Rule::Screening},
-    {.type = "DOE2", .experiment = Experiment::TwoFactor, .rule = Rule::Response, .byGroupShown = true},
-    {.type = "Robust", .answerFields = 2, .captions = {"T = ", "P = "}, .rule = Rule::TwoBoxes},
-    {.type = "Tolerance", .answerFields = 1, .captions = {"Response = "}, .byGroupShown = true},
-    {.type = "COMRNvar", .answerFields = 1, .byGroupShown = true},
-    {.type = "Lean",
+    {.types = {"DOE2"}, .experiment = Experiment::TwoFactor, .rule = Rule::Response, .byGroupShown = true},
+    {.types = {"Robust"}, .answerFields = 2, .captions = {"T = ", "P = "}, .rule = Rule::TwoBoxes},
+    {.types = {"Tolerance"}, .answerFields = 1, .captions = {"Response = "}, .byGroupShown = true},
+    {.types = {"COMRNvar"}, .answerFields = 1, .byGroupShown = true},
+    {.types = {"Lean"},
         .answerFields = 4,
         .captions = {"Takt time", "Value add", "Inventory turns", "RTY"},
         .picture = true,
         .rule = Rule::FourBoxes},
-    {.type = "LDPMO",
+    {.types = {"LDPMO"},
         .answerFields = 4,
         .captions = {"A = ", "B = ", "C = ", "D = "},
         .lists = DataLists::First,
         .rule = Rule::FourBoxes},
-    // Multiple choice drawn from the bank, answered with a letter.
-    {.type = "BS",
+    // Multiple choice drawn from the bank, answered with a letter. An SME
+    // exam's rows carry the name of the bank table they were drawn from, so
+    // the results can group by it; they are the same questions.
+    {.types = {"BS", "LeanSPS", "VisualManagement", "Maintenance", "DefinedWork", "ProblemSolving", "Resetting", "VSM",
+         "wFMEA"},
         .answerFields = 1,
         .firstFieldWidth = 120,
         .lists = DataLists::FromRow,
         .bankLabel = true,
         .rule = Rule::FirstLetter},
-    {.type = "Regression",
+    {.types = {"Regression"},
         .answerFields = 1,
         .firstFieldWidth = 120,
         .lists = DataLists::FromRow,
@@ -47,8 +50,9 @@ const Kind kKinds[] = {
 const Kind& kindOf(const QString& questionType)
 {
     for (const Kind& k : kKinds) {
-        if (k.type && questionType.compare(QLatin1String(k.type), Qt::CaseInsensitive) == 0)
-            return k;
+        for (const char* type : k.types)
+            if (type && questionType.compare(QLatin1String(type), Qt::CaseInsensitive) == 0)
+                return k;
     }
     return kKinds[std::size(kKinds) - 1];
 }

@@ -31,7 +31,8 @@ enum class DataLists {
 enum class CheckBoxColumns { None, FirstList, ScreeningSheet };
 
 struct Kind {
-    const char* type = nullptr; // nullptr: every type the table does not name
+    // The question types of the row; none: every type the table does not name.
+    std::array<const char*, 9> types{};
     // The answer group shows the fields tfAnswerA onwards, this many; 0
     // hides the group (the experiment group answers instead).
     int answerFields = 0;

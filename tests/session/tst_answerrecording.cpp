@@ -163,7 +163,8 @@ void TestAnswerRecording::rules_data()
     QTest::newRow("Robust") << "Robust" << true << false << Rule::TwoBoxes;
     QTest::newRow("DOE1") << "DOE1" << false << true << Rule::Screening;
     QTest::newRow("an answer box") << "Finance" << true << false << Rule::AnswerBox;
-    QTest::newRow("a bank table") << "LeanSPS" << true << false << Rule::AnswerBox;
+    QTest::newRow("an SME bank table") << "LeanSPS" << true << false << Rule::FirstLetter;
+    QTest::newRow("an SME bank table, any case") << "vsm" << true << false << Rule::FirstLetter;
     QTest::newRow("check boxes") << "Regression" << false << true << Rule::CheckBoxes;
     QTest::newRow("DOE2") << "DOE2" << false << false << Rule::Response;
     QTest::newRow("DOE2 with the answer group shown") << "DOE2" << true << false << Rule::AnswerBox;

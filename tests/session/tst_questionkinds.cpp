@@ -78,8 +78,11 @@ void TestQuestionKinds::display_data()
         << CheckBoxColumns::FirstList;
     QTest::newRow("Finance: any other type") << "Finance" << 1 << kNoLabels << 120 << Experiment::None << false
                                              << DataLists::FromRow << false << CheckBoxColumns::None;
-    QTest::newRow("a bank table: any other type") << "LeanSPS" << 1 << kNoLabels << 120 << Experiment::None << false
-                                                  << DataLists::FromRow << false << CheckBoxColumns::None;
+    QTest::newRow("an SME bank table: as BS") << "VisualManagement" << 1 << kNoLabels << 120 << Experiment::None
+                                              << false << DataLists::FromRow << true << CheckBoxColumns::None;
+    QTest::newRow("the bank table Lean: its own type")
+        << "Lean" << 4 << QStringList{"Takt time", "Value add", "Inventory turns", "RTY"} << 0 << Experiment::None
+        << true << DataLists::None << false << CheckBoxColumns::None;
     QTest::newRow("no type at all") << "" << 1 << kNoLabels << 120 << Experiment::None << false << DataLists::FromRow
                                     << false << CheckBoxColumns::None;
     QTest::newRow("a type with a blank: not Lean") << "Lean " << 1 << kNoLabels << 120 << Experiment::None << false
@@ -131,7 +134,7 @@ void TestQuestionKinds::recordingOfWhatIsShown_data()
     QTest::newRow("Tolerance") << "Tolerance" << Rule::AnswerBox << "Tolerance";
     QTest::newRow("COMRNvar") << "COMRNvar" << Rule::AnswerBox << "COMRNvar";
     QTest::newRow("Finance") << "Finance" << Rule::AnswerBox << "Finance";
-    QTest::newRow("a bank table") << "wFMEA" << Rule::AnswerBox << "";
+    QTest::newRow("an SME bank table") << "wFMEA" << Rule::FirstLetter << "";
     QTest::newRow("Regression, CheckBox") << "Regression" << Rule::CheckBoxes << "CheckBox";
     QTest::newRow("co-linear") << "Regression" << Rule::CheckBoxes << "Multiple_Regression_Co_Linear";
     QTest::newRow("CheckBox on another type") << "Finance" << Rule::CheckBoxes << "checkbox";
@@ -159,18 +162,26 @@ void TestQuestionKinds::oneWayOfAnswering()
     QStringList types;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Kind& k = all[i];
-        const QString name = k.type ? QString::fromLatin1(k.type) : QStringLiteral("(any other)");
+        QStringList names;
+        for (const char* type : k.types)
+            if (type)
+                names << QString::fromLatin1(type);
+        const QString name = names.isEmpty() ? QStringLiteral("(any other)") : names.join(QLatin1Char('/'));
         // Only the last row stands for the types the table does not name.
-        QVERIFY2((k.type == nullptr) == (i + 1 == all.size()), qPrintable(name));
-        QVERIFY2(!types.contains(name, Qt::CaseInsensitive), qPrintable(name));
-        types << name;
+        QVERIFY2(names.isEmpty() == (i + 1 == all.size()), qPrintable(name));
+        for (const QString& n : names) {
+            QVERIFY2(!types.contains(n, Qt::CaseInsensitive), qPrintable(n));
+            QCOMPARE(&QuestionKinds::kindOf(n), &k);
+        }
+        types << names;
         // Either the answer group or the experiment group answers.
         QVERIFY2((k.answerFields > 0) != (k.experiment != Experiment::None), qPrintable(name));
         QVERIFY2(k.answerFields >= 0 && k.answerFields <= 4, qPrintable(name));
         // A caption only beside a field on show.
         for (int f = 0; f < 4; ++f)
             QVERIFY2(!k.captions[std::size_t(f)] || f < k.answerFields, qPrintable(name));
-        QCOMPARE(&QuestionKinds::kindOf(name), &k);
+        if (names.isEmpty())
+            QCOMPARE(&QuestionKinds::kindOf(QStringLiteral("(any other)")), &k);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "ListCells.h"
 #include "platform/widgets/FTEditField.h"
+#include "scoring/MarkingPass.h"
 #include "tests/app/AppTestSupport.h"
 #include "windows/app/WindowShell.h"
 #include "windows/exam/wndDOEmain.h"
@@ -231,6 +232,8 @@ private slots:
     void navigation_data();
     void navigation();
     void answersComeBack();
+    void smeAnswerIsALetter_data();
+    void smeAnswerIsALetter();
     void recordingFailureStillMoves();
     void refusedAnswerStoredBeforeTheMarking();
     void clicksBeforeTheFirstQuestionDoNothing();
@@ -525,8 +528,9 @@ void TestExamWindow::display_data()
     // Part 1: the multiple-choice rows and every generated question type.
     QTest::newRow("BS") << "BS" << null << null << null << QStringList{"b"} << box + QStringList{"lblBS"}
                         << QStringList{"tfAnswerA=b", "lblBS=Enter the letter of the correct answer."};
-    QTest::newRow("SME bank table") << "LeanSPS" << null << null << null << QStringList{"c"} << box
-                                    << QStringList{"tfAnswerA=c"};
+    QTest::newRow("SME bank table") << "LeanSPS" << null << null << null << QStringList{"c"}
+                                    << box + QStringList{"lblBS"}
+                                    << QStringList{"tfAnswerA=c", "lblBS=Enter the letter of the correct answer."};
     QTest::newRow("Normal") << "Normal" << QVariant("Inv") << none << none << answer << box << boxText;
     QTest::newRow("BasicStat with a list") << "BasicStat" << QVariant("BasicStat") << QVariant(data) << none << answer
                                            << box + list1 << QStringList{"lbFile=Data;3", "tfAnswerA=12.5"};
@@ -767,7 +771,10 @@ void TestExamWindow::smeExamsShowTheQuestionFullHeight()
     QCOMPARE(w.windowRect(w.rtfTessel), QRect(0, 0, 837, 430));
     QCOMPARE(w.windowRect(w.gbAnswer), QRect(843, 176, 148, 65));
     QCOMPARE(w.QuestionHeight, qint64(430));
-    QCOMPARE(seen(w), (QStringList{"gbAnswer", "tfAnswerA"}));
+    QCOMPARE(seen(w), (QStringList{"gbAnswer", "tfAnswerA", "lblBS"}));
+    // The letter label lies below the answer group, clear of the question.
+    QVERIFY(!w.windowRect(w.lblBS).intersects(w.windowRect(w.rtfTessel)));
+    QCOMPARE(w.windowRect(w.lblBS).top(), w.windowRect(w.gbAnswer).bottom() + 6);
     QCoreApplication::processEvents();
     QCOMPARE(w.VScrollbar->maximum(), 0);
 
@@ -930,6 +937,74 @@ void TestExamWindow::answersComeBack()
     QCOMPARE(w.tfAnswerA->text(), QStringLiteral("T1"));
     QCOMPARE(w.tfAnswerB->text(), QStringLiteral("P1"));
     QCOMPARE(w.lblB->text(), QStringLiteral("P = "));
+}
+
+void TestExamWindow::smeAnswerIsALetter_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("recorded");
+    QTest::addColumn<int>("mark");
+    QTest::newRow("VisualManagement: B and a blank") << "VisualManagement"
+                                                     << "B "
+                                                     << "B" << 1;
+    QTest::newRow("Maintenance: b) and the choice") << "Maintenance"
+                                                    << "b) the pump"
+                                                    << "b" << 1;
+    QTest::newRow("DefinedWork") << "DefinedWork"
+                                 << "B "
+                                 << "B" << 1;
+    QTest::newRow("ProblemSolving") << "ProblemSolving"
+                                    << "B "
+                                    << "B" << 1;
+    QTest::newRow("Resetting") << "Resetting"
+                               << "B "
+                               << "B" << 1;
+    QTest::newRow("VSM") << "VSM"
+                         << "B "
+                         << "B" << 1;
+    QTest::newRow("wFMEA") << "wFMEA"
+                           << "B "
+                           << "B" << 1;
+    QTest::newRow("LeanSPS") << "LeanSPS"
+                             << "B "
+                             << "B" << 1;
+    QTest::newRow("a wrong letter") << "VSM"
+                                    << "C B"
+                                    << "C" << 0;
+    QTest::newRow("BS as before") << "BS"
+                                  << "B "
+                                  << "B" << 1;
+}
+
+// A row drawn for an SME exam is named after its bank table; the candidate
+// reads and answers it as any multiple-choice question.
+void TestExamWindow::smeAnswerIsALetter()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, recorded);
+    QFETCH(int, mark);
+    Env env;
+    wndDOEmain w;
+    Part part(env, 1);
+    QVERIFY(
+        App.db_Q->execute(QStringLiteral("update Part1 set QuestionType=?, Correct_Answer='B', File1=NULL"), {type}));
+    QVERIFY(App.RecordSet_For_Part1());
+    part.begin(w);
+    QVERIFY(w.lblBS->isVisibleTo(&w));
+    QCOMPARE(w.lblBS->text(), QStringLiteral("Enter the letter of the correct answer."));
+    w.tfAnswerA->setText(typed);
+
+    w.btnNext_Action();
+
+    QCOMPARE(App.AnswerArray[1][0], recorded);
+    QCOMPARE(part.answerStored(Part::recnoAt(1, 1)), recorded);
+    Marking::scorePartOne();
+    platform::RecordSet rs;
+    QVERIFY(App.db_Q->select(QStringLiteral("select Correct, QuestionType from Part1"), &rs));
+    QCOMPARE(rs.integer(QStringLiteral("Correct")), qint64(mark));
+    QCOMPARE(rs.text(QStringLiteral("QuestionType")), type); // the results group by it
 }
 
 void TestExamWindow::recordingFailureStillMoves()
