@@ -232,6 +232,8 @@ private slots:
     void navigation_data();
     void navigation();
     void answersComeBack();
+    void recordingOnTheWindow_data();
+    void recordingOnTheWindow();
     void smeAnswerIsALetter_data();
     void smeAnswerIsALetter();
     void recordingFailureStillMoves();
@@ -599,6 +601,11 @@ void TestExamWindow::display_data()
             + list1
                            << QStringList{"lblA=A = ", "lblB=B = ", "lblC=C = ", "lblD=D = ", "tfAnswerA=1",
                                   "tfAnswerB=2", "tfAnswerC=", "tfAnswerD=4", "lbFile=Data;3"};
+    QTest::newRow("LDPMO with a second table: only the first list")
+        << "LDPMO" << null << QVariant(data) << QVariant(xy) << QStringList{"1", "2", "3", "4"}
+        << QStringList{"gbAnswer", "lblA", "tfAnswerA", "lblB", "tfAnswerB", "lblC", "tfAnswerC", "lblD", "tfAnswerD"}
+            + list1
+        << QStringList{"lbFile=Data;3"};
     QTest::newRow("Lean") << "Lean" << QVariant("Lean1") << none << none << QStringList{"5", "6", "7", "0.9"}
                           << QStringList{"gbAnswer", "lblA", "tfAnswerA", "lblB", "tfAnswerB", "lblC", "tfAnswerC",
                                  "lblD", "tfAnswerD", "iwVSM"}
@@ -610,6 +617,13 @@ void TestExamWindow::display_data()
                "cbAnswer(5)", "cbAnswer(6)", "gbDOE2", "lboxDOE1"}
         << QStringList{"cbAnswer(0)=[ ] A", "cbAnswer(1)=[x] B", "cbAnswer(4)=[x] E", "cbAnswer(6)=[ ] G",
                "txtInputs(0)=1", "txtInputs(6)=7"};
+    QTest::newRow("DOE1, CheckBox: boxes from the screening sheet, ticks from cell 0")
+        << "DOE1" << QVariant("CheckBox") << QVariant(xy) << none
+        << QStringList{"@AC", "2", "3", "4", "5", "6", "7", "@BE"}
+        << QStringList{"gbCheckBox", "cbAnswer(0)", "cbAnswer(1)", "cbAnswer(2)", "cbAnswer(3)", "cbAnswer(4)",
+               "cbAnswer(5)", "cbAnswer(6)", "gbDOE2", "lboxDOE1"}
+        << QStringList{"cbAnswer(0)=[x] A", "cbAnswer(1)=[ ] B", "cbAnswer(2)=[x] C", "cbAnswer(4)=[ ] E",
+               "cbAnswer(6)=[ ] G", "txtInputs(0)=@AC"};
     QTest::newRow("DOE2") << "DOE2" << QVariant("DOE2") << none << none
                           << QStringList{"-1", "0", "1", "", "x", "50", "-50"} << QStringList{"gbDOE2", "lboxOutPut"}
                           << QStringList{"txtInputs(0)=-1", "txtInputs(4)=x", "txtInputs(6)=-50"};
@@ -937,6 +951,79 @@ void TestExamWindow::answersComeBack()
     QCOMPARE(w.tfAnswerA->text(), QStringLiteral("T1"));
     QCOMPARE(w.tfAnswerB->text(), QStringLiteral("P1"));
     QCOMPARE(w.lblB->text(), QStringLiteral("P = "));
+}
+
+void TestExamWindow::recordingOnTheWindow_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("subcat");
+    QTest::addColumn<QVariant>("file2");
+    QTest::addColumn<QStringList>("boxes"); // typed into tfAnswerA onwards
+    QTest::addColumn<QStringList>("settings"); // typed into txtInputs
+    QTest::addColumn<QString>("ticks");
+    QTest::addColumn<QString>("answer"); // column Answer as stored
+    QTest::addColumn<QStringList>("answ"); // Answ1 to Answ4 as stored
+
+    const QVariant null;
+    const QStringList none{"", "", "", ""};
+    const QStringList settings{"1", "-2", "3.5", "", "x", "6", "7"};
+    QTest::newRow("Tolerance: its one box into Answer")
+        << "Tolerance" << QVariant("Tolerance") << null << QStringList{"12.5"} << QStringList{} << ""
+        << "12.5" << none;
+    QTest::newRow("COMRNvar: its one box into Answer, as typed")
+        << "COMRNvar" << QVariant("COMRNvar") << null << QStringList{" 7,5 "} << QStringList{} << ""
+        << " 7,5 " << none;
+    QTest::newRow("DOE1, CheckBox: the settings and the ticks")
+        << "DOE1" << QVariant("CheckBox") << null << QStringList{} << settings << "EB"
+        << "@BE" << settings.mid(0, 4);
+    QTest::newRow("LDPMO with a second table: four boxes")
+        << "LDPMO" << null << QVariant("1!P!2!1!2!") << QStringList{"1", "", "3,5", "x"} << QStringList{} << ""
+        << "" << QStringList{"1", "", "3,5", "x"};
+    QTest::newRow("Regression, CheckBox: the ticks")
+        << "Regression" << QVariant("CheckBox") << null << QStringList{"99"} << QStringList{} << "CA"
+        << "@AC" << none;
+    QTest::newRow("BS, CheckBox: still its letter")
+        << "BS" << QVariant("CheckBox") << null << QStringList{"cb"} << QStringList{} << "A"
+        << "c" << none;
+}
+
+// What the candidate enters on the window for a row is what its row stores.
+void TestExamWindow::recordingOnTheWindow()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, subcat);
+    QFETCH(QVariant, file2);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, settings);
+    QFETCH(QString, ticks);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, answ);
+    Env env;
+    App.exam_Part = 2; // the experiments' part, whose rows keep all seven settings
+    wndDOEmain w;
+    Part part(env, 1, QStringLiteral("Part2"));
+    QVERIFY(App.db_Q->execute(QStringLiteral("update Part2 set QuestionType=?, Subcat=?, File1=?, File2=?"),
+        {type, subcat, QStringLiteral("4!X1!X2!X3!Y!1!1!1!1!1!2!3!4!"), file2}));
+    QVERIFY(App.RecordSet_For_Part2());
+    part.begin(w);
+    QLineEdit* fields[] = {w.tfAnswerA, w.tfAnswerB, w.tfAnswerC, w.tfAnswerD};
+    for (int k = 0; k < boxes.size(); ++k)
+        fields[k]->setText(boxes[k]);
+    for (int k = 0; k < settings.size(); ++k)
+        w.txtInputs[std::size_t(k)]->setText(settings[k]);
+    for (QChar letter : ticks)
+        w.cbAnswer[std::size_t(letter.unicode() - u'A')]->setChecked(true);
+
+    w.btnNext_Action();
+    QCOMPARE(env.platform.dialogs.messages, QStringList{});
+
+    platform::RecordSet rs;
+    QVERIFY(App.db_Q->select(QStringLiteral("select Answer, Answ1, Answ2, Answ3, Answ4 from Part2"), &rs));
+    QCOMPARE(rs.text(QStringLiteral("Answer")), answer);
+    QStringList stored;
+    for (int n = 1; n <= 4; ++n)
+        stored << rs.text(QStringLiteral("Answ%1").arg(n));
+    QCOMPARE(stored, answ);
 }
 
 void TestExamWindow::smeAnswerIsALetter_data()
