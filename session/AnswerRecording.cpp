@@ -161,14 +161,26 @@ bool writeAll(QString* error)
 
 Rule ruleFor(const QString& questionType, bool answerGroupShown, bool checkBoxGroupShown)
 {
-    const QuestionKinds::Kind& kind = QuestionKinds::kindOf(questionType);
-    if (!kind.byGroupShown)
-        return kind.rule;
+    const auto is
+        = [&](const char* type) { return questionType.compare(QLatin1String(type), Qt::CaseInsensitive) == 0; };
+    // Tried in this order: a type named higher up wins over the group on
+    // screen, so a "BS" row shown with check boxes still takes its letter,
+    // and "DOE1" its settings; "DOE2" shows neither group.
+    if (is("Lean") || is("LDPMO"))
+        return Rule::FourBoxes;
+    if (QuestionKinds::isMultipleChoice(questionType))
+        return Rule::FirstLetter;
+    if (is("Robust"))
+        return Rule::TwoBoxes;
+    if (is("DOE1"))
+        return Rule::Screening;
     if (answerGroupShown)
         return Rule::AnswerBox;
     if (checkBoxGroupShown)
         return Rule::CheckBoxes;
-    return kind.rule;
+    if (is("DOE2"))
+        return Rule::Response;
+    return Rule::Nothing;
 }
 
 QString multiSelect(const std::array<bool, 7>& ticked)

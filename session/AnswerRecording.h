@@ -10,18 +10,20 @@
 
 namespace AnswerRecording {
 
-// The recording rules, tried in this order.
+// The recording rules, by what each stores; ruleFor says when each applies.
 enum class Rule {
-    FourBoxes = 1, // "Lean", "LDPMO": Answ1-Answ4
-    FirstLetter = 2, // "BS": the first character into Answer
-    TwoBoxes = 3, // "Robust": Answ1, Answ2
-    Screening = 4, // "DOE1": the seven settings into Answ1-Answ7, the ticks into Answer
-    AnswerBox = 5, // the answer group is shown: Answer
-    CheckBoxes = 6, // the check-box group is shown: the ticks into Answer
-    Response = 7, // "DOE2": the response into Answer
-    Nothing = 8,
+    FourBoxes = 1, // tfAnswerA-tfAnswerD into Answ1-Answ4
+    FirstLetter = 2, // the first character of tfAnswerA into Answer
+    TwoBoxes = 3, // tfAnswerA, tfAnswerB into Answ1, Answ2
+    Screening = 4, // the seven settings into Answ1-Answ7, the ticks into Answer
+    AnswerBox = 5, // tfAnswerA into Answer
+    CheckBoxes = 6, // the ticks into Answer
+    Response = 7, // the experiment's response into Answer
+    Nothing = 8, // nothing stored
 };
 
+// The rule for the question on screen: the first of the ladder that applies.
+// The read-back of a part asks it with neither group shown.
 Rule ruleFor(const QString& questionType, bool answerGroupShown, bool checkBoxGroupShown);
 
 // "@" and the letter of every ticked box, in box order.

@@ -115,6 +115,13 @@ void fixDisplay(ExamLayout& g, int W, int H, const QString& questionType, const 
         }
     }
 
+    // A question view of the window's height leaves no room beside the
+    // answer group: the letter label goes below it.
+    if (fullHeight) {
+        g.lblBS.moveLeft(g.gbAnswer.left() + (g.gbAnswer.width() - g.lblBS.width()) / 2);
+        g.lblBS.moveTop(g.gbAnswer.top() + g.gbAnswer.height() + 5);
+    }
+
     if (g.gbCheckBoxVisible) {
         g.gbCheckBox.moveTop(T);
         g.gbCheckBox.moveLeft(g.gb_Navigate.left());

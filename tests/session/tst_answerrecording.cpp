@@ -167,10 +167,14 @@ void TestAnswerRecording::rules_data()
     QTest::newRow("Robust") << "Robust" << true << false << Rule::TwoBoxes;
     QTest::newRow("DOE1") << "DOE1" << false << true << Rule::Screening;
     QTest::newRow("an answer box") << "Finance" << true << false << Rule::AnswerBox;
-    QTest::newRow("a bank table") << "LeanSPS" << true << false << Rule::AnswerBox;
+    QTest::newRow("an SME bank table") << "LeanSPS" << true << false << Rule::FirstLetter;
+    QTest::newRow("an SME bank table, any case") << "vsm" << true << false << Rule::FirstLetter;
     QTest::newRow("check boxes") << "Regression" << false << true << Rule::CheckBoxes;
     QTest::newRow("DOE2") << "DOE2" << false << false << Rule::Response;
     QTest::newRow("DOE2 with the answer group shown") << "DOE2" << true << false << Rule::AnswerBox;
+    QTest::newRow("DOE2 with the check boxes shown") << "DOE2" << false << true << Rule::CheckBoxes;
+    QTest::newRow("DOE1 with the answer group shown") << "DOE1" << true << false << Rule::Screening;
+    QTest::newRow("Robust with the check boxes shown") << "robust" << false << true << Rule::TwoBoxes;
     QTest::newRow("neither group") << "Finance" << false << false << Rule::Nothing;
 }
 

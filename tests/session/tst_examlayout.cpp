@@ -228,7 +228,7 @@ void TestExamLayout::fullHeightForSME_data()
     QTest::newRow("KDH_SME3, Part 1 height")
         << "KDH_SME3" << 1000 << 440 << QStringList{"VisualManagement"} << qint64(430)
         << Rects{{"rtfTessel", {0, 0, 837, 430}}, {"gbAnswer", {843, 176, 148, 65}}, {"tfAnswerA", {858, 197, 120, 22}},
-               {"lbFile", {0, 439, 837, 221}}, {"lblBS", {709, 197, 129, 38}}};
+               {"lbFile", {0, 439, 837, 221}}, {"lblBS", {852, 246, 129, 38}}};
     QTest::newRow("KDH_SMEv, the wFMEA exam, taller window")
         << "KDH_SMEv" << 1000 << 545 << QStringList{"wFMEA"} << qint64(535)
         << Rects{{"rtfTessel", {0, 0, 837, 535}}, {"gbAnswer", {843, 176, 148, 65}}};
@@ -250,7 +250,7 @@ void TestExamLayout::fullHeightForSME_data()
     QTest::newRow("another KDH exam keeps 166")
         << "KDHDMAIC" << 1000 << 440 << QStringList{"BS"} << qint64(166) << Rects{{"rtfTessel", {0, 0, 837, 166}}};
     QTest::newRow("no exam type keeps 166") << "" << 1000 << 545 << QStringList{"VisualManagement"} << qint64(166)
-                                            << Rects{{"rtfTessel", {0, 0, 837, 166}}};
+                                            << Rects{{"rtfTessel", {0, 0, 837, 166}}, {"lblBS", {709, 197, 129, 38}}};
 }
 
 void TestExamLayout::fullHeightForSME()

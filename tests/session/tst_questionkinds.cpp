@@ -1,17 +1,15 @@
-// The question kinds: what the exam window shows for each question type and
-// which recording rule then applies to what it shows.
+// The question kinds: what the exam window shows for each question type. The
+// window's tests show the rows and record their answers.
 
 #include "session/QuestionKinds.h"
 
 #include <QtTest>
 
-using AnswerRecording::Rule;
 using QuestionKinds::CheckBoxColumns;
 using QuestionKinds::DataLists;
 using QuestionKinds::Experiment;
 using QuestionKinds::Kind;
 
-Q_DECLARE_METATYPE(AnswerRecording::Rule)
 Q_DECLARE_METATYPE(QuestionKinds::CheckBoxColumns)
 Q_DECLARE_METATYPE(QuestionKinds::DataLists)
 Q_DECLARE_METATYPE(QuestionKinds::Experiment)
@@ -36,8 +34,6 @@ class TestQuestionKinds : public QObject {
 private slots:
     void display_data();
     void display();
-    void recordingOfWhatIsShown_data();
-    void recordingOfWhatIsShown();
     void oneWayOfAnswering();
 };
 
@@ -46,7 +42,6 @@ void TestQuestionKinds::display_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("answerFields");
     QTest::addColumn<QStringList>("captions");
-    QTest::addColumn<int>("firstFieldWidth");
     QTest::addColumn<Experiment>("experiment");
     QTest::addColumn<bool>("picture");
     QTest::addColumn<DataLists>("lists");
@@ -54,42 +49,44 @@ void TestQuestionKinds::display_data()
     QTest::addColumn<CheckBoxColumns>("checkBoxColumns");
 
     QTest::newRow("DOE1: the screening sheet and its boxes")
-        << "DOE1" << 0 << kNoLabels << 0 << Experiment::Screening << false << DataLists::None << false
-        << CheckBoxColumns::ScreeningSheet;
-    QTest::newRow("DOE2: the two-factor sheet") << "DOE2" << 0 << kNoLabels << 0 << Experiment::TwoFactor << false
+        << "DOE1" << 0 << kNoLabels << Experiment::lboxDOE1 << false << DataLists::None << false
+        << CheckBoxColumns::lboxDOE1;
+    QTest::newRow("DOE2: the two-factor sheet") << "DOE2" << 0 << kNoLabels << Experiment::lboxOutPut << false
                                                 << DataLists::None << false << CheckBoxColumns::None;
-    QTest::newRow("Robust: T and P") << "Robust" << 2 << QStringList{"T = ", "P = ", "", ""} << 0 << Experiment::None
+    QTest::newRow("Robust: T and P") << "Robust" << 2 << QStringList{"T = ", "P = ", "", ""} << Experiment::None
                                      << false << DataLists::None << false << CheckBoxColumns::None;
     QTest::newRow("Tolerance: the response")
-        << "Tolerance" << 1 << QStringList{"Response = ", "", "", ""} << 0 << Experiment::None << false
-        << DataLists::None << false << CheckBoxColumns::None;
-    QTest::newRow("COMRNvar: one box, no label") << "COMRNvar" << 1 << kNoLabels << 0 << Experiment::None << false
+        << "Tolerance" << 1 << QStringList{"Response = ", "", "", ""} << Experiment::None << false << DataLists::None
+        << false << CheckBoxColumns::None;
+    QTest::newRow("COMRNvar: one box, no label") << "COMRNvar" << 1 << kNoLabels << Experiment::None << false
                                                  << DataLists::None << false << CheckBoxColumns::None;
     QTest::newRow("Lean: four boxes and the map")
-        << "Lean" << 4 << QStringList{"Takt time", "Value add", "Inventory turns", "RTY"} << 0 << Experiment::None
-        << true << DataLists::None << false << CheckBoxColumns::None;
+        << "Lean" << 4 << QStringList{"Takt time", "Value add", "Inventory turns", "RTY"} << Experiment::None << true
+        << DataLists::None << false << CheckBoxColumns::None;
     QTest::newRow("LDPMO: four boxes and File1")
-        << "LDPMO" << 4 << QStringList{"A = ", "B = ", "C = ", "D = "} << 0 << Experiment::None << false
-        << DataLists::First << false << CheckBoxColumns::None;
-    QTest::newRow("BS: the bank label") << "BS" << 1 << kNoLabels << 120 << Experiment::None << false
-                                        << DataLists::FromRow << true << CheckBoxColumns::None;
+        << "LDPMO" << 4 << QStringList{"A = ", "B = ", "C = ", "D = "} << Experiment::None << false << DataLists::lbFile
+        << false << CheckBoxColumns::None;
+    QTest::newRow("BS: the bank label") << "BS" << 1 << kNoLabels << Experiment::None << false
+                                        << DataLists::lbFileAndlbFile2 << true << CheckBoxColumns::None;
     QTest::newRow("Regression: boxes for the factor columns")
-        << "Regression" << 1 << kNoLabels << 120 << Experiment::None << false << DataLists::FromRow << false
-        << CheckBoxColumns::FirstList;
-    QTest::newRow("Finance: any other type") << "Finance" << 1 << kNoLabels << 120 << Experiment::None << false
-                                             << DataLists::FromRow << false << CheckBoxColumns::None;
-    QTest::newRow("a bank table: any other type") << "LeanSPS" << 1 << kNoLabels << 120 << Experiment::None << false
-                                                  << DataLists::FromRow << false << CheckBoxColumns::None;
-    QTest::newRow("no type at all") << "" << 1 << kNoLabels << 120 << Experiment::None << false << DataLists::FromRow
+        << "Regression" << 1 << kNoLabels << Experiment::None << false << DataLists::lbFileAndlbFile2 << false
+        << CheckBoxColumns::lbFile;
+    QTest::newRow("Finance: any other type") << "Finance" << 1 << kNoLabels << Experiment::None << false
+                                             << DataLists::lbFileAndlbFile2 << false << CheckBoxColumns::None;
+    QTest::newRow("an SME bank table: as BS") << "VisualManagement" << 1 << kNoLabels << Experiment::None << false
+                                              << DataLists::lbFileAndlbFile2 << true << CheckBoxColumns::None;
+    QTest::newRow("the bank table Lean: its own type")
+        << "Lean" << 4 << QStringList{"Takt time", "Value add", "Inventory turns", "RTY"} << Experiment::None << true
+        << DataLists::None << false << CheckBoxColumns::None;
+    QTest::newRow("no type at all") << "" << 1 << kNoLabels << Experiment::None << false << DataLists::lbFileAndlbFile2
                                     << false << CheckBoxColumns::None;
-    QTest::newRow("a type with a blank: not Lean") << "Lean " << 1 << kNoLabels << 120 << Experiment::None << false
-                                                   << DataLists::FromRow << false << CheckBoxColumns::None;
+    QTest::newRow("a type with a blank: not Lean") << "Lean " << 1 << kNoLabels << Experiment::None << false
+                                                   << DataLists::lbFileAndlbFile2 << false << CheckBoxColumns::None;
     QTest::newRow("any case: lean") << "lean" << 4 << QStringList{"Takt time", "Value add", "Inventory turns", "RTY"}
-                                    << 0 << Experiment::None << true << DataLists::None << false
-                                    << CheckBoxColumns::None;
-    QTest::newRow("any case: doe2") << "doe2" << 0 << kNoLabels << 0 << Experiment::TwoFactor << false
-                                    << DataLists::None << false << CheckBoxColumns::None;
-    QTest::newRow("any case: bs") << "bs" << 1 << kNoLabels << 120 << Experiment::None << false << DataLists::FromRow
+                                    << Experiment::None << true << DataLists::None << false << CheckBoxColumns::None;
+    QTest::newRow("any case: doe2") << "doe2" << 0 << kNoLabels << Experiment::lboxOutPut << false << DataLists::None
+                                    << false << CheckBoxColumns::None;
+    QTest::newRow("any case: bs") << "bs" << 1 << kNoLabels << Experiment::None << false << DataLists::lbFileAndlbFile2
                                   << true << CheckBoxColumns::None;
 }
 
@@ -98,7 +95,6 @@ void TestQuestionKinds::display()
     QFETCH(QString, type);
     QFETCH(int, answerFields);
     QFETCH(QStringList, captions);
-    QFETCH(int, firstFieldWidth);
     QFETCH(Experiment, experiment);
     QFETCH(bool, picture);
     QFETCH(DataLists, lists);
@@ -108,48 +104,11 @@ void TestQuestionKinds::display()
     const Kind& k = QuestionKinds::kindOf(type);
     QCOMPARE(k.answerFields, answerFields);
     QCOMPARE(captionsOf(k), captions);
-    QCOMPARE(k.firstFieldWidth, firstFieldWidth);
     QCOMPARE(k.experiment, experiment);
     QCOMPARE(k.picture, picture);
     QCOMPARE(k.lists, lists);
     QCOMPARE(k.bankLabel, bankLabel);
     QCOMPARE(k.checkBoxColumns, checkBoxColumns);
-}
-
-void TestQuestionKinds::recordingOfWhatIsShown_data()
-{
-    QTest::addColumn<QString>("type");
-    QTest::addColumn<Rule>("rule");
-    QTest::addColumn<QString>("subcat");
-    QTest::newRow("Lean") << "Lean" << Rule::FourBoxes << "Lean1";
-    QTest::newRow("LDPMO") << "LDPMO" << Rule::FourBoxes << "";
-    QTest::newRow("BS") << "BS" << Rule::FirstLetter << "";
-    QTest::newRow("BS marked CheckBox still takes its letter") << "BS" << Rule::FirstLetter << "CheckBox";
-    QTest::newRow("Robust") << "Robust" << Rule::TwoBoxes << "Robust";
-    QTest::newRow("DOE1") << "DOE1" << Rule::Screening << "DOE1";
-    QTest::newRow("DOE2: neither group") << "DOE2" << Rule::Response << "DOE2";
-    QTest::newRow("Tolerance") << "Tolerance" << Rule::AnswerBox << "Tolerance";
-    QTest::newRow("COMRNvar") << "COMRNvar" << Rule::AnswerBox << "COMRNvar";
-    QTest::newRow("Finance") << "Finance" << Rule::AnswerBox << "Finance";
-    QTest::newRow("a bank table") << "wFMEA" << Rule::AnswerBox << "";
-    QTest::newRow("Regression, CheckBox") << "Regression" << Rule::CheckBoxes << "CheckBox";
-    QTest::newRow("co-linear") << "Regression" << Rule::CheckBoxes << "Multiple_Regression_Co_Linear";
-    QTest::newRow("CheckBox on another type") << "Finance" << Rule::CheckBoxes << "checkbox";
-}
-
-// The groups the display leaves on screen for the kind and the subcategory,
-// then the rule the recording takes for them.
-void TestQuestionKinds::recordingOfWhatIsShown()
-{
-    QFETCH(QString, type);
-    QFETCH(Rule, rule);
-    QFETCH(QString, subcat);
-    const Kind& k = QuestionKinds::kindOf(type);
-    const bool checkBoxSubcat = subcat.compare("CheckBox", Qt::CaseInsensitive) == 0
-        || subcat.compare("Multiple_Regression_Co_Linear", Qt::CaseInsensitive) == 0;
-    const bool checkBoxes = k.experiment == Experiment::Screening || checkBoxSubcat;
-    const bool answerGroup = k.answerFields > 0 && !checkBoxes;
-    QCOMPARE(AnswerRecording::ruleFor(type, answerGroup, checkBoxes), rule);
 }
 
 void TestQuestionKinds::oneWayOfAnswering()
@@ -159,18 +118,28 @@ void TestQuestionKinds::oneWayOfAnswering()
     QStringList types;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const Kind& k = all[i];
-        const QString name = k.type ? QString::fromLatin1(k.type) : QStringLiteral("(any other)");
+        QStringList names;
+        for (const char* type : k.types)
+            if (type)
+                names << QString::fromLatin1(type);
+        const QString name = names.isEmpty() ? QStringLiteral("(any other)") : names.join(QLatin1Char('/'));
         // Only the last row stands for the types the table does not name.
-        QVERIFY2((k.type == nullptr) == (i + 1 == all.size()), qPrintable(name));
-        QVERIFY2(!types.contains(name, Qt::CaseInsensitive), qPrintable(name));
-        types << name;
+        QVERIFY2(names.isEmpty() == (i + 1 == all.size()), qPrintable(name));
+        for (const QString& n : names) {
+            QVERIFY2(!types.contains(n, Qt::CaseInsensitive), qPrintable(n));
+            QCOMPARE(&QuestionKinds::kindOf(n), &k);
+            // Shown with the letter label exactly where recorded as a letter.
+            QCOMPARE(QuestionKinds::isMultipleChoice(n), k.bankLabel);
+        }
+        types << names;
         // Either the answer group or the experiment group answers.
         QVERIFY2((k.answerFields > 0) != (k.experiment != Experiment::None), qPrintable(name));
         QVERIFY2(k.answerFields >= 0 && k.answerFields <= 4, qPrintable(name));
         // A caption only beside a field on show.
         for (int f = 0; f < 4; ++f)
             QVERIFY2(!k.captions[std::size_t(f)] || f < k.answerFields, qPrintable(name));
-        QCOMPARE(&QuestionKinds::kindOf(name), &k);
+        if (names.isEmpty())
+            QCOMPARE(&QuestionKinds::kindOf(QStringLiteral("(any other)")), &k);
     }
 }
 

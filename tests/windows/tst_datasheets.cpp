@@ -155,6 +155,8 @@ private slots:
     void cellsShowWhole_data();
     void cellsShowWhole();
     void wideSheetScrolls();
+    void emptiedSheetNarrows_data();
+    void emptiedSheetNarrows();
 
     void menus_data();
     void menus();
@@ -447,6 +449,72 @@ void TestDataSheets::wideSheetScrolls()
     QVERIFY(cutCells(w.lboxOutPut).isEmpty());
     QVERIFY(w.lboxOutPut->horizontalHeader()->length() > w.lboxOutPut->viewport()->width());
     QVERIFY(w.lboxOutPut->horizontalScrollBar()->isVisible());
+}
+
+void TestDataSheets::emptiedSheetNarrows_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Clear Data, two-factor sheet") << "DOE2"
+                                                  << "clear";
+    QTest::newRow("Clear Data, screening sheet") << "DOE1"
+                                                 << "clear";
+    QTest::newRow("the last row deleted") << "DOE2"
+                                          << "delete";
+}
+
+// Wide runs widen the columns and the candidate scrolls right; once the
+// runs are gone the sheet is as new: no scroll bar, column A in view.
+void TestDataSheets::emptiedSheetNarrows()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, how);
+    Env env;
+    wndDOEmain w;
+    w.show();
+    showExperiment(w, type);
+    QTableWidget* sheet = w.sheetInUse();
+    QCoreApplication::processEvents();
+    QList<int> headingWidths;
+    for (int c = 0; c < sheet->columnCount(); ++c)
+        headingWidths << sheet->columnWidth(c);
+    ::type(w, QStringList(7, QStringLiteral("-49.99999999999")));
+    if (type == QLatin1String("DOE2"))
+        noise7(env.platform);
+    else
+        env.platform.script() << rnd(0.3728, "u");
+    w.cmdCompute->click();
+    QCOMPARE(sheet->rowCount(), 1);
+    QCoreApplication::processEvents();
+    QVERIFY(sheet->horizontalScrollBar()->isVisible());
+    sheet->horizontalScrollBar()->setValue(sheet->horizontalScrollBar()->maximum());
+    QVERIFY(sheet->horizontalHeader()->sectionViewportPosition(0) < 0);
+
+    if (how == QLatin1String("clear")) {
+        env.platform.dialogs.queue(DialogAnswer::Action);
+        w.cmdClear->click();
+    } else {
+        const int last = sheet->columnCount() - 1;
+        rightClick(w, sheet, cellPoint(sheet, 0, last), QStringLiteral("Delete this row"));
+    }
+    QCoreApplication::processEvents();
+
+    QCOMPARE(sheet->rowCount(), 0);
+    QList<int> widths;
+    for (int c = 0; c < sheet->columnCount(); ++c)
+        widths << sheet->columnWidth(c);
+    QCOMPARE(widths, headingWidths);
+    QVERIFY(!sheet->horizontalScrollBar()->isVisible());
+    QCOMPARE(sheet->horizontalHeader()->sectionViewportPosition(0), 0);
+    // Short runs afterwards keep the sheet without a bar.
+    ::type(w, QStringList(7, QStringLiteral("1")));
+    if (type == QLatin1String("DOE2"))
+        noise7(env.platform);
+    else
+        env.platform.script() << rnd(0.3728, "u");
+    w.cmdCompute->click();
+    QCoreApplication::processEvents();
+    QVERIFY(!sheet->horizontalScrollBar()->isVisible());
 }
 
 void TestDataSheets::deleteThisRow()

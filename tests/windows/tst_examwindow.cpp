@@ -4,6 +4,7 @@
 
 #include "ListCells.h"
 #include "platform/widgets/FTEditField.h"
+#include "scoring/MarkingPass.h"
 #include "scoring/PartScoring.h"
 #include "tests/app/AppTestSupport.h"
 #include "windows/app/WindowShell.h"
@@ -231,6 +232,10 @@ private slots:
     void navigation_data();
     void navigation();
     void answersComeBack();
+    void recordingOnTheWindow_data();
+    void recordingOnTheWindow();
+    void smeAnswerIsALetter_data();
+    void smeAnswerIsALetter();
     void recordingFailureStillMoves();
     void refusedAnswerStoredBeforeTheMarking();
     void exitUnderALockKeepsThePart();
@@ -526,8 +531,9 @@ void TestExamWindow::display_data()
     // Part 1: the multiple-choice rows and every generated question type.
     QTest::newRow("BS") << "BS" << null << null << null << QStringList{"b"} << box + QStringList{"lblBS"}
                         << QStringList{"tfAnswerA=b", "lblBS=Enter the letter of the correct answer."};
-    QTest::newRow("SME bank table") << "LeanSPS" << null << null << null << QStringList{"c"} << box
-                                    << QStringList{"tfAnswerA=c"};
+    QTest::newRow("SME bank table") << "LeanSPS" << null << null << null << QStringList{"c"}
+                                    << box + QStringList{"lblBS"}
+                                    << QStringList{"tfAnswerA=c", "lblBS=Enter the letter of the correct answer."};
     QTest::newRow("Normal") << "Normal" << QVariant("Inv") << none << none << answer << box << boxText;
     QTest::newRow("BasicStat with a list") << "BasicStat" << QVariant("BasicStat") << QVariant(data) << none << answer
                                            << box + list1 << QStringList{"lbFile=Data;3", "tfAnswerA=12.5"};
@@ -596,6 +602,11 @@ void TestExamWindow::display_data()
             + list1
                            << QStringList{"lblA=A = ", "lblB=B = ", "lblC=C = ", "lblD=D = ", "tfAnswerA=1",
                                   "tfAnswerB=2", "tfAnswerC=", "tfAnswerD=4", "lbFile=Data;3"};
+    QTest::newRow("LDPMO with a second table: only the first list")
+        << "LDPMO" << null << QVariant(data) << QVariant(xy) << QStringList{"1", "2", "3", "4"}
+        << QStringList{"gbAnswer", "lblA", "tfAnswerA", "lblB", "tfAnswerB", "lblC", "tfAnswerC", "lblD", "tfAnswerD"}
+            + list1
+        << QStringList{"lbFile=Data;3"};
     QTest::newRow("Lean") << "Lean" << QVariant("Lean1") << none << none << QStringList{"5", "6", "7", "0.9"}
                           << QStringList{"gbAnswer", "lblA", "tfAnswerA", "lblB", "tfAnswerB", "lblC", "tfAnswerC",
                                  "lblD", "tfAnswerD", "iwVSM"}
@@ -607,6 +618,13 @@ void TestExamWindow::display_data()
                "cbAnswer(5)", "cbAnswer(6)", "gbDOE2", "lboxDOE1"}
         << QStringList{"cbAnswer(0)=[ ] A", "cbAnswer(1)=[x] B", "cbAnswer(4)=[x] E", "cbAnswer(6)=[ ] G",
                "txtInputs(0)=1", "txtInputs(6)=7"};
+    QTest::newRow("DOE1, CheckBox: boxes from the screening sheet, ticks from cell 0")
+        << "DOE1" << QVariant("CheckBox") << QVariant(xy) << none
+        << QStringList{"@AC", "2", "3", "4", "5", "6", "7", "@BE"}
+        << QStringList{"gbCheckBox", "cbAnswer(0)", "cbAnswer(1)", "cbAnswer(2)", "cbAnswer(3)", "cbAnswer(4)",
+               "cbAnswer(5)", "cbAnswer(6)", "gbDOE2", "lboxDOE1"}
+        << QStringList{"cbAnswer(0)=[x] A", "cbAnswer(1)=[ ] B", "cbAnswer(2)=[x] C", "cbAnswer(4)=[ ] E",
+               "cbAnswer(6)=[ ] G", "txtInputs(0)=@AC"};
     QTest::newRow("DOE2") << "DOE2" << QVariant("DOE2") << none << none
                           << QStringList{"-1", "0", "1", "", "x", "50", "-50"} << QStringList{"gbDOE2", "lboxOutPut"}
                           << QStringList{"txtInputs(0)=-1", "txtInputs(4)=x", "txtInputs(6)=-50"};
@@ -768,7 +786,10 @@ void TestExamWindow::smeExamsShowTheQuestionFullHeight()
     QCOMPARE(w.windowRect(w.rtfTessel), QRect(0, 0, 837, 430));
     QCOMPARE(w.windowRect(w.gbAnswer), QRect(843, 176, 148, 65));
     QCOMPARE(w.QuestionHeight, qint64(430));
-    QCOMPARE(seen(w), (QStringList{"gbAnswer", "tfAnswerA"}));
+    QCOMPARE(seen(w), (QStringList{"gbAnswer", "tfAnswerA", "lblBS"}));
+    // The letter label lies below the answer group, clear of the question.
+    QVERIFY(!w.windowRect(w.lblBS).intersects(w.windowRect(w.rtfTessel)));
+    QCOMPARE(w.windowRect(w.lblBS).top(), w.windowRect(w.gbAnswer).bottom() + 6);
     QCoreApplication::processEvents();
     QCOMPARE(w.VScrollbar->maximum(), 0);
 
@@ -931,6 +952,147 @@ void TestExamWindow::answersComeBack()
     QCOMPARE(w.tfAnswerA->text(), QStringLiteral("T1"));
     QCOMPARE(w.tfAnswerB->text(), QStringLiteral("P1"));
     QCOMPARE(w.lblB->text(), QStringLiteral("P = "));
+}
+
+void TestExamWindow::recordingOnTheWindow_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariant>("subcat");
+    QTest::addColumn<QVariant>("file2");
+    QTest::addColumn<QStringList>("boxes"); // typed into tfAnswerA onwards
+    QTest::addColumn<QStringList>("settings"); // typed into txtInputs
+    QTest::addColumn<QString>("ticks");
+    QTest::addColumn<QString>("answer"); // column Answer as stored
+    QTest::addColumn<QStringList>("answ"); // Answ1 to Answ4 as stored
+
+    const QVariant null;
+    const QStringList none{"", "", "", ""};
+    const QStringList settings{"1", "-2", "3.5", "", "x", "6", "7"};
+    QTest::newRow("Tolerance: its one box into Answer")
+        << "Tolerance" << QVariant("Tolerance") << null << QStringList{"12.5"} << QStringList{} << ""
+        << "12.5" << none;
+    QTest::newRow("COMRNvar: its one box into Answer, as typed")
+        << "COMRNvar" << QVariant("COMRNvar") << null << QStringList{" 7,5 "} << QStringList{} << ""
+        << " 7,5 " << none;
+    QTest::newRow("DOE1, CheckBox: the settings and the ticks")
+        << "DOE1" << QVariant("CheckBox") << null << QStringList{} << settings << "EB"
+        << "@BE" << settings.mid(0, 4);
+    QTest::newRow("LDPMO with a second table: four boxes")
+        << "LDPMO" << null << QVariant("1!P!2!1!2!") << QStringList{"1", "", "3,5", "x"} << QStringList{} << ""
+        << "" << QStringList{"1", "", "3,5", "x"};
+    QTest::newRow("Regression, CheckBox: the ticks")
+        << "Regression" << QVariant("CheckBox") << null << QStringList{"99"} << QStringList{} << "CA"
+        << "@AC" << none;
+    QTest::newRow("BS, CheckBox: still its letter")
+        << "BS" << QVariant("CheckBox") << null << QStringList{"cb"} << QStringList{} << "A"
+        << "c" << none;
+}
+
+// What the candidate enters on the window for a row is what its row stores.
+void TestExamWindow::recordingOnTheWindow()
+{
+    QFETCH(QString, type);
+    QFETCH(QVariant, subcat);
+    QFETCH(QVariant, file2);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, settings);
+    QFETCH(QString, ticks);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, answ);
+    Env env;
+    App.exam_Part = 2; // the experiments' part, whose rows keep all seven settings
+    wndDOEmain w;
+    Part part(env, 1, QStringLiteral("Part2"));
+    QVERIFY(App.db_Q->execute(QStringLiteral("update Part2 set QuestionType=?, Subcat=?, File1=?, File2=?"),
+        {type, subcat, QStringLiteral("4!X1!X2!X3!Y!1!1!1!1!1!2!3!4!"), file2}));
+    QVERIFY(App.RecordSet_For_Part2());
+    part.begin(w);
+    QLineEdit* fields[] = {w.tfAnswerA, w.tfAnswerB, w.tfAnswerC, w.tfAnswerD};
+    for (int k = 0; k < boxes.size(); ++k)
+        fields[k]->setText(boxes[k]);
+    for (int k = 0; k < settings.size(); ++k)
+        w.txtInputs[std::size_t(k)]->setText(settings[k]);
+    for (QChar letter : ticks)
+        w.cbAnswer[std::size_t(letter.unicode() - u'A')]->setChecked(true);
+
+    w.btnNext_Action();
+    QCOMPARE(env.platform.dialogs.messages, QStringList{});
+
+    platform::RecordSet rs;
+    QVERIFY(App.db_Q->select(QStringLiteral("select Answer, Answ1, Answ2, Answ3, Answ4 from Part2"), &rs));
+    QCOMPARE(rs.text(QStringLiteral("Answer")), answer);
+    QStringList stored;
+    for (int n = 1; n <= 4; ++n)
+        stored << rs.text(QStringLiteral("Answ%1").arg(n));
+    QCOMPARE(stored, answ);
+}
+
+void TestExamWindow::smeAnswerIsALetter_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("recorded");
+    QTest::addColumn<int>("mark");
+    QTest::newRow("VisualManagement: B and a blank") << "VisualManagement"
+                                                     << "B "
+                                                     << "B" << 1;
+    QTest::newRow("Maintenance: b) and the choice") << "Maintenance"
+                                                    << "b) the pump"
+                                                    << "b" << 1;
+    QTest::newRow("DefinedWork") << "DefinedWork"
+                                 << "B "
+                                 << "B" << 1;
+    QTest::newRow("ProblemSolving") << "ProblemSolving"
+                                    << "B "
+                                    << "B" << 1;
+    QTest::newRow("Resetting") << "Resetting"
+                               << "B "
+                               << "B" << 1;
+    QTest::newRow("VSM") << "VSM"
+                         << "B "
+                         << "B" << 1;
+    QTest::newRow("wFMEA") << "wFMEA"
+                           << "B "
+                           << "B" << 1;
+    QTest::newRow("LeanSPS") << "LeanSPS"
+                             << "B "
+                             << "B" << 1;
+    QTest::newRow("a wrong letter") << "VSM"
+                                    << "C B"
+                                    << "C" << 0;
+    QTest::newRow("BS as before") << "BS"
+                                  << "B "
+                                  << "B" << 1;
+}
+
+// A row drawn for an SME exam is named after its bank table; the candidate
+// reads and answers it as any multiple-choice question.
+void TestExamWindow::smeAnswerIsALetter()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, recorded);
+    QFETCH(int, mark);
+    Env env;
+    wndDOEmain w;
+    Part part(env, 1);
+    QVERIFY(
+        App.db_Q->execute(QStringLiteral("update Part1 set QuestionType=?, Correct_Answer='B', File1=NULL"), {type}));
+    QVERIFY(App.RecordSet_For_Part1());
+    part.begin(w);
+    QVERIFY(w.lblBS->isVisibleTo(&w));
+    QCOMPARE(w.lblBS->text(), QStringLiteral("Enter the letter of the correct answer."));
+    w.tfAnswerA->setText(typed);
+
+    w.btnNext_Action();
+
+    QCOMPARE(App.AnswerArray[1][0], recorded);
+    QCOMPARE(part.answerStored(Part::recnoAt(1, 1)), recorded);
+    Marking::scorePartOne();
+    platform::RecordSet rs;
+    QVERIFY(App.db_Q->select(QStringLiteral("select Correct, QuestionType from Part1"), &rs));
+    QCOMPARE(rs.integer(QStringLiteral("Correct")), qint64(mark));
+    QCOMPARE(rs.text(QStringLiteral("QuestionType")), type); // the results group by it
 }
 
 void TestExamWindow::recordingFailureStillMoves()

@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,6 +35,22 @@
 namespace {
 
 QDir out;
+
+// The road with the shipped pictures beside its database, as the program
+// finds them in its resource folder: the start window's logo, the
+// value-stream map.
+class Road : public bench::ExamRoad {
+public:
+    Road()
+    {
+        const QDir shipped(bench::shippedResources());
+        const QDir resources(platform::desktop().resourceFolder());
+        for (const QString& name : shipped.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+            if (!QFile::copy(shipped.filePath(name), resources.filePath(name)))
+                qFatal("cannot copy the picture %s", qPrintable(name));
+        }
+    }
+};
 
 bool save(QWidget* w, const QString& name)
 {
@@ -65,7 +82,7 @@ bool typeIs(const wndDOEmain* w, const char* type)
 
 bool startWindow()
 {
-    bench::ExamRoad road;
+    Road road;
     return save(road.open(), QStringLiteral("start-window"));
 }
 
@@ -73,7 +90,7 @@ bool startWindow()
 bool partOne(const QString& examType, const std::function<bool(wndDOEmain*)>& wanted, const QString& name,
     const std::function<bool(wndDOEmain*)>& then = {})
 {
-    bench::ExamRoad road;
+    Road road;
     road.open();
     wndDOEmain* w = road.enterCode(examType, 1) ? road.begin(1) : nullptr;
     if (!w || !moveTo(w, wanted)) {
@@ -87,7 +104,7 @@ bool partOne(const QString& examType, const std::function<bool(wndDOEmain*)>& wa
 
 bool doe2Sheet()
 {
-    bench::ExamRoad road;
+    Road road;
     road.open();
     // Part 2 is sat in a second run of the program.
     if (!road.enterCode(QStringLiteral("VLQdmaic"), 1))
@@ -114,7 +131,7 @@ bool doe2Sheet()
 // The real question box, grabbed while it waits for its answer, then cancelled.
 bool exitQuestion()
 {
-    bench::ExamRoad road;
+    Road road;
     road.open();
     wndDOEmain* w = road.enterCode(QStringLiteral("VLQdmaic"), 1) ? road.begin(1) : nullptr;
     if (!w)

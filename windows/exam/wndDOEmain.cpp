@@ -48,8 +48,6 @@ QFont smallSystemFont()
     return f;
 }
 
-bool sameText(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
-
 QString heading(const QTableWidget* list, int column)
 {
     const QTableWidgetItem* item = list->horizontalHeaderItem(column);
@@ -553,9 +551,6 @@ void wndDOEmain::switchOff() { ktTimer->stop(); }
 
 bool wndDOEmain::LoadQuestion()
 {
-    using QuestionKinds::CheckBoxColumns;
-    using QuestionKinds::DataLists;
-    using QuestionKinds::Experiment;
     const platform::RecordSet& rs = App.RS_Q;
     if (!rs.isOpen() || rs.eof() || rs.bof())
         return false;
@@ -569,115 +564,131 @@ bool wndDOEmain::LoadQuestion()
 
     lbFile->hide();
     lbFile2->hide();
-
-    auto noTable = [](const platform::RecordSet& r, const char* column) {
-        const QVariant v = r.field(QLatin1String(column));
-        const QString text = r.text(QLatin1String(column));
-        return v.isNull() || text.isEmpty() || text == QLatin1String("none");
-    };
-    auto showDataLists = [&] {
-        const bool first
-            = kind.lists == DataLists::First || (kind.lists == DataLists::FromRow && !noTable(rs, "File1"));
-        const bool second = kind.lists == DataLists::FromRow && !noTable(rs, "File2");
-        lbFile->setVisible(first);
-        cmdCopyFile->setVisible(first);
-        if (first)
-            parseDataFile1(rs.text(QStringLiteral("File1")), lbFile);
-        if (second) {
-            lbFile2->show();
-            moveTo(lbFile2, windowRect(lbFile2).left(), 176);
-            cmdCopyFile2->show();
-            moveTo(cmdCopyFile2, windowRect(lbFile2).left(), windowRect(cmdCopyFile).top());
-            parseDataFile1(rs.text(QStringLiteral("File2")), lbFile2);
-        } else {
-            lbFile2->hide();
-            cmdCopyFile2->hide();
-        }
-    };
-
-    if (kind.experiment != Experiment::None) {
-        gbDOE2->show();
-        iwVSM->setVisible(kind.picture);
-        gbAnswer->hide();
-        showDataLists();
-        // The screening response reads these letters.
-        screeningFactor1 = rs.text(QStringLiteral("AnswCorr1"));
-        screeningFactor2 = rs.text(QStringLiteral("AnswCorr2"));
-        for (int k = 0; k < 7; ++k)
-            txtInputs[std::size_t(k)]->setText(cells[std::size_t(k)]);
-        if (kind.experiment == Experiment::Screening) {
-            for (int k = 0; k < 7; ++k) {
-                cbAnswer[std::size_t(k)]->hide();
-                cbAnswer[std::size_t(k)]->setChecked(cells[7].contains(QChar(u'A' + k)));
-            }
-            lboxOutPut->hide();
-            lboxDOE1->show();
-            gbCheckBox->show();
-            moveTo(gbCheckBox, windowRect(gb_Navigate).left(), windowRect(lboxDOE1).top());
-            gbAnswer->hide();
-            const int boxes = std::min(lboxDOE1->columnCount() - 1, 7);
-            for (int m = 0; m < boxes; ++m) {
-                cbAnswer[std::size_t(m)]->show();
-                cbAnswer[std::size_t(m)]->setText(heading(lboxDOE1, m));
-            }
-        } else {
-            lboxOutPut->show();
-            lboxDOE1->hide();
-            doe2Model = DOE::Doe2Model::fromRow(rs);
-            gbCheckBox->hide();
-        }
-        gbDOE2->show();
-    } else {
-        const std::array<QLineEdit*, 4> fields{tfAnswerA, tfAnswerB, tfAnswerC, tfAnswerD};
-        const std::array<QLabel*, 4> labels{lblA, lblB, lblC, lblD};
-        gbAnswer->show();
-        for (std::size_t k = 0; k < 4; ++k) {
-            fields[k]->setVisible(int(k) < kind.answerFields);
-            labels[k]->setVisible(kind.captions[k] != nullptr);
-            if (kind.captions[k])
-                labels[k]->setText(QString::fromLatin1(kind.captions[k]));
-        }
-        if (kind.firstFieldWidth > 0)
-            tfAnswerA->resize(kind.firstFieldWidth, tfAnswerA->height());
-        gbCheckBox->hide();
-        gbDOE2->hide();
-        iwVSM->setVisible(kind.picture);
-        for (std::size_t k = 0; k < std::size_t(kind.answerFields); ++k)
-            fields[k]->setText(cells[k]);
-        showDataLists();
-    }
-
-    // Multi-select questions answer with the check boxes.
-    const QString subcat = rs.text(QStringLiteral("Subcat"));
-    const bool coLinear = sameText(subcat, "Multiple_Regression_Co_Linear");
-    if (coLinear || sameText(subcat, "CheckBox")) {
-        for (int k = 0; k < 7; ++k) {
-            cbAnswer[std::size_t(k)]->hide();
-            cbAnswer[std::size_t(k)]->setChecked(cells[0].contains(QChar(u'A' + k)));
-        }
-        gbCheckBox->show();
-        gbAnswer->hide();
-        const QTableWidget* columns = kind.checkBoxColumns == CheckBoxColumns::ScreeningSheet ? lboxDOE1 : lbFile;
-        int n = 0;
-        if (coLinear)
-            n = lbFile->columnCount();
-        else if (kind.checkBoxColumns != CheckBoxColumns::None)
-            n = columns->columnCount() - 1;
-        // More data columns than boxes show seven boxes.
-        n = std::min(n, 7);
-        for (int i = 0; i < n; ++i) {
-            cbAnswer[std::size_t(i)]->show();
-            cbAnswer[std::size_t(i)]->setText(heading(columns, i));
-        }
-    }
-
+    // The groups in the order of the type step, then the subcategory's.
+    showAnswerGroup(kind, cells);
+    showExperimentGroup(kind, cells);
+    iwVSM->setVisible(kind.picture);
+    showDataLists(kind);
+    showSubcategoryCheckBoxes(kind, cells);
     lblBS->setVisible(kind.bankLabel);
     fixDisplay();
+    if (!loadQuestionText())
+        return false;
 
-    // The question's text.
+    Initialized = QStringLiteral("y");
+    // Always False, also when the question was shown: no caller looks at
+    // it, so none can come to rely on a meaning it never had.
+    return false;
+}
+
+void wndDOEmain::showAnswerGroup(const QuestionKinds::Kind& kind, const std::array<QString, 8>& cells)
+{
+    gbAnswer->setVisible(kind.answerFields > 0);
+    // Fields the kind does not use keep their texts, out of sight.
+    if (kind.answerFields == 0)
+        return;
+    const std::array<QLineEdit*, 4> fields{tfAnswerA, tfAnswerB, tfAnswerC, tfAnswerD};
+    const std::array<QLabel*, 4> labels{lblA, lblB, lblC, lblD};
+    for (std::size_t k = 0; k < 4; ++k) {
+        fields[k]->setVisible(int(k) < kind.answerFields);
+        labels[k]->setVisible(kind.captions[k] != nullptr);
+        if (kind.captions[k])
+            labels[k]->setText(QString::fromLatin1(kind.captions[k]));
+        if (int(k) < kind.answerFields)
+            fields[k]->setText(cells[k]);
+    }
+}
+
+void wndDOEmain::showExperimentGroup(const QuestionKinds::Kind& kind, const std::array<QString, 8>& cells)
+{
+    using QuestionKinds::Experiment;
+    gbDOE2->setVisible(kind.experiment != Experiment::None);
+    // The screening sheet's boxes; a subcategory may show the group again.
+    gbCheckBox->setVisible(kind.experiment == Experiment::lboxDOE1);
+    if (kind.experiment == Experiment::None)
+        return;
+    const platform::RecordSet& rs = App.RS_Q;
+    // The screening response reads these letters.
+    screeningFactor1 = rs.text(QStringLiteral("AnswCorr1"));
+    screeningFactor2 = rs.text(QStringLiteral("AnswCorr2"));
+    for (int k = 0; k < 7; ++k)
+        txtInputs[std::size_t(k)]->setText(cells[std::size_t(k)]);
+    // Neither sheet is emptied: the runs stay while the candidate moves on.
+    lboxDOE1->setVisible(kind.experiment == Experiment::lboxDOE1);
+    lboxOutPut->setVisible(kind.experiment == Experiment::lboxOutPut);
+    if (kind.experiment == Experiment::lboxOutPut)
+        doe2Model = DOE::Doe2Model::fromRow(rs);
+    if (kind.experiment == Experiment::lboxDOE1) {
+        // The factors that matter are ticked beside the sheet; cell 7 holds them.
+        moveTo(gbCheckBox, windowRect(gb_Navigate).left(), windowRect(lboxDOE1).top());
+        showCheckBoxes(cells[7], QuestionKinds::ofExperiment(kind));
+    }
+}
+
+void wndDOEmain::showDataLists(const QuestionKinds::Kind& kind)
+{
+    using QuestionKinds::DataLists;
+    const platform::RecordSet& rs = App.RS_Q;
+    auto holdsTable = [&rs](const char* column) {
+        const QString text = rs.text(QLatin1String(column));
+        return !rs.field(QLatin1String(column)).isNull() && !text.isEmpty() && text != QLatin1String("none");
+    };
+    // A type with lbFile alone always carries its table.
+    const bool first
+        = kind.lists == DataLists::lbFile || (kind.lists == DataLists::lbFileAndlbFile2 && holdsTable("File1"));
+    const bool second = kind.lists == DataLists::lbFileAndlbFile2 && holdsTable("File2");
+    lbFile->setVisible(first);
+    cmdCopyFile->setVisible(first);
+    if (first)
+        parseDataFile1(rs.text(QStringLiteral("File1")), lbFile);
+    lbFile2->setVisible(second);
+    cmdCopyFile2->setVisible(second);
+    if (second) {
+        moveTo(lbFile2, windowRect(lbFile2).left(), 176);
+        moveTo(cmdCopyFile2, windowRect(lbFile2).left(), windowRect(cmdCopyFile).top());
+        parseDataFile1(rs.text(QStringLiteral("File2")), lbFile2);
+    }
+}
+
+void wndDOEmain::showSubcategoryCheckBoxes(const QuestionKinds::Kind& kind, const std::array<QString, 8>& cells)
+{
+    const std::optional<QuestionKinds::CheckBoxes> boxes
+        = QuestionKinds::ofSubcategory(kind, App.RS_Q.text(QStringLiteral("Subcat")));
+    if (!boxes)
+        return;
+    // Multi-select questions answer with the boxes in place of the answer box.
+    gbCheckBox->show();
+    gbAnswer->hide();
+    // The columns counted are those of the lists this question just filled.
+    showCheckBoxes(cells[0], *boxes);
+}
+
+void wndDOEmain::showCheckBoxes(const QString& ticks, const QuestionKinds::CheckBoxes& boxes)
+{
+    using QuestionKinds::CheckBoxColumns;
+    auto list = [this](CheckBoxColumns c) -> const QTableWidget* {
+        return c == CheckBoxColumns::lboxDOE1 ? lboxDOE1 : c == CheckBoxColumns::lbFile ? lbFile : nullptr;
+    };
+    for (int k = 0; k < 7; ++k) {
+        cbAnswer[std::size_t(k)]->hide();
+        cbAnswer[std::size_t(k)]->setChecked(ticks.contains(QChar(u'A' + k)));
+    }
+    const QTableWidget* counted = list(boxes.counted);
+    const QTableWidget* captions = list(boxes.captions);
+    int n = counted ? counted->columnCount() - (boxes.lastIsResponse ? 1 : 0) : 0;
+    // More data columns than boxes show seven boxes.
+    n = std::min(n, 7);
+    for (int i = 0; i < n; ++i) {
+        cbAnswer[std::size_t(i)]->show();
+        cbAnswer[std::size_t(i)]->setText(heading(captions, i));
+    }
+}
+
+bool wndDOEmain::loadQuestionText()
+{
     rtfTessel->setReadOnly(false);
     VScrollbar->setVisible(true);
-    if (!rtfTessel->setRTF(rs.text(QStringLiteral("Question")))) {
+    if (!rtfTessel->setRTF(App.RS_Q.text(QStringLiteral("Question")))) {
         rtfTessel->setReadOnly(true);
         return false;
     }
@@ -687,9 +698,7 @@ bool wndDOEmain::LoadQuestion()
     rtfTessel->selectSegment(0, 0, 0, 0);
     rtfTessel->setReadOnly(true);
     rtfTessel->Refresh(true);
-
-    Initialized = QStringLiteral("y");
-    return false;
+    return true;
 }
 
 bool wndDOEmain::parseDataFile1(const QString& text, QTableWidget* list)

@@ -7,6 +7,7 @@
 #include "questions/DOE.h"
 #include "session/ExamLayout.h"
 #include "session/ExamTimer.h"
+#include "session/QuestionKinds.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -226,6 +227,16 @@ protected:
 private:
     void Layout();
     void CreateControls();
+    // LoadQuestion's steps, one per group of controls, each driven by the
+    // question's kind; cells are the question's answer cells.
+    void showAnswerGroup(const QuestionKinds::Kind& kind, const std::array<QString, 8>& cells);
+    void showExperimentGroup(const QuestionKinds::Kind& kind, const std::array<QString, 8>& cells);
+    void showDataLists(const QuestionKinds::Kind& kind);
+    void showSubcategoryCheckBoxes(const QuestionKinds::Kind& kind, const std::array<QString, 8>& cells);
+    // Hides the seven boxes, ticks those whose letters ticks holds, then
+    // shows and captions the boxes given.
+    void showCheckBoxes(const QString& ticks, const QuestionKinds::CheckBoxes& boxes);
+    bool loadQuestionText();
     void SetUpDataLists();
     void screeningRun();
     bool listMouseDown(QTableWidget* list, int x, int y);

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
@@ -113,6 +114,16 @@ void widenToRow(QTableWidget* sheet, int row)
         if (sheet->columnWidth(c) < needed)
             sheet->setColumnWidth(c, needed);
     }
+}
+
+// An emptied sheet narrows back to its headings and shows its first
+// column: the widths were grown for runs that are gone.
+void narrowWhenEmpty(QTableWidget* sheet)
+{
+    if (sheet->rowCount() > 0)
+        return;
+    sheet->resizeColumnsToContents();
+    sheet->horizontalScrollBar()->setValue(0);
 }
 
 } // namespace
@@ -264,14 +275,17 @@ void wndDOEmain::cmdClear_Action()
     if (platform::dialogs().ask(q) != platform::DialogAnswer::Action)
         return;
     sheetInUse()->setRowCount(0);
+    narrowWhenEmpty(sheetInUse());
 }
 
 bool wndDOEmain::ktDeleteRow(qint32 row)
 {
     QTableWidget* sheet = sheetInUse();
     // A press below the last row names no row: nothing goes.
-    if (row >= 0 && row < sheet->rowCount())
+    if (row >= 0 && row < sheet->rowCount()) {
         sheet->removeRow(row);
+        narrowWhenEmpty(sheet);
+    }
     return true;
 }
 
