@@ -123,11 +123,15 @@ enum class Choice { Continue, NewExam, Cancel };
 // Asked before a new exam is built over a part begun and not marked. Only a
 // click on "New Exam", never the default button, deletes its answers; a part
 // of another exam type cannot be continued with this code.
-Choice askAboutUnfinished(int part, const QString& otherType)
+Choice askAboutUnfinished(int part, const QString& otherType, bool clockAltered)
 {
     platform::DialogQuestion q;
     q.alternateCaption = kNewExamCaption;
-    if (otherType.isEmpty()) {
+    if (clockAltered) {
+        q.message = kClockAlteredQuestion;
+        q.explanation = kClockAlteredExplanation.arg(part);
+        q.actionCaption = kCancelCaption;
+    } else if (otherType.isEmpty()) {
         q.message = kUnfinishedQuestion;
         q.explanation = kUnfinishedExplanation.arg(part);
         q.actionCaption = kContinueCaption;
@@ -139,7 +143,7 @@ Choice askAboutUnfinished(int part, const QString& otherType)
     }
     switch (platform::dialogs().ask(q)) {
     case platform::DialogAnswer::Action:
-        return otherType.isEmpty() ? Choice::Continue : Choice::Cancel;
+        return otherType.isEmpty() && !clockAltered ? Choice::Continue : Choice::Cancel;
     case platform::DialogAnswer::Alternate:
         return Choice::NewExam;
     case platform::DialogAnswer::Cancel:
@@ -182,6 +186,11 @@ bool enter(const QString& text)
             platform::MsgBox(kOtherExamText.arg(code.type, otherType, support));
             return false;
         }
+        // The exam was ended there: no part of it is sat again.
+        if (const int ended = progress.clockAlteredPart()) {
+            platform::MsgBox(kClockAlteredText.arg(ended).arg(support));
+            return false;
+        }
         platform::RecordSet rows;
         if (!App.db_Q->select(QStringLiteral("select count(*) from Part2"), &rows)) {
             platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
@@ -192,7 +201,7 @@ bool enter(const QString& text)
             return false;
         }
     } else if (const int unfinished = progress.unfinishedPart()) {
-        switch (askAboutUnfinished(unfinished, otherType)) {
+        switch (askAboutUnfinished(unfinished, otherType, progress.part(unfinished).clockAltered)) {
         case Choice::Continue:
             continuing = unfinished;
             break;
