@@ -108,7 +108,8 @@ bool recordFirstBegun(platform::Database& db, int part, qint64 utcSeconds)
     if (!tx.active())
         return false;
     const qint64 p = partNumber(part);
-    if (!db.execute(QStringLiteral("update ExamProgress set FirstBegun=? where Part=?"), {QVariant(utcSeconds), p})
+    if (!db.execute(
+            QStringLiteral("update ExamProgress set FirstBegun=? where Part=? and Marked=0"), {QVariant(utcSeconds), p})
         || !db.execute(QStringLiteral("update ExamClock set LastWall=? where Part=?"), {QVariant(utcSeconds), p}))
         return false;
     return tx.commit();
