@@ -3,12 +3,16 @@
 // ExamProgress: the exam type built and, per part, the moment it was first
 // begun and whether it was marked. A part begun and not marked was left by a
 // program that died, and is continued instead of built or begun again.
+// Beside it, ExamClock keeps per part the time used and the last reading of
+// the computer's clock, and whether the part was ended because that clock
+// was set back; ExamRuns keeps the experiment runs of the part's data sheets.
 
 #include "platform/Database.h"
 
 #include <QString>
 
 #include <array>
+#include <vector>
 
 namespace ExamProgress {
 
@@ -16,6 +20,9 @@ struct PartProgress {
     bool begun = false;
     qint64 firstBegun = 0; // seconds since 1970 (UTC)
     bool marked = false;
+    double timeUsed = 0; // seconds of the part's time used, on the monotonic clock
+    qint64 lastWall = 0; // the computer's clock when last kept (UTC seconds); 0 for none
+    bool clockAltered = false; // ended because the computer's clock was set back
 };
 
 struct Progress {
@@ -28,6 +35,8 @@ struct Progress {
     // The part a new exam would delete the answers of: the later one when
     // both were left unfinished; 0 for none.
     int unfinishedPart() const { return unfinished(2) ? 2 : unfinished(1) ? 1 : 0; }
+    // A part ended because the computer's clock was set back; 0 for none.
+    int clockAlteredPart() const { return part(2).clockAltered ? 2 : part(1).clockAltered ? 1 : 0; }
 };
 
 // Reads the progress; false with the database's message when it cannot.
@@ -37,8 +46,42 @@ bool read(platform::Database& db, Progress* out);
 bool recordBuilt(platform::Database& db, const QString& examType);
 
 // The part begun afresh at utcSeconds (a part sat again after it was marked
-// starts over). Without a row for the part, one is made with the exam type.
+// starts over: no time used, no experiment runs, and no answers left in its
+// rows from the sitting before, as the window shows none). Without a row for
+// the part, one is made with the exam type.
 bool recordBegun(platform::Database& db, int part, qint64 utcSeconds, const QString& examType);
+
+// The first start of a part begun afresh moved to utcSeconds, when its
+// clock starts (the notice shown before it takes none of the part's time).
+bool recordFirstBegun(platform::Database& db, int part, qint64 utcSeconds);
+
+// ---- the clock of the part being sat in this run --------------------------------
+
+// The part's clock starts now on the monotonic clock, with usedBefore seconds
+// used in earlier runs. Keeps nothing yet.
+void startClock(int part, double usedBefore);
+// The part whose clock runs; 0 for none.
+int clockPart();
+// Seconds of the running part's time used: before this run and since its start.
+double timeUsed();
+// Keeps the running part's time used and the computer's clock now on
+// App.db_Q. A database in use is not waited for: the next call tries again.
+// False when nothing was kept.
+bool keepTime();
+// The running part was ended because the computer's clock was set back.
+bool recordClockAltered();
+
+// ---- the experiment runs of a part's data sheets -------------------------------
+
+// The settings A to G and the response Y, as the sheet shows them.
+using Run = std::array<QString, 8>;
+enum Sheet { Screening = 1, TwoFactor = 2 };
+bool readRuns(platform::Database& db, int part, Sheet sheet, std::vector<Run>* out);
+bool recordRun(platform::Database& db, int part, Sheet sheet, const Run& run);
+// The run at index (counted from 0, in the order shown) removed.
+bool recordRunRemoved(platform::Database& db, int part, Sheet sheet, int index);
+// The sheet's runs replaced by these (none: cleared), in one transaction.
+bool recordRuns(platform::Database& db, int part, Sheet sheet, const std::vector<Run>& runs);
 
 // The part marked; inside the marking's transaction, so marks and flag
 // come together.

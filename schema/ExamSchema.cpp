@@ -21,7 +21,8 @@ bool bankHasGBonly(const QString& table)
 const QStringList& workingTables()
 {
     static const QStringList t{QStringLiteral("Part1"), QStringLiteral("Part2"), QStringLiteral("time1"),
-        QStringLiteral("time2"), QStringLiteral("ExamProgress")};
+        QStringLiteral("time2"), QStringLiteral("ExamProgress"), QStringLiteral("ExamClock"),
+        QStringLiteral("ExamRuns")};
     return t;
 }
 
@@ -51,7 +52,16 @@ QString createScript()
         // Ours: the exam built and, per part, when it was first begun (UTC
         // seconds) and whether it was marked, so a part the program left
         // unfinished can be continued.
-        "CREATE TABLE ExamProgress (Part INTEGER, ExamType TEXT, FirstBegun INTEGER, Marked INTEGER);\n");
+        "CREATE TABLE ExamProgress (Part INTEGER, ExamType TEXT, FirstBegun INTEGER, Marked INTEGER);\n"
+        // Ours: per part, the seconds of its time used (on the monotonic
+        // clock, across runs), the last reading of the computer's clock (UTC
+        // seconds) and whether it was ended because that clock was set back,
+        // so neither a restart nor a clock set back between runs gives time.
+        "CREATE TABLE ExamClock (Part INTEGER PRIMARY KEY, TimeUsed REAL, LastWall INTEGER, ClockAltered INTEGER);\n"
+        // Ours: the experiment runs on a part's data sheets (1 screening, 2
+        // two-factor) in the order shown, so a continued part shows them again.
+        "CREATE TABLE ExamRuns (Part INTEGER, Sheet INTEGER, A TEXT, B TEXT, C TEXT, D TEXT, E TEXT, F TEXT, G TEXT,"
+        " Y TEXT);\n");
     for (const QString& t : bankTables()) {
         sql += QStringLiteral("CREATE TABLE %1 (recno INTEGER, question TEXT, correct TEXT%2);\n")
                    .arg(t, bankHasGBonly(t) ? QStringLiteral(", GBonly TEXT") : QString());

@@ -1,6 +1,7 @@
 #include "session/AnswerRecording.h"
 
 #include "app/App.h"
+#include "app/ExamProgress.h"
 #include "platform/Database.h"
 #include "platform/ModuleState.h"
 #include "platform/Platform.h"
@@ -198,6 +199,7 @@ bool record(Rule rule, const Entries& e, qint64 answerRow, qint64 recno)
 {
     if (answerRow < 1 || answerRow >= qint64(App.AnswerArray.size()))
         return false;
+    ExamProgress::keepTime(); // a kill loses no more of the time used than since this answer
     std::array<QString, 8>& cells = App.AnswerArray[std::size_t(answerRow)];
 
     // Cells set, then the columns that receive them.

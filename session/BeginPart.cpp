@@ -9,6 +9,7 @@
 #include "session/AnswerRecording.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace BeginPart {
 
@@ -88,8 +89,19 @@ bool begin(int part)
     if (part == 2)
         App.exam_Part = 2;
 
-    // The window opens (and its clock starts) before the rows are read.
-    examWindowState().usedBefore = continuing ? std::max<qint64>(0, now - progress.part(part).firstBegun) : 0;
+    // The window opens (and its clock starts) before the rows are read. The
+    // part's time runs from here, after the notice: a first start is stamped
+    // again now. A continued part has used what it kept on the monotonic
+    // clock, and at least the time since its first start, so neither a
+    // restart nor a clock set back between runs gives time.
+    const qint64 clockStart = platform::clock().utcSeconds();
+    if (!continuing && App.db_Q)
+        ExamProgress::recordFirstBegun(*App.db_Q, part, clockStart);
+    const ExamProgress::PartProgress& kept = progress.part(part);
+    const double used = continuing ? std::max(kept.timeUsed, double(clockStart - kept.firstBegun)) : 0.0;
+    examWindowState().usedBefore = qint64(std::ceil(used));
+    examWindowState().lastWallSeen = continuing ? kept.lastWall : 0;
+    ExamProgress::startClock(part, double(examWindowState().usedBefore));
     ExamWindowView& exam = examWindowView();
     exam.showExamWindow();
     exam.setExamWindowTitle(App.examTypeTitle + QStringLiteral(" - Question 1"));

@@ -123,11 +123,15 @@ enum class Choice { Continue, NewExam, Cancel };
 // Asked before a new exam is built over a part begun and not marked. Only a
 // click on "New Exam", never the default button, deletes its answers; a part
 // of another exam type cannot be continued with this code.
-Choice askAboutUnfinished(int part, const QString& otherType, bool canContinue)
+Choice askAboutUnfinished(int part, const QString& otherType, bool canContinue, bool clockAltered)
 {
     platform::DialogQuestion q;
     q.alternateCaption = kNewExamCaption;
-    if (!canContinue && otherType.isEmpty()) {
+    if (clockAltered) {
+        q.message = kClockAlteredQuestion;
+        q.explanation = kClockAlteredExplanation.arg(part);
+        q.actionCaption = kCancelCaption;
+    } else if (!canContinue && otherType.isEmpty()) {
         q.message = kOtherUnfinishedQuestion;
         q.explanation = kUnrecordedUnfinishedExplanation.arg(part);
         q.actionCaption = kCancelCaption;
@@ -143,7 +147,7 @@ Choice askAboutUnfinished(int part, const QString& otherType, bool canContinue)
     }
     switch (platform::dialogs().ask(q)) {
     case platform::DialogAnswer::Action:
-        return otherType.isEmpty() && canContinue ? Choice::Continue : Choice::Cancel;
+        return otherType.isEmpty() && canContinue && !clockAltered ? Choice::Continue : Choice::Cancel;
     case platform::DialogAnswer::Alternate:
         return Choice::NewExam;
     case platform::DialogAnswer::Cancel:
@@ -186,6 +190,11 @@ bool enter(const QString& text)
             platform::MsgBox(kOtherExamText.arg(code.type, otherType, support));
             return false;
         }
+        // The exam was ended there: no part of it is sat again.
+        if (const int ended = progress.clockAlteredPart()) {
+            platform::MsgBox(kClockAlteredText.arg(ended).arg(support));
+            return false;
+        }
         platform::RecordSet rows;
         if (!App.db_Q->select(QStringLiteral("select count(*) from Part2"), &rows)) {
             platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
@@ -211,7 +220,8 @@ bool enter(const QString& text)
                 unfinished = part;
         }
         if (unfinished != 0) {
-            switch (askAboutUnfinished(unfinished, otherType, canContinue)) {
+            switch (askAboutUnfinished(
+                unfinished, otherType, canContinue, canContinue && progress.part(unfinished).clockAltered)) {
             case Choice::Continue:
                 continuing = unfinished;
                 break;

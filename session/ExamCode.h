@@ -34,8 +34,10 @@ bool parse(const QString& text, Code* code, QString* message);
 // values in App, sets the exam type (Exam_Type), connects and has the exam
 // built or Part 2 reopened. A new exam over a part that was begun and not
 // marked is built only when the candidate chooses it; the other choice opens
-// that part to be continued. Answers true when this run then has its exam;
-// the exam-code group is disabled from then on.
+// that part to be continued. A part ended because the computer's clock was
+// set back is not continued: a return for Part 2 to that exam is refused, and
+// a new exam over it is asked for without the continue. Answers true when
+// this run then has its exam; the exam-code group is disabled from then on.
 bool enter(const QString& text);
 
 // The start window's Exam_Type: App.Exam_Type and App.examTypeTitle from the
@@ -81,6 +83,16 @@ inline const QString kOtherUnfinishedExplanation
 inline const QString kUnrecordedUnfinishedExplanation
     = QStringLiteral("Part %1 of an exam was begun on this computer and not finished. A new exam deletes its "
                      "answers.");
+// A part ended because the computer's clock was set back is never continued.
+// %1 the part's number, %2 the support address.
+inline const QString kClockAlteredText
+    = QStringLiteral("Part %1 of your exam on this computer was ended because the computer's clock was changed, and "
+                     "it cannot be continued. Please contact VLQ at %2.");
+inline const QString kClockAlteredQuestion
+    = QStringLiteral("Do you want to delete the ended exam on this computer and start a new exam?");
+inline const QString kClockAlteredExplanation
+    = QStringLiteral("Part %1 of your exam was ended because the computer's clock was changed, and it cannot be "
+                     "continued. A new exam deletes its answers.");
 inline const QString kContinueCaption = QStringLiteral("Continue");
 inline const QString kNewExamCaption = QStringLiteral("New Exam");
 inline const QString kCancelCaption = QStringLiteral("Cancel");

@@ -1,6 +1,7 @@
 #include "session/ExamTimer.h"
 
 #include "app/App.h"
+#include "app/ExamProgress.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -29,11 +30,15 @@ QString remainingTimeText(double remaining)
 
 } // namespace ExamTimerRules
 
-void ExamTimer::open(double now, double steady, double usedBefore)
+void ExamTimer::open(double now, double steady, double usedBefore, qint64 lastWallSeen)
 {
     ktDate = qint64(std::trunc(now));
     steadyAtOpen_ = steady;
     usedBefore_ = std::max(0.0, usedBefore);
+    // A clock set back while the program was closed is caught as one set
+    // back between two ticks.
+    ktTime = std::max<qint64>(0, lastWallSeen);
+    kept_ = false;
 }
 
 void ExamTimer::tick(double now, double steady, const QString& examType, View& view)
@@ -43,12 +48,20 @@ void ExamTimer::tick(double now, double steady, const QString& examType, View& v
     // come twice. The program is ending: nothing more of this tick runs.
     if (now < double(ktTime - 120)) {
         App.Cheated = true;
+        // Kept, so the part is not continued in a later run either.
+        ExamProgress::recordClockAltered();
         view.switchOff();
         platform::MsgBox(QStringLiteral("Your computer's time has been altered, so your exam is being terminated."));
         platform::desktop().requestQuit(0);
         return;
     }
     ktTime = qint64(std::trunc(now));
+    // A kill loses at most this much of the time used.
+    if (!kept_ || steady - keptAt_ >= kKeepEvery) {
+        kept_ = true;
+        keptAt_ = steady;
+        ExamProgress::keepTime();
+    }
 
     // A clock set back by less than the check's two minutes, again and
     // again, must not add time: the time used is measured on a clock nobody

@@ -35,14 +35,20 @@ public:
 
     // The window opened at now (the computer's clock, seconds since 1970)
     // and at steady (the monotonic clock, seconds); usedBefore seconds of the
-    // part's time went in earlier runs of the program.
-    void open(double now, double steady, double usedBefore = 0);
+    // part's time went in earlier runs of the program, whose computer's clock
+    // last read lastWallSeen (0 for none): the first tick checks against it.
+    void open(double now, double steady, double usedBefore = 0, qint64 lastWallSeen = 0);
     // One tick: the computer's clock (now) only for the check that it was
     // not set back, the time used on the monotonic clock (steady), then the
-    // five-minute warning and the end of time.
+    // five-minute warning and the end of time. The time used is kept on the
+    // database at least every kKeepEvery seconds; a set-back is kept too.
     void tick(double now, double steady, const QString& examType, View& view);
+
+    static constexpr double kKeepEvery = 14;
 
 private:
     double steadyAtOpen_ = 0;
     double usedBefore_ = 0;
+    bool kept_ = false;
+    double keptAt_ = 0; // steady at the last keep
 };

@@ -8,6 +8,13 @@
 //       (a new exam built, then its Part 1) or "continue" (the code over a
 //       Part 1 left unfinished, continued; the answers read back are checked
 //       against the database first)
+//   examkill_child clock <folder> <how> <wall> <seconds>
+//       with the computer's clock <wall> seconds off the fake clock's start,
+//       begins Part 1 ("first": of a new exam) or continues it
+//       ("continue"), prints "left <seconds>" (the time left as the part
+//       opens), then lets <seconds> of exam time pass a tick a second and
+//       prints "ticked", or "ended" when the clock check ends the part, and
+//       waits to be killed
 //   examkill_child answer <folder> <seed> <code> <part> <count>
 //       enters the exam code, begins the part, answers its first <count>
 //       questions (right and wrong in turn), prints "done" and waits to be
@@ -40,8 +47,10 @@
 // answer (without the experiment's response) just before it is recorded.
 
 #include "RoadSupport.h"
+#include "app/ExamProgress.h"
 #include "app/SingleRun.h"
 #include "scoring/PartScoring.h"
+#include "session/ExamTimer.h"
 
 #include <QThread>
 
@@ -242,6 +251,37 @@ int resume(platform::testing::TestPlatform& platform, const QByteArray& key)
     return 0;
 }
 
+int clockRun(
+    platform::testing::TestPlatform& platform, const QByteArray& key, const QString& how, qint64 wall, int seconds)
+{
+    const bool continuing = how == QLatin1String("continue");
+    platform.clock.offset = wall;
+    platform.clock.monotonic = 900000; // any start: another boot
+    startProgram(key);
+    if (!check(platform, kCode.arg(1), continuing))
+        return fail(QStringLiteral("no part to sit: ") + platform.dialogs.shown.join(QLatin1Char('|')));
+    QList<Row> rows;
+    QString problem;
+    if (!begin(platform, key, 1, continuing, &rows, &problem))
+        return fail(problem);
+    const double left = double(ExamTimerRules::timeAllowed(App.Exam_Type)) - ExamProgress::timeUsed();
+    std::printf("left %lld\n", qint64(std::llround(left)));
+    std::fflush(stdout);
+    wndDOEmain* w = wndDOEmain::existing();
+    for (int s = 0; s < seconds; ++s) {
+        platform.clock.advance(1);
+        w->ktTimer_Action();
+        if (App.Cheated) {
+            say("ended\n");
+            return 0;
+        }
+    }
+    say("ticked\n");
+    for (int waited = 0; waited < 600; ++waited)
+        QThread::msleep(100);
+    return 3;
+}
+
 int build(platform::testing::TestPlatform& platform, const QByteArray& key)
 {
     startProgram(key);
@@ -259,8 +299,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3)
-        return fail(QStringLiteral("usage: build <folder> | sit <folder> <seed> <how> | answer <folder> <seed> "
-                                   "<code> <part> <count> | waiting <folder> <seed> | resume <folder> <seed>"));
+        return fail(QStringLiteral("usage: examkill_child <mode> <folder> ... (the modes are listed at the top of "
+                                   "examkill_child.cpp)"));
 
     platform::testing::TestPlatform platform;
     platform.desktop.resources = args[2];
@@ -284,6 +324,8 @@ int main(int argc, char** argv)
         rc = checkAgain(platform, key);
     else if (args[1] == QLatin1String("build"))
         rc = build(platform, key);
+    else if (args[1] == QLatin1String("clock"))
+        rc = clockRun(platform, key, args.value(3), args.value(4).toLongLong(), args.value(5).toInt());
     else if (args[1] == QLatin1String("sit"))
         rc = sit(platform, key, args.value(4, QStringLiteral("return")));
     else if (args[1] == QLatin1String("waiting"))

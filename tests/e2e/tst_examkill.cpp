@@ -1,7 +1,8 @@
 // The program killed (SIGKILL) at random moments while a candidate answers,
 // in Part 2 returned to, in Part 1 of a new exam, and in a Part 1 continued
 // after each kill: afterwards the database passes its integrity check and
-// holds every answer the program had recorded before the kill.
+// holds every answer the program had recorded before the kill. A clock set
+// back between a kill and the restart gives no time back.
 
 #include "app/App.h"
 #include "platform/Database.h"
@@ -41,6 +42,34 @@ int scaledKills(int kills)
 
 QString child() { return QStringLiteral(EXAMKILL_CHILD); }
 
+// Runs the child until it prints one of the lines; its output so far.
+QByteArray runUntil(QProcess& p, const QStringList& args, const QList<QByteArray>& lines, QString* problem)
+{
+    p.start(child(), args);
+    if (!p.waitForStarted()) {
+        *problem = QStringLiteral("the child did not start");
+        return {};
+    }
+    QByteArray out;
+    const auto seen
+        = [&] { return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& l) { return out.contains(l); }); };
+    while (!seen()) {
+        if (!p.waitForReadyRead(60000)) {
+            *problem = QString::fromUtf8(out + p.readAllStandardError());
+            return out;
+        }
+        out += p.readAllStandardOutput();
+    }
+    return out;
+}
+
+// The number after "left " in the child's output; -1 without one.
+qint64 timeLeft(const QByteArray& out)
+{
+    const qsizetype at = out.indexOf("left ");
+    return at < 0 ? -1 : out.mid(at + 5, out.indexOf('\n', at) - at - 5).toLongLong();
+}
+
 QByteArray shippedKey()
 {
     platform::Settings shipped;
@@ -72,6 +101,8 @@ private slots:
     void killedDuringTheSystemCheck();
     void secondCopyOnOneFolder();
     void killedWhileAnswersWait();
+    void clockSetBackBetweenRuns_data();
+    void clockSetBackBetweenRuns();
 
 private:
     QTemporaryDir template_;
@@ -492,6 +523,78 @@ void TestExamKill::killedWhileAnswersWait()
         }
     }
     qInfo("%d answers typed under a lock before %d kills", typedSeen, kills);
+}
+
+void TestExamKill::clockSetBackBetweenRuns_data()
+{
+    QTest::addColumn<qint64>("setBack");
+    QTest::addColumn<bool>("ended");
+    // Within a run this ends the part; between runs too.
+    QTest::newRow("a day") << qint64(86400) << true;
+    // Taken as within a run; the time kept stands.
+    QTest::newRow("100 s") << qint64(100) << false;
+}
+
+// Part 1 sat for a while on the part's clock, killed, the computer's clock
+// set back, the program started again and the part continued: the time left
+// is the time allowed less the time used, within the 15 s a kill may lose.
+void TestExamKill::clockSetBackBetweenRuns()
+{
+    QFETCH(qint64, setBack);
+    QFETCH(bool, ended);
+    const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
+                                                                    : QRandomGenerator::system()->generate();
+    qInfo("seed %u (VLQ_KILL_SEED replays the times used)", seed);
+    QRandomGenerator draws(seed);
+    constexpr qint64 kAllowed = 14400; // DfSSbb
+    const int kills = scaledKills(3);
+    for (int run = 1; run <= kills; ++run) {
+        QTemporaryDir folder;
+        QVERIFY(copyDatabase(template_.path(), folder.path()));
+        const qint64 used = draws.bounded(20, 1500);
+        const QString where = QStringLiteral("run %1 (seed %2), %3 s used").arg(run).arg(seed).arg(used);
+        QString problem;
+
+        QProcess first;
+        QByteArray out = runUntil(first,
+            {QStringLiteral("clock"), folder.path(), QStringLiteral("first"), QStringLiteral("0"),
+                QString::number(used)},
+            {"ticked\n"}, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
+        QCOMPARE(timeLeft(out), kAllowed);
+        ::kill(pid_t(first.processId()), SIGKILL);
+        QVERIFY(first.waitForFinished(30000));
+
+        // Started again with the computer's clock set back from where it stood.
+        QProcess again;
+        out = runUntil(again,
+            {QStringLiteral("clock"), folder.path(), QStringLiteral("continue"), QString::number(used - setBack),
+                QStringLiteral("5")},
+            {"ticked\n", "ended\n"}, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
+        const qint64 left = timeLeft(out);
+        QVERIFY2(left >= kAllowed - used && left <= kAllowed - used + 15,
+            qPrintable(where + QStringLiteral(": %1 s left").arg(left)));
+        QCOMPARE(out.contains("ended\n"), ended);
+        if (ended) {
+            QVERIFY(again.waitForFinished(30000));
+            QCOMPARE(again.exitCode(), 0);
+        } else {
+            ::kill(pid_t(again.processId()), SIGKILL);
+            QVERIFY(again.waitForFinished(30000));
+        }
+
+        // Ended for the altered clock: kept so, unmarked.
+        platform::Database db;
+        QVERIFY2(db.open(QDir(folder.path()).filePath(kDbName), key_), qPrintable(where + db.lastError()));
+        platform::RecordSet rs;
+        QVERIFY(db.select(QStringLiteral("select p.Marked, c.ClockAltered from ExamProgress p join ExamClock c"
+                                         " on c.Part = p.Part where p.Part = 1"),
+            &rs));
+        QVERIFY2(!rs.eof(), qPrintable(where));
+        QCOMPARE(rs.integer(QStringLiteral("Marked")), qint64(0));
+        QCOMPARE(rs.integer(QStringLiteral("ClockAltered")), qint64(ended ? 1 : 0));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestExamKill)

@@ -1,6 +1,7 @@
 // Beginning a part: the order of what the candidate sees, the state it
 // leaves, and a part whose rows cannot be read.
 
+#include "app/ExamProgress.h"
 #include "scoring/Marking.h"
 #include "session/AnswerRecording.h"
 #include "session/BeginPart.h"
@@ -57,6 +58,10 @@ private slots:
     void continuesAnUnfinishedPart_data();
     void continuesAnUnfinishedPart();
     void experimentMarkedTheSameAfterARestart();
+    void firstBegunWhenTheClockStarts();
+    void continueTakesTheLargerTimeUsed_data();
+    void continueTakesTheLargerTimeUsed();
+    void partSatAgainShowsWhatIsStored();
 };
 
 void TestBeginPart::decimalNotice()
@@ -259,6 +264,140 @@ void TestBeginPart::experimentMarkedTheSameAfterARestart()
         (QStringList{"1|0", "2|1"}));
     QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("Part"), QStringLiteral("Marked")}),
         QStringList{"2|1"});
+}
+
+namespace {
+
+// The candidate reads each message box for a while: the clocks go on.
+class SlowReader : public platform::testing::FakeDialogs {
+public:
+    explicit SlowReader(platform::testing::FakeClock& clock)
+        : clock_(clock)
+        , old_(platform::setDialogs(this))
+    {
+    }
+    ~SlowReader() override { platform::setDialogs(old_); }
+    void message(const QString& text) override
+    {
+        FakeDialogs::message(text);
+        clock_.advance(10);
+    }
+
+private:
+    platform::testing::FakeClock& clock_;
+    platform::Dialogs* old_;
+};
+
+} // namespace
+
+// The part's time runs from when its clock starts, after the decimal
+// notice; the start stamp of its time table stays where it was written.
+void TestBeginPart::firstBegunWhenTheClockStarts()
+{
+    StartEnv env;
+    builtExam(env);
+    const qint64 clicked = env.platform.clock.utcSeconds();
+    SlowReader reader(env.platform.clock);
+
+    QVERIFY(BeginPart::begin(2));
+
+    QCOMPARE(reader.shown, QStringList{kNotice});
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("time2"), {QStringLiteral("started")}), QStringList{kStamp});
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("FirstBegun")}),
+        QStringList{QString::number(clicked + 10)});
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamClock"),
+                 {QStringLiteral("Part"), QStringLiteral("TimeUsed"), QStringLiteral("LastWall"),
+                     QStringLiteral("ClockAltered")}),
+        QStringList{QStringLiteral("2|0|%1|0").arg(clicked + 10)});
+    QCOMPARE(ExamProgress::clockPart(), 2);
+
+    // Killed at once and continued: nothing of the notice's time is used.
+    App.reset();
+    examWindowState() = ExamWindowState();
+    ExamConnection::Connect_To_DB();
+    App.Event_Open();
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    QVERIFY(BeginPart::begin(2));
+    QCOMPARE(examWindowState().usedBefore, qint64(10)); // the second notice only
+}
+
+// A continue takes the larger of the time kept on the monotonic clock and
+// the wall time since the first start: a clock set back while the program
+// was closed gives no time.
+void TestBeginPart::continueTakesTheLargerTimeUsed_data()
+{
+    QTest::addColumn<qint64>("begunAgo");
+    QTest::addColumn<QString>("timeUsed"); // as kept; "NULL" for nothing kept
+    QTest::addColumn<qint64>("lastWallAgo");
+    QTest::addColumn<qint64>("usedBefore");
+    QTest::newRow("set back a day after 1,006 s") << qint64(1006 - 86400) << "1006" << qint64(-86400) << qint64(1006);
+    QTest::newRow("set back 100 s after 500 s") << qint64(400) << "500" << qint64(-100) << qint64(500);
+    QTest::newRow("a part of a second rounds up") << qint64(0) << "61.2" << qint64(0) << qint64(62);
+    QTest::newRow("closed for an hour: the wall time") << qint64(4000) << "400" << qint64(3600) << qint64(4000);
+    QTest::newRow("nothing kept: the wall time") << qint64(300) << "NULL" << qint64(0) << qint64(300);
+}
+
+void TestBeginPart::continueTakesTheLargerTimeUsed()
+{
+    QFETCH(qint64, begunAgo);
+    QFETCH(QString, timeUsed);
+    QFETCH(qint64, lastWallAgo);
+    QFETCH(qint64, usedBefore);
+    StartEnv env;
+    const qint64 now = env.platform.clock.utcSeconds();
+    builtExam(env,
+        QStringLiteral("insert into ExamProgress values (2, 'VLQdmaic', %1, 0);"
+                       "insert into ExamClock values (2, %2, %3, 0);")
+            .arg(now - begunAgo)
+            .arg(timeUsed)
+            .arg(now - lastWallAgo));
+
+    QVERIFY(BeginPart::begin(2));
+
+    QCOMPARE(examWindowState().usedBefore, usedBefore);
+    // The first tick checks the computer's clock against the last reading.
+    QCOMPARE(examWindowState().lastWallSeen, now - lastWallAgo);
+    QCOMPARE(ExamProgress::clockPart(), 2);
+    QCOMPARE(ExamProgress::timeUsed(), double(usedBefore));
+}
+
+// A Part 2 sat again after it was marked shows no answers, and its rows
+// hold none either: a kill and a continue show the same empty answers,
+// never the first sitting's.
+void TestBeginPart::partSatAgainShowsWhatIsStored()
+{
+    StartEnv env;
+    const qint64 now = env.platform.clock.utcSeconds();
+    builtExam(env,
+        kAnswered
+            + QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', %1, 1);"
+                             "insert into ExamProgress values (2, 'VLQdmaic', %1, 1);")
+                  .arg(now - 7200));
+    const QStringList answerColumns{QStringLiteral("Answer"), QStringLiteral("Answ1"), QStringLiteral("Answ4")};
+    const QStringList part1 = rows(env.dbPath(), QStringLiteral("Part1"), answerColumns);
+
+    QVERIFY(BeginPart::begin(2));
+    const QStringList none(8, QString());
+    QCOMPARE(QStringList(App.AnswerArray[1].begin(), App.AnswerArray[1].end()), none);
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("Part2"), answerColumns),
+        (QStringList{"<null>|<null>|<null>", "<null>|<null>|<null>"}));
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("Part1"), answerColumns), part1); // the other part keeps its own
+
+    // The candidate answers the second question, then the program is killed.
+    AnswerRecording::Entries e;
+    e.ticked = {true, false, true, false, false, false, false};
+    e.settings = {"1", "1", "1", "1", "1", "1", "1"};
+    QVERIFY(AnswerRecording::record(AnswerRecording::Rule::Screening, e, 2, 1));
+    App.reset();
+    examWindowState() = ExamWindowState();
+    ExamConnection::Connect_To_DB();
+    App.Event_Open();
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    QVERIFY(BeginPart::begin(2));
+
+    QCOMPARE(QStringList(App.AnswerArray[1].begin(), App.AnswerArray[1].end()), none);
+    QCOMPARE(QStringList(App.AnswerArray[2].begin(), App.AnswerArray[2].end()),
+        (QStringList{"1", "1", "1", "1", "1", "1", "1", "@AC"}));
 }
 
 // The system check run after the build leaves the database closed; beginning

@@ -56,6 +56,8 @@ private slots:
     void unfinishedPart();
     void newExamAfterTheSystemCheck();
     void failedBuildLeavesTheCodeOpen();
+    void partEndedForAnAlteredClock_data();
+    void partEndedForAnAlteredClock();
 };
 
 void TestExamCode::validCodes_data()
@@ -400,6 +402,97 @@ void TestExamCode::failedBuildLeavesTheCodeOpen()
     QVERIFY(env.shell.examCodeEnabled);
     QVERIFY(!ExamCode::settled());
     QCOMPARE(rows(env.dbPath(), QStringLiteral("Part1"), {QStringLiteral("count(*)")}), QStringList{"0"});
+}
+
+// A part ended because the computer's clock was set back stays ended: no
+// code continues it or returns to its exam, and a new exam over it asks
+// first, with no continue to choose.
+void TestExamCode::partEndedForAnAlteredClock_data()
+{
+    QTest::addColumn<QString>("recorded");
+    QTest::addColumn<int>("ended"); // the part ended; the other is marked
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message"); // the refusal, or empty
+    QTest::addColumn<QStringList>("question"); // empty: none asked
+    QTest::addColumn<DialogAnswer>("answer");
+    QTest::addColumn<bool>("settled");
+
+    const QString refused = QStringLiteral("Part %1 of your exam on this computer was ended because the computer's "
+                                           "clock was changed, and it cannot be continued. Please contact VLQ at "
+                                           "support@example.org.");
+    const QString part2 = QStringLiteral("type=VLQdmaic;part=2;st=A;e1=B;m=C;web=no");
+    const QString sme = QStringLiteral("type=KDH_SME3;part=1;st=A;e1=B;m=C;web=no");
+    const QStringList asked{"Do you want to delete the ended exam on this computer and start a new exam?",
+        "Part 1 of your exam was ended because the computer's clock was changed, and it cannot be continued. A new "
+        "exam deletes its answers.",
+        "Cancel", "New Exam", ""};
+    QTest::newRow("Part 2 ended: its code refused")
+        << "VLQdmaic" << 2 << part2 << refused.arg(2) << QStringList{} << DialogAnswer::Cancel << false;
+    QTest::newRow("Part 1 ended: no return for Part 2")
+        << "VLQdmaic" << 1 << part2 << refused.arg(1) << QStringList{} << DialogAnswer::Cancel << false;
+    QTest::newRow("Part 1 ended: the default keeps it")
+        << "KDH_SME3" << 1 << sme << "" << asked << DialogAnswer::Action << false;
+    QTest::newRow("Part 1 ended: escape keeps it")
+        << "KDH_SME3" << 1 << sme << "" << asked << DialogAnswer::Cancel << false;
+    QTest::newRow("Part 1 ended: a new exam")
+        << "KDH_SME3" << 1 << sme << "" << asked << DialogAnswer::Alternate << true;
+}
+
+void TestExamCode::partEndedForAnAlteredClock()
+{
+    QFETCH(QString, recorded);
+    QFETCH(int, ended);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QFETCH(QStringList, question);
+    QFETCH(DialogAnswer, answer);
+    QFETCH(bool, settled);
+    StartEnv env;
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    fillBank(env.dbPath(), QStringLiteral("LeanSPS"), 12);
+    fillBank(env.dbPath(), QStringLiteral("VisualManagement"), 25);
+    QString sql = QStringLiteral("insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 5, '42');"
+                                 "insert into Part2 (RecNo, QuestionOrder, Answer) values (1, 3, '7');");
+    for (int p = 1; p <= 2; ++p)
+        sql += QStringLiteral("insert into ExamProgress values (%1, '%2', 1773470000, %3);"
+                              "insert into ExamClock values (%1, 600, 1773470600, %4);")
+                   .arg(p)
+                   .arg(recorded)
+                   .arg(p == ended ? 0 : 1)
+                   .arg(p == ended ? 1 : 0);
+    run(env.dbPath(), sql);
+    QStringList before;
+    for (const char* t : {"Part1", "Part2", "ExamProgress", "ExamClock"})
+        before << rows(env.dbPath(), QLatin1String(t), {QStringLiteral("*")});
+    env.shell.examCodeEnabled = true;
+    if (!question.isEmpty())
+        env.platform.dialogs.queue(answer);
+
+    QCOMPARE(ExamCode::enter(code), settled);
+
+    QCOMPARE(env.platform.dialogs.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+    if (question.isEmpty()) {
+        QVERIFY(env.platform.dialogs.questions.isEmpty());
+    } else {
+        QCOMPARE(env.platform.dialogs.questions.size(), 1);
+        const platform::DialogQuestion& q = env.platform.dialogs.questions[0];
+        QCOMPARE(
+            (QStringList{q.message, q.explanation, q.actionCaption, q.alternateCaption, q.cancelCaption}), question);
+    }
+    QCOMPARE(ExamCode::settled(), settled);
+    QCOMPARE(env.shell.examCodeEnabled, !settled);
+    if (settled) {
+        // A new exam: nothing of the ended one is left.
+        QCOMPARE(rows(env.dbPath(), QStringLiteral("Part1"), {QStringLiteral("count(*)")}), QStringList{"30"});
+        QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamClock"), {QStringLiteral("count(*)")}), QStringList{"0"});
+        return;
+    }
+    QStringList after;
+    for (const char* t : {"Part1", "Part2", "ExamProgress", "ExamClock"})
+        after << rows(env.dbPath(), QLatin1String(t), {QStringLiteral("*")});
+    QCOMPARE(after, before);
+    QVERIFY(!env.shell.log.contains(QStringLiteral("part1 1")));
+    QVERIFY(!env.shell.log.contains(QStringLiteral("part2 1")));
 }
 
 QTEST_GUILESS_MAIN(TestExamCode)

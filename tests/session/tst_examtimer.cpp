@@ -1,6 +1,8 @@
 // The exam timer on a clock the test owns: the remaining time shown, the
 // five-minute warning, the end of time and the clock check.
 
+#include "app/ExamProgress.h"
+#include "session/AnswerRecording.h"
 #include "session/ExamTimer.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -109,6 +111,10 @@ private slots:
     void noSecondQuestionWhileOneIsOpen();
     void clockSetBackDuringTheQuestionEndsUnmarked_data();
     void clockSetBackDuringTheQuestionEndsUnmarked();
+    void timeKeptOnTheDatabase();
+    void eachRecordingKeepsTheTime();
+    void clockSetBackBetweenRuns_data();
+    void clockSetBackBetweenRuns();
 };
 
 void TestExamTimer::timeAllowed_data()
@@ -392,6 +398,131 @@ void TestExamTimer::clockSetBackDuringTheQuestionEndsUnmarked()
         QCOMPARE(t.env.shell.recordings, 0);
         QCOMPARE(t.env.shell.ended, QList<int>{0}); // the program ends
     }
+}
+
+namespace {
+
+// Part 1 begun at kStart on a real database, its clock started with the
+// time used before; the fake clock stands at kStart.
+struct OnTheDatabase {
+    explicit OnTheDatabase(double usedBefore)
+    {
+        env.platform.clock.utc = qint64(kStart);
+        if (!makeExamDb(shippedDbPath(env.platform)))
+            qFatal("no test database");
+        App.db_Q = std::make_shared<platform::Database>();
+        if (!App.db_Q->open(shippedDbPath(env.platform), platform::testing::kTestKey)
+            || !ExamProgress::recordBegun(*App.db_Q, 1, qint64(kStart), QStringLiteral("DMAIC")))
+            qFatal("cannot begin");
+        ExamProgress::startClock(1, usedBefore);
+    }
+    // Time used and last wall clock as kept, and whether ended.
+    QString kept() const
+    {
+        platform::RecordSet rs;
+        auto db = inspect(shippedDbPath(env.platform));
+        if (!db->select(QStringLiteral("select TimeUsed, LastWall, ClockAltered from ExamClock where Part=1"), &rs))
+            qFatal("cannot read");
+        return QStringLiteral("%1 %2 %3")
+            .arg(rs.real(QStringLiteral("TimeUsed")))
+            .arg(rs.integer(QStringLiteral("LastWall")) - qint64(kStart))
+            .arg(rs.integer(QStringLiteral("ClockAltered")));
+    }
+    // One tick a second after the window opened, both clocks moving.
+    void tickAt(ExamTimer& timer, qint64 second)
+    {
+        platform::testing::FakeClock& c = env.platform.clock;
+        c.advance(second - c.offset);
+        timer.tick(double(c.utcSeconds()), double(c.monotonicMs()) / 1000.0, QStringLiteral("DMAIC"), view);
+    }
+    Env env;
+    NullView view;
+};
+
+} // namespace
+
+// The time used is kept on the database on the first tick and then at least
+// every 15 seconds, so a kill loses at most that much of it; it only grows.
+void TestExamTimer::timeKeptOnTheDatabase()
+{
+    OnTheDatabase d(100);
+    ExamTimer timer;
+    timer.open(kStart, 0, 100);
+    QCOMPARE(d.kept(), QStringLiteral("0 0 0"));
+    QString afterEach;
+    for (qint64 second = 0; second <= 30; ++second) {
+        d.tickAt(timer, second);
+        afterEach += d.kept().section(QLatin1Char(' '), 0, 0) + QLatin1Char(' ');
+    }
+    // Kept at 0, 14 and 28 s.
+    QCOMPARE(afterEach.count(QStringLiteral("100 ")), 14);
+    QCOMPARE(afterEach.count(QStringLiteral("114 ")), 14);
+    QCOMPARE(afterEach.count(QStringLiteral("128 ")), 3);
+    QCOMPARE(d.kept(), QStringLiteral("128 28 0"));
+
+    // Another program holds the database: no wait, the next keep catches up.
+    auto other = inspect(shippedDbPath(d.env.platform));
+    QVERIFY(other->begin());
+    QVERIFY(other->execute(QStringLiteral("update ExamClock set TimeUsed=TimeUsed")));
+    d.tickAt(timer, 42);
+    QVERIFY(other->rollback());
+    QCOMPARE(d.kept(), QStringLiteral("128 28 0"));
+    QVERIFY(ExamProgress::keepTime());
+    QCOMPARE(d.kept(), QStringLiteral("142 42 0"));
+    QCOMPARE(d.view.shown, QStringLiteral("3:57:38"));
+}
+
+// Between two keeps of the timer, an answer recorded keeps the time too.
+void TestExamTimer::eachRecordingKeepsTheTime()
+{
+    OnTheDatabase d(100);
+    ExamTimer timer;
+    timer.open(kStart, 0, 100);
+    d.tickAt(timer, 0);
+    QVERIFY(App.db_Q->execute(QStringLiteral("insert into Part1 (RecNo, QuestionType) values (7, 'Finance')")));
+    App.AnswerArray.assign(2, {});
+    App.exam_Part = 1;
+    d.env.platform.clock.advance(5);
+
+    AnswerRecording::Entries e;
+    e.boxes[0] = QStringLiteral("12.5");
+    QVERIFY(AnswerRecording::record(AnswerRecording::Rule::AnswerBox, e, 1, 7));
+
+    QCOMPARE(d.kept(), QStringLiteral("105 5 0"));
+}
+
+// The first tick of a continued part checks the computer's clock against
+// the last reading kept in the earlier run: set back by more than two
+// minutes while the program was closed, it ends the part as within a run,
+// and the end is kept so the part is not continued again.
+void TestExamTimer::clockSetBackBetweenRuns_data()
+{
+    QTest::addColumn<qint64>("lastWallAhead"); // seconds the last reading kept lies ahead of now
+    QTest::addColumn<bool>("ended");
+    QTest::newRow("a day") << qint64(86400) << true;
+    QTest::newRow("121 s") << qint64(121) << true;
+    QTest::newRow("120 s") << qint64(120) << false;
+    QTest::newRow("none kept") << qint64(-qint64(kStart)) << false;
+}
+
+void TestExamTimer::clockSetBackBetweenRuns()
+{
+    QFETCH(qint64, lastWallAhead);
+    QFETCH(bool, ended);
+    OnTheDatabase d(1006);
+    ExamTimer timer;
+    timer.open(kStart, 0, 1006, qint64(kStart) + lastWallAhead);
+
+    d.tickAt(timer, 0);
+
+    QCOMPARE(App.Cheated, ended);
+    QCOMPARE(d.view.off, ended);
+    QCOMPARE(d.env.platform.dialogs.messages, ended ? QStringList{kSetBack} : QStringList{});
+    QCOMPARE(d.env.platform.desktop.quitRequests, ended ? QList<int>{0} : QList<int>{});
+    // The time used is not lost: kept as it stood at the end.
+    QCOMPARE(d.kept(), ended ? QStringLiteral("1006 0 1") : QStringLiteral("1006 0 0"));
+    if (!ended)
+        QCOMPARE(d.view.shown, QStringLiteral("3:43:14"));
 }
 
 QTEST_MAIN(TestExamTimer)

@@ -4,6 +4,7 @@
 // context menus, the copy buttons, unsorted lists and grey headings.
 
 #include "ListCells.h"
+#include "app/ExamProgress.h"
 #include "tests/app/AppTestSupport.h"
 #include "windows/exam/wndDOEmain.h"
 
@@ -152,6 +153,7 @@ private slots:
     void clearData_data();
     void clearData();
     void deleteThisRow();
+    void runsComeBackAfterAContinue();
     void cellsShowWhole_data();
     void cellsShowWhole();
     void wideSheetScrolls();
@@ -535,6 +537,73 @@ void TestDataSheets::deleteThisRow()
     QCOMPARE(w.lboxDOE1->rowCount(), 2);
     QCOMPARE(cellsOf(w.lboxOutPut), QStringList{"kept|||||||"});
     QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("before"));
+}
+
+// The runs of both sheets are kept with the part: a later run of the program
+// that continues the part shows them as they were, a removed run and a
+// cleared sheet included, also when the database refused a change at first.
+void TestDataSheets::runsComeBackAfterAContinue()
+{
+    Env env;
+    const QString path = shippedDbPath(env.platform);
+    QVERIFY(makeExamDb(path));
+    const auto connect = [&path] {
+        App.db_Q = std::make_shared<platform::Database>();
+        return App.db_Q->open(path, platform::testing::kTestKey);
+    };
+    // Part 2 begun: the clock starts as the window opens.
+    QVERIFY(connect());
+    QVERIFY(ExamProgress::recordBegun(*App.db_Q, 2, env.platform.clock.utcSeconds(), QStringLiteral("VLQdmaic")));
+    ExamProgress::startClock(2, 0);
+    App.exam_Part = 2;
+    QStringList twoFactor, screening;
+    {
+        wndDOEmain w;
+        w.show();
+        showExperiment(w, "DOE2");
+        type(w, kWorked);
+        noise7(env.platform);
+        w.cmdCompute->click();
+        type(w, {"12", "-50", "50", "-3", "0", "-1", "49.5"});
+        noise3(env.platform);
+        w.cmdCompute->click();
+        type(w, {"10", "1", "1", "-5", "1", "1", "1"});
+        noise7(env.platform);
+        w.cmdCompute->click();
+        rightClick(w, w.lboxOutPut, cellPoint(w.lboxOutPut, 1, 1), QStringLiteral("Delete this row"));
+
+        showExperiment(w, "DOE1");
+        type(w, {"3", "2", "-50", "50", "0", "1", "2"});
+        env.platform.script() << rnd(0.3728, "u");
+        w.cmdCompute->click();
+        env.platform.dialogs.queue(DialogAnswer::Action);
+        w.cmdClear->click();
+        // Refused, then kept whole with the next run.
+        auto other = inspect(path);
+        QVERIFY(other->execute(QStringLiteral(
+            "create trigger refuse before insert on ExamRuns begin select raise(abort, 'no runs'); end;")));
+        env.platform.script() << rnd(0.5, "u");
+        w.cmdCompute->click();
+        QVERIFY(other->execute(QStringLiteral("drop trigger refuse")));
+        type(w, {"-3", "2", "0", "0", "0", "0", "0"});
+        env.platform.script() << rnd(0.25, "u");
+        w.cmdCompute->click();
+        QVERIFY(env.platform.random.empty());
+        QCOMPARE(w.lboxOutPut->rowCount(), 2);
+        QCOMPARE(w.lboxDOE1->rowCount(), 2);
+        twoFactor = cellsOf(w.lboxOutPut);
+        screening = cellsOf(w.lboxDOE1);
+    }
+
+    // The program ended unmarked; a later run continues Part 2.
+    App.reset();
+    QVERIFY(connect());
+    ExamProgress::startClock(2, 0);
+    App.exam_Part = 2;
+    wndDOEmain w;
+    QCOMPARE(cellsOf(w.lboxOutPut), twoFactor);
+    QCOMPARE(cellsOf(w.lboxDOE1), screening);
+    QVERIFY(env.platform.dialogs.messages.isEmpty());
 }
 
 // ---- the lists' menus and copying ---------------------------------------------------

@@ -409,8 +409,8 @@ void wndDOEmain::setContentSize(int width, int height)
 void wndDOEmain::Event_Open()
 {
     const platform::Clock& clock = platform::clock();
-    examClock.open(
-        double(clock.utcSeconds()), double(clock.monotonicMs()) / 1000.0, double(examWindowState().usedBefore));
+    examClock.open(double(clock.utcSeconds()), double(clock.monotonicMs()) / 1000.0,
+        double(examWindowState().usedBefore), examWindowState().lastWallSeen);
     // The screening sheet leaves the other sheet for the group, where either
     // can be shown while the other is hidden.
     const QRect at = windowRect(lboxDOE1);
@@ -419,6 +419,7 @@ void wndDOEmain::Event_Open()
     lboxDOE1->show();
     rtfTessel->setDefaultFontSize(18);
     setContentSize(Width(), App.exam_Part == 1 ? 440 : 545);
+    restoreRuns();
 }
 
 void wndDOEmain::Event_Resized()

@@ -239,6 +239,11 @@ private:
     bool loadQuestionText();
     void SetUpDataLists();
     void screeningRun();
+    // The runs kept with the part on the database: a sheet's change, and the
+    // sheets filled again from what was kept when a continued part opens.
+    enum class RunChange { Added, Removed, Cleared };
+    void keepRuns(QTableWidget* sheet, RunChange change, int row);
+    void restoreRuns();
     bool listMouseDown(QTableWidget* list, int x, int y);
     bool sheetMenu(QTableWidget* list, QMenu* base);
     bool dataListMenu(QTableWidget* list, QMenu* base);
@@ -258,4 +263,6 @@ private:
     bool questionShown_ = false;
     bool exitingByButton_ = false;
     bool screenWatched_ = false;
+    // A sheet whose last change the database refused is kept whole next time.
+    std::array<bool, 2> runsUnkept_{};
 };

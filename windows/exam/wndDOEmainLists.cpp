@@ -3,6 +3,7 @@
 // presses and context menus, and copying a list to the clipboard. The
 // decisions live in session/ExperimentSimulator and session/ListCopy.
 #include "app/App.h"
+#include "app/ExamProgress.h"
 #include "platform/Platform.h"
 #include "questions/DOE.h"
 #include "session/ExperimentSimulator.h"
@@ -126,6 +127,16 @@ void narrowWhenEmpty(QTableWidget* sheet)
     sheet->horizontalScrollBar()->setValue(0);
 }
 
+ExamProgress::Run runAt(const QTableWidget* sheet, int row)
+{
+    ExamProgress::Run run;
+    for (int c = 0; c < sheet->columnCount() && c < int(run.size()); ++c) {
+        const QTableWidgetItem* item = sheet->item(row, c);
+        run[std::size_t(c)] = item ? item->text() : QString();
+    }
+    return run;
+}
+
 } // namespace
 
 // ---- wiring ----------------------------------------------------------------------
@@ -234,6 +245,7 @@ bool wndDOEmain::computeResponse(const QString& mode)
         const double noise = App.RandomNormal(5.0, 2.0);
         setResponse(lboxOutPut, row, twoFactorResponseText(DOE2_response + noise));
         widenToRow(lboxOutPut, row);
+        keepRuns(lboxOutPut, RunChange::Added, row);
     }
     return true;
 }
@@ -253,6 +265,7 @@ void wndDOEmain::screeningRun()
     const int row = appendRun(lboxDOE1, typed);
     setResponse(lboxDOE1, row, screeningResponseText(y));
     widenToRow(lboxDOE1, row);
+    keepRuns(lboxDOE1, RunChange::Added, row);
 }
 
 void wndDOEmain::cmdCompute_Action()
@@ -276,6 +289,7 @@ void wndDOEmain::cmdClear_Action()
         return;
     sheetInUse()->setRowCount(0);
     narrowWhenEmpty(sheetInUse());
+    keepRuns(sheetInUse(), RunChange::Cleared, -1);
 }
 
 bool wndDOEmain::ktDeleteRow(qint32 row)
@@ -285,8 +299,56 @@ bool wndDOEmain::ktDeleteRow(qint32 row)
     if (row >= 0 && row < sheet->rowCount()) {
         sheet->removeRow(row);
         narrowWhenEmpty(sheet);
+        keepRuns(sheet, RunChange::Removed, row);
     }
     return true;
+}
+
+void wndDOEmain::keepRuns(QTableWidget* sheet, RunChange change, int row)
+{
+    platform::Database* db = App.db_Q.get();
+    const int part = ExamProgress::clockPart();
+    if (!db || !db->isOpen() || part == 0)
+        return;
+    const ExamProgress::Sheet kind = sheet == lboxOutPut ? ExamProgress::TwoFactor : ExamProgress::Screening;
+    bool& whole = runsUnkept_[std::size_t(kind - 1)];
+    // The runs are no answer: a database in use is not waited for, and the
+    // sheet is kept whole at its next change instead.
+    db->setBusyTimeout(0);
+    bool kept = false;
+    if (whole || change == RunChange::Cleared) {
+        std::vector<ExamProgress::Run> runs;
+        for (int r = 0; r < sheet->rowCount(); ++r)
+            runs.push_back(runAt(sheet, r));
+        kept = ExamProgress::recordRuns(*db, part, kind, runs);
+    } else if (change == RunChange::Added) {
+        kept = ExamProgress::recordRun(*db, part, kind, runAt(sheet, row));
+    } else {
+        kept = ExamProgress::recordRunRemoved(*db, part, kind, row);
+    }
+    db->setBusyTimeout(platform::Database::kDefaultBusyTimeoutMs);
+    whole = !kept;
+}
+
+void wndDOEmain::restoreRuns()
+{
+    platform::Database* db = App.db_Q.get();
+    const int part = ExamProgress::clockPart();
+    if (!db || !db->isOpen() || part == 0)
+        return;
+    for (QTableWidget* sheet : {lboxDOE1, lboxOutPut}) {
+        const ExamProgress::Sheet kind = sheet == lboxOutPut ? ExamProgress::TwoFactor : ExamProgress::Screening;
+        std::vector<ExamProgress::Run> runs;
+        if (!ExamProgress::readRuns(*db, part, kind, &runs))
+            continue; // a sheet that starts empty; the candidate can compute the runs again
+        for (const ExamProgress::Run& run : runs) {
+            const int r = sheet->rowCount();
+            sheet->insertRow(r);
+            for (int c = 0; c < sheet->columnCount() && c < int(run.size()); ++c)
+                sheet->setItem(r, c, new QTableWidgetItem(run[std::size_t(c)]));
+            widenToRow(sheet, r);
+        }
+    }
 }
 
 QTableWidget* wndDOEmain::sheetInUse() const { return lboxOutPut->isHidden() ? lboxDOE1 : lboxOutPut; }
