@@ -14,8 +14,10 @@ if [ "${1:-}" = "--sanitize" ]; then
   # not leaks of ours.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  # The exact checks make a twentieth of their questions here.
+  # The exact checks make a twentieth of their questions here, the kill
+  # tests a tenth of their kills.
   export VLQ_EXACT_FRACTION=0.05
+  export VLQ_KILL_FRACTION=0.1
 else
   bash scripts/build.sh
 fi

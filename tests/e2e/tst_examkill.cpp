@@ -144,6 +144,7 @@ void TestExamKill::killedWhileAnswering()
     QRandomGenerator delays(seed);
     const bool chain = how == QLatin1String("continue");
     const QString table = how == QLatin1String("return") ? QStringLiteral("Part2") : QStringLiteral("Part1");
+    const int kills = scaledKills(kKills);
     int answersSeen = 0;
     int killedAfterNone = 0;
 
@@ -155,7 +156,7 @@ void TestExamKill::killedWhileAnswering()
     if (chain)
         QVERIFY(copyDatabase(template_.path(), chained.path()));
 
-    for (int run = 1; run <= kKills; ++run) {
+    for (int run = 1; run <= kills; ++run) {
         const QString where = QStringLiteral("%1 run %2 (seed %3)").arg(how).arg(run).arg(seed);
         QTemporaryDir fresh;
         const QString folder = chain ? chained.path() : fresh.path();
@@ -247,9 +248,9 @@ void TestExamKill::killedWhileAnswering()
         }
     }
     qInfo("%s: %d answers recorded before %d kills; %d kills before the first answer", qPrintable(how), answersSeen,
-        kKills, killedAfterNone);
+        kills, killedAfterNone);
     // Most kills land while answers are being recorded.
-    QVERIFY(answersSeen > kKills);
+    QVERIFY(answersSeen > kills);
 }
 
 namespace {
