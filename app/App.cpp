@@ -64,9 +64,9 @@ bool askExit()
 // Told once for each Exit Exam that could not finish; the program stays open.
 bool notFinished(const QString& error)
 {
-    platform::MsgBox(QStringLiteral("DB Error: ") + error
-        + QStringLiteral("\n\nYour exam could not be finished yet. Your answers are kept and the exam stays open: "
-                         "choose Exit Exam again in a moment."));
+    platform::showDbError(error,
+        QStringLiteral("Your exam could not be finished yet. Your answers are kept and the exam stays open: "
+                       "choose Exit Exam again in a moment."));
     return true;
 }
 
@@ -185,7 +185,7 @@ bool ExamApp::_mnuAbout_Action()
 
 bool ExamApp::dbError(const QString& text)
 {
-    platform::MsgBox(QStringLiteral("DB Error: ") + text);
+    platform::showDbError(text);
     return false;
 }
 
@@ -246,7 +246,7 @@ bool ExamApp::readPart(const QString& table)
         wnd.RecNoMax = 0;
         AnswerArray.assign(1, {});
         const QString text = db_Q ? db_Q->lastError() : kNotOpen;
-        platform::MsgBox(QStringLiteral("DB Error: ") + text);
+        platform::showDbError(text);
         if (db_Q && db_Q->inTransaction())
             db_Q->rollback();
         return false;

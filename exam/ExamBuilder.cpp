@@ -75,7 +75,7 @@ void fail() { failed = true; }
 
 void dbError(const QString& message)
 {
-    platform::MsgBox(QStringLiteral("DB Error: ") + message);
+    platform::showDbError(message);
     fail();
 }
 

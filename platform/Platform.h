@@ -86,6 +86,19 @@ void setQuitHandler(QuitHandler handler);
 
 // Shorthands used all over the program.
 inline void MsgBox(const QString& text) { dialogs().message(text); }
+// How a database failure is told everywhere: "DB Error: " and the database's
+// message, then what it means for the candidate after a blank line.
+inline QString dbErrorText(const QString& databaseMessage, const QString& more = QString())
+{
+    QString text = QStringLiteral("DB Error: ") + databaseMessage;
+    if (!more.isEmpty())
+        text += QStringLiteral("\n\n") + more;
+    return text;
+}
+inline void showDbError(const QString& databaseMessage, const QString& more = QString())
+{
+    MsgBox(dbErrorText(databaseMessage, more));
+}
 
 // The system services on Qt (QtGui; no widgets).
 class SystemClock : public Clock {

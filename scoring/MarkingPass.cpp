@@ -14,7 +14,7 @@ bool dbError(const QString& text, QString* error)
     if (error)
         *error = text;
     else
-        platform::MsgBox(QStringLiteral("DB Error: ") + text);
+        platform::showDbError(text);
     return false;
 }
 

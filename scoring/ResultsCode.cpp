@@ -33,7 +33,7 @@ std::vector<Group> readGroups(platform::Database& db, const QString& sql, QStrin
         if (failed)
             *failed = db.lastError();
         else
-            platform::MsgBox(QStringLiteral("DB Error: ") + db.lastError());
+            platform::showDbError(db.lastError());
         return groups;
     }
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())

@@ -282,7 +282,7 @@ bool record(Rule rule, const Entries& e, qint64 answerRow, qint64 recno)
     // Once, however long the database stays unwritable.
     if (!told && !quiet) {
         told = true;
-        said << QStringLiteral("DB Error: ") + error + QStringLiteral("\n\n") + kNotSavedYetText;
+        said << platform::dbErrorText(error, kNotSavedYetText);
     }
     if (tellBackup)
         said << ResultsFiles::kBackupNotWrittenEitherText;

@@ -74,7 +74,7 @@ bool begin(int part)
             part == 1 ? QStringLiteral("Time1") : QStringLiteral("Time2"), QStringLiteral("start"));
         if (stamped && (!App.db_Q || !ExamProgress::recordBegun(*App.db_Q, part, now, App.Exam_Type))) {
             if (stamped && App.db_Q)
-                platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
+                platform::showDbError(App.db_Q->lastError());
             stamped = false;
         }
         if (!stamped) {

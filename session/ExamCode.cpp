@@ -177,7 +177,7 @@ bool enter(const QString& text)
     const QString support = platform::settings().supportEmail;
     ExamProgress::Progress progress;
     if (!ExamProgress::read(*App.db_Q, &progress)) {
-        platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
+        platform::showDbError(App.db_Q->lastError());
         return false;
     }
     // The type of the exam on the database, when this code is for another.
@@ -197,7 +197,7 @@ bool enter(const QString& text)
         }
         platform::RecordSet rows;
         if (!App.db_Q->select(QStringLiteral("select count(*) from Part2"), &rows)) {
-            platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
+            platform::showDbError(App.db_Q->lastError());
             return false;
         }
         if (rows.integer(rows.columnName(0)) <= 0) {
@@ -213,7 +213,7 @@ bool enter(const QString& text)
         for (int part : {2, 1}) {
             bool answered = false;
             if (unfinished == 0 && !ExamProgress::answeredUnmarked(*App.db_Q, part, &answered)) {
-                platform::MsgBox(QStringLiteral("DB Error: ") + App.db_Q->lastError());
+                platform::showDbError(App.db_Q->lastError());
                 return false;
             }
             if (answered)
