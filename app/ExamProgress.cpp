@@ -140,12 +140,13 @@ bool keepTime()
         return false;
     // Kept often and never worth a frozen window: a lock held by another
     // program fails at once, and the next recording or tick tries again.
+    const int busy = db->busyTimeout();
     db->setBusyTimeout(0);
     // The time used only grows, whatever the order of the writes.
     const bool kept = db->execute(
         QStringLiteral("update ExamClock set TimeUsed=max(coalesce(TimeUsed, 0), ?), LastWall=? where Part=?"),
         {timeUsed(), platform::clock().utcSeconds(), qint64(running.part)});
-    db->setBusyTimeout(platform::Database::kDefaultBusyTimeoutMs);
+    db->setBusyTimeout(busy);
     return kept;
 }
 

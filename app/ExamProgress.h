@@ -75,7 +75,8 @@ bool recordClockAltered();
 
 // The settings A to G and the response Y, as the sheet shows them.
 using Run = std::array<QString, 8>;
-enum Sheet { Screening = 1, TwoFactor = 2 };
+// Named after the exam window's sheets: the DOE1 experiment's and the DOE2 one's.
+enum Sheet { lboxDOE1Sheet = 1, lboxOutPutSheet = 2 };
 bool readRuns(platform::Database& db, int part, Sheet sheet, std::vector<Run>* out);
 bool recordRun(platform::Database& db, int part, Sheet sheet, const Run& run);
 // The run at index (counted from 0, in the order shown) removed.

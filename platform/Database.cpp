@@ -295,6 +295,7 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, bool 
     // A short lock held by another connection (a backup or an indexing tool)
     // is waited out instead of failing the write at once.
     sqlite3_busy_timeout(db, kDefaultBusyTimeoutMs);
+    busyTimeoutMs_ = kDefaultBusyTimeoutMs;
     db_ = db;
     path_ = path;
     key_ = key;
@@ -323,7 +324,10 @@ bool Database::setBusyTimeout(int milliseconds)
     clearError();
     if (!db_)
         return failFromDb();
-    return sqlite3_busy_timeout(db_, std::max(0, milliseconds)) == SQLITE_OK ? true : failFromDb();
+    if (sqlite3_busy_timeout(db_, std::max(0, milliseconds)) != SQLITE_OK)
+        return failFromDb();
+    busyTimeoutMs_ = std::max(0, milliseconds);
+    return true;
 }
 
 bool Database::quickCheck()

@@ -91,6 +91,7 @@ public:
     bool open(const QString& path, const QByteArray& key, Mode mode = Mode::ExistingOnly);
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     bool setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return busyTimeoutMs_; }
     // SQLite's quick integrity check: reads every page of every table, so a
     // damaged page the probe does not reach is found. False with the first
     // finding as the message.
@@ -147,6 +148,7 @@ private:
     QByteArray key_; // for reopening; never shown
     QString error_;
     int errorCode_ = 0; // SQLite's result code of the last failure
+    int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
 };
 
 // A whole, consistent copy of the database at source in a new file at target,

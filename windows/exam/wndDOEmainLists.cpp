@@ -310,10 +310,11 @@ void wndDOEmain::keepRuns(QTableWidget* sheet, RunChange change, int row)
     const int part = ExamProgress::clockPart();
     if (!db || !db->isOpen() || part == 0)
         return;
-    const ExamProgress::Sheet kind = sheet == lboxOutPut ? ExamProgress::TwoFactor : ExamProgress::Screening;
+    const ExamProgress::Sheet kind = sheet == lboxOutPut ? ExamProgress::lboxOutPutSheet : ExamProgress::lboxDOE1Sheet;
     bool& whole = runsUnkept_[std::size_t(kind - 1)];
     // The runs are no answer: a database in use is not waited for, and the
     // sheet is kept whole at its next change instead.
+    const int busy = db->busyTimeout();
     db->setBusyTimeout(0);
     bool kept = false;
     if (whole || change == RunChange::Cleared) {
@@ -326,7 +327,7 @@ void wndDOEmain::keepRuns(QTableWidget* sheet, RunChange change, int row)
     } else {
         kept = ExamProgress::recordRunRemoved(*db, part, kind, row);
     }
-    db->setBusyTimeout(platform::Database::kDefaultBusyTimeoutMs);
+    db->setBusyTimeout(busy);
     whole = !kept;
 }
 
@@ -337,7 +338,8 @@ void wndDOEmain::restoreRuns()
     if (!db || !db->isOpen() || part == 0)
         return;
     for (QTableWidget* sheet : {lboxDOE1, lboxOutPut}) {
-        const ExamProgress::Sheet kind = sheet == lboxOutPut ? ExamProgress::TwoFactor : ExamProgress::Screening;
+        const ExamProgress::Sheet kind
+            = sheet == lboxOutPut ? ExamProgress::lboxOutPutSheet : ExamProgress::lboxDOE1Sheet;
         std::vector<ExamProgress::Run> runs;
         if (!ExamProgress::readRuns(*db, part, kind, &runs))
             continue; // a sheet that starts empty; the candidate can compute the runs again
