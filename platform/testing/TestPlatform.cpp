@@ -104,13 +104,7 @@ qint64 ScriptedRandom::nextInRange(qint64 lo, qint64 hi)
     return v;
 }
 
-ScriptGuard::ScriptGuard(const Script& script)
-    : previous_(setRandomScript(&random))
-{
-    random << script;
-}
-
-ScriptGuard::~ScriptGuard() { setRandomScript(previous_); }
+ScriptGuard::ScriptGuard(const Script& script) { random << script; }
 
 double SeededRandom::nextRnd() { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
 
@@ -127,9 +121,6 @@ TestPlatform::TestPlatform()
     : desktop(root.path())
 {
     resetModules();
-    oldDialogs_ = setDialogs(&dialogs);
-    oldClock_ = setClock(&clock);
-    oldDesktop_ = setDesktop(&desktop);
     Settings s;
     s.databaseKey = kTestKey;
     s.supportEmail = QStringLiteral("support@example.org");
@@ -138,21 +129,10 @@ TestPlatform::TestPlatform()
     setSettings(s);
 }
 
-TestPlatform::~TestPlatform()
-{
-    if (scripting_)
-        setRandomScript(oldScript_);
-    setDialogs(oldDialogs_);
-    setClock(oldClock_);
-    setDesktop(oldDesktop_);
-}
-
 ScriptedRandom& TestPlatform::script()
 {
-    if (!scripting_) {
-        oldScript_ = setRandomScript(&random);
-        scripting_ = true;
-    }
+    if (!scriptInstalled_)
+        scriptInstalled_.emplace(&random);
     return random;
 }
 

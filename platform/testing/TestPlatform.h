@@ -4,12 +4,14 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
+#include "platform/testing/Installed.h"
 
 #include <QList>
 #include <QTemporaryDir>
 #include <QUrl>
 
 #include <deque>
+#include <optional>
 #include <random>
 
 namespace platform::testing {
@@ -131,13 +133,12 @@ private:
 class ScriptGuard {
 public:
     explicit ScriptGuard(const Script& script = {});
-    ~ScriptGuard();
     ScriptGuard(const ScriptGuard&) = delete;
     ScriptGuard& operator=(const ScriptGuard&) = delete;
     ScriptedRandom random;
 
 private:
-    RandomScript* previous_;
+    Installed<setRandomScript> installed_{&random};
 };
 
 // Real random draws from a seed the test owns, so a question can be made
@@ -165,7 +166,6 @@ inline const QByteArray kTestKey = QByteArrayLiteral("Test-Key-1234!");
 class TestPlatform {
 public:
     TestPlatform();
-    ~TestPlatform();
     TestPlatform(const TestPlatform&) = delete;
     TestPlatform& operator=(const TestPlatform&) = delete;
 
@@ -179,11 +179,10 @@ public:
     ScriptedRandom random;
 
 private:
-    Dialogs* oldDialogs_;
-    Clock* oldClock_;
-    Desktop* oldDesktop_;
-    RandomScript* oldScript_ = nullptr;
-    bool scripting_ = false;
+    Installed<setDialogs> dialogsInstalled_{&dialogs};
+    Installed<setClock> clockInstalled_{&clock};
+    Installed<setDesktop> desktopInstalled_{&desktop};
+    std::optional<Installed<setRandomScript>> scriptInstalled_;
 };
 
 } // namespace platform::testing

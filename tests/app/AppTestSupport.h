@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/Shell.h"
 #include "platform/Database.h"
+#include "platform/testing/Installed.h"
 #include "platform/testing/TestPlatform.h"
 #include "schema/ExamSchema.h"
 #include "schema/testing/ExamTestDatabase.h"
@@ -35,8 +36,6 @@ inline std::unique_ptr<platform::Database> inspect(const QString& path)
     return db;
 }
 
-// A desktop whose quit requests reach the application's quit request, as in
-// the program.
 // Runs something while a question is open, as the event loop would (the
 // timer goes on ticking under the quit question).
 class HookedDialogs : public platform::testing::FakeDialogs {
@@ -50,6 +49,8 @@ public:
     std::function<void()> during;
 };
 
+// A desktop whose quit requests reach the application's quit request, as in
+// the program.
 class RoutingDesktop : public platform::testing::FakeDesktop {
 public:
     using FakeDesktop::FakeDesktop;
@@ -144,20 +145,13 @@ struct Env {
     {
         App.reset();
         examWindowState() = ExamWindowState();
-        oldShell = setShell(&shell);
-        oldScoring = setScoring(&scoring);
     }
-    ~Env()
-    {
-        setShell(oldShell);
-        setScoring(oldScoring);
-        App.reset();
-    }
+    ~Env() { App.reset(); }
     platform::testing::TestPlatform platform;
     FakeShell shell;
     FakeScoring scoring;
-    Shell* oldShell;
-    Scoring* oldScoring;
+    platform::testing::Installed<setShell> shellInstalled{&shell};
+    platform::testing::Installed<setScoring> scoringInstalled{&scoring};
 };
 
 } // namespace apptest

@@ -6,6 +6,7 @@
 
 using namespace apptest;
 using platform::DialogAnswer;
+using platform::testing::Installed;
 
 Q_DECLARE_METATYPE(platform::DialogAnswer)
 
@@ -204,7 +205,7 @@ void TestQuitRequest::secondRequestDuringTheFirstIsIgnored()
 {
     Env env;
     InterruptingDialogs dialogs;
-    platform::setDialogs(&dialogs);
+    Installed<platform::setDialogs> dialogsInstalled(&dialogs);
     App.ktQuit = QStringLiteral("no");
     App.exam_Part = 1;
     App.Exam_Type = QStringLiteral("VLQdmaic");
@@ -218,7 +219,6 @@ void TestQuitRequest::secondRequestDuringTheFirstIsIgnored()
     App.ktQuitRequest(0); // and nothing runs after that
     QCOMPARE(dialogs.questions.size(), 1);
     QCOMPARE(env.shell.ended, QList<int>{0});
-    platform::setDialogs(&env.platform.dialogs);
 }
 
 void TestQuitRequest::quitGoesAheadOnlyOnFalse_data()

@@ -57,6 +57,7 @@
 #include <cstdio>
 
 using namespace road;
+using platform::testing::Installed;
 
 namespace {
 
@@ -305,11 +306,11 @@ int main(int argc, char** argv)
     platform::testing::TestPlatform platform;
     platform.desktop.resources = args[2];
     platform::testing::SeededRandom random(args.value(3).toULongLong());
-    platform::setRandomScript(&random);
+    Installed<platform::setRandomScript> scriptInstalled(&random);
     RoadShell windows;
-    setShell(&windows);
+    Installed<setShell> shellInstalled(&windows);
     PartScoring scoring;
-    setScoring(&scoring);
+    Installed<setScoring> scoringInstalled(&scoring);
     ModalAnswerer modals;
     const QByteArray key = shippedKey(QStringLiteral(SHIPPED_SETTINGS));
 
@@ -338,7 +339,5 @@ int main(int argc, char** argv)
         wndDOEmain::closeInstance();
     delete wnd_start::instance();
     flushDeletes();
-    setShell(nullptr);
-    platform::setRandomScript(nullptr);
     return rc;
 }

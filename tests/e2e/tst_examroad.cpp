@@ -11,12 +11,12 @@
 
 #include <QLabel>
 #include <QProcess>
-#include <QScopeGuard>
 
 #include <csignal>
 #include <sys/types.h>
 
 using namespace road;
+using platform::testing::Installed;
 
 // One sitting of the road: the program's draws from a seed, the real windows
 // and scoring installed; all put back, and the test's platform forgotten, at
@@ -27,30 +27,23 @@ public:
         : random_(seed)
         , platform_(platform)
     {
-        oldScript_ = platform::setRandomScript(&random_);
-        setShell(&windows);
-        oldScoring_ = setScoring(&scoring_);
     }
-    ~RoadRun()
-    {
-        setScoring(oldScoring_);
-        platform::setRandomScript(oldScript_);
-        *platform_ = nullptr;
-    }
+    ~RoadRun() { *platform_ = nullptr; }
     RoadRun(const RoadRun&) = delete;
     RoadRun& operator=(const RoadRun&) = delete;
 
 private:
     platform::testing::SeededRandom random_;
     platform::testing::TestPlatform** platform_;
-    platform::RandomScript* oldScript_ = nullptr;
+    Installed<platform::setRandomScript> scriptInstalled_{&random_};
 
 public:
     RoadShell windows;
 
 private:
+    Installed<setShell> shellInstalled_{&windows};
     PartScoring scoring_;
-    Scoring* oldScoring_ = nullptr;
+    Installed<setScoring> scoringInstalled_{&scoring_};
 };
 
 class TestExamRoad : public QObject {
@@ -123,7 +116,6 @@ void TestExamRoad::cleanup()
         wndDOEmain::closeInstance();
     delete wnd_start::instance();
     flushDeletes();
-    setShell(nullptr);
     App.reset();
 }
 

@@ -29,20 +29,13 @@ struct BuildEnv {
     {
         App.reset();
         examWindowState() = ExamWindowState();
-        oldShell = setShell(&shell);
-        oldScoring = setScoring(&scoring);
     }
-    ~BuildEnv()
-    {
-        setShell(oldShell);
-        setScoring(oldScoring);
-        App.reset();
-    }
+    ~BuildEnv() { App.reset(); }
     platform::testing::TestPlatform platform;
     BuildShell shell;
     apptest::FakeScoring scoring;
-    Shell* oldShell;
-    Scoring* oldScoring;
+    platform::testing::Installed<setShell> shellInstalled{&shell};
+    platform::testing::Installed<setScoring> scoringInstalled{&scoring};
 };
 
 // Every row of the working tables, every column as text, in storage order.

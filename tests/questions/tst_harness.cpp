@@ -88,13 +88,14 @@ void TestHarness::scriptCatchesWrongCopies()
 void TestHarness::scriptRestoredAfterFailure()
 {
     SeededRandom outer(7);
-    platform::RandomScript* before = platform::setRandomScript(&outer);
+    Installed<platform::setRandomScript> outerInstalled(&outer);
     try {
         ScriptGuard guard;
         platform::Rnd(); // nothing scripted: throws out of the guard's scope
     } catch (const std::logic_error&) {
     }
-    QCOMPARE(platform::setRandomScript(before), static_cast<platform::RandomScript*>(&outer));
+    // Reads the script in place, leaving the outer one there.
+    QCOMPARE(platform::setRandomScript(&outer), static_cast<platform::RandomScript*>(&outer));
 }
 
 void TestHarness::judges_data()

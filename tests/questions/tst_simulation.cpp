@@ -233,10 +233,11 @@ void TestSimulation::workedCasesInFull()
     QFETCH(double, expected);
 
     GivenThenSeeded random(given, 20260314);
-    platform::RandomScript* previous = platform::setRandomScript(&random);
     const int before = platform_.desktop.yields;
-    Simulation::SimulationQuestion();
-    platform::setRandomScript(previous);
+    {
+        Installed<platform::setRandomScript> scriptInstalled(&random);
+        Simulation::SimulationQuestion();
+    }
 
     const CurrentQuestion& q = questions::current();
     QCOMPARE(q.question, Templates::fill(which, which == Template::SimulationPower ? kPowerText : kVelocityText));
@@ -275,10 +276,11 @@ void TestSimulation::fixedSeed()
     QFETCH(qint64, draws);
 
     CountedSeeded random(seed);
-    platform::RandomScript* previous = platform::setRandomScript(&random);
     const int before = platform_.desktop.yields;
-    Simulation::SimulationQuestion();
-    platform::setRandomScript(previous);
+    {
+        Installed<platform::setRandomScript> scriptInstalled(&random);
+        Simulation::SimulationQuestion();
+    }
 
     const CurrentQuestion& q = questions::current();
     QCOMPARE(q.question.contains(QLatin1String("The power in a circuit")), power);

@@ -9,6 +9,7 @@
 
 using namespace apptest;
 using platform::DialogAnswer;
+using platform::testing::Installed;
 
 namespace {
 
@@ -242,8 +243,7 @@ void TestMarkingPass::answerArrayShorterThanThePart()
 void TestMarkingPass::leavingPartTwoMarksAndBuildsTheCode()
 {
     PartScoring scoring;
-    setScoring(&scoring);
-    auto restore = qScopeGuard([] { setScoring(nullptr); });
+    Installed<setScoring> scoringInstalled(&scoring);
     store("Part2", {1, 1, "Finance", "100"});
     store("Part2", {2, 2, "PM", "37.5"});
     QVERIFY(App.RecordSet_For_Part2());

@@ -57,24 +57,17 @@ struct StartEnv {
     {
         App.reset();
         examWindowState() = ExamWindowState();
-        oldShell = setShell(&shell);
-        oldScoring = setScoring(&scoring);
         shell.startVisible = true;
     }
-    ~StartEnv()
-    {
-        setShell(oldShell);
-        setScoring(oldScoring);
-        App.reset();
-    }
+    ~StartEnv() { App.reset(); }
     QString dbPath() const { return apptest::shippedDbPath(platform); }
     QString resources() const { return platform.desktop.resources; }
 
     platform::testing::TestPlatform platform;
     StartShell shell;
     apptest::FakeScoring scoring;
-    Shell* oldShell;
-    Scoring* oldScoring;
+    platform::testing::Installed<setShell> shellInstalled{&shell};
+    platform::testing::Installed<setScoring> scoringInstalled{&scoring};
 };
 
 // Every row of a table, its columns joined by '|' in the order given, NULL

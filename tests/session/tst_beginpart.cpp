@@ -273,10 +273,8 @@ class SlowReader : public platform::testing::FakeDialogs {
 public:
     explicit SlowReader(platform::testing::FakeClock& clock)
         : clock_(clock)
-        , old_(platform::setDialogs(this))
     {
     }
-    ~SlowReader() override { platform::setDialogs(old_); }
     void message(const QString& text) override
     {
         FakeDialogs::message(text);
@@ -285,7 +283,7 @@ public:
 
 private:
     platform::testing::FakeClock& clock_;
-    platform::Dialogs* old_;
+    platform::testing::Installed<platform::setDialogs> installed_{this};
 };
 
 } // namespace

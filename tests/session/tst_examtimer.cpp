@@ -8,6 +8,7 @@
 
 using namespace apptest;
 using platform::DialogAnswer;
+using platform::testing::Installed;
 
 Q_DECLARE_METATYPE(platform::DialogAnswer)
 
@@ -68,19 +69,6 @@ public:
 
 private:
     Log& log_;
-};
-
-// A desktop whose quit requests reach the application's quit request, as
-
-// Installs a service for the scope.
-template <class Service, Service* (*Set)(Service*)>
-struct Installed {
-    explicit Installed(Service* s)
-        : old(Set(s))
-    {
-    }
-    ~Installed() { Set(old); }
-    Service* old;
 };
 
 class NullView : public ExamTimer::View {
@@ -233,8 +221,8 @@ void TestExamTimer::ticks()
     Log actual;
     LoggingDialogs dialogs(actual);
     LoggingDesktop desktop(env.platform.root.path(), actual);
-    Installed<platform::Dialogs, platform::setDialogs> d(&dialogs);
-    Installed<platform::Desktop, platform::setDesktop> k(&desktop);
+    Installed<platform::setDialogs> dialogsInstalled(&dialogs);
+    Installed<platform::setDesktop> desktopInstalled(&desktop);
     LoggingView view(actual);
 
     // The monotonic clock starts anywhere.
@@ -275,8 +263,8 @@ void TestExamTimer::continuedPart()
     Log actual;
     LoggingDialogs dialogs(actual);
     LoggingDesktop desktop(env.platform.root.path(), actual);
-    Installed<platform::Dialogs, platform::setDialogs> d(&dialogs);
-    Installed<platform::Desktop, platform::setDesktop> k(&desktop);
+    Installed<platform::setDialogs> dialogsInstalled(&dialogs);
+    Installed<platform::setDesktop> desktopInstalled(&desktop);
     LoggingView view(actual);
 
     ExamTimer timer;
@@ -309,7 +297,7 @@ void TestExamTimer::endOfTimeAsksAgainAfterCancel()
 {
     Env env;
     RoutingDesktop desktop(env.platform.root.path());
-    Installed<platform::Desktop, platform::setDesktop> k(&desktop);
+    Installed<platform::setDesktop> desktopInstalled(&desktop);
     App.ktQuit = QStringLiteral("no");
     App.exam_Part = 2;
     env.platform.dialogs.queue(DialogAnswer::Cancel);
@@ -348,8 +336,8 @@ struct AtTheEnd {
     Env env;
     RoutingDesktop desktop{env.platform.root.path()};
     HookedDialogs dialogs;
-    Installed<platform::Desktop, platform::setDesktop> k{&desktop};
-    Installed<platform::Dialogs, platform::setDialogs> d{&dialogs};
+    Installed<platform::setDesktop> desktopInstalled{&desktop};
+    Installed<platform::setDialogs> dialogsInstalled{&dialogs};
     NullView view;
     ExamTimer timer;
 };

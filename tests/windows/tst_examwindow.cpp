@@ -19,13 +19,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTimer>
 
 using namespace apptest;
 using platform::DialogAnswer;
+using platform::testing::Installed;
 
 Q_DECLARE_METATYPE(platform::DialogAnswer)
 
@@ -1137,19 +1137,13 @@ void TestExamWindow::refusedAnswerStoredBeforeTheMarking()
 {
     Env env;
     RoutingDesktop desktop(env.platform.root.path());
-    platform::Desktop* oldDesktop = platform::setDesktop(&desktop);
+    Installed<platform::setDesktop> desktopInstalled(&desktop);
     HookedDialogs dialogs;
-    platform::Dialogs* oldDialogs = platform::setDialogs(&dialogs);
+    Installed<platform::setDialogs> dialogsInstalled(&dialogs);
     ExamShell shell;
     StoredAtMarking scoring;
-    setShell(&shell);
-    setScoring(&scoring);
-    auto restore = qScopeGuard([&] {
-        setShell(&env.shell);
-        setScoring(&env.scoring);
-        platform::setDialogs(oldDialogs);
-        platform::setDesktop(oldDesktop);
-    });
+    Installed<setShell> shellInstalled(&shell);
+    Installed<setScoring> scoringInstalled(&scoring);
     App.exam_Part = 2;
     Part part(env, 2, QStringLiteral("Part2"));
     scoring.part = &part;
@@ -1180,16 +1174,11 @@ void TestExamWindow::exitUnderALockKeepsThePart()
 {
     Env env;
     RoutingDesktop desktop(env.platform.root.path());
-    platform::Desktop* oldDesktop = platform::setDesktop(&desktop);
+    Installed<platform::setDesktop> desktopInstalled(&desktop);
     ExamShell shell;
     PartScoring scoring;
-    setShell(&shell);
-    setScoring(&scoring);
-    auto restore = qScopeGuard([&] {
-        setShell(&env.shell);
-        setScoring(&env.scoring);
-        platform::setDesktop(oldDesktop);
-    });
+    Installed<setShell> shellInstalled(&shell);
+    Installed<setScoring> scoringInstalled(&scoring);
     App.exam_Part = 2;
     App.Exam_Type = QStringLiteral("VLQdmaic");
     App.CodeST = QStringLiteral("4711");
@@ -1316,11 +1305,11 @@ void TestExamWindow::partEnds()
     QFETCH(bool, recorded);
     Env env;
     RoutingDesktop desktop(env.platform.root.path());
-    platform::Desktop* oldDesktop = platform::setDesktop(&desktop);
+    Installed<platform::setDesktop> desktopInstalled(&desktop);
     ExamShell shell;
     NotingScoring scoring;
-    setShell(&shell);
-    setScoring(&scoring);
+    Installed<setShell> shellInstalled(&shell);
+    Installed<setScoring> scoringInstalled(&scoring);
     App.exam_Part = 2;
     Part part(env, 2, QStringLiteral("Part2"));
     QVERIFY(App.db_Q->execute(QStringLiteral("CREATE TABLE tally(n INTEGER)")));
@@ -1361,9 +1350,6 @@ void TestExamWindow::partEnds()
         QVERIFY(w.ktTimer->isActive());
         shell.window = nullptr;
     }
-    setShell(&env.shell);
-    setScoring(&env.scoring);
-    platform::setDesktop(oldDesktop);
 }
 
 // ---- the timer -------------------------------------------------------------------------------
@@ -1431,7 +1417,7 @@ void TestExamWindow::closingStopsTheTimerAtOnce()
 {
     Env env;
     WindowShell windows;
-    setShell(&windows);
+    Installed<setShell> shellInstalled(&windows);
     wnd_start::instance()->hide(); // a part is being sat
     QPointer<wndDOEmain> w = wndDOEmain::instance();
     QVERIFY(w->isVisible());
@@ -1452,7 +1438,6 @@ void TestExamWindow::closingStopsTheTimerAtOnce()
     flushDeletes();
     QVERIFY(w.isNull());
     QCOMPARE(env.scoring.calls, (QStringList{"ScorePartTwo", "generateFinalCode"}));
-    setShell(&env.shell);
     delete wnd_start::instance();
 }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 using namespace apptest;
+using platform::testing::Installed;
 
 class TestMenuBar : public QObject {
     Q_OBJECT
@@ -120,7 +121,7 @@ void TestMenuBar::redoHiddenAfterOpen()
 {
     Env env;
     WindowShell windows;
-    setShell(&windows);
+    Installed<setShell> shellInstalled(&windows);
     QAction* redo = MenuBar1::instance()->item(QStringLiteral("EditRedo"));
     QVERIFY(!redo->isVisible()); // hidden as built
     redo->setVisible(true);
@@ -128,7 +129,6 @@ void TestMenuBar::redoHiddenAfterOpen()
     App.Event_Open();
     QVERIFY(!redo->isVisible());
     QVERIFY(!redo->isEnabled());
-    setShell(&env.shell);
 }
 
 void TestMenuBar::editItemsFollowTheFocus_data()
@@ -191,7 +191,7 @@ void TestMenuBar::aboutShowsOneWindow()
 {
     Env env;
     WindowShell windows;
-    setShell(&windows);
+    Installed<setShell> shellInstalled(&windows);
     QAction* about = MenuBar1::instance()->item(QStringLiteral("mnuAbout"));
     about->trigger();
     QPointer<wndAbout> first = wndAbout::instance();
@@ -205,7 +205,6 @@ void TestMenuBar::aboutShowsOneWindow()
     first->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
-    setShell(&env.shell);
 }
 
 void TestMenuBar::startAndExamWindowsShowTheSameMenus()

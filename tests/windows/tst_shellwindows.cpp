@@ -21,6 +21,7 @@
 #include <QTextLayout>
 
 using namespace apptest;
+using platform::testing::Installed;
 
 namespace {
 
@@ -318,7 +319,7 @@ void TestShellWindows::resultsShownInTheWindows()
 {
     Env env;
     WindowShell windows;
-    setShell(&windows);
+    Installed<setShell> shellInstalled(&windows);
     wnd_start* start = wnd_start::instance();
     QCOMPARE(start->gp_Part1->title(), QStringLiteral("Fundamentals"));
     QCOMPARE(start->gp_Part2->title(), QStringLiteral("Applications"));
@@ -351,7 +352,6 @@ void TestShellWindows::resultsShownInTheWindows()
     QVERIFY(App.Event_CancelClose());
     QCOMPARE(env.platform.dialogs.questions.size(), 2);
     QCOMPARE(start->tf_Result->text(), QStringLiteral("R3SULT"));
-    setShell(&env.shell);
     delete start;
 }
 

@@ -20,6 +20,7 @@
 #include <QTimer>
 
 using namespace starttest;
+using platform::testing::Installed;
 
 namespace {
 
@@ -291,7 +292,7 @@ void TestStartWindow::locationDialogFromTheCheck()
 {
     StartEnv env;
     WindowShell windows;
-    setShell(&windows);
+    Installed<setShell> shellInstalled(&windows);
     QVERIFY(apptest::makeExamDb(env.dbPath()));
     run(env.dbPath(), QStringLiteral("create trigger t before insert on time1 begin select raise(abort, 'no'); end;"));
     bool seen = false;
@@ -305,7 +306,6 @@ void TestStartWindow::locationDialogFromTheCheck()
     QVERIFY(seen);
     QVERIFY(env.platform.dialogs.shown.isEmpty());
     QVERIFY(!wnd_start::instance()->gp_ExamCode->isEnabled());
-    setShell(&env.shell);
     delete wnd_start::instance();
 }
 
@@ -316,7 +316,7 @@ void TestStartWindow::fromCheckToExamWindow()
 {
     StartEnv env;
     WindowShell windows;
-    setShell(&windows);
+    Installed<setShell> shellInstalled(&windows);
     QVERIFY(apptest::makeExamDb(env.dbPath()));
     {
         auto db = apptest::inspect(env.dbPath());
@@ -352,7 +352,6 @@ void TestStartWindow::fromCheckToExamWindow()
     QVERIFY(!w->isVisible());
     QCOMPARE(App.exam_Part, qint64(2));
     QCOMPARE(App.ktQuit, QStringLiteral("no"));
-    setShell(&env.shell);
     delete w;
 }
 

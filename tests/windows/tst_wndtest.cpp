@@ -16,6 +16,7 @@
 #include <QTextEdit>
 
 using namespace starttest;
+using platform::testing::Installed;
 
 namespace {
 
@@ -176,7 +177,7 @@ void TestWndTest::developerButton()
 {
     StartEnv env;
     WindowShell windows;
-    setShell(&windows);
+    Installed<setShell> shellInstalled(&windows);
     QVERIFY(apptest::makeExamDb(env.dbPath()));
     wnd_start* start = wnd_start::instance();
     QVERIFY(!start->untitled->isVisibleTo(start));
@@ -196,7 +197,6 @@ void TestWndTest::developerButton()
     QVERIFY(App.db_Q && App.db_Q->isOpen());
     t->close();
     flushDeletes();
-    setShell(&env.shell);
     delete start;
 }
 

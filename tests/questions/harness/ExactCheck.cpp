@@ -62,10 +62,7 @@ ExactRun::ExactRun(const char* name, int questions)
         if (ok && fraction > 0 && fraction < 1)
             questions_ = std::max(1, int(questions_ * fraction));
     }
-    previous_ = platform::setRandomScript(&random_);
 }
-
-ExactRun::~ExactRun() { platform::setRandomScript(previous_); }
 
 bool ExactRun::next()
 {

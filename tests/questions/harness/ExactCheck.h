@@ -49,7 +49,6 @@ Judge closeWithin(double n, double t);
 class ExactRun {
 public:
     ExactRun(const char* name, int questions);
-    ~ExactRun();
     ExactRun(const ExactRun&) = delete;
     ExactRun& operator=(const ExactRun&) = delete;
 
@@ -86,7 +85,7 @@ private:
     quint64 base_;
     quint64 seed_ = 0;
     platform::testing::SeededRandom random_;
-    platform::RandomScript* previous_;
+    platform::testing::Installed<platform::setRandomScript> installed_{&random_};
     QMap<QString, Kind> kinds_;
     int failures_ = 0;
     QString firstFailure_;
