@@ -448,13 +448,16 @@ void TestExamTimer::timeKeptOnTheDatabase()
     QCOMPARE(afterEach.count(QStringLiteral("128 ")), 3);
     QCOMPARE(d.kept(), QStringLiteral("128 28 0"));
 
-    // Another program holds the database: no wait, the next keep catches up.
+    // Another program holds the database: no wait, the next keep catches up,
+    // and the connection keeps the busy timeout it had for other writes.
+    QVERIFY(App.db_Q->setBusyTimeout(1500));
     auto other = inspect(shippedDbPath(d.env.platform));
     QVERIFY(other->begin());
     QVERIFY(other->execute(QStringLiteral("update ExamClock set TimeUsed=TimeUsed")));
     d.tickAt(timer, 42);
     QVERIFY(other->rollback());
     QCOMPARE(d.kept(), QStringLiteral("128 28 0"));
+    QCOMPARE(App.db_Q->busyTimeout(), 1500);
     QVERIFY(ExamProgress::keepTime());
     QCOMPARE(d.kept(), QStringLiteral("142 42 0"));
     QCOMPARE(d.view.shown, QStringLiteral("3:57:38"));
