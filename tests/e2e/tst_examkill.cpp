@@ -249,8 +249,9 @@ void TestExamKill::killedWhileAnswering()
     }
     qInfo("%s: %d answers recorded before %d kills; %d kills before the first answer", qPrintable(how), answersSeen,
         kills, killedAfterNone);
-    // Most kills land while answers are being recorded.
-    QVERIFY(answersSeen > kills);
+    // Most kills land while answers are being recorded; of the few kills of
+    // a scaled-down run, one that does is enough.
+    QVERIFY(kills < kKills ? killedAfterNone < kills : answersSeen > kills);
 }
 
 namespace {
