@@ -68,6 +68,18 @@ struct Fixture {
             App.AnswerArray[r].fill(kOld);
     }
 
+    // The answers backup file cannot be written: a file where its folder
+    // should be.
+    bool backupFolderIsAFile() const
+    {
+        const QString plain = QDir(env.platform.root.path()).filePath(QStringLiteral("plain"));
+        QFile file(plain);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        App.ktDirectory = plain;
+        return true;
+    }
+
     static QStringList columnsOf(const QString& table)
     {
         return table == QLatin1String("Part1") ? kColumns.mid(0, 5) : kColumns;
@@ -456,11 +468,7 @@ void TestAnswerRecording::fullDiskLosesNoAnswer()
 void TestAnswerRecording::backupFileFailureKeepsTheDatabase()
 {
     Fixture f;
-    const QString plain = QDir(f.env.platform.root.path()).filePath(QStringLiteral("plain"));
-    QFile file(plain);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    App.ktDirectory = plain; // a file where the folder should be
+    QVERIFY(f.backupFolderIsAFile());
     examWindowState().RecNoMax = 3;
 
     QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({"1"}), 1, 15));
@@ -478,11 +486,7 @@ void TestAnswerRecording::backupFileFailureKeepsTheDatabase()
 void TestAnswerRecording::fullDiskSaysOnlyWhatHolds()
 {
     Fixture f;
-    const QString plain = QDir(f.env.platform.root.path()).filePath(QStringLiteral("plain"));
-    QFile file(plain);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    App.ktDirectory = plain; // a file where the folder should be
+    QVERIFY(f.backupFolderIsAFile());
     examWindowState().RecNoMax = 3;
     QVERIFY(App.db_Q->execute(QStringLiteral(
         "CREATE TRIGGER full BEFORE UPDATE ON Part1 BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")));

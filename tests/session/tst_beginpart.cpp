@@ -45,6 +45,17 @@ void builtExam(StartEnv& env, const QString& extra = {})
     env.shell.log.clear();
 }
 
+// The program ended (killed or closed unmarked) and started again on the
+// same database with the same code.
+void restartProgram()
+{
+    App.reset();
+    examWindowState() = ExamWindowState();
+    ExamConnection::Connect_To_DB();
+    App.Event_Open();
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+}
+
 } // namespace
 
 class TestBeginPart : public QObject {
@@ -251,11 +262,7 @@ void TestBeginPart::experimentMarkedTheSameAfterARestart()
     QCOMPARE(Marking::markPartTwo(inOneRun, values), 1);
 
     // The program ends without marking; a later run continues Part 2.
-    App.reset();
-    examWindowState() = ExamWindowState();
-    ExamConnection::Connect_To_DB();
-    App.Event_Open();
-    App.Exam_Type = QStringLiteral("VLQdmaic");
+    restartProgram();
     QVERIFY(BeginPart::begin(2));
     QCOMPARE(App.AnswerArray[1][4], QStringLiteral("-20"));
     App.ScorePartTwo();
@@ -310,11 +317,7 @@ void TestBeginPart::firstBegunWhenTheClockStarts()
     QCOMPARE(ExamProgress::clockPart(), 2);
 
     // Killed at once and continued: nothing of the notice's time is used.
-    App.reset();
-    examWindowState() = ExamWindowState();
-    ExamConnection::Connect_To_DB();
-    App.Event_Open();
-    App.Exam_Type = QStringLiteral("VLQdmaic");
+    restartProgram();
     QVERIFY(BeginPart::begin(2));
     QCOMPARE(examWindowState().usedBefore, qint64(10)); // the second notice only
 }
@@ -386,11 +389,7 @@ void TestBeginPart::partSatAgainShowsWhatIsStored()
     e.ticked = {true, false, true, false, false, false, false};
     e.settings = {"1", "1", "1", "1", "1", "1", "1"};
     QVERIFY(AnswerRecording::record(AnswerRecording::Rule::Screening, e, 2, 1));
-    App.reset();
-    examWindowState() = ExamWindowState();
-    ExamConnection::Connect_To_DB();
-    App.Event_Open();
-    App.Exam_Type = QStringLiteral("VLQdmaic");
+    restartProgram();
     QVERIFY(BeginPart::begin(2));
 
     QCOMPARE(QStringList(App.AnswerArray[1].begin(), App.AnswerArray[1].end()), none);
