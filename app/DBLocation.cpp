@@ -25,7 +25,7 @@ bool isExamDatabase(const QString& path)
     QStringList present;
     for (tables.moveFirst(); !tables.eof(); tables.moveNext())
         present << tables.text(QStringLiteral("name"));
-    for (const QStringList* list : {&ExamSchema::workingTables(), &ExamSchema::bankTables()})
+    for (const QStringList* list : {&ExamSchema::examTables(), &ExamSchema::bankTables()})
         for (const QString& t : *list)
             if (!present.contains(t, Qt::CaseInsensitive))
                 return false;

@@ -19,7 +19,9 @@ inline const QString kCopyFailedMessage
 // program holds is reported as in use instead, and the program goes on.
 bool useTarget(Target target);
 
-// True when the file opens with the key and holds every table of the exam.
+// True when the file opens with the key and holds every table of the exam
+// (our own working tables aside: an earlier build made fewer of them, and
+// they are added when the file is opened).
 bool isExamDatabase(const QString& path);
 
 } // namespace DBLocation

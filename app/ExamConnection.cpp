@@ -1,6 +1,7 @@
 #include "app/ExamConnection.h"
 
 #include "app/App.h"
+#include "app/ExamProgress.h"
 #include "platform/ModuleState.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
@@ -67,6 +68,13 @@ bool Connect_To_DB2()
         // (a read-only folder) the connection goes on as it is, and the
         // system check's first write finds the folder read-only; a file
         // another program holds is in use, not read-only.
+        App.db_Q->close();
+        reportInUse();
+    } else if (!ExamProgress::addMissingTables(*App.db_Q) && App.db_Q->busy()) {
+        // An exam file of an earlier build goes on with every answer and time
+        // it holds once our working tables are there. Where it cannot be
+        // written they stay missing, and the system check's first write
+        // offers another place, whose copy gets them when it is opened.
         App.db_Q->close();
         reportInUse();
     }

@@ -18,7 +18,8 @@ inline const QString kInUseMessage
 // message and requests the quit, except a file another program holds locked
 // past the busy timeout: that is said, and the candidate can try again.
 bool Connect_To_DB();
-// A new connection in App.db_Q, opened on App.cnnStr with the key.
+// A new connection in App.db_Q, opened on App.cnnStr with the key; our
+// working tables are added to an exam file made by an earlier build.
 bool Connect_To_DB2();
 // The last connection did not open because another program held the file.
 bool inUse();

@@ -3,7 +3,12 @@
 #include "app/App.h"
 #include "platform/ModuleState.h"
 #include "platform/Platform.h"
+#include "schema/ExamSchema.h"
 
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -18,20 +23,96 @@ qint64 partNumber(int part) { return part == 2 ? 2 : 1; }
 struct Clock {
     int part = 0;
     double usedBefore = 0;
-    qint64 startMs = 0; // the monotonic clock at the start
+    double driftBefore = 0;
+    qint64 firstBegun = 0;
+    qint64 bootStartMs = 0; // the clock since boot at the start
+    qint64 wallStart = 0; // the computer's clock at the start
 };
 Clock running;
+
+double seconds(qint64 ms) { return double(ms) / 1000.0; }
+
+// An end for a set-back clock, kept where no lock on the database can
+// refuse it; it names the sitting by the part's first start.
+QString endedFile(const platform::Database& db)
+{
+    return db.path().isEmpty() ? QString() : db.path() + QStringLiteral("-ended");
+}
+
+struct KeptEnd {
+    int part = 0;
+    qint64 firstBegun = 0;
+};
+
+KeptEnd readEndedFile(const platform::Database& db)
+{
+    QFile file(endedFile(db));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    const QJsonObject o = QJsonDocument::fromJson(file.read(4096)).object();
+    const qint64 part = o.value(QStringLiteral("part")).toString().toLongLong();
+    if (part != 1 && part != 2)
+        return {};
+    return {int(part), o.value(QStringLiteral("firstBegun")).toString().toLongLong()};
+}
+
+bool writeEndedFile(const platform::Database& db, int part, qint64 firstBegun)
+{
+    const QString name = endedFile(db);
+    if (name.isEmpty())
+        return false;
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(QJsonObject{{QStringLiteral("part"), QString::number(part)},
+                                 {QStringLiteral("firstBegun"), QString::number(firstBegun)}})
+                   .toJson(QJsonDocument::Compact));
+    return file.commit();
+}
+
+// Written without waiting for a lock: the end is safe in its file meanwhile.
+bool executeNow(platform::Database& db, const QString& sql, const platform::SqlParams& params)
+{
+    const int busy = db.busyTimeout();
+    db.setBusyTimeout(0);
+    const bool done = db.execute(sql, params);
+    db.setBusyTimeout(busy);
+    return done;
+}
 
 void resetClock() { running = Clock(); }
 const platform::ResetRegistration registration(&resetClock);
 
 } // namespace
 
+namespace {
+
+// Our working tables the file holds: an exam file made by an earlier build
+// that could not be given them (a folder that cannot be written) has
+// recorded nothing in them, which is not a failure to read.
+bool presentTables(platform::Database& db, QStringList* present)
+{
+    platform::RecordSet rs;
+    if (!db.select(
+            QStringLiteral("select lower(name) as name from sqlite_master where type in ('table', 'view')"), &rs))
+        return false;
+    for (; !rs.eof(); rs.moveNext())
+        *present << rs.text(QStringLiteral("name"));
+    return true;
+}
+
+} // namespace
+
 bool read(platform::Database& db, Progress* out)
 {
     *out = Progress();
+    QStringList present;
+    if (!presentTables(db, &present))
+        return false;
     platform::RecordSet rs;
-    if (!db.select(QStringLiteral("select Part, ExamType, FirstBegun, Marked from ExamProgress order by rowid"), &rs))
+    if (present.contains(QLatin1String("examprogress"))
+        && !db.select(
+            QStringLiteral("select Part, ExamType, FirstBegun, Marked from ExamProgress order by rowid"), &rs))
         return false;
     for (; !rs.eof(); rs.moveNext()) {
         const qint64 part = rs.integer(QStringLiteral("Part"));
@@ -44,7 +125,8 @@ bool read(platform::Database& db, Progress* out)
         p.firstBegun = rs.integer(QStringLiteral("FirstBegun"));
         p.marked = rs.integer(QStringLiteral("Marked")) != 0;
     }
-    if (!db.select(QStringLiteral("select Part, TimeUsed, LastWall, ClockAltered from ExamClock"), &rs))
+    rs = platform::RecordSet();
+    if (present.contains(QLatin1String("examclock")) && !db.select(QStringLiteral("select * from ExamClock"), &rs))
         return false;
     for (; !rs.eof(); rs.moveNext()) {
         const qint64 part = rs.integer(QStringLiteral("Part"));
@@ -53,9 +135,59 @@ bool read(platform::Database& db, Progress* out)
         PartProgress& p = out->parts[std::size_t(part - 1)];
         p.timeUsed = std::max(0.0, rs.real(QStringLiteral("TimeUsed")));
         p.lastWall = rs.integer(QStringLiteral("LastWall"));
+        p.bootId = rs.text(QStringLiteral("BootId"));
+        p.bootAt = rs.real(QStringLiteral("BootAt"));
+        p.wallDrift = rs.real(QStringLiteral("WallDrift"));
         p.clockAltered = rs.integer(QStringLiteral("ClockAltered")) != 0;
     }
+    // An end the database could not take when it came: it holds for the
+    // sitting it names, and goes once the database has it. A file naming
+    // another sitting (the exam was built again since) means nothing.
+    if (const KeptEnd end = readEndedFile(db); end.part != 0) {
+        PartProgress& p = out->parts[std::size_t(end.part - 1)];
+        if (p.begun && p.firstBegun == end.firstBegun) {
+            p.clockAltered = true;
+            if (executeNow(db, QStringLiteral("update ExamClock set ClockAltered=1 where Part=?"), {qint64(end.part)}))
+                QFile::remove(endedFile(db));
+        } else {
+            QFile::remove(endedFile(db));
+        }
+    }
     return true;
+}
+
+bool addMissingTables(platform::Database& db)
+{
+    QStringList present;
+    if (!presentTables(db, &present))
+        return false;
+    platform::RecordSet rs;
+    QStringList statements;
+    for (const ExamSchema::OwnTable& t : ExamSchema::ownTables()) {
+        if (!present.contains(t.name.toLower())) {
+            statements << t.create;
+            continue;
+        }
+        if (t.addedColumns.isEmpty())
+            continue;
+        QStringList columns;
+        if (!db.select(QStringLiteral("PRAGMA table_info(%1)").arg(t.name), &rs))
+            return false;
+        for (; !rs.eof(); rs.moveNext())
+            columns << rs.text(QStringLiteral("name")).toLower();
+        for (const auto& [column, type] : t.addedColumns)
+            if (!columns.contains(column.toLower()))
+                statements << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t.name, column, type);
+    }
+    if (statements.isEmpty())
+        return true;
+    platform::Transaction tx(db);
+    if (!tx.active())
+        return false;
+    for (const QString& sql : statements)
+        if (!db.execute(sql))
+            return false;
+    return tx.commit();
 }
 
 bool recordBuilt(platform::Database& db, const QString& examType)
@@ -96,9 +228,10 @@ bool recordBegun(platform::Database& db, int part, qint64 utcSeconds, const QStr
                                    " select ?, ?, ?, 0 where not exists (select 1 from ExamProgress where Part=?)"),
             {p, examType, QVariant(utcSeconds), p}))
         return false;
-    if (!db.execute(QStringLiteral("insert or replace into ExamClock (Part, TimeUsed, LastWall, ClockAltered)"
-                                   " values (?, 0, ?, 0)"),
-            {p, QVariant(utcSeconds)})
+    const platform::Clock& clock = platform::clock();
+    if (!db.execute(QStringLiteral("insert or replace into ExamClock (Part, TimeUsed, LastWall, ClockAltered, BootId,"
+                                   " BootAt, WallDrift) values (?, 0, ?, 0, ?, ?, 0)"),
+            {p, QVariant(utcSeconds), clock.bootId(), seconds(clock.bootMs())})
         || !db.execute(QStringLiteral("delete from ExamRuns where Part=?"), {p}))
         return false;
     return tx.commit();
@@ -112,16 +245,40 @@ bool recordFirstBegun(platform::Database& db, int part, qint64 utcSeconds)
     const qint64 p = partNumber(part);
     if (!db.execute(
             QStringLiteral("update ExamProgress set FirstBegun=? where Part=? and Marked=0"), {QVariant(utcSeconds), p})
-        || !db.execute(QStringLiteral("update ExamClock set LastWall=? where Part=?"), {QVariant(utcSeconds), p}))
+        || !db.execute(QStringLiteral("update ExamClock set LastWall=?, BootId=?, BootAt=?, WallDrift=0 where Part=?"),
+            {QVariant(utcSeconds), platform::clock().bootId(), seconds(platform::clock().bootMs()), p}))
         return false;
     return tx.commit();
 }
 
-void startClock(int part, double usedBefore)
+Resume resume(const PartProgress& kept, qint64 wallNow, qint64 bootNowMs, const QString& bootId)
+{
+    const double bootNow = seconds(bootNowMs);
+    const bool sameBoot = !bootId.isEmpty() && kept.bootId == bootId && bootNow >= kept.bootAt;
+    Resume r;
+    // The computer's clock moved by wallNow - lastWall while the time that
+    // really passed is known only within one boot; across a restart it is
+    // taken as none, so only a clock that is behind for certain counts.
+    const double wallMoved = kept.lastWall > 0 ? double(wallNow - kept.lastWall) : 0.0;
+    if (sameBoot) {
+        r.usedBefore = kept.timeUsed + (bootNow - kept.bootAt);
+        r.driftBefore = kept.wallDrift + wallMoved - (bootNow - kept.bootAt);
+    } else {
+        r.usedBefore = std::max(kept.timeUsed, double(wallNow - kept.firstBegun));
+        r.driftBefore = kept.wallDrift + wallMoved;
+    }
+    r.usedBefore = std::max(0.0, r.usedBefore);
+    return r;
+}
+
+void startClock(int part, double usedBefore, double driftBefore, qint64 firstBegun)
 {
     running.part = int(partNumber(part));
     running.usedBefore = std::max(0.0, usedBefore);
-    running.startMs = platform::clock().monotonicMs();
+    running.driftBefore = driftBefore;
+    running.firstBegun = firstBegun;
+    running.bootStartMs = platform::clock().bootMs();
+    running.wallStart = platform::clock().utcSeconds();
 }
 
 int clockPart() { return running.part; }
@@ -130,7 +287,25 @@ double timeUsed()
 {
     if (running.part == 0)
         return 0;
-    return running.usedBefore + double(platform::clock().monotonicMs() - running.startMs) / 1000.0;
+    return running.usedBefore + seconds(platform::clock().bootMs() - running.bootStartMs);
+}
+
+bool keepTimeIn(platform::Database& db)
+{
+    if (running.part == 0)
+        return true;
+    const platform::Clock& clock = platform::clock();
+    const qint64 bootMs = clock.bootMs();
+    const qint64 wall = clock.utcSeconds();
+    const double passed = seconds(bootMs - running.bootStartMs);
+    const double drift = running.driftBefore + double(wall - running.wallStart) - passed;
+    // A part begun by an earlier build has no row of its own yet. The time
+    // used only grows, whatever the order of the writes.
+    return db.execute(QStringLiteral("insert or ignore into ExamClock (Part, TimeUsed, ClockAltered) values (?, 0, 0)"),
+               {qint64(running.part)})
+        && db.execute(QStringLiteral("update ExamClock set TimeUsed=max(coalesce(TimeUsed, 0), ?), LastWall=?,"
+                                     " BootId=?, BootAt=?, WallDrift=? where Part=?"),
+            {running.usedBefore + passed, wall, clock.bootId(), seconds(bootMs), drift, qint64(running.part)});
 }
 
 bool keepTime()
@@ -142,10 +317,7 @@ bool keepTime()
     // program fails at once, and the next recording or tick tries again.
     const int busy = db->busyTimeout();
     db->setBusyTimeout(0);
-    // The time used only grows, whatever the order of the writes.
-    const bool kept = db->execute(
-        QStringLiteral("update ExamClock set TimeUsed=max(coalesce(TimeUsed, 0), ?), LastWall=? where Part=?"),
-        {timeUsed(), platform::clock().utcSeconds(), qint64(running.part)});
+    const bool kept = keepTimeIn(*db);
     db->setBusyTimeout(busy);
     return kept;
 }
@@ -155,9 +327,13 @@ bool recordClockAltered()
     platform::Database* db = App.db_Q.get();
     if (running.part == 0 || !db || !db->isOpen())
         return false;
-    return db->execute(QStringLiteral("update ExamClock set ClockAltered=1, TimeUsed=max(coalesce(TimeUsed, 0), ?)"
-                                      " where Part=?"),
+    const bool inFile = writeEndedFile(*db, running.part, running.firstBegun);
+    const bool stored = db->execute(QStringLiteral("update ExamClock set ClockAltered=1,"
+                                                   " TimeUsed=max(coalesce(TimeUsed, 0), ?) where Part=?"),
         {timeUsed(), qint64(running.part)});
+    if (stored && inFile)
+        QFile::remove(endedFile(*db));
+    return stored || inFile;
 }
 
 namespace {

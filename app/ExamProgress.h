@@ -3,9 +3,11 @@
 // ExamProgress: the exam type built and, per part, the moment it was first
 // begun and whether it was marked. A part begun and not marked was left by a
 // program that died, and is continued instead of built or begun again.
-// Beside it, ExamClock keeps per part the time used and the last reading of
-// the computer's clock, and whether the part was ended because that clock
-// was set back; ExamRuns keeps the experiment runs of the part's data sheets.
+// Beside it, ExamClock keeps per part the time used, measured on the clock
+// since boot (which counts a suspend and which nobody can set), with the
+// readings of that clock and of the computer's clock when it was kept, and
+// whether the part was ended because the computer's clock was set back;
+// ExamRuns keeps the experiment runs of the part's data sheets.
 
 #include "platform/Database.h"
 
@@ -20,8 +22,13 @@ struct PartProgress {
     bool begun = false;
     qint64 firstBegun = 0; // seconds since 1970 (UTC)
     bool marked = false;
-    double timeUsed = 0; // seconds of the part's time used, on the monotonic clock
+    double timeUsed = 0; // seconds of the part's time used
     qint64 lastWall = 0; // the computer's clock when last kept (UTC seconds); 0 for none
+    QString bootId; // the boot the time was last kept in; empty for none
+    double bootAt = 0; // the clock since boot then (seconds)
+    // Seconds the computer's clock has moved beyond the time that really
+    // passed since the part began (negative: set back), as last kept.
+    double wallDrift = 0;
     bool clockAltered = false; // ended because the computer's clock was set back
 };
 
@@ -40,7 +47,14 @@ struct Progress {
 };
 
 // Reads the progress; false with the database's message when it cannot.
+// An end for a set-back clock that the database could not take is read from
+// the file kept beside it, and written to the database when it now can.
 bool read(platform::Database& db, Progress* out);
+
+// Adds our working tables, and the columns added to them since, to an exam
+// file made by an earlier build, in one transaction; writes nothing when
+// none is missing. False with the database's message.
+bool addMissingTables(platform::Database& db);
 
 // A new exam of the type, neither part begun; inside the build's transaction.
 bool recordBuilt(platform::Database& db, const QString& examType);
@@ -57,18 +71,39 @@ bool recordFirstBegun(platform::Database& db, int part, qint64 utcSeconds);
 
 // ---- the clock of the part being sat in this run --------------------------------
 
-// The part's clock starts now on the monotonic clock, with usedBefore seconds
-// used in earlier runs. Keeps nothing yet.
-void startClock(int part, double usedBefore);
+// Where a part continued now stands: the seconds it has used and how far
+// the computer's clock has moved beyond the time that really passed. In the
+// boot its time was last kept in, the time the program was closed counts on
+// the clock since boot, whatever the computer's clock did. After a restart of
+// the computer only the computer's clock is left: the larger of the time
+// kept and the time since the part was first begun, and no time is taken to
+// have passed while the computer was off.
+struct Resume {
+    double usedBefore = 0;
+    double driftBefore = 0;
+};
+Resume resume(const PartProgress& kept, qint64 wallNow, qint64 bootNowMs, const QString& bootId);
+
+// The part's clock starts now on the clock since boot, with usedBefore
+// seconds used and the computer's clock driftBefore seconds off the time
+// that really passed, in earlier runs; firstBegun names the sitting. Keeps
+// nothing yet.
+void startClock(int part, double usedBefore, double driftBefore = 0, qint64 firstBegun = 0);
 // The part whose clock runs; 0 for none.
 int clockPart();
 // Seconds of the running part's time used: before this run and since its start.
 double timeUsed();
-// Keeps the running part's time used and the computer's clock now on
-// App.db_Q. A database in use is not waited for: the next call tries again.
-// False when nothing was kept.
+// Keeps the running part's time used with the readings of both clocks on
+// App.db_Q, in a commit of its own. A database in use is not waited for: the
+// next call tries again. False when nothing was kept.
 bool keepTime();
-// The running part was ended because the computer's clock was set back.
+// The same inside the caller's transaction on db (an answer's own, so each
+// answer is one commit). True when no part's clock runs.
+bool keepTimeIn(platform::Database& db);
+// The running part was ended because the computer's clock was set back:
+// kept first in a file beside the database, which no lock can refuse, then
+// on the database; the file goes once the database holds it. False when
+// neither could keep it.
 bool recordClockAltered();
 
 // ---- the experiment runs of a part's data sheets -------------------------------

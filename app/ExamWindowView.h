@@ -15,6 +15,9 @@ struct ExamWindowState {
     // The computer's clock when the part was last kept in an earlier run
     // (UTC seconds), 0 for none: read by the clock check's first tick.
     qint64 lastWallSeen = 0;
+    // Seconds the computer's clock had moved beyond the time that really
+    // passed, by then (negative: set back).
+    double driftBefore = 0;
 };
 ExamWindowState& examWindowState();
 

@@ -1,9 +1,12 @@
-// Times one answer recording (the update, its transaction and the checked
-// commit on a real encrypted exam database; median of 200) and the read-back
-// of a part of 100 rows. Run by hand: build/bench/bench_answerrecording
+// Times one answer recording as the exam window makes it, with the part's
+// clock running (the answer's update and the part's time used in one
+// transaction, the checked commit on a real encrypted exam database, and the
+// answers backup file; median of 200), and the read-back of a part of 100
+// rows. Run by hand: build/bench/bench_answerrecording
 
 #include "app/App.h"
 #include "app/ExamConnection.h"
+#include "app/ExamProgress.h"
 #include "platform/testing/TestPlatform.h"
 #include "schema/testing/ExamTestDatabase.h"
 #include "session/AnswerRecording.h"
@@ -64,6 +67,13 @@ int main(int argc, char** argv)
             return 1;
     }
 
+    // The part begun, as Begin Exam records it, and its clock running.
+    if (!ExamProgress::recordBegun(*App.db_Q, 1, env.clock.utcSeconds(), QStringLiteral("VLQdmaic")))
+        return 1;
+    ExamProgress::startClock(1, 0);
+    App.exam_Part = 1;
+    App.examPart = QStringLiteral("Part1");
+
     std::vector<double> reads;
     for (int i = 0; i < 20; ++i) {
         QElapsedTimer t;
@@ -78,6 +88,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 200; ++i) {
         e.boxes[0] = QString::number(i * 0.5);
         const qint64 row = 1 + i % 100;
+        env.clock.advance(1);
         QElapsedTimer t;
         t.start();
         if (!AnswerRecording::record(AnswerRecording::Rule::AnswerBox, e, row, row))
@@ -93,6 +104,9 @@ int main(int argc, char** argv)
     std::printf("read-back of a part of 100 rows: median %.3f ms (20 runs)\n", median(reads));
     std::printf("one answer recording: median %.3f ms, worst %.3f ms (200 runs)\n", median(recordings),
         *std::max_element(recordings.begin(), recordings.end()));
+    platform::RecordSet kept;
+    App.db_Q->select(QStringLiteral("select TimeUsed from ExamClock where Part=1"), &kept);
+    std::printf("time used kept with the answers: %s s\n", qPrintable(kept.text(QStringLiteral("TimeUsed"))));
     App.db_Q->close();
     return median(recordings) <= 5.0 ? 0 : 2;
 }

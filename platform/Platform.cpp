@@ -5,11 +5,13 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QtDebug>
 
 #include <chrono>
+#include <time.h>
 
 namespace platform {
 
@@ -54,10 +56,22 @@ Desktop* setDesktop(Desktop* d) { return swapIn(currentDesktop, d, defaultDeskto
 
 QDateTime SystemClock::localNow() const { return QDateTime::currentDateTime(); }
 qint64 SystemClock::utcSeconds() const { return QDateTime::currentSecsSinceEpoch(); }
-qint64 SystemClock::monotonicMs() const
+qint64 SystemClock::bootMs() const
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    // CLOCK_MONOTONIC (steady_clock) stands still while the computer sleeps,
+    // and an exam's time runs on through a closed lid.
+    timespec ts{};
+    clock_gettime(CLOCK_BOOTTIME, &ts);
+    return qint64(ts.tv_sec) * 1000 + qint64(ts.tv_nsec) / 1000000;
+}
+
+QString SystemClock::bootId() const
+{
+    static const QString id = [] {
+        QFile file(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()).trimmed() : QString();
+    }();
+    return id;
 }
 
 QString SystemDesktop::resourceFolder() const

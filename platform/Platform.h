@@ -41,9 +41,13 @@ public:
     virtual ~Clock() = default;
     virtual QDateTime localNow() const = 0;
     virtual qint64 utcSeconds() const = 0;
-    // Milliseconds from an arbitrary start that never goes back, whatever is
-    // done to the computer's clock: what the exam's time is measured on.
-    virtual qint64 monotonicMs() const = 0;
+    // Milliseconds since the computer started, a suspend included, that
+    // nobody can set: what the exam's time is measured on, also between two
+    // runs of the program while the computer was not restarted.
+    virtual qint64 bootMs() const = 0;
+    // Tells whether two readings of bootMs belong to the same start of the
+    // computer; empty where the system does not say.
+    virtual QString bootId() const = 0;
 };
 
 // ---- desktop: folders, browser, clipboard, cursor, event loop ---------------
@@ -105,7 +109,8 @@ class SystemClock : public Clock {
 public:
     QDateTime localNow() const override;
     qint64 utcSeconds() const override;
-    qint64 monotonicMs() const override;
+    qint64 bootMs() const override;
+    QString bootId() const override;
 };
 
 // Monotonic time in nanoseconds, for measuring intervals only.

@@ -9,6 +9,34 @@
 
 namespace Marking {
 
+const QStringList& answerColumns(const QString& questionType)
+{
+    static const QStringList four{
+        QStringLiteral("Answ1"), QStringLiteral("Answ2"), QStringLiteral("Answ3"), QStringLiteral("Answ4")};
+    static const QStringList two{QStringLiteral("Answ1"), QStringLiteral("Answ2")};
+    static const QStringList settings{QStringLiteral("Answ1"), QStringLiteral("Answ2"), QStringLiteral("Answ3"),
+        QStringLiteral("Answ4"), QStringLiteral("Answ5"), QStringLiteral("Answ6"), QStringLiteral("Answ7"),
+        QStringLiteral("Answer")};
+    static const QStringList one{QStringLiteral("Answer")};
+    const auto is
+        = [&](const char* type) { return questionType.compare(QLatin1String(type), Qt::CaseInsensitive) == 0; };
+    if (is("Lean") || is("LDPMO"))
+        return four;
+    if (is("Robust"))
+        return two;
+    if (is("DOE1") || is("DOE2"))
+        return settings;
+    return one;
+}
+
+AnswerRow cellsFromColumns(const QStringList& values)
+{
+    AnswerRow cells;
+    for (qsizetype c = 0; c < values.size() && c < qsizetype(cells.size()); ++c)
+        cells[std::size_t(c)] = values[c];
+    return cells;
+}
+
 namespace {
 
 bool is(const QString& text, const char* literal)

@@ -4,6 +4,7 @@
 // part's table is in MarkingPass.h.
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -21,6 +22,17 @@ struct RowValues {
     QString fctr;
     QString fctr2;
 };
+
+// The answer columns of a part's row that the recording writes for a
+// question type, in the order of the answer cells they fill: the four boxes
+// of "Lean" and "LDPMO" in Answ1 to Answ4, the two of "Robust" in Answ1 and
+// Answ2, the settings of "DOE1" and "DOE2" in Answ1 to Answ7 and their
+// ticks or response in Answer, any other answer in Answer. What the window
+// shows and what is marked of a stored row are made from these alone.
+const QStringList& answerColumns(const QString& questionType);
+// The cells of those columns' values, given in the same order; the other
+// cells empty.
+AnswerRow cellsFromColumns(const QStringList& values);
 
 // Keeps only ',', '-', '.' and the digits 0 to 9, in their order.
 QString AnswerStrip(const QString& text);

@@ -5,6 +5,8 @@
 #include "platform/Platform.h"
 #include "questions/DOE.h"
 
+#include <QHash>
+
 namespace Marking {
 
 namespace {
@@ -67,12 +69,40 @@ bool markPart(
 
 namespace {
 
+// The answers as the part's rows hold them, in the order of rs: what is
+// marked is what was stored, whatever the window's memory says.
+bool storedAnswers(platform::Database& db, platform::RecordSet& rs, Part part, std::vector<AnswerRow>* answers)
+{
+    platform::RecordSet stored;
+    if (!db.select(part == Part::One ? QStringLiteral("select RecNo, QuestionType, Answer, Answ1, Answ2, Answ3, Answ4"
+                                                      " from Part1")
+                                     : QStringLiteral("select RecNo, QuestionType, Answer, Answ1, Answ2, Answ3, Answ4,"
+                                                      " Answ5, Answ6, Answ7 from Part2"),
+            &stored))
+        return false;
+    QHash<qint64, AnswerRow> byRecNo;
+    for (; !stored.eof(); stored.moveNext()) {
+        QStringList values;
+        for (const QString& column : answerColumns(stored.text(QStringLiteral("QuestionType"))))
+            values << stored.text(column);
+        byRecNo.insert(stored.integer(QStringLiteral("RecNo")), cellsFromColumns(values));
+    }
+    answers->assign(1, AnswerRow());
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        answers->push_back(byRecNo.value(rs.integer(QStringLiteral("RecNo"))));
+    return true;
+}
+
 bool markStored(Part part, QString* error)
 {
-    std::vector<AnswerRow> answers = App.AnswerArray;
+    platform::Database* db = App.db_Q.get();
+    if (!db || !db->isOpen())
+        return dbError(QStringLiteral("database is not open"), error);
     platform::RecordSet& rs = App.RS_Q;
     const qint64 at = rs.position();
-    const bool marked = markPart(App.db_Q.get(), rs, answers, part, error);
+    std::vector<AnswerRow> answers;
+    const bool marked = storedAnswers(*db, rs, part, &answers) ? markPart(db, rs, answers, part, error)
+                                                               : dbError(db->lastError(), error);
     // The window may go on showing the question it stood on.
     rs.moveFirst();
     for (qint64 k = 0; k < at; ++k)

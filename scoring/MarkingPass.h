@@ -25,10 +25,10 @@ bool markPart(platform::Database* db, platform::RecordSet& rs, std::vector<Answe
 void scorePartOne();
 void ScorePartTwo();
 
-// The marking the quit request runs once every answer is stored, so the
-// answer array holds what the part's table holds: a copy of it is marked,
-// and the array and the position of App.RS_Q stay as the candidate left
-// them, for the part to go on and be marked again when this fails. False
+// The marking the quit request runs once every answer is stored: the
+// answers marked are read from the part's rows, never taken from the answer
+// array, and the array and the position of App.RS_Q stay as the candidate
+// left them, for the part to go on and be marked again when this fails. False
 // with the database's message in *error, nothing shown. Part 2 closes
 // App.RS_Q once marked.
 bool markPartOne(QString* error);

@@ -5,6 +5,7 @@
 #include "platform/Database.h"
 #include "platform/ModuleState.h"
 #include "platform/Platform.h"
+#include "scoring/Marking.h"
 #include "scoring/ResultsFiles.h"
 #include "session/QuestionKinds.h"
 
@@ -39,7 +40,6 @@ struct PendingRow {
     QStringList columns;
     QVariantList values;
     qint64 answerRow = 0;
-    std::array<QString, 8> cells;
     QString question;
 };
 
@@ -49,6 +49,13 @@ std::vector<PendingRow> pending;
 bool told = false;
 bool quiet = false;
 QString lastRefusal;
+// Rows of the other part found in the waiting file, kept in it as they are
+// until that part is continued; read once a run, before the file is first
+// written.
+QJsonArray otherParts;
+bool otherPartsRead = false;
+// The waiting file holds rows of this part.
+bool fileHoldsPending = false;
 
 void forgetPending()
 {
@@ -56,6 +63,9 @@ void forgetPending()
     told = false;
     quiet = false;
     lastRefusal.clear();
+    otherParts = QJsonArray();
+    otherPartsRead = false;
+    fileHoldsPending = false;
 }
 const platform::ResetRegistration registration(&forgetPending);
 
@@ -87,29 +97,49 @@ QJsonArray texts(const auto& list)
     return a;
 }
 
-// Synced before the database is tried; gone once nothing waits.
-void keepWaitingFile()
+QJsonArray readWaitingFile()
+{
+    QFile file(waitingFile());
+    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).array();
+}
+
+void readOtherParts(const QString& table)
+{
+    if (otherPartsRead)
+        return;
+    otherPartsRead = true;
+    for (const QJsonValue& v : readWaitingFile())
+        if (v.toObject().value(QStringLiteral("table")).toString() != table)
+            otherParts.append(v);
+}
+
+// Written (and synced) only while rows wait: before a wait for another
+// program's lock, and after a refusal; gone once nothing of any part waits.
+// False when the rows could not be kept in it.
+bool keepWaitingFile()
 {
     const QString name = waitingFile();
     if (name.isEmpty())
-        return;
-    if (pending.empty()) {
-        if (QFile::exists(name))
-            QFile::remove(name);
-        return;
+        return false;
+    readOtherParts(tableFor(App.exam_Part));
+    fileHoldsPending = !pending.empty();
+    if (pending.empty() && otherParts.isEmpty()) {
+        QFile::remove(name);
+        return true;
     }
-    QJsonArray rows;
+    QJsonArray rows = otherParts;
     for (const PendingRow& p : pending) {
         rows.append(QJsonObject{{QStringLiteral("table"), p.table}, {QStringLiteral("recno"), QString::number(p.recno)},
             {QStringLiteral("columns"), texts(p.columns)}, {QStringLiteral("values"), texts(p.values)},
-            {QStringLiteral("row"), QString::number(p.answerRow)}, {QStringLiteral("cells"), texts(p.cells)},
-            {QStringLiteral("question"), p.question}});
+            {QStringLiteral("row"), QString::number(p.answerRow)}, {QStringLiteral("question"), p.question}});
     }
     QSaveFile file(name);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(QJsonDocument(rows).toJson(QJsonDocument::Compact));
-        file.commit();
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    return file.commit();
 }
 
 void keep(PendingRow row)
@@ -124,38 +154,66 @@ void keep(PendingRow row)
     pending.push_back(std::move(row));
 }
 
-// Every waiting row in one transaction; false with the database's message.
-bool writeAll(QString* error)
+// Every waiting row and the part's time used in one transaction, so an
+// answer costs one synced commit; false with the database's message.
+bool writeAll(platform::Database& db, QString* error)
 {
-    platform::Database* db = App.db_Q.get();
-    if (!db || !db->isOpen()) {
-        *error = QStringLiteral("database is not open");
-        lastRefusal = *error;
-        return false;
-    }
-    platform::Transaction tx(*db);
+    platform::Transaction tx(db);
     bool ok = tx.active();
     for (std::size_t k = 0; ok && k < pending.size(); ++k) {
         const PendingRow& row = pending[k];
         QStringList assignments;
         for (const QString& c : row.columns)
             assignments << QStringLiteral("[%1]=?").arg(c);
-        ok = db->execute(
+        ok = db.execute(
             QStringLiteral("UPDATE %1 SET %2 WHERE recno=?").arg(row.table, assignments.join(QStringLiteral(", "))),
             row.values + QVariantList{row.recno});
     }
-    if (ok && tx.commit()) {
+    // A kill loses no more of the time used than since this answer.
+    if (ok && ExamProgress::keepTimeIn(db) && tx.commit()) {
         pending.clear();
         told = false;
         lastRefusal.clear();
-        keepWaitingFile();
+        if (fileHoldsPending)
+            keepWaitingFile();
         return true;
     }
-    *error = db->lastError();
+    *error = db.lastError();
     lastRefusal = *error;
     // The next recording starts clean: nothing is left open.
     tx.rollback();
     return false;
+}
+
+// The waiting rows stored, tried first without waiting: only when another
+// program holds the database are they kept in the waiting file, before the
+// wait, so a kill while they wait loses none. *kept tells whether the
+// waiting file holds them after a refusal.
+bool store(QString* error, bool* kept = nullptr)
+{
+    if (pending.empty())
+        return true;
+    platform::Database* db = App.db_Q.get();
+    if (!db || !db->isOpen()) {
+        *error = QStringLiteral("database is not open");
+        lastRefusal = *error;
+        const bool inFile = keepWaitingFile();
+        if (kept)
+            *kept = inFile;
+        return false;
+    }
+    const int busy = db->busyTimeout();
+    db->setBusyTimeout(0);
+    bool stored = writeAll(*db, error);
+    db->setBusyTimeout(busy);
+    if (stored)
+        return true;
+    const bool inFile = keepWaitingFile();
+    if (kept)
+        *kept = inFile;
+    if (db->busy() && busy > 0)
+        stored = writeAll(*db, error);
+    return stored;
 }
 
 } // namespace
@@ -199,7 +257,6 @@ bool record(Rule rule, const Entries& e, qint64 answerRow, qint64 recno)
 {
     if (answerRow < 1 || answerRow >= qint64(App.AnswerArray.size()))
         return false;
-    ExamProgress::keepTime(); // a kill loses no more of the time used than since this answer
     std::array<QString, 8>& cells = App.AnswerArray[std::size_t(answerRow)];
 
     // Cells set, then the columns that receive them.
@@ -265,26 +322,29 @@ bool record(Rule rule, const Entries& e, qint64 answerRow, qint64 recno)
     if (!columns.isEmpty()) {
         const platform::RecordSet& rs = App.RS_Q;
         const bool onRow = !rs.eof() && !rs.bof() && rs.integer(QStringLiteral("RecNo")) == recno;
-        keep(
-            {tableFor(App.exam_Part), recno, columns, values, answerRow, cells, onRow ? questionPrint(rs) : QString()});
-        keepWaitingFile();
+        keep({tableFor(App.exam_Part), recno, columns, values, answerRow, onRow ? questionPrint(rs) : QString()});
     }
     // What the backup file's failure means is said once the database was tried.
     bool tellBackup = false;
-    ResultsFiles::saveAnswers(App.examPart, &tellBackup);
+    const bool backedUp = ResultsFiles::saveAnswers(App.examPart, &tellBackup);
     QString error;
-    if (writeAll(&error)) {
+    bool kept = false;
+    if (store(&error, &kept)) {
         if (tellBackup)
             platform::MsgBox(ResultsFiles::kBackupNotWrittenText);
         return true;
     }
     QStringList said;
-    // Once, however long the database stays unwritable.
+    // Once, however long the database stays unwritable; it says only where
+    // the answer is kept meanwhile.
     if (!told && !quiet) {
         told = true;
-        said << platform::dbErrorText(error, kNotSavedYetText);
+        said << platform::dbErrorText(error,
+            kept           ? kNotSavedYetText
+                : backedUp ? kKeptInWindowAndBackupText
+                           : kKeptInWindowOnlyText);
     }
-    if (tellBackup)
+    if (tellBackup && kept)
         said << ResultsFiles::kBackupNotWrittenEitherText;
     if (!said.isEmpty())
         platform::MsgBox(said.join(QStringLiteral("\n\n")));
@@ -293,10 +353,8 @@ bool record(Rule rule, const Entries& e, qint64 answerRow, qint64 recno)
 
 bool writePending(QString* error)
 {
-    if (pending.empty())
-        return true;
     QString refusal;
-    if (writeAll(&refusal))
+    if (store(&refusal))
         return true;
     if (error)
         *error = refusal;
@@ -321,24 +379,29 @@ Quiet::~Quiet() { quiet = before_; }
 
 void restoreWaiting(int part)
 {
-    QFile file(waitingFile());
-    if (file.fileName().isEmpty() || !file.open(QIODevice::ReadOnly))
-        return;
-    const QJsonArray rows = QJsonDocument::fromJson(file.readAll()).array();
     const QString table = tableFor(part);
+    const QJsonArray rows = readWaitingFile();
+    otherParts = QJsonArray();
+    otherPartsRead = true;
     platform::RecordSet& rs = App.RS_Q;
+    bool seen = false;
     for (const QJsonValue& v : rows) {
         const QJsonObject o = v.toObject();
         PendingRow row;
         row.table = o.value(QStringLiteral("table")).toString();
+        if (row.table != table) {
+            // Another part's answers wait for that part to be continued.
+            otherParts.append(v);
+            continue;
+        }
+        seen = true;
         row.recno = o.value(QStringLiteral("recno")).toString().toLongLong();
         row.answerRow = o.value(QStringLiteral("row")).toString().toLongLong();
         row.question = o.value(QStringLiteral("question")).toString();
         const QJsonArray columns = o.value(QStringLiteral("columns")).toArray();
         const QJsonArray values = o.value(QStringLiteral("values")).toArray();
-        const QJsonArray cells = o.value(QStringLiteral("cells")).toArray();
-        if (row.table != table || row.question.isEmpty() || columns.size() != values.size() || cells.size() != 8
-            || row.answerRow < 1 || row.answerRow >= qint64(App.AnswerArray.size()))
+        if (row.question.isEmpty() || columns.size() != values.size() || row.answerRow < 1
+            || row.answerRow >= qint64(App.AnswerArray.size()))
             continue;
         // The answer array's row of the question: its place in the order shown.
         rs.moveFirst();
@@ -346,26 +409,40 @@ void restoreWaiting(int part)
             rs.moveNext();
         if (rs.eof() || rs.integer(QStringLiteral("RecNo")) != row.recno || questionPrint(rs) != row.question)
             continue;
-        // Only answer columns: the names go into the statement.
-        static const QStringList answerColumns{QStringLiteral("Answer"), QStringLiteral("Answ1"),
-            QStringLiteral("Answ2"), QStringLiteral("Answ3"), QStringLiteral("Answ4"), QStringLiteral("Answ5"),
-            QStringLiteral("Answ6"), QStringLiteral("Answ7")};
-        bool known = true;
+        // Only the columns the recording writes for the question, which
+        // also keeps any other name out of the statement; the cells shown
+        // are made from the values that will be stored, never taken from
+        // the file on their own.
+        QStringList texts;
         for (qsizetype c = 0; c < columns.size(); ++c) {
-            known = known && answerColumns.contains(columns[c].toString());
             row.columns << columns[c].toString();
-            row.values << values[c].toString();
+            texts << values[c].toString();
         }
-        if (!known)
+        if (row.columns != Marking::answerColumns(rs.text(QStringLiteral("QuestionType"))))
             continue;
-        for (std::size_t c = 0; c < 8; ++c)
-            row.cells[c] = cells[qsizetype(c)].toString();
-        App.AnswerArray[std::size_t(row.answerRow)] = row.cells;
+        for (const QString& t : texts)
+            row.values << t;
+        App.AnswerArray[std::size_t(row.answerRow)] = Marking::cellsFromColumns(texts);
         keep(std::move(row));
     }
     rs.moveFirst();
+    fileHoldsPending = seen;
     // Stored at once when the database takes them; else at the next try.
+    // Rows not taken back leave the file either way.
     writePending();
+    if (pending.empty() && fileHoldsPending)
+        keepWaitingFile();
+}
+
+void forgetWaiting()
+{
+    pending.clear();
+    otherParts = QJsonArray();
+    otherPartsRead = true;
+    fileHoldsPending = false;
+    const QString name = waitingFile();
+    if (!name.isEmpty())
+        QFile::remove(name);
 }
 
 } // namespace AnswerRecording

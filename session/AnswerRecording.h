@@ -41,17 +41,19 @@ struct Entries {
 };
 
 // Sets the rule's cells of App.AnswerArray row answerRow, rewrites the
-// answers backup file, keeps the rows waiting in the waiting file beside the
-// database, then updates the row of the part's table whose recno is given,
-// together with every row still waiting from an earlier failure, in one
-// transaction. A database failure rolls back and keeps the rows waiting, to
-// be written again at the next recording; the first failure while rows wait
-// shows "DB Error: " with the database's message and kNotSavedYetText, later
-// ones nothing. Answers false then; the cells and the files keep the new
-// answer. A backup file that could not be written is told with what holds
-// once the database was tried. An answer row outside the array records
-// nothing and answers false. "DOE2" stores its seven settings in Answ1 to
-// Answ7 too, so a part read back marks them as before.
+// answers backup file, then updates the row of the part's table whose recno
+// is given, together with every row still waiting from an earlier failure
+// and the part's time used, in one transaction, tried first without waiting
+// for a lock. Rows the database refuses, or keeps waiting behind another
+// program's lock, are kept in the waiting file beside the database (before
+// the wait), to be written again at the next recording. The first failure
+// while rows wait shows "DB Error: " with the database's message and what
+// holds of the answer meanwhile (kNotSavedYetText when the waiting file
+// keeps it), later ones nothing. Answers false then; the cells and the
+// files keep the new answer. A backup file that could not be written is
+// told with what holds once the database was tried. An answer row outside
+// the array records nothing and answers false. "DOE2" stores its seven
+// settings in Answ1 to Answ7 too, so a part read back marks them as before.
 bool record(Rule rule, const Entries& entries, qint64 answerRow, qint64 recno);
 
 // Writes the rows still waiting (before the part is marked); true when none
@@ -75,15 +77,32 @@ private:
 };
 
 // A part continued after the program died: the rows that were waiting in
-// its table come back from the waiting file into App.AnswerArray (App.RS_Q
-// holds the part's rows in the order shown) and are written at once; when
-// the database still refuses them they wait again for the next recording.
-// Rows of another exam or part are left out. Shows nothing.
+// its table come back from the waiting file (App.RS_Q holds the part's rows
+// in the order shown) and are written at once; when the database still
+// refuses them they wait again for the next recording. The cells of
+// App.AnswerArray are made from the values to be stored, by the columns the
+// recording writes for the question; a row with other columns, or of
+// another exam, is left out. Rows of the other part stay in the file until
+// that part is continued. Shows nothing.
 void restoreWaiting(int part);
+
+// A new exam's first part begins: the rows an earlier exam left waiting are
+// dropped with their file.
+void forgetWaiting();
 
 // After "DB Error: " with the database's message and a blank line.
 inline const QString kNotSavedYetText
     = QStringLiteral("Your answer could not be saved yet. The program keeps it and tries again each time you move "
                      "to another question and before your exam is marked.");
+// The same when the file beside the exam file that keeps waiting answers
+// could not be written (a full disk).
+inline const QString kKeptInWindowAndBackupText = QStringLiteral(
+    "Your answer could not be saved yet, and the file that keeps waiting answers beside the exam file could not be "
+    "written: until it is saved, it is kept only in this window and in the answers backup file. Keep the program "
+    "open: it tries again each time you move to another question and before your exam is marked.");
+inline const QString kKeptInWindowOnlyText = QStringLiteral(
+    "Your answer could not be saved yet, and neither the file that keeps waiting answers beside the exam file nor "
+    "the answers backup file could be written: until it is saved, it is kept only in this window. Keep the program "
+    "open: it tries again each time you move to another question and before your exam is marked.");
 
 } // namespace AnswerRecording

@@ -6,6 +6,7 @@
 #include "app/Shell.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "scoring/Marking.h"
 #include "session/AnswerRecording.h"
 
 #include <algorithm>
@@ -19,31 +20,13 @@ namespace {
 // array that the recording took them from.
 void answersFromRows()
 {
-    using AnswerRecording::Rule;
     platform::RecordSet& rs = App.RS_Q;
     rs.moveFirst();
     for (std::size_t k = 1; !rs.eof() && k < App.AnswerArray.size(); ++k, rs.moveNext()) {
-        std::array<QString, 8>& cells = App.AnswerArray[k];
-        const auto answ = [&rs](int n) { return rs.text(QStringLiteral("Answ%1").arg(n)); };
-        switch (AnswerRecording::ruleFor(rs.text(QStringLiteral("QuestionType")), false, false)) {
-        case Rule::FourBoxes:
-            for (int c = 0; c < 4; ++c)
-                cells[std::size_t(c)] = answ(c + 1);
-            break;
-        case Rule::TwoBoxes:
-            cells[0] = answ(1);
-            cells[1] = answ(2);
-            break;
-        case Rule::Screening:
-        case Rule::Response:
-            for (int c = 0; c < 7; ++c)
-                cells[std::size_t(c)] = answ(c + 1);
-            cells[7] = rs.text(QStringLiteral("Answer"));
-            break;
-        default: // one answer box or the check boxes
-            cells[0] = rs.text(QStringLiteral("Answer"));
-            break;
-        }
+        QStringList values;
+        for (const QString& column : Marking::answerColumns(rs.text(QStringLiteral("QuestionType"))))
+            values << rs.text(column);
+        App.AnswerArray[k] = Marking::cellsFromColumns(values);
     }
     rs.moveFirst();
 }
@@ -61,9 +44,16 @@ bool begin(int part)
     }
     // A part the program was left in before it was marked goes on where it
     // was: its answers back, its first start kept, its time running since.
+    // What cannot be read is not taken for a part never begun: that would
+    // start its time afresh and hide its answers.
+    if (!App.db_Q || !App.db_Q->isOpen())
+        return false; // the connection has said why
     ExamProgress::Progress progress;
-    const bool continuing
-        = App.db_Q && App.db_Q->isOpen() && ExamProgress::read(*App.db_Q, &progress) && progress.unfinished(part);
+    if (!ExamProgress::read(*App.db_Q, &progress)) {
+        platform::showDbError(App.db_Q->lastError());
+        return false;
+    }
+    const bool continuing = progress.unfinished(part);
 
     const QString quitBefore = App.ktQuit;
     const qint64 partBefore = App.exam_Part;
@@ -72,9 +62,8 @@ bool begin(int part)
     if (!continuing) {
         bool stamped = App.updateStartTime(
             part == 1 ? QStringLiteral("Time1") : QStringLiteral("Time2"), QStringLiteral("start"));
-        if (stamped && (!App.db_Q || !ExamProgress::recordBegun(*App.db_Q, part, now, App.Exam_Type))) {
-            if (stamped && App.db_Q)
-                platform::showDbError(App.db_Q->lastError());
+        if (stamped && !ExamProgress::recordBegun(*App.db_Q, part, now, App.Exam_Type)) {
+            platform::showDbError(App.db_Q->lastError());
             stamped = false;
         }
         if (!stamped) {
@@ -84,6 +73,9 @@ bool begin(int part)
             App.ktQuit = quitBefore;
             return false;
         }
+        // A new exam: what an earlier one left waiting is not its own.
+        if (part == 1)
+            AnswerRecording::forgetWaiting();
     }
     platform::MsgBox(kDecimalNotice);
     if (part == 2)
@@ -91,17 +83,22 @@ bool begin(int part)
 
     // The window opens (and its clock starts) before the rows are read. The
     // part's time runs from here, after the notice: a first start is stamped
-    // again now. A continued part has used what it kept on the monotonic
-    // clock, and at least the time since its first start, so neither a
-    // restart nor a clock set back between runs gives time.
-    const qint64 clockStart = platform::clock().utcSeconds();
-    if (!continuing && App.db_Q)
-        ExamProgress::recordFirstBegun(*App.db_Q, part, clockStart);
+    // again now. A continued part goes on from what was kept: within the
+    // same boot the time the program was closed counts on the clock since
+    // boot, so neither a restart nor a clock moved between runs gives or
+    // takes time.
+    const platform::Clock& clock = platform::clock();
+    const qint64 clockStart = clock.utcSeconds();
     const ExamProgress::PartProgress& kept = progress.part(part);
-    const double used = continuing ? std::max(kept.timeUsed, double(clockStart - kept.firstBegun)) : 0.0;
-    examWindowState().usedBefore = qint64(std::ceil(used));
+    qint64 firstBegun = kept.firstBegun;
+    if (!continuing)
+        firstBegun = ExamProgress::recordFirstBegun(*App.db_Q, part, clockStart) ? clockStart : now;
+    const ExamProgress::Resume resumed
+        = continuing ? ExamProgress::resume(kept, clockStart, clock.bootMs(), clock.bootId()) : ExamProgress::Resume();
+    examWindowState().usedBefore = qint64(std::ceil(resumed.usedBefore));
     examWindowState().lastWallSeen = continuing ? kept.lastWall : 0;
-    ExamProgress::startClock(part, double(examWindowState().usedBefore));
+    examWindowState().driftBefore = resumed.driftBefore;
+    ExamProgress::startClock(part, double(examWindowState().usedBefore), resumed.driftBefore, firstBegun);
     ExamWindowView& exam = examWindowView();
     exam.showExamWindow();
     exam.setExamWindowTitle(App.examTypeTitle + QStringLiteral(" - Question 1"));

@@ -30,23 +30,26 @@ QString remainingTimeText(double remaining)
 
 } // namespace ExamTimerRules
 
-void ExamTimer::open(double now, double steady, double usedBefore, qint64 lastWallSeen)
+void ExamTimer::open(double now, double boot, double usedBefore, qint64 lastWallSeen, double driftBefore)
 {
     ktDate = qint64(std::trunc(now));
-    steadyAtOpen_ = steady;
+    bootAtOpen_ = boot;
+    wallAtOpen_ = now;
     usedBefore_ = std::max(0.0, usedBefore);
+    driftBefore_ = driftBefore;
     // A clock set back while the program was closed is caught as one set
     // back between two ticks.
     ktTime = std::max<qint64>(0, lastWallSeen);
     kept_ = false;
 }
 
-void ExamTimer::tick(double now, double steady, const QString& examType, View& view)
+void ExamTimer::tick(double now, double boot, const QString& examType, View& view)
 {
     // A clock set back by more than two minutes ends the exam unmarked. The
     // timer goes off and the flag is set before the message, so neither can
     // come twice. The program is ending: nothing more of this tick runs.
-    if (now < double(ktTime - 120)) {
+    const double drift = driftBefore_ + (now - wallAtOpen_) - (boot - bootAtOpen_);
+    if (now < double(ktTime - 120) && drift < -120) {
         App.Cheated = true;
         // Kept, so the part is not continued in a later run either.
         ExamProgress::recordClockAltered();
@@ -57,16 +60,16 @@ void ExamTimer::tick(double now, double steady, const QString& examType, View& v
     }
     ktTime = qint64(std::trunc(now));
     // A kill loses at most this much of the time used.
-    if (!kept_ || steady - keptAt_ >= kKeepEvery) {
+    if (!kept_ || boot - keptAt_ >= kKeepEvery) {
         kept_ = true;
-        keptAt_ = steady;
+        keptAt_ = boot;
         ExamProgress::keepTime();
     }
 
     // A clock set back by less than the check's two minutes, again and
-    // again, must not add time: the time used is measured on a clock nobody
-    // can set.
-    const double used = usedBefore_ + (steady - steadyAtOpen_);
+    // again, must not add time, and a suspended computer's time runs on: the
+    // time used is measured on the clock since boot.
+    const double used = usedBefore_ + (boot - bootAtOpen_);
     const double remaining = double(ExamTimerRules::timeAllowed(examType)) - used;
     view.showTime(ExamTimerRules::remainingTimeText(remaining));
 

@@ -34,21 +34,29 @@ public:
     QString gaveEndOfExamWarning = QStringLiteral("no");
 
     // The window opened at now (the computer's clock, seconds since 1970)
-    // and at steady (the monotonic clock, seconds); usedBefore seconds of the
+    // and at boot (the clock since boot, seconds); usedBefore seconds of the
     // part's time went in earlier runs of the program, whose computer's clock
-    // last read lastWallSeen (0 for none): the first tick checks against it.
-    void open(double now, double steady, double usedBefore = 0, qint64 lastWallSeen = 0);
+    // last read lastWallSeen (0 for none) and had by then moved driftBefore
+    // seconds beyond the time that really passed (negative: set back).
+    void open(double now, double boot, double usedBefore = 0, qint64 lastWallSeen = 0, double driftBefore = 0);
     // One tick: the computer's clock (now) only for the check that it was
-    // not set back, the time used on the monotonic clock (steady), then the
+    // not set back, the time used on the clock since boot, then the
     // five-minute warning and the end of time. The time used is kept on the
     // database at least every kKeepEvery seconds; a set-back is kept too.
-    void tick(double now, double steady, const QString& examType, View& view);
+    // The part ends for a set-back clock when the computer's clock reads more
+    // than 120 s earlier than at the tick before (or than the last reading
+    // of an earlier run) and is also more than 120 s behind the time that
+    // really passed, net of its earlier moves: correcting a clock that ran
+    // ahead is no set-back.
+    void tick(double now, double boot, const QString& examType, View& view);
 
     static constexpr double kKeepEvery = 14;
 
 private:
-    double steadyAtOpen_ = 0;
+    double bootAtOpen_ = 0;
+    double wallAtOpen_ = 0;
     double usedBefore_ = 0;
+    double driftBefore_ = 0;
     bool kept_ = false;
-    double keptAt_ = 0; // steady at the last keep
+    double keptAt_ = 0; // the clock since boot at the last keep
 };

@@ -35,24 +35,33 @@ public:
     std::deque<DialogAnswer> answers;
 };
 
-// Time passes with advance(); setBack() moves only the computer's clock, as
-// a candidate can, while the monotonic clock goes on.
+// Time passes with advance() (a suspend of the computer passes time the
+// same way); setBack() moves only the computer's clock, as a candidate can,
+// while the clock since boot goes on; restart() is a new boot.
 class FakeClock : public Clock {
 public:
     QDateTime localNow() const override { return local.addSecs(offset); }
     qint64 utcSeconds() const override { return utc + offset; }
-    qint64 monotonicMs() const override { return monotonic; }
+    qint64 bootMs() const override { return boot; }
+    QString bootId() const override { return bootIdText; }
     void advance(qint64 seconds)
     {
         offset += seconds;
-        monotonic += seconds * 1000;
+        boot += seconds * 1000;
     }
     void setBack(qint64 seconds) { offset -= seconds; }
+    void restart(qint64 secondsOff)
+    {
+        offset += secondsOff;
+        boot = 20000;
+        bootIdText += QStringLiteral("+");
+    }
 
     QDateTime local = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53));
     qint64 utc = 1773480413;
     qint64 offset = 0;
-    qint64 monotonic = 0;
+    qint64 boot = 0;
+    QString bootIdText = QStringLiteral("0f3c-boot");
 };
 
 class FakeDesktop : public Desktop {

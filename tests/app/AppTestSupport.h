@@ -22,6 +22,22 @@ namespace apptest {
 // Creates an exam database with every table at path, encrypted with the test key.
 inline bool makeExamDb(const QString& path) { return platform::testing::makeExamDatabase(path); }
 
+// An exam database as an earlier build made it: "progress only" had our
+// ExamProgress and neither ExamClock nor ExamRuns; "clock without boot" had
+// ExamClock without the readings of the clock since boot.
+inline bool makeEarlierExamDb(const QString& path, const QString& layout)
+{
+    if (!makeExamDb(path))
+        return false;
+    auto db = std::make_unique<platform::Database>();
+    if (!db->open(path, platform::testing::kTestKey))
+        return false;
+    if (layout == QLatin1String("progress only"))
+        return db->executeScript(QStringLiteral("DROP TABLE ExamClock; DROP TABLE ExamRuns;"));
+    return db->executeScript(QStringLiteral("DROP TABLE ExamClock; CREATE TABLE ExamClock (Part INTEGER PRIMARY KEY,"
+                                            " TimeUsed REAL, LastWall INTEGER, ClockAltered INTEGER);"));
+}
+
 inline QString shippedDbPath(const platform::testing::TestPlatform& env)
 {
     return QDir(env.desktop.resources).filePath(App.DBname);

@@ -4,6 +4,7 @@
 
 #include "AppTestSupport.h"
 #include "app/ExamConnection.h"
+#include "app/ExamProgress.h"
 
 using namespace apptest;
 using platform::testing::kTestKey;
@@ -19,6 +20,8 @@ private slots:
     void heldByAnotherProgramIsInUse_data();
     void heldByAnotherProgramIsInUse();
     void closingCopyHoldsEveryAnswer();
+    void earlierBuildsFileGetsOurTables_data();
+    void earlierBuildsFileGetsOurTables();
 };
 
 void TestConnection::opensTheShippedFile()
@@ -192,6 +195,69 @@ void TestConnection::closingCopyHoldsEveryAnswer()
         inspect(copy)->select(QStringLiteral("select group_concat(Answer, '|') as a from Part1 order by RecNo"), &rs));
     QCOMPARE(rs.text(QStringLiteral("a")), QStringLiteral("B|7"));
     QVERIFY(QFileInfo(copy).permissions().testFlag(QFile::WriteOwner));
+}
+
+// An exam file made by an earlier build lacks some of our working tables:
+// opening it adds them (and the columns added since), in one transaction,
+// leaving the exam's own tables and every answer as they were. Where the
+// file cannot be written they stay missing, and reading the progress still
+// works.
+void TestConnection::earlierBuildsFileGetsOurTables_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::newRow("progress only") << "progress only";
+    QTest::newRow("clock without boot") << "clock without boot";
+}
+
+void TestConnection::earlierBuildsFileGetsOurTables()
+{
+    QFETCH(QString, layout);
+    Env env;
+    const QString path = shippedDbPath(env.platform);
+    QVERIFY(makeEarlierExamDb(path, layout));
+    const QString schemaSql = QStringLiteral("select group_concat(sql, ';') as s from (select sql from sqlite_master"
+                                             " where name in ('Part1', 'Part2', 'time1', 'time2') order by name)");
+    const double timeUsed = layout == QLatin1String("clock without boot") ? 321.5 : 0.0;
+    QString partsBefore;
+    {
+        auto db = inspect(path);
+        QVERIFY(db->executeScript(QStringLiteral(
+            "insert into Part1 (RecNo, QuestionOrder, QuestionType, Answer) values (1, 1, 'Normal', '4.5');"
+            "insert into ExamProgress values (1, 'VLQdmaic', 1773470000, 0);"
+            "insert into ExamProgress values (2, 'VLQdmaic', NULL, 0);")));
+        if (timeUsed > 0)
+            QVERIFY(db->execute(QStringLiteral("insert into ExamClock values (1, 321.5, 1773470400, 0)")));
+        platform::RecordSet rs;
+        QVERIFY(db->select(schemaSql, &rs));
+        partsBefore = rs.text(QStringLiteral("s"));
+        // Before the tables are added (a file that cannot be written keeps
+        // it so), what was kept reads as it is: nothing more.
+        ExamProgress::Progress progress;
+        QVERIFY2(ExamProgress::read(*db, &progress), qPrintable(db->lastError()));
+        QVERIFY(progress.unfinished(1));
+        QCOMPARE(progress.part(1).timeUsed, timeUsed);
+    }
+
+    QVERIFY(ExamConnection::Connect_To_DB());
+    QVERIFY(App.db_Q->isOpen());
+    QVERIFY(env.platform.dialogs.shown.isEmpty());
+    ExamProgress::Progress progress;
+    QVERIFY(ExamProgress::read(*App.db_Q, &progress));
+    QCOMPARE(progress.examType, QStringLiteral("VLQdmaic"));
+    QVERIFY(progress.unfinished(1));
+    QCOMPARE(progress.part(1).timeUsed, timeUsed);
+    App.db_Q->close();
+
+    auto db = inspect(path);
+    platform::RecordSet rs;
+    QVERIFY(db->select(QStringLiteral("select name from sqlite_master where name in ('ExamClock', 'ExamRuns')"), &rs));
+    QCOMPARE(rs.recordCount(), qint64(2));
+    QVERIFY(db->select(QStringLiteral("select Part, TimeUsed, BootId, BootAt, WallDrift from ExamClock"), &rs));
+    QVERIFY(db->select(QStringLiteral("select Part, Sheet, A, Y from ExamRuns"), &rs));
+    QVERIFY(db->select(schemaSql, &rs));
+    QCOMPARE(rs.text(QStringLiteral("s")), partsBefore);
+    QVERIFY(db->select(QStringLiteral("select Answer from Part1 where RecNo=1"), &rs));
+    QCOMPARE(rs.text(QStringLiteral("Answer")), QStringLiteral("4.5"));
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

@@ -80,6 +80,8 @@ void TestDBLocation::existingFileAtTheDestination_data()
     QTest::addColumn<QString>("existing");
     QTest::addColumn<bool>("used");
     QTest::newRow("an earlier exam copy is used unchanged") << "exam" << true;
+    // Made by the build before ours: our tables are added when it is opened.
+    QTest::newRow("an earlier build's exam copy is used") << "earlier build" << true;
     QTest::newRow("a file of another kind is left alone") << "other" << false;
     QTest::newRow("a database with another key is left alone") << "other key" << false;
     QTest::newRow("a database without the exam tables is left alone") << "no tables" << false;
@@ -96,8 +98,9 @@ void TestDBLocation::existingFileAtTheDestination()
     App.db_Q->close();
     const QString shipped = App.cnnStr;
     const QString there = QDir(env.platform.desktop.documents).filePath(App.DBname);
-    if (existing == QLatin1String("exam")) {
-        QVERIFY(makeExamDb(there));
+    if (existing == QLatin1String("exam") || existing == QLatin1String("earlier build")) {
+        QVERIFY(existing == QLatin1String("exam") ? makeExamDb(there)
+                                                  : makeEarlierExamDb(there, QStringLiteral("progress only")));
         QVERIFY(inspect(there)->execute(QStringLiteral("insert into time1 (RecNo, started) values (1, 'earlier')")));
     } else if (existing == QLatin1String("other")) {
         QFile f(there);
@@ -119,6 +122,14 @@ void TestDBLocation::existingFileAtTheDestination()
         QCOMPARE(App.cnnStr, there);
         QVERIFY(env.platform.dialogs.shown.isEmpty());
         QVERIFY(env.platform.desktop.quitRequests.isEmpty());
+        // The next connection opens the copy, which then has every table.
+        ExamConnection::Connect_To_DB();
+        QVERIFY(App.db_Q->isOpen());
+        platform::RecordSet rs;
+        QVERIFY(App.db_Q->select(QStringLiteral("select TimeUsed from ExamClock"), &rs));
+        QVERIFY(App.db_Q->select(QStringLiteral("select started from time1"), &rs));
+        QCOMPARE(rs.text(QStringLiteral("started")), QStringLiteral("earlier"));
+        QVERIFY(env.platform.dialogs.shown.isEmpty());
     } else {
         QCOMPARE(App.cnnStr, shipped);
         QCOMPARE(env.platform.dialogs.messages, QStringList{kCopyFailed});

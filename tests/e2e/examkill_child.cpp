@@ -8,8 +8,9 @@
 //       (a new exam built, then its Part 1) or "continue" (the code over a
 //       Part 1 left unfinished, continued; the answers read back are checked
 //       against the database first)
-//   examkill_child clock <folder> <how> <wall> <seconds>
-//       with the computer's clock <wall> seconds off the fake clock's start,
+//   examkill_child clock <folder> <how> <wall> <seconds> <boot> <bootid>
+//       with the computer's clock <wall> seconds off the fake clock's start
+//       and the clock since boot at <boot> seconds of the boot <bootid>,
 //       begins Part 1 ("first": of a new exam) or continues it
 //       ("continue"), prints "left <seconds>" (the time left as the part
 //       opens), then lets <seconds> of exam time pass a tick a second and
@@ -252,12 +253,13 @@ int resume(platform::testing::TestPlatform& platform, const QByteArray& key)
     return 0;
 }
 
-int clockRun(
-    platform::testing::TestPlatform& platform, const QByteArray& key, const QString& how, qint64 wall, int seconds)
+int clockRun(platform::testing::TestPlatform& platform, const QByteArray& key, const QString& how, qint64 wall,
+    int seconds, qint64 boot, const QString& bootId)
 {
     const bool continuing = how == QLatin1String("continue");
     platform.clock.offset = wall;
-    platform.clock.monotonic = 900000; // any start: another boot
+    platform.clock.boot = boot * 1000;
+    platform.clock.bootIdText = bootId;
     startProgram(key);
     if (!check(platform, kCode.arg(1), continuing))
         return fail(QStringLiteral("no part to sit: ") + platform.dialogs.shown.join(QLatin1Char('|')));
@@ -326,7 +328,8 @@ int main(int argc, char** argv)
     else if (args[1] == QLatin1String("build"))
         rc = build(platform, key);
     else if (args[1] == QLatin1String("clock"))
-        rc = clockRun(platform, key, args.value(3), args.value(4).toLongLong(), args.value(5).toInt());
+        rc = clockRun(platform, key, args.value(3), args.value(4).toLongLong(), args.value(5).toInt(),
+            args.value(6).toLongLong(), args.value(7));
     else if (args[1] == QLatin1String("sit"))
         rc = sit(platform, key, args.value(4, QStringLiteral("return")));
     else if (args[1] == QLatin1String("waiting"))

@@ -529,26 +529,37 @@ void TestExamKill::killedWhileAnswersWait()
 
 void TestExamKill::clockSetBackBetweenRuns_data()
 {
-    QTest::addColumn<qint64>("setBack");
+    QTest::addColumn<qint64>("closed"); // seconds the program was closed
+    QTest::addColumn<qint64>("setBack"); // seconds the computer's clock was set back meanwhile
+    QTest::addColumn<bool>("sameBoot");
     QTest::addColumn<bool>("ended");
-    // Within a run this ends the part; between runs too.
-    QTest::newRow("a day") << qint64(86400) << true;
-    // Taken as within a run; the time kept stands.
-    QTest::newRow("100 s") << qint64(100) << false;
+    // Across a restart of the computer only its clock is left: a day back
+    // ends the part, 100 s is taken.
+    QTest::newRow("another boot, a day back") << qint64(0) << qint64(86400) << false << true;
+    QTest::newRow("another boot, 100 s back") << qint64(0) << qint64(100) << false << false;
+    // Within one boot the time closed counts whatever the clock did.
+    QTest::newRow("same boot, closed 312 s, 290 s back") << qint64(312) << qint64(290) << true << false;
+    QTest::newRow("same boot, closed 60 s, an hour ahead") << qint64(60) << qint64(-3600) << true << false;
+    QTest::newRow("same boot, closed 30 s, a day back") << qint64(30) << qint64(86400) << true << true;
 }
 
 // Part 1 sat for a while on the part's clock, killed, the computer's clock
-// set back, the program started again and the part continued: the time left
-// is the time allowed less the time used, within the 15 s a kill may lose.
+// set back (or moved ahead), the program started again and the part
+// continued. Across a restart of the computer the time left is the time
+// allowed less the time used, within the 15 s a kill may lose; within one
+// boot the time the program was closed is used too, to the second.
 void TestExamKill::clockSetBackBetweenRuns()
 {
+    QFETCH(qint64, closed);
     QFETCH(qint64, setBack);
+    QFETCH(bool, sameBoot);
     QFETCH(bool, ended);
     const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
                                                                     : QRandomGenerator::system()->generate();
     qInfo("seed %u (VLQ_KILL_SEED replays the times used)", seed);
     QRandomGenerator draws(seed);
     constexpr qint64 kAllowed = 14400; // DfSSbb
+    constexpr qint64 kBoot = 900; // the clock since boot as the first run starts
     const int kills = scaledKills(3);
     for (int run = 1; run <= kills; ++run) {
         QTemporaryDir folder;
@@ -560,23 +571,29 @@ void TestExamKill::clockSetBackBetweenRuns()
         QProcess first;
         QByteArray out = runUntil(first,
             {QStringLiteral("clock"), folder.path(), QStringLiteral("first"), QStringLiteral("0"),
-                QString::number(used)},
+                QString::number(used), QString::number(kBoot), QStringLiteral("boot-1")},
             {"ticked\n"}, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
         QCOMPARE(timeLeft(out), kAllowed);
         ::kill(pid_t(first.processId()), SIGKILL);
         QVERIFY(first.waitForFinished(30000));
 
-        // Started again with the computer's clock set back from where it stood.
+        // Started again with the computer's clock moved from where it stood.
         QProcess again;
         out = runUntil(again,
-            {QStringLiteral("clock"), folder.path(), QStringLiteral("continue"), QString::number(used - setBack),
-                QStringLiteral("5")},
+            {QStringLiteral("clock"), folder.path(), QStringLiteral("continue"),
+                QString::number(used + closed - setBack), QStringLiteral("5"),
+                QString::number(sameBoot ? kBoot + used + closed : 40),
+                sameBoot ? QStringLiteral("boot-1") : QStringLiteral("boot-2")},
             {"ticked\n", "ended\n"}, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
         const qint64 left = timeLeft(out);
-        QVERIFY2(left >= kAllowed - used && left <= kAllowed - used + 15,
-            qPrintable(where + QStringLiteral(": %1 s left").arg(left)));
+        if (sameBoot)
+            QVERIFY2(left >= kAllowed - used - closed - 1 && left <= kAllowed - used - closed,
+                qPrintable(where + QStringLiteral(": %1 s left").arg(left)));
+        else
+            QVERIFY2(left >= kAllowed - used && left <= kAllowed - used + 15,
+                qPrintable(where + QStringLiteral(": %1 s left").arg(left)));
         QCOMPARE(out.contains("ended\n"), ended);
         if (ended) {
             QVERIFY(again.waitForFinished(30000));

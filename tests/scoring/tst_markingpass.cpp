@@ -67,6 +67,15 @@ void answer(qint64 k, const QStringList& cells)
         App.AnswerArray[std::size_t(k)][std::size_t(i)] = cells[i];
 }
 
+// Answer columns of a stored row, "column=value" each.
+void stored(const QString& table, qint64 recno, const QStringList& assignments)
+{
+    for (const QString& a : assignments)
+        if (!App.db_Q->execute(QStringLiteral("update %1 set [%2]=? where RecNo=?").arg(table, a.section('=', 0, 0)),
+                {a.section('=', 1), recno}))
+            qFatal("update: %s", qPrintable(App.db_Q->lastError()));
+}
+
 } // namespace
 
 class TestMarkingPass : public QObject {
@@ -85,6 +94,7 @@ private slots:
     void answerArrayShorterThanThePart();
     void leavingPartTwoMarksAndBuildsTheCode();
     void refusedMarkingLeavesThePartAsItWas();
+    void marksWhatIsStored();
 
 private:
     std::unique_ptr<Env> env_;
@@ -246,6 +256,8 @@ void TestMarkingPass::leavingPartTwoMarksAndBuildsTheCode()
     Installed<setScoring> scoringInstalled(&scoring);
     store("Part2", {1, 1, "Finance", "100"});
     store("Part2", {2, 2, "PM", "37.5"});
+    stored("Part2", 1, {"Answer=100"});
+    stored("Part2", 2, {"Answer=37.5"});
     QVERIFY(App.RecordSet_For_Part2());
     answer(1, {"100"});
     answer(2, {"37.5"});
@@ -279,6 +291,8 @@ void TestMarkingPass::refusedMarkingLeavesThePartAsItWas()
 {
     store("Part1", {1, 1, "Normal", "0", {}, {}, 7});
     store("Part1", {2, 2, "Normal", "5", {}, {}, 7});
+    stored("Part1", 1, {"Answer= "});
+    stored("Part1", 2, {"Answer= 5 "});
     QVERIFY(App.db_Q->execute(
         QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON Part1 BEGIN SELECT RAISE(ABORT, 'refused mark'); END")));
     QVERIFY(App.RecordSet_For_Part1());
@@ -301,6 +315,32 @@ void TestMarkingPass::refusedMarkingLeavesThePartAsItWas()
     QCOMPARE(marks("Part1"), (QMap<qint64, QString>{{1, "1"}, {2, "1"}}));
     QCOMPARE(App.RS_Q.integer(QStringLiteral("RecNo")), qint64(2));
     QVERIFY(env_->platform.dialogs.shown.isEmpty());
+}
+
+// The quit request's marking marks the answers the part's rows hold, by the
+// columns the recording writes for each kind of question, whatever the
+// window's memory holds (an answer array that went its own way).
+void TestMarkingPass::marksWhatIsStored()
+{
+    store("Part1", {1, 1, "Normal", "5"});
+    store("Part1", {2, 2, "LDPMO", "", {"0.95", "250", "0.5", "12"}});
+    store("Part1", {3, 3, "BS", "B"});
+    store("Part1", {4, 4, "Normal", "8"});
+    stored("Part1", 1, {"Answer=0", "Answ1=5"});
+    stored("Part1", 2, {"Answer=0.95", "Answ1=0.95", "Answ2=250", "Answ3=0.5", "Answ4=12"});
+    stored("Part1", 3, {"Answer=B"});
+    QVERIFY(App.RecordSet_For_Part1());
+    answer(1, {"5"});
+    answer(2, {"0.95", "250", "0.5", "99"});
+    answer(3, {"C"});
+    answer(4, {"8"}); // never stored
+
+    QString error;
+    QVERIFY(Marking::markPartOne(&error));
+
+    QCOMPARE(marks("Part1"), (QMap<qint64, QString>{{1, "0"}, {2, "4"}, {3, "1"}, {4, "0"}}));
+    // The window's memory is left as it was.
+    QCOMPARE(App.AnswerArray[3][0], QStringLiteral("C"));
 }
 
 QTEST_GUILESS_MAIN(TestMarkingPass)

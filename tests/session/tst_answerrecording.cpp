@@ -2,8 +2,11 @@
 // which cells and columns each rule writes, answers stored exactly as typed,
 // and failures that roll back.
 
+#include "app/ExamProgress.h"
 #include "platform/ModuleState.h"
+#include "scoring/Marking.h"
 #include "session/AnswerRecording.h"
+#include "session/QuestionKinds.h"
 #include "tests/app/AppTestSupport.h"
 
 using namespace apptest;
@@ -156,6 +159,11 @@ private slots:
     void fullDiskSaysOnlyWhatHolds();
     void refusedAnswersSurviveAKill_data();
     void refusedAnswersSurviveAKill();
+    void otherPartWaitsInTheFile();
+    void timeUsedGoesWithTheAnswer();
+    void waitingFileNotWrittenSaysOnlyWhatHolds_data();
+    void waitingFileNotWrittenSaysOnlyWhatHolds();
+    void recordedColumnsAreTheStoredAnswer();
     void noDatabase();
     void rowOutsideTheArrayRecordsNothing();
 };
@@ -515,23 +523,38 @@ void TestAnswerRecording::refusedAnswersSurviveAKill_data()
 {
     QTest::addColumn<QString>("between"); // SQL run on the file before the continue
     QTest::addColumn<QString>("replace"); // in the waiting file: "from=to"
-    QTest::addColumn<bool>("row16"); // taken back
+    QTest::addColumn<QString>("row16"); // the answer taken back; "-" for none
     QTest::addColumn<bool>("row17");
     QTest::newRow("the same exam") << ""
-                                   << "" << true << true;
+                                   << ""
+                                   << "7" << true;
     QTest::newRow("a new exam built since") << "update Part1 set Question = 'another question' where RecNo in (16, 17)"
-                                            << "" << false << false;
+                                            << ""
+                                            << "-" << false;
     QTest::newRow("a column that is no answer") << ""
-                                                << "\"Answer\"=\"Correct\"" << false << true;
+                                                << "\"Answer\"=\"Correct\""
+                                                << "-" << true;
+    // The window shows, and the marking marks, what is stored: cells in the
+    // file that differ from its values are not taken.
+    QTest::newRow("cells that differ from the values")
+        << ""
+        << "\"values\":[\"7\"]=\"cells\":[\"7\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"],\"values\":[\"0\"]"
+        << "0" << true;
+    // Only the columns the recording writes for the question's type.
+    QTest::newRow("other columns than the question's")
+        << ""
+        << "[\"Answ1\",\"Answ2\",\"Answ3\",\"Answ4\"]=[\"Answer\",\"Answ2\",\"Answ3\",\"Answ4\"]"
+        << "7" << false;
 }
 
 void TestAnswerRecording::refusedAnswersSurviveAKill()
 {
     QFETCH(QString, between);
     QFETCH(QString, replace);
-    QFETCH(bool, row16);
+    QFETCH(QString, row16);
     QFETCH(bool, row17);
     Fixture f;
+    QVERIFY(App.db_Q->execute(QStringLiteral("update Part1 set QuestionType='LDPMO' where RecNo=17")));
     QVERIFY(App.RecordSet_For_Part1()); // rows 15, 16 and 17 shown in this order
     QVERIFY(App.db_Q->setBusyTimeout(50));
     auto other = inspect(f.path);
@@ -552,7 +575,9 @@ void TestAnswerRecording::refusedAnswersSurviveAKill()
         QVERIFY(waiting.open(QIODevice::ReadOnly));
         QByteArray text = waiting.readAll();
         waiting.close();
-        text.replace(replace.section(QLatin1Char('='), 0, 0).toUtf8(), replace.section(QLatin1Char('='), 1).toUtf8());
+        const QByteArray from = replace.section(QLatin1Char('='), 0, 0).toUtf8();
+        QVERIFY2(text.contains(from), text.constData());
+        text.replace(from, replace.section(QLatin1Char('='), 1).toUtf8());
         QVERIFY(waiting.open(QIODevice::WriteOnly | QIODevice::Truncate));
         waiting.write(text);
         waiting.close();
@@ -561,14 +586,159 @@ void TestAnswerRecording::refusedAnswersSurviveAKill()
     AnswerRecording::restoreWaiting(1);
 
     const QStringList none(8);
-    QCOMPARE(f.cells(2), row16 ? (QStringList{"7", "", "", "", "", "", "", ""}) : none);
-    QCOMPARE(f.stored("Part1", 16), withOld({row16 ? "7" : "*"}, 5));
+    QCOMPARE(f.cells(2), row16 != QLatin1String("-") ? (QStringList{row16, "", "", "", "", "", "", ""}) : none);
+    QCOMPARE(f.stored("Part1", 16), withOld({row16 != QLatin1String("-") ? row16 : "*"}, 5));
     QCOMPARE(f.cells(3), row17 ? (QStringList{"1", "2", "3", "4", "", "", "", ""}) : none);
     QCOMPARE(f.stored("Part1", 17), row17 ? withOld({"*", "1", "2", "3", "4"}, 5) : withOld({}, 5));
     // Nothing waits any more.
     QVERIFY(AnswerRecording::writePending());
+    QVERIFY(!QFile::exists(f.path + QStringLiteral("-waiting")));
     QCOMPARE(f.env.platform.dialogs.messages, QStringList{kNotSaved.arg("database is locked")});
     QVERIFY(!App.db_Q->inTransaction());
+}
+
+// Answers of Part 1 left waiting by a killed program stay in the waiting
+// file while Part 2 is sat and its own answers are stored, until Part 1 is
+// continued and takes them back.
+void TestAnswerRecording::otherPartWaitsInTheFile()
+{
+    Fixture f;
+    QVERIFY(App.RecordSet_For_Part1());
+    QVERIFY(App.db_Q->setBusyTimeout(50));
+    auto other = inspect(f.path);
+    QVERIFY(other->begin());
+    QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"11"}), 1, 15));
+    platform::resetModules();
+    QVERIFY(other->rollback());
+    other.reset();
+
+    App.exam_Part = 2;
+    QVERIFY(App.RecordSet_For_Part2());
+    QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({"22"}), 1, 15));
+    QVERIFY(AnswerRecording::writePending());
+    QCOMPARE(f.stored("Part2", 15), withOld({"22"}));
+    QVERIFY(QFile::exists(f.path + QStringLiteral("-waiting")));
+
+    platform::resetModules();
+    App.exam_Part = 1;
+    QVERIFY(App.RecordSet_For_Part1());
+    AnswerRecording::restoreWaiting(1);
+    QCOMPARE(f.cells(1), (QStringList{"11", "", "", "", "", "", "", ""}));
+    QCOMPARE(f.stored("Part1", 15), withOld({"11"}, 5));
+    QVERIFY(!QFile::exists(f.path + QStringLiteral("-waiting")));
+}
+
+// The answer and the part's time used go into one transaction, one synced
+// commit: the database refusing the time refuses the answer with it, and
+// taking the answer takes the time too.
+void TestAnswerRecording::timeUsedGoesWithTheAnswer()
+{
+    Fixture f;
+    QVERIFY(ExamProgress::recordBegun(*App.db_Q, 1, f.env.platform.clock.utcSeconds(), QStringLiteral("VLQdmaic")));
+    ExamProgress::startClock(1, 100);
+    f.env.platform.clock.advance(30);
+    QVERIFY(App.db_Q->execute(
+        QStringLiteral("CREATE TRIGGER notime BEFORE UPDATE ON ExamClock BEGIN SELECT RAISE(ABORT, 'no time'); END")));
+
+    QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"5"}), 1, 15));
+    QCOMPARE(f.stored("Part1", 15), withOld({}, 5));
+    QCOMPARE(f.env.platform.dialogs.messages, QStringList{kNotSaved.arg("no time")});
+
+    QVERIFY(App.db_Q->execute(QStringLiteral("DROP TRIGGER notime")));
+    f.env.platform.clock.advance(12);
+    QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({"6"}), 2, 16));
+    QCOMPARE(f.stored("Part1", 15), withOld({"5"}, 5));
+    QCOMPARE(f.stored("Part1", 16), withOld({"6"}, 5));
+    platform::RecordSet rs;
+    QVERIFY(App.db_Q->select(QStringLiteral("select TimeUsed from ExamClock where Part=1"), &rs));
+    QCOMPARE(rs.real(QStringLiteral("TimeUsed")), 142.0);
+}
+
+// Where the waiting file cannot be written (a folder in its place), a
+// refused answer is told as kept in the window and the backup file only.
+void TestAnswerRecording::waitingFileNotWrittenSaysOnlyWhatHolds_data()
+{
+    QTest::addColumn<bool>("backupWritten");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("backup file written")
+        << true
+        << "DB Error: database is locked\n\nYour answer could not be saved yet, and the file that keeps waiting "
+           "answers beside the exam file could not be written: until it is saved, it is kept only in this window "
+           "and in the answers backup file. Keep the program open: it tries again each time you move to another "
+           "question and before your exam is marked.";
+    QTest::newRow("backup file not written either")
+        << false
+        << "DB Error: database is locked\n\nYour answer could not be saved yet, and neither the file that keeps "
+           "waiting answers beside the exam file nor the answers backup file could be written: until it is saved, "
+           "it is kept only in this window. Keep the program open: it tries again each time you move to another "
+           "question and before your exam is marked.";
+}
+
+void TestAnswerRecording::waitingFileNotWrittenSaysOnlyWhatHolds()
+{
+    QFETCH(bool, backupWritten);
+    QFETCH(QString, message);
+    Fixture f;
+    examWindowState().RecNoMax = 3;
+    App.ktDirectory = f.env.platform.desktop.resources;
+    if (!backupWritten)
+        QVERIFY(f.backupFolderIsAFile());
+    QVERIFY(QDir().mkdir(f.path + QStringLiteral("-waiting")));
+
+    // Taken at once: the waiting file is not needed.
+    QVERIFY(AnswerRecording::record(Rule::AnswerBox, entries({"1"}), 1, 15));
+    QCOMPARE(f.stored("Part1", 15), withOld({"1"}, 5));
+    f.env.platform.dialogs.messages.clear();
+
+    QVERIFY(App.db_Q->setBusyTimeout(50));
+    auto other = inspect(f.path);
+    QVERIFY(other->begin());
+    QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"2"}), 2, 16));
+    QCOMPARE(f.env.platform.dialogs.messages, QStringList{message});
+    QVERIFY(other->rollback());
+    QVERIFY(AnswerRecording::writePending());
+    QCOMPARE(f.stored("Part1", 16), withOld({"2"}, 5));
+}
+
+// The columns the recording writes for each kind of question are the
+// columns the window and the marking read back: the ladder and the list
+// agree for every question type.
+void TestAnswerRecording::recordedColumnsAreTheStoredAnswer()
+{
+    QStringList types{QStringLiteral("Finance")}; // a type the table does not name
+    for (const QuestionKinds::Kind& kind : QuestionKinds::all())
+        for (const char* type : kind.types)
+            if (type)
+                types << QLatin1String(type);
+    const Entries e = entries({"b1", "b2", "b3", "b4"}, {"s1", "s2", "s3", "s4", "s5", "s6", "s7"}, "AC", 2.5);
+    for (const QString& type : types) {
+        // The group the window shows for the question: the answer boxes, or
+        // the check boxes where its kind or subcategory gives them.
+        const QuestionKinds::Kind& kind = QuestionKinds::kindOf(type);
+        QList<std::pair<bool, bool>> shown{{kind.answerFields > 0, false}};
+        if (kind.checkBoxColumns != QuestionKinds::CheckBoxColumns::None)
+            shown.append({false, true});
+        for (const auto& [answerShown, checkBoxesShown] : shown) {
+            const QString where = QStringLiteral("%1 %2 %3").arg(type).arg(answerShown).arg(checkBoxesShown);
+            Fixture f;
+            App.exam_Part = 2;
+            QVERIFY(App.db_Q->execute(QStringLiteral("update Part2 set QuestionType=?"), {type}));
+            const Rule rule = AnswerRecording::ruleFor(type, answerShown, checkBoxesShown);
+            AnswerRecording::record(rule, e, 1, 15);
+            if (rule == Rule::Nothing)
+                continue;
+            const QStringList stored = f.stored("Part2", 15);
+            QStringList values;
+            for (int c = 0; c < kColumns.size(); ++c) {
+                const bool read = Marking::answerColumns(type).contains(kColumns[c]);
+                QVERIFY2(read || stored[c] == kOld, qPrintable(where + QStringLiteral(" writes ") + kColumns[c]));
+            }
+            for (const QString& column : Marking::answerColumns(type))
+                values << stored[kColumns.indexOf(column)];
+            // The cells the window shows are those the stored values make.
+            QVERIFY2(f.cells(1).mid(0, values.size()) == values, qPrintable(where));
+        }
+    }
 }
 
 void TestAnswerRecording::noDatabase()
@@ -576,7 +746,12 @@ void TestAnswerRecording::noDatabase()
     Fixture f;
     App.db_Q.reset();
     QVERIFY(!AnswerRecording::record(Rule::AnswerBox, entries({"9"}), 1, 15));
-    QCOMPARE(f.env.platform.dialogs.messages, QStringList{kNotSaved.arg("database is not open")});
+    // Without a database there is no file beside it to keep the answer.
+    QCOMPARE(f.env.platform.dialogs.messages,
+        QStringList{"DB Error: database is not open\n\nYour answer could not be saved yet, and neither the file that "
+                    "keeps waiting answers beside the exam file nor the answers backup file could be written: until "
+                    "it is saved, it is kept only in this window. Keep the program open: it tries again each time you "
+                    "move to another question and before your exam is marked."});
     QCOMPARE(App.AnswerArray[1][0], QStringLiteral("9"));
 }
 

@@ -72,6 +72,10 @@ private slots:
     void firstBegunWhenTheClockStarts();
     void continueTakesTheLargerTimeUsed_data();
     void continueTakesTheLargerTimeUsed();
+    void continueWithinOneBoot_data();
+    void continueWithinOneBoot();
+    void failedReadBeginsNothing();
+    void earlierBuildsPartGoesOn();
     void partSatAgainShowsWhatIsStored();
 };
 
@@ -322,7 +326,8 @@ void TestBeginPart::firstBegunWhenTheClockStarts()
     QCOMPARE(examWindowState().usedBefore, qint64(10)); // the second notice only
 }
 
-// A continue takes the larger of the time kept on the monotonic clock and
+// Across a restart of the computer (or with no boot kept, as an earlier
+// build kept it), a continue takes the larger of the time kept and
 // the wall time since the first start: a clock set back while the program
 // was closed gives no time.
 void TestBeginPart::continueTakesTheLargerTimeUsed_data()
@@ -348,7 +353,7 @@ void TestBeginPart::continueTakesTheLargerTimeUsed()
     const qint64 now = env.platform.clock.utcSeconds();
     builtExam(env,
         QStringLiteral("insert into ExamProgress values (2, 'VLQdmaic', %1, 0);"
-                       "insert into ExamClock values (2, %2, %3, 0);")
+                       "insert into ExamClock (Part, TimeUsed, LastWall, ClockAltered) values (2, %2, %3, 0);")
             .arg(now - begunAgo)
             .arg(timeUsed)
             .arg(now - lastWallAgo));
@@ -360,6 +365,99 @@ void TestBeginPart::continueTakesTheLargerTimeUsed()
     QCOMPARE(examWindowState().lastWallSeen, now - lastWallAgo);
     QCOMPARE(ExamProgress::clockPart(), 2);
     QCOMPARE(ExamProgress::timeUsed(), double(usedBefore));
+}
+
+// Within the boot the time was last kept in, the time the program was closed
+// counts on the clock since boot, a suspend included, whatever the
+// computer's clock did meanwhile; how far that clock has moved beyond the
+// time that really passed goes on to the timer's check.
+void TestBeginPart::continueWithinOneBoot_data()
+{
+    QTest::addColumn<qint64>("closed"); // seconds since the time was kept, on the clock since boot
+    QTest::addColumn<qint64>("wallMoved"); // seconds the computer's clock moved meanwhile
+    QTest::addColumn<double>("driftKept");
+    QTest::addColumn<QString>("bootKept");
+    QTest::addColumn<qint64>("usedBefore");
+    QTest::addColumn<double>("driftBefore");
+    // 500 s kept, first begun 900 s ago by the computer's clock.
+    QTest::newRow("closed 312 s, clock set back 290 s")
+        << qint64(312) << qint64(22) << 0.0 << "this" << qint64(812) << -290.0;
+    QTest::newRow("clock an hour ahead: nothing charged")
+        << qint64(60) << qint64(3660) << 0.0 << "this" << qint64(560) << 3600.0;
+    QTest::newRow("an hour ahead, then put right")
+        << qint64(60) << qint64(-3540) << 3600.0 << "this" << qint64(560) << 0.0;
+    QTest::newRow("suspended an hour while closed")
+        << qint64(3600) << qint64(3600) << 0.0 << "this" << qint64(4100) << 0.0;
+    QTest::newRow("another boot: the computer's clock")
+        << qint64(312) << qint64(22) << 0.0 << "other" << qint64(900) << 22.0;
+}
+
+void TestBeginPart::continueWithinOneBoot()
+{
+    QFETCH(qint64, closed);
+    QFETCH(qint64, wallMoved);
+    QFETCH(double, driftKept);
+    QFETCH(QString, bootKept);
+    QFETCH(qint64, usedBefore);
+    QFETCH(double, driftBefore);
+    StartEnv env;
+    platform::testing::FakeClock& clock = env.platform.clock;
+    clock.boot = 7000000;
+    const qint64 keptAt = clock.utcSeconds();
+    builtExam(env,
+        QStringLiteral("insert into ExamProgress values (2, 'VLQdmaic', %1, 0);"
+                       "insert into ExamClock (Part, TimeUsed, LastWall, ClockAltered, BootId, BootAt, WallDrift)"
+                       " values (2, 500, %2, 0, '%3', 7000, %4);")
+            .arg(keptAt - 400)
+            .arg(keptAt)
+            .arg(bootKept == QLatin1String("this") ? clock.bootIdText : QStringLiteral("another"))
+            .arg(driftKept));
+    clock.boot += closed * 1000;
+    clock.offset += wallMoved;
+    // The first start of the part lies 900 s back on the computer's clock as
+    // it reads now, for the row of another boot.
+    run(env.dbPath(),
+        QStringLiteral("update ExamProgress set FirstBegun=%1 where Part=2").arg(clock.utcSeconds() - 900));
+
+    QVERIFY(BeginPart::begin(2));
+
+    QCOMPARE(examWindowState().usedBefore, usedBefore);
+    QCOMPARE(examWindowState().driftBefore, driftBefore);
+    QCOMPARE(ExamProgress::timeUsed(), double(usedBefore));
+}
+
+// Progress that cannot be read is not a part never begun: Begin shows the
+// database's message and writes nothing, and the part stays as it was.
+void TestBeginPart::failedReadBeginsNothing()
+{
+    StartEnv env;
+    builtExam(env,
+        QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773470000, 0);"
+                       "insert into ExamClock (Part, TimeUsed, LastWall, ClockAltered) values (1, 600, 1773470600, 0);"
+                       "update Part1 set Answer='B' where RecNo=1;"));
+    const auto stored = [&env] {
+        QStringList all;
+        for (const char* t : {"Part1", "time1", "ExamClock", "ExamRuns"})
+            all << rows(env.dbPath(), QLatin1String(t), {QStringLiteral("*")});
+        return all;
+    };
+    const QStringList before = stored();
+    // The progress read fails as an unreadable page would, while every
+    // write that a read taken for "not begun" would make still succeeds.
+    run(env.dbPath(),
+        QStringLiteral("alter table ExamProgress rename to ExamProgressKept;"
+                       "create view ExamProgress as select * from ExamProgressKept"
+                       " where abs(-9223372036854775808);"));
+
+    QVERIFY(!BeginPart::begin(1));
+
+    QCOMPARE(env.platform.dialogs.shown, QStringList{"DB Error: integer overflow"});
+    QVERIFY(!env.shell.examVisible);
+    QCOMPARE(ExamProgress::clockPart(), 0);
+    run(env.dbPath(), QStringLiteral("drop view ExamProgress; alter table ExamProgressKept rename to ExamProgress;"));
+    QCOMPARE(stored(), before);
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("*")}),
+        QStringList{"1|VLQdmaic|1773470000|0"});
 }
 
 // A Part 2 sat again after it was marked shows no answers, and its rows
@@ -442,6 +540,35 @@ void TestBeginPart::lockedAtBeginStaysOnTheStartWindow()
     QCOMPARE(rows(env.dbPath(), QStringLiteral("time1"), {QStringLiteral("started")}), QStringList{kStamp});
     QCOMPARE(
         rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("FirstBegun")}), QStringList{"1773480413"});
+}
+
+// Part 1 begun with the build before ours, which kept neither the time used
+// nor the experiment runs, then the program updated: the part goes on with
+// its answers, its time since its first start, and from then on its time is
+// kept.
+void TestBeginPart::earlierBuildsPartGoesOn()
+{
+    StartEnv env;
+    QVERIFY(apptest::makeEarlierExamDb(env.dbPath(), QStringLiteral("progress only")));
+    const qint64 now = env.platform.clock.utcSeconds();
+    run(env.dbPath(),
+        kBuiltExam
+            + QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', %1, 0);"
+                             "insert into ExamProgress values (2, 'VLQdmaic', NULL, 0);"
+                             "update Part1 set QuestionType='Normal', Answer='4.5' where RecNo=3;")
+                  .arg(now - 600));
+    ExamConnection::Connect_To_DB();
+    App.Event_Open();
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+
+    QVERIFY(BeginPart::begin(1));
+
+    QCOMPARE(examWindowState().usedBefore, qint64(600));
+    QCOMPARE(App.AnswerArray[2][0], QStringLiteral("4.5")); // RecNo 3 is shown second
+    env.platform.clock.advance(20);
+    QVERIFY(ExamProgress::keepTime());
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamClock"), {QStringLiteral("Part"), QStringLiteral("TimeUsed")}),
+        QStringList{"1|620"});
 }
 
 QTEST_GUILESS_MAIN(TestBeginPart)

@@ -454,8 +454,9 @@ void TestExamCode::partEndedForAnAlteredClock()
     QString sql = QStringLiteral("insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 5, '42');"
                                  "insert into Part2 (RecNo, QuestionOrder, Answer) values (1, 3, '7');");
     for (int p = 1; p <= 2; ++p)
-        sql += QStringLiteral("insert into ExamProgress values (%1, '%2', 1773470000, %3);"
-                              "insert into ExamClock values (%1, 600, 1773470600, %4);")
+        sql += QStringLiteral(
+            "insert into ExamProgress values (%1, '%2', 1773470000, %3);"
+            "insert into ExamClock (Part, TimeUsed, LastWall, ClockAltered) values (%1, 600, 1773470600, %4);")
                    .arg(p)
                    .arg(recorded)
                    .arg(p == ended ? 0 : 1)

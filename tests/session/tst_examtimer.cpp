@@ -103,6 +103,7 @@ private slots:
     void eachRecordingKeepsTheTime();
     void clockSetBackBetweenRuns_data();
     void clockSetBackBetweenRuns();
+    void setBackEndOutlivesALock();
 };
 
 void TestExamTimer::timeAllowed_data()
@@ -208,6 +209,18 @@ void TestExamTimer::ticks_data()
     QTest::newRow("a clock moved forward an hour takes no time")
         << dmaic << QList<double>{10, 11} << QList<double>{10, 3611} << QStringList{"time 3:59:50", "time 3:59:49"}
         << false;
+    // Putting right a clock that ran ahead is no set-back: the computer's
+    // clock is not behind the time that really passed.
+    QTest::newRow("an hour ahead, then put right")
+        << dmaic << QList<double>{0, 1, 2} << QList<double>{0, 3601, 2}
+        << QStringList{"time 4:00:00", "time 3:59:59", "time 3:59:58"} << false;
+    QTest::newRow("an hour ahead, then back by an hour and 123 s")
+        << dmaic << QList<double>{0, 1, 2} << QList<double>{0, 3601, -121}
+        << QStringList{"time 4:00:00", "time 3:59:59", "off", "set-back message", "quit"} << true;
+    // The clock since boot counts a suspend: the hour the lid was closed is
+    // the part's time, and the computer's clock moved with it.
+    QTest::newRow("an hour asleep") << dmaic << QList<double>{0, 3600} << QList<double>{0, 3600}
+                                    << QStringList{"time 4:00:00", "time 3:00:00"} << false;
 }
 
 void TestExamTimer::ticks()
@@ -421,7 +434,7 @@ struct OnTheDatabase {
     {
         platform::testing::FakeClock& c = env.platform.clock;
         c.advance(second - c.offset);
-        timer.tick(double(c.utcSeconds()), double(c.monotonicMs()) / 1000.0, QStringLiteral("DMAIC"), view);
+        timer.tick(double(c.utcSeconds()), double(c.bootMs()) / 1000.0, QStringLiteral("DMAIC"), view);
     }
     Env env;
     NullView view;
@@ -489,20 +502,30 @@ void TestExamTimer::eachRecordingKeepsTheTime()
 void TestExamTimer::clockSetBackBetweenRuns_data()
 {
     QTest::addColumn<qint64>("lastWallAhead"); // seconds the last reading kept lies ahead of now
+    // How far the computer's clock had moved beyond the time that really
+    // passed when the window opened, as a continue works it out.
+    QTest::addColumn<double>("driftBefore");
     QTest::addColumn<bool>("ended");
-    QTest::newRow("a day") << qint64(86400) << true;
-    QTest::newRow("121 s") << qint64(121) << true;
-    QTest::newRow("120 s") << qint64(120) << false;
-    QTest::newRow("none kept") << qint64(-qint64(kStart)) << false;
+    QTest::newRow("a day") << qint64(86400) << -86400.0 << true;
+    QTest::newRow("121 s") << qint64(121) << -121.0 << true;
+    QTest::newRow("120 s") << qint64(120) << -120.0 << false;
+    QTest::newRow("none kept") << qint64(-qint64(kStart)) << 0.0 << false;
+    // The clock was an hour ahead when the time was last kept and has been
+    // put right since: no set-back.
+    QTest::newRow("an hour ahead put right") << qint64(3600) << 0.0 << false;
+    // Set back by little, again and again: each step is taken, and no time
+    // is gained, since the time used runs on the clock since boot.
+    QTest::newRow("100 s after 100 s") << qint64(100) << -200.0 << false;
 }
 
 void TestExamTimer::clockSetBackBetweenRuns()
 {
     QFETCH(qint64, lastWallAhead);
+    QFETCH(double, driftBefore);
     QFETCH(bool, ended);
     OnTheDatabase d(1006);
     ExamTimer timer;
-    timer.open(kStart, 0, 1006, qint64(kStart) + lastWallAhead);
+    timer.open(kStart, 0, 1006, qint64(kStart) + lastWallAhead, driftBefore);
 
     d.tickAt(timer, 0);
 
@@ -514,6 +537,56 @@ void TestExamTimer::clockSetBackBetweenRuns()
     QCOMPARE(d.kept(), ended ? QStringLiteral("1006 0 1") : QStringLiteral("1006 0 0"));
     if (!ended)
         QCOMPARE(d.view.shown, QStringLiteral("3:43:14"));
+}
+
+// The end for a set-back clock is kept where no lock can refuse it: with
+// another program holding the database, it waits in a file beside it, a
+// later start reads it (the part is not continued), and the database gets it
+// at the next chance.
+void TestExamTimer::setBackEndOutlivesALock()
+{
+    OnTheDatabase d(300);
+    ExamProgress::startClock(1, 300, 0, qint64(kStart));
+    ExamTimer timer;
+    timer.open(kStart, 0, 300, 0, 0);
+    d.tickAt(timer, 0);
+    QVERIFY(App.db_Q->setBusyTimeout(50));
+    auto other = inspect(shippedDbPath(d.env.platform));
+    QVERIFY(other->begin());
+    QVERIFY(other->execute(QStringLiteral("update ExamClock set TimeUsed=TimeUsed")));
+
+    d.env.platform.clock.setBack(3600);
+    d.tickAt(timer, 1 - 3600);
+
+    QVERIFY(App.Cheated);
+    QCOMPARE(d.env.platform.dialogs.messages, QStringList{kSetBack});
+    const QString ended = shippedDbPath(d.env.platform) + QStringLiteral("-ended");
+    QVERIFY(QFile::exists(ended));
+    // Read again while the lock still holds, as a later start would: the
+    // part reads as ended, and the file stays.
+    ExamProgress::Progress progress;
+    QVERIFY(ExamProgress::read(*App.db_Q, &progress));
+    QVERIFY(progress.part(1).clockAltered);
+    QVERIFY(progress.unfinished(1));
+    QVERIFY(QFile::exists(ended));
+    QVERIFY(other->rollback());
+    QCOMPARE(d.kept().section(QLatin1Char(' '), 2), QStringLiteral("0"));
+
+    // The lock gone, the next read writes the end and drops the file.
+    QVERIFY(ExamProgress::read(*App.db_Q, &progress));
+    QVERIFY(progress.part(1).clockAltered);
+    QCOMPARE(d.kept().section(QLatin1Char(' '), 2), QStringLiteral("1"));
+    QVERIFY(!QFile::exists(ended));
+
+    // A file naming another sitting (the exam built again since) ends nothing.
+    QFile stale(ended);
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write(R"({"part":"1","firstBegun":"12345"})");
+    stale.close();
+    QVERIFY(App.db_Q->execute(QStringLiteral("update ExamClock set ClockAltered=0")));
+    QVERIFY(ExamProgress::read(*App.db_Q, &progress));
+    QVERIFY(!progress.part(1).clockAltered);
+    QVERIFY(!QFile::exists(ended));
 }
 
 QTEST_MAIN(TestExamTimer)

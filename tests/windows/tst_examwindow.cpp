@@ -1370,7 +1370,7 @@ void TestExamWindow::timerOnTheWindow()
     QCOMPARE(env.platform.dialogs.messages.size(), 1);
     QCOMPARE(w.gaveEndOfExamWarning, QStringLiteral("yes"));
     // The clock set back by more than two minutes.
-    env.platform.clock.advance(-121);
+    env.platform.clock.setBack(121);
     w.ktTimer_Action();
     QVERIFY(App.Cheated);
     QVERIFY(!w.ktTimer->isActive());

@@ -409,8 +409,8 @@ void wndDOEmain::setContentSize(int width, int height)
 void wndDOEmain::Event_Open()
 {
     const platform::Clock& clock = platform::clock();
-    examClock.open(double(clock.utcSeconds()), double(clock.monotonicMs()) / 1000.0,
-        double(examWindowState().usedBefore), examWindowState().lastWallSeen);
+    examClock.open(double(clock.utcSeconds()), double(clock.bootMs()) / 1000.0, double(examWindowState().usedBefore),
+        examWindowState().lastWallSeen, examWindowState().driftBefore);
     // The screening sheet leaves the other sheet for the group, where either
     // can be shown while the other is hidden.
     const QRect at = windowRect(lboxDOE1);
@@ -541,7 +541,7 @@ bool wndDOEmain::recordShownAnswer(QString* error)
 void wndDOEmain::ktTimer_Action()
 {
     const platform::Clock& clock = platform::clock();
-    examClock.tick(double(clock.utcSeconds()), double(clock.monotonicMs()) / 1000.0, App.Exam_Type, *this);
+    examClock.tick(double(clock.utcSeconds()), double(clock.bootMs()) / 1000.0, App.Exam_Type, *this);
 }
 
 void wndDOEmain::showTime(const QString& text) { lblTime->setText(text); }
