@@ -42,6 +42,7 @@ int main(int argc, char** argv)
     }
     // The program's own connection, as the exam window records on it.
     App.cnnStr = path;
+    App.ktDirectory = env.desktop.resources; // the answers backup file beside it
     ExamConnection::Connect_To_DB2();
     if (!App.db_Q->isOpen())
         return 1;
