@@ -2,7 +2,8 @@
 // other than an SME exam, it has the 166-pixel question view, and at the
 // window's opening width its stem and all four choices must be visible
 // without scrolling. And what the candidate sees must not give the answer
-// away: in no table may the key stand out as the widest choice too often.
+// away: in no table may the key stand out as the widest choice too often,
+// and no key may reach far past every other choice.
 
 #include "platform/widgets/FTEditField.h"
 #include "schema/BankSource.h"
@@ -16,6 +17,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace apptest;
 
@@ -80,6 +84,26 @@ bool keyIsWidest(const std::array<double, 4>& widths, QChar correct)
 // In each table at most 30 % of the keys may be the widest choice.
 bool tooOften(int widest, int questions) { return widest * 100 > 30 * questions; }
 
+// How far the key reaches past the widest other choice, in em of the font
+// drawn (its size in pixels); below zero where another choice is wider.
+double keyLeadInEm(const std::array<double, 4>& widths, QChar correct, double em)
+{
+    const std::size_t key = std::size_t(correct.toLatin1() - 'A');
+    double widestOther = 0;
+    for (std::size_t c = 0; c < 4; ++c)
+        if (c != key)
+            widestOther = std::max(widestOther, widths[c]);
+    return (widths[key] - widestOther) / em;
+}
+
+// A key that long stands out even to a candidate who counts no widths.
+bool farWider(double leadInEm) { return leadInEm >= 3.0; }
+
+double emOf(const QFont& font, const QWidget* drawnOn)
+{
+    return font.pointSizeF() > 0 ? font.pointSizeF() * drawnOn->logicalDpiY() / 72.0 : double(font.pixelSize());
+}
+
 } // namespace
 
 class TestBankView : public QObject {
@@ -91,6 +115,9 @@ private slots:
     void widestKeyByWidth_data();
     void widestKeyByWidth();
     void noTableGivesKeysAwayByWidth();
+    void keyLead_data();
+    void keyLead();
+    void noKeyFarWiderThanTheRest();
 };
 
 void TestBankView::everyQuestionFits_data()
@@ -217,6 +244,70 @@ void TestBankView::noTableGivesKeysAwayByWidth()
     qInfo("bank: the key is the widest choice in %d of %d questions (%.1f %%), measured in %s %g pt", allWidest, all,
         100.0 * allWidest / all, qPrintable(drawn.family()), font.pointSizeF());
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("above 30 %: ") + faults.join(QStringLiteral(", "))));
+}
+
+void TestBankView::keyLead_data()
+{
+    QTest::addColumn<QList<double>>("widthsInEm");
+    QTest::addColumn<QString>("correct");
+    QTest::addColumn<double>("lead");
+    QTest::addColumn<bool>("far");
+    QTest::newRow("3 em past the widest other") << QList<double>{7, 10, 6.5, 4} << "B" << 3.0 << true;
+    QTest::newRow("just under 3 em") << QList<double>{7, 9.99, 6.5, 4} << "B" << 2.99 << false;
+    QTest::newRow("wider than two choices, not the third") << QList<double>{9, 10.5, 7.5, 4} << "A" << -1.5 << false;
+    QTest::newRow("another choice far wider") << QList<double>{12, 9, 3, 4} << "D" << -8.0 << false;
+    QTest::newRow("the last choice far wider") << QList<double>{5, 6, 7, 11.5} << "D" << 4.5 << true;
+}
+
+// Widths are given in em of a 20-pixel font: the lead is measured in em.
+void TestBankView::keyLead()
+{
+    QFETCH(QList<double>, widthsInEm);
+    QFETCH(QString, correct);
+    QFETCH(double, lead);
+    QFETCH(bool, far);
+    std::array<double, 4> widths{};
+    for (std::size_t c = 0; c < 4; ++c)
+        widths[c] = 20 * widthsInEm[qsizetype(c)];
+    const double measured = keyLeadInEm(widths, correct[0], 20);
+    QVERIFY2(std::abs(measured - lead) < 1e-9, qPrintable(QString::number(measured)));
+    QCOMPARE(farWider(measured), far);
+}
+
+// No key is 3 em or more wider than every other choice, measured as the
+// widest-key share is.
+void TestBankView::noKeyFarWiderThanTheRest()
+{
+    Env env;
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    wndDOEmain w;
+    w.show();
+    QStringList faults;
+    QFont font;
+    for (const QString& table : ExamSchema::bankTables()) {
+        double largest = -1e9;
+        int at = 0;
+        for (const bank::Question& q : bankTable(table)) {
+            show(w, bank::toRtf(q));
+            const std::array<double, 4> widths = choiceWidths(w, q, &font);
+            const double lead = keyLeadInEm(widths, q.correct, emOf(font, w.rtfTessel->viewport()));
+            if (farWider(lead))
+                faults << QStringLiteral("%1 %2 (key %3, %4 em)")
+                              .arg(table)
+                              .arg(q.recno)
+                              .arg(q.correct)
+                              .arg(lead, 0, 'f', 2);
+            if (lead > largest) {
+                largest = lead;
+                at = q.recno;
+            }
+        }
+        qInfo("%s: the key leads the widest other choice by at most %.2f em (question %d)", qPrintable(table), largest,
+            at);
+    }
+    QVERIFY2(faults.isEmpty(),
+        qPrintable(
+            QStringLiteral("keys 3 em or more wider than every other choice:\n") + faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestBankView)

@@ -159,6 +159,10 @@ private slots:
     void wideSheetScrolls();
     void emptiedSheetNarrows_data();
     void emptiedSheetNarrows();
+    void newestRunInView_data();
+    void newestRunInView();
+    void newestKeptRunInViewAfterAContinue_data();
+    void newestKeptRunInViewAfterAContinue();
 
     void menus_data();
     void menus();
@@ -604,6 +608,105 @@ void TestDataSheets::runsComeBackAfterAContinue()
     QCOMPARE(cellsOf(w.lboxOutPut), twoFactor);
     QCOMPARE(cellsOf(w.lboxDOE1), screening);
     QVERIFY(env.platform.dialogs.messages.isEmpty());
+}
+
+void TestDataSheets::newestRunInView_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("wideFrom"); // the run from which settings widen the sheet; 0 for none
+    QTest::newRow("two-factor sheet") << "DOE2" << 0;
+    QTest::newRow("screening sheet") << "DOE1" << 0;
+    QTest::newRow("two-factor sheet, a scroll bar from the 7th run") << "DOE2" << 7;
+    QTest::newRow("screening sheet, a scroll bar from the 7th run") << "DOE1" << 7;
+}
+
+// "Compute Response" always shows the run it added: past the rows the sheet
+// has room for, the sheet scrolls to its last row, also when a widened
+// column brings a horizontal scroll bar, and when the candidate had
+// scrolled back up to an earlier run.
+void TestDataSheets::newestRunInView()
+{
+    QFETCH(QString, type);
+    QFETCH(int, wideFrom);
+    Env env;
+    wndDOEmain w;
+    w.show();
+    showExperiment(w, type);
+    QTableWidget* sheet = w.sheetInUse();
+    for (int run = 1; run <= 12; ++run) {
+        const QString setting
+            = wideFrom > 0 && run >= wideFrom ? QStringLiteral("-49.99999999999") : QString::number(run % 5);
+        ::type(w, QStringList(7, setting));
+        if (type == QLatin1String("DOE2"))
+            noise7(env.platform);
+        else
+            env.platform.script() << rnd(0.3728, "u");
+        if (run == 10)
+            sheet->scrollToTop();
+        w.cmdCompute->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(sheet->rowCount(), run);
+        const QRect last = sheet->visualRect(sheet->model()->index(run - 1, 0));
+        QVERIFY2(sheet->viewport()->rect().contains(last),
+            qPrintable(QStringLiteral("run %1 at %2..%3 in a viewport %4 high")
+                           .arg(run)
+                           .arg(last.top())
+                           .arg(last.bottom())
+                           .arg(sheet->viewport()->height())));
+    }
+    // The sheet did have to scroll, and a wide run kept the columns it widened.
+    QVERIFY(sheet->verticalScrollBar()->value() > 0);
+    QCOMPARE(sheet->horizontalScrollBar()->isVisible(), wideFrom > 0);
+}
+
+void TestDataSheets::newestKeptRunInViewAfterAContinue_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::newRow("two-factor sheet") << "DOE2";
+    QTest::newRow("screening sheet") << "DOE1";
+}
+
+// A continued part fills the sheets again from the runs kept: the last of
+// them is in view when the experiment question is shown, and after the
+// next run it is that run.
+void TestDataSheets::newestKeptRunInViewAfterAContinue()
+{
+    QFETCH(QString, type);
+    Env env;
+    const QString path = shippedDbPath(env.platform);
+    QVERIFY(makeExamDb(path));
+    App.db_Q = std::make_shared<platform::Database>();
+    QVERIFY(App.db_Q->open(path, platform::testing::kTestKey));
+    QVERIFY(ExamProgress::recordBegun(*App.db_Q, 2, env.platform.clock.utcSeconds(), QStringLiteral("VLQdmaic")));
+    std::vector<ExamProgress::Run> runs;
+    for (int r = 0; r < 15; ++r)
+        runs.push_back({QString::number(r), "1", "2", "3", "4", "5", "6", QStringLiteral("%1.5").arg(r)});
+    for (ExamProgress::Sheet kept : {ExamProgress::lboxDOE1Sheet, ExamProgress::lboxOutPutSheet})
+        QVERIFY(ExamProgress::recordRuns(*App.db_Q, 2, kept, runs));
+    ExamProgress::startClock(2, 0);
+    App.exam_Part = 2;
+
+    wndDOEmain w;
+    w.show();
+    showExperiment(w, type);
+    QTableWidget* sheet = w.sheetInUse();
+    QCoreApplication::processEvents();
+    QCOMPARE(sheet->rowCount(), 15);
+    auto lastInView = [sheet] {
+        return sheet->viewport()->rect().contains(sheet->visualRect(sheet->model()->index(sheet->rowCount() - 1, 0)));
+    };
+    QVERIFY(lastInView());
+    QVERIFY(sheet->verticalScrollBar()->value() > 0);
+
+    ::type(w, QStringList(7, QStringLiteral("1")));
+    if (type == QLatin1String("DOE2"))
+        noise7(env.platform);
+    else
+        env.platform.script() << rnd(0.3728, "u");
+    w.cmdCompute->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(sheet->rowCount(), 16);
+    QVERIFY(lastInView());
 }
 
 // ---- the lists' menus and copying ---------------------------------------------------

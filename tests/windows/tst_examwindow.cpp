@@ -19,9 +19,13 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QTextBlock>
 #include <QTimer>
+
+#include <cmath>
 
 using namespace apptest;
 using platform::DialogAnswer;
@@ -202,6 +206,29 @@ struct Part {
     }
 };
 
+// A line edit's contents rectangle as its style gives it, in the edit's
+// coordinates.
+QRect contentsOf(const QLineEdit* box)
+{
+    QStyleOptionFrame panel;
+    panel.initFrom(box);
+    panel.rect = box->rect();
+    panel.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, box) : 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    panel.features = QStyleOptionFrame::None;
+    return box->style()->subElementRect(QStyle::SE_LineEditContents, &panel, box);
+}
+
+// Where the edit draws its cursor at a position, once painted: an edit
+// whose text does not fit scrolls it to keep the cursor in sight.
+int cursorX(QLineEdit* box, int position)
+{
+    box->setCursorPosition(position);
+    box->grab();
+    return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+}
+
 } // namespace
 
 class TestExamWindow : public QObject {
@@ -224,6 +251,8 @@ private slots:
     void layoutOnTheWindow();
     void smeExamsShowTheQuestionFullHeight();
     void resizeLaysOutOnly();
+    void typedAnswerShowsWhole_data();
+    void typedAnswerShowsWhole();
 
     void dataTableReader_data();
     void dataTableReader();
@@ -759,8 +788,9 @@ void TestExamWindow::layoutOnTheWindow()
     QCOMPARE(w.windowRect(w.lbFile2), QRect(421, 176, 416, 221));
     QCOMPARE(w.windowRect(w.cmdCopyFile2), QRect(421, 405, 165, 25));
     QCOMPARE(w.windowRect(w.gbDOE2).top(), 544);
-    // The fields inside the group moved with it.
-    QCOMPARE(w.windowRect(w.tfAnswerD), QRect(938, 289, 40, 22));
+    // The fields inside the group moved with it; a narrow one reaches to
+    // the group's contents, so that a long answer shows whole.
+    QCOMPARE(w.windowRect(w.tfAnswerD), QRect(938, 289, 50, 22));
     QCOMPARE(w.QuestionWidth, qint64(837));
     QCOMPARE(w.QuestionHeight, qint64(166));
 
@@ -770,7 +800,72 @@ void TestExamWindow::layoutOnTheWindow()
 
     showRow(w, {"Robust", {}, {}, {}}, {});
     QCOMPARE(w.windowRect(w.rtfTessel), QRect(0, 0, 837, 535));
-    QCOMPARE(w.windowRect(w.tfAnswerB), QRect(933, 228, 40, 22));
+    QCOMPARE(w.windowRect(w.tfAnswerB), QRect(933, 228, 55, 22));
+}
+
+void TestExamWindow::typedAnswerShowsWhole_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<int>("left"); // the boxes' left edge from the answer group's
+    QTest::addColumn<QSize>("window");
+    const QStringList four{"tfAnswerA", "tfAnswerB", "tfAnswerC", "tfAnswerD"};
+    // The opening size, and the window as large as each of three screens
+    // (1366x768, 1600x1000, 1920x1080) leaves it.
+    for (const QSize& size : {QSize(1000, 545), QSize(1366, 700), QSize(1600, 930), QSize(1920, 1010)}) {
+        const QByteArray at = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+        QTest::newRow("Tolerance " + at) << "Tolerance" << QStringList{"tfAnswerA"} << 90 << size;
+        QTest::newRow("Robust " + at) << "Robust" << QStringList{"tfAnswerA", "tfAnswerB"} << 90 << size;
+        QTest::newRow("Lean " + at) << "Lean" << four << 95 << size;
+        QTest::newRow("LDPMO " + at) << "LDPMO" << four << 95 << size;
+        QTest::newRow("COMRNvar " + at) << "COMRNvar" << QStringList{"tfAnswerA"} << 15 << size;
+        QTest::newRow("one answer box " + at) << "Finance" << QStringList{"tfAnswerA"} << 15 << size;
+    }
+}
+
+// A nine-character answer typed into any answer box shows whole, so the
+// candidate can read back what was typed: the edit need not scroll it, and
+// the text lies within the box's contents. The boxes keep their places, in
+// their group.
+void TestExamWindow::typedAnswerShowsWhole()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, boxes);
+    QFETCH(int, left);
+    QFETCH(QSize, window);
+    Env env;
+    App.exam_Part = 2;
+    wndDOEmain w;
+    w.show();
+    w.setContentSize(window.width(), window.height());
+    showRow(w, {type, {}, QStringLiteral("1!X!1!1!"), {}}, {});
+    QCoreApplication::processEvents();
+    const QRect group = w.windowRect(w.gbAnswer);
+    QCOMPARE(group.left(), window.width() - 157);
+    const QString typed = QStringLiteral("-1372.564");
+    for (const QString& name : boxes) {
+        auto* box = qobject_cast<QLineEdit*>(control(w, name));
+        QVERIFY2(box->isVisibleTo(&w), qPrintable(name));
+        QCOMPARE(w.windowRect(box).left(), group.left() + left);
+        QVERIFY2(group.contains(w.windowRect(box)), qPrintable(name));
+        box->clear();
+        QTest::keyClicks(box, typed);
+        QCOMPARE(box->text(), typed);
+
+        const int end = cursorX(box, int(typed.size()));
+        const int start = cursorX(box, 0);
+        const double width = QFontMetricsF(box->font()).horizontalAdvance(typed);
+        const QRect contents = contentsOf(box);
+        QVERIFY2(std::abs(end - start - width) <= 1 && contents.left() <= start && end <= contents.right(),
+            qPrintable(QStringLiteral("%1: %2 px of text shown from %3 to %4 in a box %5 wide, contents %6 to %7")
+                           .arg(name)
+                           .arg(width)
+                           .arg(start)
+                           .arg(end)
+                           .arg(box->width())
+                           .arg(contents.left())
+                           .arg(contents.right())));
+    }
 }
 
 void TestExamWindow::smeExamsShowTheQuestionFullHeight()

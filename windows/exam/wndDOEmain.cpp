@@ -22,11 +22,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTableWidget>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace {
@@ -46,6 +49,22 @@ QFont smallSystemFont()
     if (f.pointSizeF() > 0)
         f.setPointSizeF(std::max(7.0, f.pointSizeF() - 1));
     return f;
+}
+
+// The room a line edit lays its text out in: its style's contents rectangle
+// less the text margins, the two pixels the edit keeps clear on either side
+// and one for the cursor after the last character.
+int textRoom(const QLineEdit* box)
+{
+    QStyleOptionFrame panel;
+    panel.initFrom(box);
+    panel.rect = box->rect();
+    panel.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, box) : 0;
+    panel.midLineWidth = 0;
+    panel.state |= QStyle::State_Sunken;
+    panel.features = QStyleOptionFrame::None;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &panel, box);
+    return contents.marginsRemoved(box->textMargins()).width() - 2 * 2 - 1;
 }
 
 QString heading(const QTableWidget* list, int column)
@@ -791,6 +810,7 @@ bool wndDOEmain::fixDisplay()
     put(cmdCopyFile2, g.cmdCopyFile2);
     put(lblBS, g.lblBS);
     put(iwVSM, g.iwVSM);
+    fitAnswerBoxes();
     if (!g.gbAnswerVisible)
         gbAnswer->hide();
     QuestionWidth = g.QuestionWidth;
@@ -798,4 +818,31 @@ bool wndDOEmain::fixDisplay()
     if (g.repaint)
         content_->repaint();
     return false;
+}
+
+void wndDOEmain::fitAnswerBoxes()
+{
+    // As wide as a nine-character answer gets: a sign, a point, seven digits.
+    const QString longest = QStringLiteral("-1372.564");
+    const int groupRight = windowRect(gbAnswer).left() + gbAnswer->contentsRect().right();
+    for (QLineEdit* box : {tfAnswerA, tfAnswerB, tfAnswerC, tfAnswerD}) {
+        QFont font = smallSystemFont();
+        box->setFont(font);
+        auto needed = [&] { return int(std::ceil(QFontMetricsF(box->font()).horizontalAdvance(longest))); };
+        const QRect at = windowRect(box);
+        const int chrome = at.width() - textRoom(box);
+        if (needed() + chrome > at.width())
+            place(box, at.left(), at.top(),
+                std::max(at.width(), std::min(needed() + chrome, groupRight - at.left() + 1)), at.height());
+        // Narrower before smaller: a semi-condensed face keeps the digits' height.
+        for (int pixels = QFontInfo(font).pixelSize(); needed() > textRoom(box) && pixels > 1;) {
+            if (font.stretch() == QFont::SemiCondensed) {
+                font.setStretch(QFont::Unstretched);
+                font.setPixelSize(--pixels);
+            } else {
+                font.setStretch(QFont::SemiCondensed);
+            }
+            box->setFont(font);
+        }
+    }
 }

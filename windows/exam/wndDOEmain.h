@@ -237,6 +237,10 @@ private:
     // shows and captions the boxes given.
     void showCheckBoxes(const QString& ticks, const QuestionKinds::CheckBoxes& boxes);
     bool loadQuestionText();
+    // Each answer box shows a typed answer of nine characters whole: a box
+    // too narrow for it grows to the right within the answer group, then
+    // takes a narrower or smaller face of its font. Its place stays.
+    void fitAnswerBoxes();
     void SetUpDataLists();
     void screeningRun();
     // The runs kept with the part on the database: a sheet's change, and the

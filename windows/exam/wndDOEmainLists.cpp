@@ -46,6 +46,28 @@ private:
     std::function<void(const QPoint&)> onPress_;
 };
 
+// Keeps a data sheet on its last row while it shows it: the newest run stays
+// in sight when a widened column brings a horizontal scroll bar, and runs
+// filled in before the sheet is first laid out open at the last one.
+class LastRowKept : public QObject {
+public:
+    explicit LastRowKept(QTableWidget* sheet)
+        : QObject(sheet)
+    {
+        QScrollBar* bar = sheet->verticalScrollBar();
+        connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+            if (atLast_)
+                bar->setValue(max);
+            else
+                atLast_ = bar->value() >= max;
+        });
+        connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) { atLast_ = value >= bar->maximum(); });
+    }
+
+private:
+    bool atLast_ = true;
+};
+
 // A list of the window as the copy reads it.
 class ListSource : public ListCopy::Source {
 public:
@@ -170,6 +192,8 @@ void wndDOEmain::SetUpDataLists()
         {lbFile2, &wndDOEmain::lbFile2_MouseDown, &wndDOEmain::lbFile2_ConstructContextualMenu,
             &wndDOEmain::lbFile2_ContextualMenuAction},
     };
+    for (QTableWidget* sheet : {lboxOutPut, lboxDOE1})
+        new LastRowKept(sheet);
     for (const Events& e : lists) {
         QTableWidget* list = e.list;
         QHeaderView* header = list->horizontalHeader();
@@ -245,6 +269,9 @@ bool wndDOEmain::computeResponse(const QString& mode)
         const double noise = App.RandomNormal(5.0, 2.0);
         setResponse(lboxOutPut, row, twoFactorResponseText(DOE2_response + noise));
         widenToRow(lboxOutPut, row);
+        // The run just made is the one the candidate looks for, wherever the
+        // sheet was scrolled.
+        lboxOutPut->scrollToBottom();
         keepRuns(lboxOutPut, RunChange::Added, row);
     }
     return true;
@@ -265,6 +292,7 @@ void wndDOEmain::screeningRun()
     const int row = appendRun(lboxDOE1, typed);
     setResponse(lboxDOE1, row, screeningResponseText(y));
     widenToRow(lboxDOE1, row);
+    lboxDOE1->scrollToBottom();
     keepRuns(lboxDOE1, RunChange::Added, row);
 }
 
