@@ -98,22 +98,20 @@ bool ExamApp::Event_CancelClose()
     QString error;
     if (!examWindowView().recordShownAnswer(&error))
         return notFinished(error);
-    if (exam_Part == 1) {
-        if (!scoring().scorePartOne(&error))
-            return notFinished(error);
-        if (isOnePartExam(Exam_Type)) {
-            if (!scoring().generateFinalCode(&error))
-                return notFinished(error);
+    if (!(exam_Part == 1 ? scoring().scorePartOne(&error) : scoring().ScorePartTwo(&error)))
+        return notFinished(error);
+    if (exam_Part != 1 || isOnePartExam(Exam_Type)) {
+        if (scoring().generateFinalCode(&error)) {
             showResults();
             return true;
         }
-        desktop().requestQuit(0);
-    } else {
-        if (!scoring().ScorePartTwo(&error) || !scoring().generateFinalCode(&error))
+        if (!error.isEmpty())
             return notFinished(error);
-        showResults();
-        return true;
+        // No code while another part of the exam is not marked (scoring has
+        // said so): this part is marked, and the program ends as after a
+        // part that is not the last.
     }
+    desktop().requestQuit(0);
 
     if (ktCancelClose)
         return true;

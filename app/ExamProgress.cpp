@@ -418,4 +418,16 @@ bool answeredUnmarked(platform::Database& db, int part, bool* answered)
     return true;
 }
 
+bool recordedUnmarked(platform::Database& db, int part, bool* unmarked)
+{
+    *unmarked = false;
+    platform::RecordSet rs;
+    if (!db.select(QStringLiteral("select exists (select 1 from ExamProgress where Part=? and coalesce(Marked, 0) = 0)"
+                                  " as unmarked"),
+            &rs, {partNumber(part)}))
+        return false;
+    *unmarked = rs.integer(QStringLiteral("unmarked")) != 0;
+    return true;
+}
+
 } // namespace ExamProgress

@@ -128,4 +128,9 @@ bool recordMarked(platform::Database& db, int part);
 // database's message when the rows cannot be read.
 bool answeredUnmarked(platform::Database& db, int part, bool* answered);
 
+// Whether the part's progress row says it is not marked. A part without a
+// row (an exam file of an earlier program holds none) is not. False with the
+// database's message when the row cannot be read.
+bool recordedUnmarked(platform::Database& db, int part, bool* unmarked);
+
 } // namespace ExamProgress

@@ -37,7 +37,9 @@ Shell* setShell(Shell* s);
 
 // Marking a part and building the results code. Each answers false, with
 // the database's message in *error and nothing shown, when it could not be
-// done: the part stays unmarked, or no results code is made.
+// done: the part stays unmarked, or no results code is made. The results
+// code is not made either while a part of the exam is not marked: false
+// with *error empty, the candidate told.
 class Scoring {
 public:
     virtual ~Scoring() = default;

@@ -2,6 +2,8 @@
 
 #include "app/App.h"
 #include "app/ExamConnection.h"
+#include "app/ExamProgress.h"
+#include "exam/ExamTypes.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"
@@ -150,6 +152,21 @@ bool makeFinalCode(QString* error)
         return false;
     }
     error->clear();
+    // A code counts every part of the exam: none is made while one is not
+    // marked, since it would count that part as nothing.
+    for (int part : {1, 2}) {
+        if (part == 1 ? ExamTypes::isPart2Only(App.Exam_Type) : ExamTypes::isPart1Only(App.Exam_Type))
+            continue;
+        bool unmarked = false;
+        if (!ExamProgress::recordedUnmarked(*App.db_Q, part, &unmarked)) {
+            *error = App.db_Q->lastError();
+            return false;
+        }
+        if (unmarked) {
+            platform::MsgBox(kUnmarkedPartText.arg(part).arg(platform::settings().supportEmail));
+            return false;
+        }
+    }
     const std::vector<Group> part1 = readGroups(*App.db_Q, kPartOneSums, error);
     std::vector<Group> part2;
     if (error->isEmpty() && !is(App.Exam_Type, "LeanYB"))

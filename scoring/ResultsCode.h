@@ -48,7 +48,14 @@ void generateFinalCode();
 // the open connection reads: when they cannot be read (the connection
 // closed, a query refused) no code is made, App.finalCode and the file stay
 // as they were, and it answers false with the database's message in *error,
-// nothing shown.
+// nothing shown. Nor is a code made while a part of the exam is recorded as
+// not marked: the candidate is told (kUnmarkedPartText), and it answers false
+// with *error empty.
 bool makeFinalCode(QString* error);
+
+// %1 the part not marked, %2 the support address.
+inline const QString kUnmarkedPartText
+    = QStringLiteral("Your answers are marked and kept, but Part %1 of your exam on this computer was not finished, "
+                     "so no results code can be made. Please contact VLQ at %2.");
 
 } // namespace ResultsCode

@@ -120,40 +120,60 @@ namespace {
 
 enum class Choice { Continue, NewExam, Cancel };
 
-// Asked before a new exam is built over a part begun and not marked. Only a
-// click on "New Exam", never the default button, deletes its answers; a part
-// of another exam type cannot be continued with this code.
-Choice askAboutUnfinished(int part, const QString& otherType, bool canContinue, bool clockAltered)
+// What a new exam would delete.
+enum class Stake {
+    Unfinished, // a part begun and not marked, which can be continued
+    Unrecorded, // answers in an unmarked part whose start was never recorded
+    ClockAltered, // a part ended because the computer's clock was set back
+    Part1Finished, // a marked Part 1 whose Part 2 is still to be sat
+};
+
+// Asked before a new exam is built over work that would be lost. Only a
+// click on "New Exam", never the default button, deletes it; only a part
+// begun and not marked of this code's exam type can be continued.
+Choice askBeforeDeleting(Stake stake, int part, const QString& otherType)
 {
     platform::DialogQuestion q;
+    q.message = kOtherUnfinishedQuestion;
+    q.actionCaption = kCancelCaption;
     q.alternateCaption = kNewExamCaption;
-    if (clockAltered) {
+    const bool canContinue = stake == Stake::Unfinished && otherType.isEmpty();
+    switch (stake) {
+    case Stake::ClockAltered:
         q.message = kClockAlteredQuestion;
         q.explanation = kClockAlteredExplanation.arg(part);
-        q.actionCaption = kCancelCaption;
-    } else if (!canContinue && otherType.isEmpty()) {
-        q.message = kOtherUnfinishedQuestion;
-        q.explanation = kUnrecordedUnfinishedExplanation.arg(part);
-        q.actionCaption = kCancelCaption;
-    } else if (otherType.isEmpty()) {
-        q.message = kUnfinishedQuestion;
-        q.explanation = kUnfinishedExplanation.arg(part);
-        q.actionCaption = kContinueCaption;
-        q.cancelCaption = kCancelCaption;
-    } else {
-        q.message = kOtherUnfinishedQuestion;
-        q.explanation = kOtherUnfinishedExplanation.arg(part).arg(otherType);
-        q.actionCaption = kCancelCaption;
+        break;
+    case Stake::Part1Finished:
+        q.explanation = otherType.isEmpty() ? kPart1FinishedExplanation : kOtherPart1FinishedExplanation.arg(otherType);
+        break;
+    case Stake::Unfinished:
+    case Stake::Unrecorded:
+        if (!otherType.isEmpty()) {
+            q.explanation = kOtherUnfinishedExplanation.arg(part).arg(otherType);
+        } else if (!canContinue) {
+            q.explanation = kUnrecordedUnfinishedExplanation.arg(part);
+        } else {
+            q.message = kUnfinishedQuestion;
+            q.explanation = kUnfinishedExplanation.arg(part);
+            q.actionCaption = kContinueCaption;
+            q.cancelCaption = kCancelCaption;
+        }
+        break;
     }
     switch (platform::dialogs().ask(q)) {
     case platform::DialogAnswer::Action:
-        return otherType.isEmpty() && canContinue && !clockAltered ? Choice::Continue : Choice::Cancel;
+        return canContinue ? Choice::Continue : Choice::Cancel;
     case platform::DialogAnswer::Alternate:
         return Choice::NewExam;
     case platform::DialogAnswer::Cancel:
         break;
     }
     return Choice::Cancel;
+}
+
+bool hasBothParts(const QString& examType)
+{
+    return !examType.isEmpty() && !ExamTypes::isPart1Only(examType) && !ExamTypes::isPart2Only(examType);
 }
 
 } // namespace
@@ -195,6 +215,22 @@ bool enter(const QString& text)
             platform::MsgBox(kClockAlteredText.arg(ended).arg(support));
             return false;
         }
+        // No results code could count a Part 1 left unmarked: Part 1 comes
+        // first. A file that records no progress of Part 1 returns as before.
+        bool part1Unmarked = false;
+        if (!ExamTypes::isPart2Only(code.type) && !ExamProgress::recordedUnmarked(*App.db_Q, 1, &part1Unmarked)) {
+            platform::showDbError(App.db_Q->lastError());
+            return false;
+        }
+        if (part1Unmarked) {
+            bool answered = false;
+            if (!progress.part(1).begun && !ExamProgress::answeredUnmarked(*App.db_Q, 1, &answered)) {
+                platform::showDbError(App.db_Q->lastError());
+                return false;
+            }
+            platform::MsgBox(progress.part(1).begun || answered ? kPart1UnfinishedText : kPart1NotSatText);
+            return false;
+        }
         platform::RecordSet rows;
         if (!App.db_Q->select(QStringLiteral("select count(*) from Part2"), &rows)) {
             platform::showDbError(App.db_Q->lastError());
@@ -208,20 +244,31 @@ bool enter(const QString& text)
         // Answers stored in an unmarked part are never deleted unasked, also
         // where the progress rows do not say it was begun (its start was not
         // recorded by an earlier program); such a part cannot be continued.
-        int unfinished = progress.unfinishedPart();
-        const bool canContinue = unfinished != 0;
-        for (int part : {2, 1}) {
-            bool answered = false;
-            if (unfinished == 0 && !ExamProgress::answeredUnmarked(*App.db_Q, part, &answered)) {
-                platform::showDbError(App.db_Q->lastError());
-                return false;
+        // Of two parts left unfinished, Part 1 is continued first: Part 2
+        // counts only once Part 1 is marked.
+        int unfinished = progress.unfinished(1) ? 1 : progress.unfinishedPart();
+        Stake stake
+            = unfinished != 0 && progress.part(unfinished).clockAltered ? Stake::ClockAltered : Stake::Unfinished;
+        if (unfinished == 0) {
+            stake = Stake::Unrecorded;
+            for (int part : {2, 1}) {
+                bool answered = false;
+                if (unfinished == 0 && !ExamProgress::answeredUnmarked(*App.db_Q, part, &answered)) {
+                    platform::showDbError(App.db_Q->lastError());
+                    return false;
+                }
+                if (answered)
+                    unfinished = part;
             }
-            if (answered)
-                unfinished = part;
+        }
+        // A marked Part 1 is sat once: a new exam over it, while its Part 2
+        // is still to come, would give it again.
+        if (unfinished == 0 && hasBothParts(progress.examType) && progress.part(1).marked && !progress.part(2).marked) {
+            unfinished = 1;
+            stake = Stake::Part1Finished;
         }
         if (unfinished != 0) {
-            switch (askAboutUnfinished(
-                unfinished, otherType, canContinue, canContinue && progress.part(unfinished).clockAltered)) {
+            switch (askBeforeDeleting(stake, unfinished, otherType)) {
             case Choice::Continue:
                 continuing = unfinished;
                 break;

@@ -32,12 +32,16 @@ bool parse(const QString& text, Code* code, QString* message);
 // rows or to an exam of another type, or a database that does not open
 // shows its message and changes nothing. Otherwise it stores the code's
 // values in App, sets the exam type (Exam_Type), connects and has the exam
-// built or Part 2 reopened. A new exam over a part that was begun and not
-// marked is built only when the candidate chooses it; the other choice opens
-// that part to be continued. A part ended because the computer's clock was
-// set back is not continued: a return for Part 2 to that exam is refused, and
-// a new exam over it is asked for without the continue. Answers true when
-// this run then has its exam; the exam-code group is disabled from then on.
+// built or Part 2 reopened. A return for Part 2 while Part 1 of the exam is
+// recorded as not marked is refused: Part 1 comes first. A new exam over a
+// part that was begun and not marked (Part 1 first when both were) is built
+// only when the candidate chooses it; the other choice opens that part to be
+// continued. A new exam over a marked Part 1 whose Part 2 is still to be sat
+// is asked for as well, without the continue. A part ended because the
+// computer's clock was set back is not continued: a return for Part 2 to that
+// exam is refused, and a new exam over it is asked for without the continue.
+// Answers true when this run then has its exam; the exam-code group is
+// disabled from then on.
 bool enter(const QString& text);
 
 // The start window's Exam_Type: App.Exam_Type and App.examTypeTitle from the
@@ -83,6 +87,25 @@ inline const QString kOtherUnfinishedExplanation
 inline const QString kUnrecordedUnfinishedExplanation
     = QStringLiteral("Part %1 of an exam was begun on this computer and not finished. A new exam deletes its "
                      "answers.");
+// A return for Part 2 while Part 1 of the exam is not marked: no results code
+// could count Part 1 then. Part 1 begun (or answered) and not finished:
+inline const QString kPart1UnfinishedText
+    = QStringLiteral("Part 1 of your exam on this computer is not finished. Please continue it first with your exam "
+                     "code for Part 1 (with part=1), then return for Part 2 with this code.");
+// Part 1 built and never begun:
+inline const QString kPart1NotSatText
+    = QStringLiteral("Part 1 of your exam on this computer has not been sat yet. Please sit it first with your exam "
+                     "code for Part 1 (with part=1), then return for Part 2 with this code.");
+// The question before a new exam deletes a marked Part 1 whose Part 2 is
+// still to be sat (asked with kOtherUnfinishedQuestion); %1 the exam type
+// on the database when the code is for another.
+inline const QString kPart1FinishedExplanation
+    = QStringLiteral("Part 1 of your exam was finished on this computer. Part 2 is still to be sat: your exam code for "
+                     "Part 2 (with part=2) takes you to it. A new exam deletes your Part 1 answers and marks.");
+inline const QString kOtherPart1FinishedExplanation
+    = QStringLiteral("Part 1 of an exam of the type %1 was finished on this computer. Its Part 2 is still to be sat, "
+                     "with the exam code for Part 2 of that exam (with part=2). A new exam deletes its Part 1 answers "
+                     "and marks.");
 // A part ended because the computer's clock was set back is never continued.
 // %1 the part's number, %2 the support address.
 inline const QString kClockAlteredText

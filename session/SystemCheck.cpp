@@ -32,19 +32,28 @@ platform::Database& db()
 }
 
 // time1's rows when Part 1 of the exam on the database has begun: by its
-// progress row, or by an answer stored in its rows while it is unmarked.
-std::optional<platform::RecordSet> beganRows()
+// progress row, or by an answer stored in its rows while it is unmarked;
+// none when it has not (or no database is open: the probe then finds that).
+// False when what the database holds cannot be read: that is never taken for
+// a Part 1 not begun, whose times the probe would replace.
+bool readBegun(std::optional<platform::RecordSet>* kept)
 {
+    kept->reset();
+    if (!db().isOpen())
+        return true;
     ExamProgress::Progress progress;
-    if (!db().isOpen() || !ExamProgress::read(db(), &progress))
-        return std::nullopt;
+    if (!ExamProgress::read(db(), &progress))
+        return false;
     bool answered = false;
-    if (!progress.part(1).begun && !(ExamProgress::answeredUnmarked(db(), 1, &answered) && answered))
-        return std::nullopt;
+    if (!progress.part(1).begun && !ExamProgress::answeredUnmarked(db(), 1, &answered))
+        return false;
+    if (!progress.part(1).begun && !answered)
+        return true;
     platform::RecordSet rows;
     if (!db().select(QStringLiteral("select * from time1 order by rowid"), &rows))
-        return std::nullopt;
-    return rows;
+        return false;
+    *kept = rows;
+    return true;
 }
 
 // The kept rows in place of the probe, inside the caller's transaction.
@@ -144,7 +153,14 @@ Outcome run()
         return Outcome::InUse;
     // The times of a Part 1 already begun outlive the probe, whenever the
     // program is killed.
-    if (const std::optional<platform::RecordSet> kept = beganRows()) {
+    std::optional<platform::RecordSet> kept;
+    if (!readBegun(&kept)) {
+        if (refusedAsInUse())
+            return Outcome::InUse;
+        platform::showDbError(db().lastError());
+        return Outcome::ProgressNotRead;
+    }
+    if (kept) {
         const Outcome probed = probeBesideTimes(*kept, probe, support);
         if (probed != Outcome::Ok)
             return probed;

@@ -23,6 +23,7 @@ enum class Outcome {
     NotWritten, // the probe row could not be changed
     NotRead, // the probe row did not read back as changed
     InUse, // another program holds the database: said so, nothing written
+    ProgressNotRead, // whether Part 1 has begun could not be read: the database's message, nothing written
 };
 
 // The check behind "Perform System Check". From "System check OK" on, the

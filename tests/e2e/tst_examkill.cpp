@@ -78,6 +78,14 @@ QByteArray shippedKey()
     return shipped.databaseKey;
 }
 
+// Part 1 of the built exam sat and marked, as a later run of a two-part
+// exam finds it.
+const QString kPart1Marked = QStringLiteral(
+    "update Part1 set Answer = 'A', Correct = 1;"
+    "update ExamProgress set FirstBegun = 1773480413, Marked = 1 where Part = 1;"
+    "delete from time1;"
+    "insert into time1 (RecNo, started, finished) values (1, '2026-03-14 09:26:53', '2026-03-14 12:01:00');");
+
 // Copies the database file with whatever sidecar files lie beside it.
 bool copyDatabase(const QString& from, const QString& to)
 {
@@ -163,6 +171,12 @@ void TestExamKill::killedWhileAnswering()
         if (!chain) {
             QVERIFY(copyDatabase(template_.path(), folder));
             acceptable.clear();
+        }
+        if (how == QLatin1String("return")) {
+            // Part 2 is returned to once Part 1 is marked.
+            platform::Database db;
+            QVERIFY(db.open(QDir(folder).filePath(kDbName), key_));
+            QVERIFY2(db.executeScript(kPart1Marked), qPrintable(db.lastError()));
         }
         const QString mode = chain && run == 1 ? QStringLiteral("first") : how;
 
@@ -255,14 +269,6 @@ void TestExamKill::killedWhileAnswering()
 }
 
 namespace {
-
-// Part 1 of the built exam sat and marked, as a later run of a two-part
-// exam finds it.
-const QString kPart1Marked = QStringLiteral(
-    "update Part1 set Answer = 'A', Correct = 1;"
-    "update ExamProgress set FirstBegun = 1773480413, Marked = 1 where Part = 1;"
-    "delete from time1;"
-    "insert into time1 (RecNo, started, finished) values (1, '2026-03-14 09:26:53', '2026-03-14 12:01:00');");
 
 QString time1Of(platform::Database& db)
 {

@@ -3,6 +3,7 @@
 // the candidate's code digits, the date, the key, the step and the check sum.
 
 #include "app/ExamConnection.h"
+#include "scoring/PartScoring.h"
 #include "scoring/ResultsCode.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -148,6 +149,9 @@ private slots:
     void refusedQueryCarriesNoSums();
     void quitRequestMakesNoCodeWithoutMarks_data();
     void quitRequestMakesNoCodeWithoutMarks();
+    void noCodeWhileAPartIsUnmarked_data();
+    void noCodeWhileAPartIsUnmarked();
+    void leavingPart2BeforePart1IsMarked();
 
 private:
     bool connect();
@@ -503,6 +507,124 @@ void TestResultsCode::quitRequestMakesNoCodeWithoutMarks()
     QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
     QCOMPARE(d.sums, entries({1}, {}));
     QVERIFY(QFile::exists(QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"))));
+}
+
+// A code counts every part of the exam, so none is made while the progress
+// records a part of it as not marked; the parts an exam type does not have
+// are not waited for, and a file that records no progress (an earlier
+// program's) gets its code as before.
+void TestResultsCode::noCodeWhileAPartIsUnmarked_data()
+{
+    QTest::addColumn<QString>("examType");
+    QTest::addColumn<QString>("progress");
+    QTest::addColumn<QString>("message"); // the one shown; empty: none
+    QTest::addColumn<QString>("error"); // the database's; empty: none
+    QTest::addColumn<bool>("made");
+
+    const QString row = QStringLiteral("insert into ExamProgress values (%1, '%2', %3, %4);");
+    const QString unmarked = QStringLiteral("Your answers are marked and kept, but Part %1 of your exam on this "
+                                            "computer was not finished, so no results code can be made. Please "
+                                            "contact VLQ at support@example.org.");
+    // clang-format off
+    QTest::newRow("Part 1 begun and not marked")
+        << "VLQdmaic" << row.arg(1).arg("VLQdmaic").arg(1773470000).arg(0) + row.arg(2).arg("VLQdmaic").arg(1773480000).arg(1)
+        << unmarked.arg(1) << "" << false;
+    QTest::newRow("Part 1 never begun")
+        << "VLQdmaic" << row.arg(1).arg("VLQdmaic").arg("NULL").arg(0) + row.arg(2).arg("VLQdmaic").arg(1773480000).arg(1)
+        << unmarked.arg(1) << "" << false;
+    QTest::newRow("Part 2 not marked")
+        << "DfSSbb" << row.arg(1).arg("DfSSbb").arg(1773470000).arg(1) + row.arg(2).arg("DfSSbb").arg(1773480000).arg(0)
+        << unmarked.arg(2) << "" << false;
+    QTest::newRow("progress unreadable")
+        << "VLQdmaic" << "drop table ExamProgress; create table ExamProgress (Part INTEGER, ExamType TEXT);"
+        << "" << "no such column: Marked" << false;
+    QTest::newRow("both parts marked")
+        << "VLQdmaic" << row.arg(1).arg("VLQdmaic").arg(1773470000).arg(1) + row.arg(2).arg("VLQdmaic").arg(1773480000).arg(1)
+        << "" << "" << true;
+    QTest::newRow("one-part exam: its Part 2 row never begun")
+        << "LeanYB" << row.arg(1).arg("LeanYB").arg(1773470000).arg(1) + row.arg(2).arg("LeanYB").arg("NULL").arg(0)
+        << "" << "" << true;
+    QTest::newRow("exam without a Part 1: its Part 1 row never begun")
+        << "VLQdmaicPart2" << row.arg(1).arg("VLQdmaicPart2").arg("NULL").arg(0) + row.arg(2).arg("VLQdmaicPart2").arg(1773480000).arg(1)
+        << "" << "" << true;
+    QTest::newRow("Part 2 marked, no row of Part 1")
+        << "VLQdmaic" << row.arg(2).arg("VLQdmaic").arg(1773480000).arg(1)
+        << "" << "" << true;
+    // clang-format on
+}
+
+void TestResultsCode::noCodeWhileAPartIsUnmarked()
+{
+    QFETCH(QString, examType);
+    QFETCH(QString, progress);
+    QFETCH(QString, message);
+    QFETCH(QString, error);
+    QFETCH(bool, made);
+    QVERIFY(connect());
+    store(QStringLiteral("Part1"), {"Normal=1"});
+    store(QStringLiteral("Part2"), {"PM=4"});
+    QVERIFY(App.db_Q->executeScript(progress));
+    App.Exam_Type = examType;
+    App.finalCode = QStringLiteral("before");
+    env_->platform.script() << rnd(0.2) << rnd(0.2);
+    const QString file = QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"));
+
+    QString said = QStringLiteral("untouched");
+    QCOMPARE(ResultsCode::makeFinalCode(&said), made);
+
+    QCOMPARE(env_->platform.dialogs.shown, message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(QFile::exists(file), made);
+    if (!made) {
+        QCOMPARE(said, error);
+        QCOMPARE(App.finalCode, QStringLiteral("before"));
+        return;
+    }
+    const Decoded d = decode(App.finalCode);
+    QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+    QCOMPARE(d.sums, examType == QLatin1String("LeanYB") ? entries({1}, {}) : entries({1}, {4}));
+}
+
+// Leaving Part 2 while Part 1 of the exam is not marked: Part 2 is marked,
+// no code is made or shown, the candidate is told once and the program ends
+// as after a part that is not the last.
+void TestResultsCode::leavingPart2BeforePart1IsMarked()
+{
+    QVERIFY(connect());
+    QVERIFY(App.db_Q->executeScript(
+        QStringLiteral("insert into Part1 (RecNo, QuestionOrder, QuestionType, Answer) values (1, 1, 'BS', '3');"
+                       "insert into Part2 (RecNo, QuestionOrder, QuestionType, Correct_Answer) values (1, 1, 'PM', "
+                       "'37.5');"
+                       "insert into ExamProgress values (1, 'VLQdmaic', 1773470000, 0);"
+                       "insert into ExamProgress values (2, 'VLQdmaic', 1773480000, 0);")));
+    PartScoring scoring;
+    platform::testing::Installed<setScoring> scoringInstalled(&scoring);
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    App.noWebResult = QStringLiteral("yes");
+    App.ktQuit = QStringLiteral("no");
+    App.exam_Part = 2;
+    QVERIFY(App.RecordSet_For_Part2());
+    App.AnswerArray[1][0] = QStringLiteral("37.5");
+    env_->platform.dialogs.queue(platform::DialogAnswer::Action);
+
+    QVERIFY(!App.Event_CancelClose()); // the quit goes ahead
+
+    QCOMPARE(env_->platform.dialogs.messages,
+        QStringList{"Your answers are marked and kept, but Part 1 of your exam on this computer was not finished, so "
+                    "no results code can be made. Please contact VLQ at support@example.org."});
+    QCOMPARE(env_->platform.desktop.quitRequests, QList<int>{0});
+    auto db = inspect(App.cnnStr);
+    platform::RecordSet rs;
+    QVERIFY(db->select(QStringLiteral("select (select Correct from Part2) as two, (select Correct from Part1) as one,"
+                                      " (select group_concat(Marked) from ExamProgress) as marked"),
+        &rs));
+    QVERIFY(!rs.field(QStringLiteral("two")).isNull());
+    QVERIFY(rs.field(QStringLiteral("one")).isNull());
+    QCOMPARE(rs.text(QStringLiteral("marked")), QStringLiteral("0,1"));
+    QVERIFY(App.finalCode.isEmpty());
+    QVERIFY(env_->shell.log.isEmpty()); // no results shown
+    QVERIFY(env_->platform.desktop.opened.isEmpty());
+    QCOMPARE(App.ktQuit, QStringLiteral("no"));
+    QVERIFY(!QFile::exists(QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"))));
 }
 
 QTEST_GUILESS_MAIN(TestResultsCode)

@@ -52,6 +52,8 @@ private slots:
     void refusedChangesNothing_data();
     void refusedChangesNothing();
     void returnForPart2();
+    void returnForPart2AfterPart1_data();
+    void returnForPart2AfterPart1();
     void unfinishedPart_data();
     void unfinishedPart();
     void newExamAfterTheSystemCheck();
@@ -164,6 +166,23 @@ void TestExamCode::refusedChangesNothing_data()
         << "type=VLQlean;part=2;st=S;e1=E;m=M;web=no" << true << dmaic.arg("1773470000")
         << "This exam code is for the exam type VLQlean, but the exam on this computer is VLQdmaic. Please check "
            "the code or contact VLQ at support@example.org.";
+    // No results code could count a Part 1 left unmarked: it comes first.
+    const QString part2Code = QStringLiteral("type=VLQdmaic;part=2;st=S;e1=E;m=M;web=no");
+    const QString part1Open = QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', %1, 0);"
+                                             "insert into ExamProgress values (2, 'VLQdmaic', %2, 0);");
+    const QString continueFirst
+        = QStringLiteral("Part 1 of your exam on this computer is not finished. Please continue it first with your "
+                         "exam code for Part 1 (with part=1), then return for Part 2 with this code.");
+    QTest::newRow("return while Part 1 is unfinished")
+        << part2Code << true << part1Open.arg("1773470000", "NULL") << continueFirst;
+    QTest::newRow("continue of Part 2 while Part 1 is unfinished")
+        << part2Code << true << part1Open.arg("1773470000", "1773480000") << continueFirst;
+    QTest::newRow("return while Part 1 holds answers without a begun record")
+        << part2Code << true << part1Open.arg("NULL", "NULL") + "update Part1 set Answer = '42';" << continueFirst;
+    QTest::newRow("return before Part 1 was sat")
+        << part2Code << true << part1Open.arg("NULL", "NULL")
+        << "Part 1 of your exam on this computer has not been sat yet. Please sit it first with your exam code for "
+           "Part 1 (with part=1), then return for Part 2 with this code.";
 }
 
 void TestExamCode::refusedChangesNothing()
@@ -224,6 +243,46 @@ void TestExamCode::returnForPart2()
     QVERIFY(env.platform.dialogs.shown.isEmpty());
     QCOMPARE(rows(env.dbPath(), QStringLiteral("Part1"), {QStringLiteral("*")}), part1);
     QCOMPARE(rows(env.dbPath(), QStringLiteral("Part2"), {QStringLiteral("*")}), part2);
+    QVERIFY(ExamCode::settled());
+}
+
+// Once Part 1 is marked, or where the exam type has no Part 1, the code for
+// Part 2 opens the Applications group ("Begin Exam" then continues a Part 2
+// left unfinished).
+void TestExamCode::returnForPart2AfterPart1_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("part1"); // FirstBegun, Marked of its progress row
+    QTest::addColumn<QString>("part2");
+    QTest::newRow("Part 1 marked") << "VLQdmaic"
+                                   << "1773470000, 1"
+                                   << "NULL, 0";
+    QTest::newRow("Part 1 marked, Part 2 unfinished") << "VLQdmaic"
+                                                      << "1773470000, 1"
+                                                      << "1773480000, 0";
+    QTest::newRow("an exam without a Part 1") << "VLQdmaicPart2"
+                                              << "NULL, 0"
+                                              << "NULL, 0";
+}
+
+void TestExamCode::returnForPart2AfterPart1()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, part1);
+    QFETCH(QString, part2);
+    StartEnv env;
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    run(env.dbPath(),
+        QStringLiteral("insert into Part2 (RecNo, QuestionOrder) values (1, 3);"
+                       "insert into ExamProgress values (1, '%1', %2);"
+                       "insert into ExamProgress values (2, '%1', %3);")
+            .arg(type, part1, part2));
+
+    QVERIFY(ExamCode::enter(QStringLiteral("type=%1;part=2;st=A;e1=B;m=C;web=no").arg(type)));
+
+    QVERIFY(env.platform.dialogs.shown.isEmpty());
+    QCOMPARE(env.shell.log, (QStringList{"part2 1", "examcode 0"}));
+    QCOMPARE(App.examPart, QStringLiteral("Part2"));
     QVERIFY(ExamCode::settled());
 }
 
@@ -291,9 +350,10 @@ void TestExamCode::unfinishedPart_data()
     QTest::newRow("Part 2 unfinished: continue")
         << "VLQdmaic" << QList<int>{2, 1} << "type=VLQdmaic;part=1;st=A;e1=B;m=C;web=no" << same2
         << DialogAnswer::Action << true << QStringList{"part1 0", "part2 1", "examcode 0"} << "Part2";
-    QTest::newRow("both unfinished: the later part")
-        << "VLQdmaic" << QList<int>{1, 1} << "type=VLQdmaic;part=1;st=A;e1=B;m=C;web=no" << same2
-        << DialogAnswer::Action << true << QStringList{"part1 0", "part2 1", "examcode 0"} << "Part2";
+    // Part 2 counts only once Part 1 is marked.
+    QTest::newRow("both unfinished: Part 1 first")
+        << "VLQdmaic" << QList<int>{1, 1} << "type=VLQdmaic;part=1;st=A;e1=B;m=C;web=no" << same << DialogAnswer::Action
+        << true << opensPart1 << "Part1";
     QTest::newRow("another exam unfinished: new exam") << "VLQdmaic" << QList<int>{1, 0} << sme << other
                                                        << DialogAnswer::Alternate << true << QStringList{} << "Part1";
     QTest::newRow("another exam unfinished: its default keeps it")
@@ -302,6 +362,32 @@ void TestExamCode::unfinishedPart_data()
         << "VLQdmaic" << QList<int>{1, 0} << sme << other << DialogAnswer::Cancel << false << QStringList{} << "Part1";
     QTest::newRow("Part 1 marked: a new exam without a question")
         << "KDH_SME3" << QList<int>{2, 0} << sme << QStringList{} << DialogAnswer::Cancel << true << QStringList{}
+        << "Part1";
+    // A marked Part 1 whose Part 2 is still to be sat: a new exam would give
+    // Part 1 again.
+    const QString dmaic = QStringLiteral("type=VLQdmaic;part=1;st=A;e1=B;m=C;web=no");
+    const QStringList finished{"Do you want to delete the unfinished exam on this computer and start a new exam?",
+        "Part 1 of your exam was finished on this computer. Part 2 is still to be sat: your exam code for Part 2 "
+        "(with part=2) takes you to it. A new exam deletes your Part 1 answers and marks.",
+        "Cancel", "New Exam", ""};
+    const QStringList otherFinished{finished[0],
+        "Part 1 of an exam of the type VLQdmaic was finished on this computer. Its Part 2 is still to be sat, with "
+        "the exam code for Part 2 of that exam (with part=2). A new exam deletes its Part 1 answers and marks.",
+        "Cancel", "New Exam", ""};
+    QTest::newRow("two-part exam, Part 1 marked: its default keeps it")
+        << "VLQdmaic" << QList<int>{2, 0} << dmaic << finished << DialogAnswer::Action << false << QStringList{}
+        << "Part1";
+    QTest::newRow("two-part exam, Part 1 marked: escape keeps it")
+        << "VLQdmaic" << QList<int>{2, 0} << dmaic << finished << DialogAnswer::Cancel << false << QStringList{}
+        << "Part1";
+    QTest::newRow("two-part exam of another type, Part 1 marked: its default keeps it")
+        << "VLQdmaic" << QList<int>{2, 0} << sme << otherFinished << DialogAnswer::Action << false << QStringList{}
+        << "Part1";
+    QTest::newRow("two-part exam of another type, Part 1 marked: new exam")
+        << "VLQdmaic" << QList<int>{2, 0} << sme << otherFinished << DialogAnswer::Alternate << true << QStringList{}
+        << "Part1";
+    QTest::newRow("two-part exam, both parts marked: a new exam without a question")
+        << "VLQdmaic" << QList<int>{2, 2} << sme << QStringList{} << DialogAnswer::Cancel << true << QStringList{}
         << "Part1";
     const QStringList unrecorded{"Do you want to delete the unfinished exam on this computer and start a new exam?",
         "Part 1 of an exam was begun on this computer and not finished. A new exam deletes its answers.", "Cancel",

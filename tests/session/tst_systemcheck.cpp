@@ -129,6 +129,18 @@ void TestSystemCheck::outcomes_data()
            "insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 5, 'B');"
            "insert into time1 (RecNo, started, finished) values (1, '2026-03-14 09:26:53', '2026-03-14 12:01:00');"
         << "" << int(SystemCheck::Outcome::Ok) << QStringList{"System check OK"} << false << true << part1Times << true;
+    // Whether Part 1 has begun cannot be read (a table of another layout
+    // stands for any failed read): that is never taken for "not begun".
+    QTest::newRow("progress unreadable: the times kept, nothing written")
+        << part1Sat + "drop table ExamProgress; create table ExamProgress (Part INTEGER, ExamType TEXT);"
+        << "" << int(SystemCheck::Outcome::ProgressNotRead) << QStringList{"DB Error: no such column: FirstBegun"}
+        << false << false << part1Times << false;
+    QTest::newRow("Part 1's answers unreadable: the times kept, nothing written")
+        << "insert into ExamProgress values (1, 'VLQdmaic', NULL, 0);"
+           "drop table Part1; create table Part1 (RecNo INTEGER, Correct INTEGER);"
+           "insert into time1 (RecNo, started, finished) values (1, '2026-03-14 09:26:53', '2026-03-14 12:01:00');"
+        << "" << int(SystemCheck::Outcome::ProgressNotRead) << QStringList{"DB Error: no such column: Answer"} << false
+        << false << part1Times << false;
     QTest::newRow("insert refused")
         << "create trigger t before insert on time1 begin select raise(abort, 'no insert'); end;"
         << "" << int(SystemCheck::Outcome::LocationOffered) << QStringList{} << true << false << QStringList{} << false;
