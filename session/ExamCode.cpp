@@ -231,6 +231,11 @@ bool enter(const QString& text)
             platform::MsgBox(progress.part(1).begun || answered ? kPart1UnfinishedText : kPart1NotSatText);
             return false;
         }
+        // Nor is a marked Part 2 sat a second time.
+        if (progress.part(2).marked) {
+            platform::MsgBox(kPart2MarkedText.arg(support));
+            return false;
+        }
         platform::RecordSet rows;
         if (!App.db_Q->select(QStringLiteral("select count(*) from Part2"), &rows)) {
             platform::showDbError(App.db_Q->lastError());

@@ -96,6 +96,9 @@ inline const QString kPart1UnfinishedText
 inline const QString kPart1NotSatText
     = QStringLiteral("Part 1 of your exam on this computer has not been sat yet. Please sit it first with your exam "
                      "code for Part 1 (with part=1), then return for Part 2 with this code.");
+// A return for Part 2 after it was marked; %1 the support address.
+inline const QString kPart2MarkedText = QStringLiteral("Part 2 of your exam on this computer is finished and marked, "
+                                                       "and it cannot be sat again. Please contact VLQ at %1.");
 // The question before a new exam deletes a marked Part 1 whose Part 2 is
 // still to be sat (asked with kOtherUnfinishedQuestion); %1 the exam type
 // on the database when the code is for another.

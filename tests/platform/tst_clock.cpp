@@ -45,9 +45,9 @@ void TestClock::sleepCounts()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VLQ_CLOCK_CHILD"), QStringLiteral("1"));
     child.setProcessEnvironment(env);
-    child.start(QStringLiteral("unshare"), {QStringLiteral("--time"), QStringLiteral("--boottime"),
-                                               QStringLiteral("3600"), QStringLiteral("--fork"),
-                                               QCoreApplication::applicationFilePath(), QStringLiteral("sleepCounts")});
+    child.start(QStringLiteral("unshare"),
+        {QStringLiteral("--time"), QStringLiteral("--boottime"), QStringLiteral("3600"), QStringLiteral("--fork"),
+            QCoreApplication::applicationFilePath(), QStringLiteral("sleepCounts")});
     if (!child.waitForFinished(30000) || child.exitCode() != 0)
         QSKIP("no time namespace here (unshare --time needs a kernel of 5.6 or later and the right to make one)");
     const QByteArray out = child.readAllStandardOutput();

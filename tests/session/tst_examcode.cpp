@@ -183,6 +183,13 @@ void TestExamCode::refusedChangesNothing_data()
         << part2Code << true << part1Open.arg("NULL", "NULL")
         << "Part 1 of your exam on this computer has not been sat yet. Please sit it first with your exam code for "
            "Part 1 (with part=1), then return for Part 2 with this code.";
+    // Part 2 is sat once: a return after it was marked would give it again.
+    QTest::newRow("return after Part 2 was marked")
+        << part2Code << true
+        << "insert into ExamProgress values (1, 'VLQdmaic', 1773400000, 1);"
+           "insert into ExamProgress values (2, 'VLQdmaic', 1773470000, 1);"
+        << "Part 2 of your exam on this computer is finished and marked, and it cannot be sat again. Please contact "
+           "VLQ at support@example.org.";
 }
 
 void TestExamCode::refusedChangesNothing()
