@@ -154,6 +154,8 @@ private slots:
     void clearData();
     void deleteThisRow();
     void runsComeBackAfterAContinue();
+    void clearedRunsStayCleared_data();
+    void clearedRunsStayCleared();
     void cellsShowWhole_data();
     void cellsShowWhole();
     void wideSheetScrolls();
@@ -596,6 +598,79 @@ void TestDataSheets::runsComeBackAfterAContinue()
     }
 
     // The program ended unmarked; a later run continues Part 2.
+    App.reset();
+    QVERIFY(connect());
+    ExamProgress::startClock(2, 0);
+    App.exam_Part = 2;
+    wndDOEmain w;
+    QCOMPARE(cellsOf(w.lboxOutPut), twoFactor);
+    QCOMPARE(cellsOf(w.lboxDOE1), screening);
+    QVERIFY(env.platform.dialogs.messages.isEmpty());
+}
+
+void TestDataSheets::clearedRunsStayCleared_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("runAfter");
+    QTest::newRow("two-factor sheet") << "DOE2" << false;
+    QTest::newRow("screening sheet") << "DOE1" << false;
+    QTest::newRow("two-factor sheet, then a run") << "DOE2" << true;
+    QTest::newRow("screening sheet, then a run") << "DOE1" << true;
+}
+
+// "Clear Data" empties the sheet's kept runs too: a later run of the program
+// that continues the part shows the cleared sheet as it was left, and the
+// other sheet whole.
+void TestDataSheets::clearedRunsStayCleared()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, runAfter);
+    Env env;
+    const QString path = shippedDbPath(env.platform);
+    QVERIFY(makeExamDb(path));
+    const auto connect = [&path] {
+        App.db_Q = std::make_shared<platform::Database>();
+        return App.db_Q->open(path, platform::testing::kTestKey);
+    };
+    QVERIFY(connect());
+    QVERIFY(ExamProgress::recordBegun(*App.db_Q, 2, env.platform.clock.utcSeconds(), QStringLiteral("VLQdmaic")));
+    ExamProgress::startClock(2, 0);
+    App.exam_Part = 2;
+    const bool twoFactorCleared = kind == QLatin1String("DOE2");
+    QStringList twoFactor, screening;
+    {
+        wndDOEmain w;
+        w.show();
+        showExperiment(w, "DOE2");
+        type(w, kWorked);
+        noise7(env.platform);
+        w.cmdCompute->click();
+        noise3(env.platform);
+        w.cmdCompute->click();
+        showExperiment(w, "DOE1");
+        type(w, {"3", "2", "-50", "50", "0", "1", "2"});
+        env.platform.script() << rnd(0.3728, "u");
+        w.cmdCompute->click();
+
+        showExperiment(w, kind);
+        env.platform.dialogs.queue(DialogAnswer::Action);
+        w.cmdClear->click();
+        if (runAfter && twoFactorCleared) {
+            type(w, {"10", "1", "1", "-5", "1", "1", "1"});
+            noise7(env.platform);
+            w.cmdCompute->click();
+        } else if (runAfter) {
+            type(w, {"-3", "2", "0", "0", "0", "0", "0"});
+            env.platform.script() << rnd(0.25, "u");
+            w.cmdCompute->click();
+        }
+        QVERIFY(env.platform.random.empty());
+        QCOMPARE(w.lboxOutPut->rowCount(), twoFactorCleared ? (runAfter ? 1 : 0) : 2);
+        QCOMPARE(w.lboxDOE1->rowCount(), twoFactorCleared ? 1 : (runAfter ? 1 : 0));
+        twoFactor = cellsOf(w.lboxOutPut);
+        screening = cellsOf(w.lboxDOE1);
+    }
+
     App.reset();
     QVERIFY(connect());
     ExamProgress::startClock(2, 0);
