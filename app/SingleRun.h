@@ -13,9 +13,10 @@ inline const QString kRunningMessage
 // At start, before the exam file is touched: takes the lock of the resource
 // folder's exam file for the life of this process. When another running
 // program holds it, shows the message and answers false, and the program
-// quits without touching the database. A lock left by a program that was
-// killed does not count. Where no lock can be made at all (a folder that
-// cannot be written and no temporary folder), the program runs unguarded.
+// quits without touching the database. The lock goes with its program
+// however that ends, so a lock file left behind, whatever it holds, never
+// blocks. Where no lock file can be opened at all (none in a folder that
+// cannot be written, and no temporary folder), the program runs unguarded.
 bool startOnce();
 
 // Gives the lock up (tests; the process's end does it in the program).

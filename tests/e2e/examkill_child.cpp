@@ -33,6 +33,11 @@
 //       window shows before moving on, and "done"
 //   examkill_child start <folder>
 //       starts and prints "running" (the exam file's lock taken), then ends
+//   examkill_child hold <folder> [detached]
+//       starts and prints "running" (the exam file's lock taken), and
+//       waits to be killed; with "detached" it first starts a program that
+//       outlives it (as the results page starts a browser) and prints
+//       "started <that program's pid>"
 //   examkill_child check <folder>
 //       prints "checking", then runs the system check again and again until
 //       it is killed
@@ -53,6 +58,7 @@
 #include "scoring/PartScoring.h"
 #include "session/ExamTimer.h"
 
+#include <QProcess>
 #include <QThread>
 
 #include <cstdio>
@@ -285,6 +291,26 @@ int clockRun(platform::testing::TestPlatform& platform, const QByteArray& key, c
     return 3;
 }
 
+int hold(bool detached)
+{
+    if (detached) {
+        QProcess other;
+        other.setProgram(QStringLiteral("sleep"));
+        other.setArguments({QStringLiteral("60")});
+        other.setStandardInputFile(QProcess::nullDevice());
+        other.setStandardOutputFile(QProcess::nullDevice());
+        other.setStandardErrorFile(QProcess::nullDevice());
+        qint64 pid = 0;
+        if (!other.startDetached(&pid))
+            return fail(QStringLiteral("no program started"));
+        std::printf("started %lld\n", pid);
+    }
+    say("running\n");
+    for (int waited = 0; waited < 600; ++waited)
+        QThread::msleep(100);
+    return 3;
+}
+
 int build(platform::testing::TestPlatform& platform, const QByteArray& key)
 {
     startProgram(key);
@@ -323,6 +349,8 @@ int main(int argc, char** argv)
         rc = 4;
     } else if (args[1] == QLatin1String("start"))
         say("running\n");
+    else if (args[1] == QLatin1String("hold"))
+        rc = hold(args.value(3) == QLatin1String("detached"));
     else if (args[1] == QLatin1String("check"))
         rc = checkAgain(platform, key);
     else if (args[1] == QLatin1String("build"))

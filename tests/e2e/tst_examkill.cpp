@@ -2,27 +2,37 @@
 // in Part 2 returned to, in Part 1 of a new exam, and in a Part 1 continued
 // after each kill: afterwards the database passes its integrity check and
 // holds every answer the program had recorded before the kill. A clock set
-// back between a kill and the restart gives no time back.
+// back between a kill and the restart gives no time back. One program runs
+// per exam file: its lock holds while it runs, however old its file looks,
+// and nothing left behind by a program that ended, however it ended, blocks
+// the next start.
 
 #include "app/App.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <csignal>
+#include <grp.h>
 #include <map>
+#include <pwd.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +118,11 @@ private slots:
     void killedWhileAnswering();
     void killedDuringTheSystemCheck();
     void secondCopyOnOneFolder();
+    void leftLockFileBlocksNothing_data();
+    void leftLockFileBlocksNothing();
+    void lockLastsAsLongAsItsProgram();
+    void startsTogetherRunOne();
+    void killedWhileTakingTheLock();
     void killedWhileAnswersWait();
     void clockSetBackBetweenRuns_data();
     void clockSetBackBetweenRuns();
@@ -391,6 +406,244 @@ void TestExamKill::secondCopyOnOneFolder()
     QCOMPARE(third.exitCode(), 0);
     QCOMPARE(third.readAllStandardOutput(), QByteArray("running\n"));
     QCOMPARE(answers(), before);
+}
+
+namespace {
+
+const QByteArray kRefused = "refused The exam program is already running on this computer. Please go on in the "
+                            "exam program that is open; this copy will now close.\n";
+
+// SIGKILL to a child that runs (a process id of 0 would be our own group).
+void killChild(QProcess& p)
+{
+    if (p.state() != QProcess::NotRunning && p.processId() > 0)
+        ::kill(pid_t(p.processId()), SIGKILL);
+}
+
+// Runs the child to its end: its output; the exit code in *rc.
+QByteArray runToEnd(QProcess& p, const QStringList& args, int* rc, QString* problem)
+{
+    p.start(child(), args);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
+        *problem = QStringLiteral("the child did not end: ") + QString::fromUtf8(p.readAllStandardError());
+        return {};
+    }
+    *rc = p.exitCode();
+    return p.readAllStandardOutput();
+}
+
+// The copies of the program see the temporary folder given. Permissions bind
+// root only as another user: run as root, the test starts them as nobody.
+void asAnotherUser(QProcess& p, const QString& tempFolder)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tempFolder);
+    p.setProcessEnvironment(env);
+    if (::geteuid() != 0)
+        return;
+    const passwd* nobody = ::getpwnam("nobody");
+    if (!nobody)
+        qFatal("no user nobody to run the copies as");
+    const uid_t uid = nobody->pw_uid;
+    const gid_t gid = nobody->pw_gid;
+    p.setChildProcessModifier([uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(97);
+    });
+}
+
+constexpr QFile::Permissions kAllRead = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+constexpr QFile::Permissions kAllWrite = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
+constexpr QFile::Permissions kAllEnter = QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther;
+
+} // namespace
+
+void TestExamKill::leftLockFileBlocksNothing_data()
+{
+    QTest::addColumn<QString>("file"); // "writable", "read-only" or "none"
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<bool>("inTemporaryFolder"); // where the copies lock
+    // What an earlier program's lock file named: its process id (here one
+    // that runs no program), the program and the computer.
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray ended = "2147483647\nexamkill_child\n" + host + '\n';
+    const QByteArray garbage("\x00\xff\x93garbage\n\n\x01", 13);
+    // Cut before its contents were written, by a kill or a power cut.
+    QTest::newRow("empty") << "writable" << QByteArray("") << true << false;
+    QTest::newRow("garbage") << "writable" << garbage << true << false;
+    // Copied with the exam folder from a computer where the program ran.
+    QTest::newRow("another computer's") << "writable" << QByteArray("4242\nexamkill_child\nanother-computer\n") << true
+                                        << false;
+    // The folder made read-only during a part, then a clean exit.
+    QTest::newRow("undeletable, in a read-only folder") << "writable" << ended << false << false;
+    // Left by a copy run as another user, whose copies lock that file.
+    QTest::newRow("not writable") << "read-only" << garbage << true << false;
+    QTest::newRow("not writable, in a read-only folder") << "read-only" << ended << false << false;
+    // None, and none can be made: the copies meet in the temporary folder.
+    QTest::newRow("none, in a read-only folder") << "none" << QByteArray() << false << true;
+}
+
+// A lock file left behind, whatever it holds and however it is protected,
+// blocks no start; the lock taken on it keeps a second copy out while its
+// program runs, and goes with that program.
+void TestExamKill::leftLockFileBlocksNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, folderWritable);
+    QFETCH(bool, inTemporaryFolder);
+    QTemporaryDir folder, temp;
+    if (file != QLatin1String("none")) {
+        QFile f(folder.filePath(kDbName + QStringLiteral(".lock")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(content), content.size());
+        f.close();
+        QVERIFY(f.setPermissions(file == QLatin1String("writable") ? kAllRead | kAllWrite : kAllRead));
+    }
+    QVERIFY(QFile::setPermissions(
+        folder.path(), kAllRead | kAllEnter | (folderWritable ? kAllWrite : QFile::Permissions())));
+    const auto writableAgain = qScopeGuard(
+        [&folder] { QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    QVERIFY(QFile::setPermissions(temp.path(), kAllRead | kAllWrite | kAllEnter));
+
+    QProcess first, second, third;
+    for (QProcess* p : {&first, &second, &third})
+        asAnotherUser(*p, temp.path());
+    QString problem;
+    QByteArray out = runUntil(first, {QStringLiteral("hold"), folder.path()}, {"running\n", "refused"}, &problem);
+    QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Files).size(), inTemporaryFolder ? 1 : 0);
+    int rc = -1;
+    out = runToEnd(second, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(out, kRefused);
+    QCOMPARE(rc, 4);
+    killChild(first);
+    QVERIFY(first.waitForFinished(30000));
+    out = runToEnd(third, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(out, QByteArray("running\n"));
+    QCOMPARE(rc, 0);
+}
+
+// A running program's lock holds however old its file looks (older than any
+// stale time), and it ends with that program, not with a program it started.
+void TestExamKill::lockLastsAsLongAsItsProgram()
+{
+    QTemporaryDir folder;
+    QProcess holder;
+    QString problem;
+    QByteArray out = runUntil(holder, {QStringLiteral("hold"), folder.path(), QStringLiteral("detached")},
+        {"running\n", "refused"}, &problem);
+    QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
+    const qsizetype at = out.indexOf("started ");
+    QVERIFY(at >= 0);
+    const pid_t started = pid_t(out.mid(at + 8, out.indexOf('\n', at) - at - 8).toLongLong());
+    QVERIFY(started > 0);
+    const auto endStarted = qScopeGuard([started] { ::kill(started, SIGKILL); });
+
+    QFile lock(folder.filePath(kDbName + QStringLiteral(".lock")));
+    QVERIFY(lock.open(QIODevice::ReadWrite));
+    QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    lock.close();
+    QProcess second;
+    int rc = -1;
+    out = runToEnd(second, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(out, kRefused);
+    QCOMPARE(rc, 4);
+
+    killChild(holder);
+    QVERIFY(holder.waitForFinished(30000));
+    QCOMPARE(::kill(started, 0), 0); // still running
+    QProcess next;
+    out = runToEnd(next, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(out, QByteArray("running\n"));
+    QCOMPARE(rc, 0);
+}
+
+// Copies started together, milliseconds apart: exactly one runs.
+void TestExamKill::startsTogetherRunOne()
+{
+    for (int round = 1; round <= 5; ++round) {
+        QTemporaryDir folder;
+        std::array<QProcess, 3> copies;
+        for (QProcess& p : copies)
+            p.start(child(), {QStringLiteral("hold"), folder.path()});
+        int running = 0;
+        for (QProcess& p : copies) {
+            QByteArray out = p.readAllStandardOutput();
+            while (!out.contains("running\n") && !out.contains(kRefused)) {
+                QVERIFY2(p.waitForReadyRead(60000), qPrintable(QStringLiteral("round %1: ").arg(round) + out));
+                out += p.readAllStandardOutput();
+            }
+            running += out.contains("running\n") ? 1 : 0;
+        }
+        QVERIFY2(running == 1, qPrintable(QStringLiteral("round %1: %2 copies run").arg(round).arg(running)));
+        for (QProcess& p : copies) {
+            killChild(p);
+            p.waitForFinished(30000);
+        }
+    }
+}
+
+// The program killed at start-up around the moment it takes the lock, again
+// and again on one folder: each time the next start runs. Each start that
+// runs times the moment its lock is taken (its "running" read, from its
+// start); the next kill falls within 3 ms either side of that moment.
+void TestExamKill::killedWhileTakingTheLock()
+{
+    const int kills = scaledKills(30);
+    const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
+                                                                    : QRandomGenerator::system()->generate();
+    qInfo("seed %u (VLQ_KILL_SEED replays the delays)", seed);
+    QRandomGenerator delays(seed);
+    QTemporaryDir folder;
+    QElapsedTimer since;
+    // A start that runs; *lockedAt: microseconds from its start to "running".
+    const auto startThatRuns = [&](qint64* lockedAt) {
+        QProcess p;
+        since.start();
+        p.start(child(), {QStringLiteral("start"), folder.path()});
+        QByteArray out;
+        while (!out.contains('\n') && p.waitForReadyRead(60000))
+            out += p.readAllStandardOutput();
+        *lockedAt = since.nsecsElapsed() / 1000;
+        if (!p.waitForFinished(60000))
+            return QStringLiteral("it did not end");
+        out += p.readAllStandardOutput();
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && out == "running\n")
+            return QString();
+        return QStringLiteral("exit %1: ").arg(p.exitCode()) + QString::fromUtf8(out + p.readAllStandardError());
+    };
+    qint64 lockedAt = 0;
+    QString problem = startThatRuns(&lockedAt);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    int beforeTaken = 0;
+    for (int run = 1; run <= kills; ++run) {
+        const qint64 at = std::max<qint64>(0, lockedAt + delays.bounded(-3000, 3000));
+        const QString where
+            = QStringLiteral("run %1 (seed %2), killed %3 us after its start").arg(run).arg(seed).arg(at);
+        QProcess p;
+        since.start();
+        p.start(child(), {QStringLiteral("hold"), folder.path()});
+        QVERIFY2(p.waitForStarted(), qPrintable(where));
+        const qint64 wait = at - since.nsecsElapsed() / 1000;
+        if (wait > 0)
+            QThread::usleep(ulong(wait));
+        killChild(p);
+        QVERIFY2(p.waitForFinished(30000), qPrintable(where));
+        const QByteArray out = p.readAllStandardOutput();
+        QVERIFY2(p.exitStatus() == QProcess::CrashExit && !out.contains("refused"),
+            qPrintable(where + QStringLiteral(": ") + QString::fromUtf8(out)));
+        if (!out.contains("running\n"))
+            ++beforeTaken;
+        problem = startThatRuns(&lockedAt);
+        QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(", the next start: ") + problem));
+    }
+    qInfo("%d kills at start-up, %d before the lock was reported taken", kills, beforeTaken);
 }
 
 // Answers typed while another program holds the database past the busy

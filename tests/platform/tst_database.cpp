@@ -379,6 +379,20 @@ void TestDatabase::bindsEachTypeExactly()
     QCOMPARE(rs.field(QStringLiteral("v")), readBack);
 }
 
+namespace {
+
+// One page in the middle of the file overwritten (SQLCipher's pages are 1024 bytes).
+bool damageAMiddlePage(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 pages = f.size() / 1024;
+    return pages >= 4 && f.seek(pages / 2 * 1024) && f.write(QByteArray(1024, '\x5a')) == 1024;
+}
+
+} // namespace
+
 void TestDatabase::quickCheckFindsADamagedPage()
 {
     const QString path = makeDb(QStringLiteral("damaged.cfg"));
@@ -387,14 +401,7 @@ void TestDatabase::quickCheckFindsADamagedPage()
         QVERIFY(db.open(path, testing::kTestKey));
         QVERIFY(db.quickCheck());
     }
-    // One page in the middle of the file overwritten (SQLCipher's pages are 1024 bytes).
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadWrite));
-    const qint64 pages = f.size() / 1024;
-    QVERIFY(pages >= 4);
-    QVERIFY(f.seek(pages / 2 * 1024));
-    QCOMPARE(f.write(QByteArray(1024, '\x5a')), qint64(1024));
-    f.close();
+    QVERIFY(damageAMiddlePage(path));
 
     Database db;
     QVERIFY(db.open(path, testing::kTestKey)); // the probe does not reach it
@@ -535,6 +542,8 @@ void TestDatabase::copyRefusesAndCleansUp_data()
     QTest::newRow("source has another key") << "other key";
     QTest::newRow("target folder missing") << "no folder";
     QTest::newRow("source locked by another connection") << "locked";
+    // The copy fails part-way, with its first pages written.
+    QTest::newRow("source damaged in the middle") << "damaged";
 }
 
 void TestDatabase::copyRefusesAndCleansUp()
@@ -555,6 +564,8 @@ void TestDatabase::copyRefusesAndCleansUp()
         key = QByteArray("Wrong-Key-0000");
     } else if (fault == QLatin1String("no folder")) {
         target = dir_.filePath(QStringLiteral("nowhere/copy.db"));
+    } else if (fault == QLatin1String("damaged")) {
+        QVERIFY(damageAMiddlePage(path));
     } else {
         QVERIFY(holder.open(path, testing::kTestKey));
         QVERIFY(holder.execute(QStringLiteral("BEGIN EXCLUSIVE")));
