@@ -709,278 +709,279 @@ void TestDataSheets::newestKeptRunInViewAfterAContinue()
     QCoreApplication::processEvents();
     QCOMPARE(sheet->rowCount(), 16);
     QVERIFY(lastInView());
+}
 
-    void TestDataSheets::clearedRunsStayCleared_data()
-    {
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<bool>("runAfter");
-        QTest::newRow("two-factor sheet") << "DOE2" << false;
-        QTest::newRow("screening sheet") << "DOE1" << false;
-        QTest::newRow("two-factor sheet, then a run") << "DOE2" << true;
-        QTest::newRow("screening sheet, then a run") << "DOE1" << true;
-    }
+void TestDataSheets::clearedRunsStayCleared_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("runAfter");
+    QTest::newRow("two-factor sheet") << "DOE2" << false;
+    QTest::newRow("screening sheet") << "DOE1" << false;
+    QTest::newRow("two-factor sheet, then a run") << "DOE2" << true;
+    QTest::newRow("screening sheet, then a run") << "DOE1" << true;
+}
 
-    // "Clear Data" empties the sheet's kept runs too: a later run of the program
-    // that continues the part shows the cleared sheet as it was left, and the
-    // other sheet whole.
-    void TestDataSheets::clearedRunsStayCleared()
+// "Clear Data" empties the sheet's kept runs too: a later run of the program
+// that continues the part shows the cleared sheet as it was left, and the
+// other sheet whole.
+void TestDataSheets::clearedRunsStayCleared()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, runAfter);
+    Env env;
+    const QString path = shippedDbPath(env.platform);
+    QVERIFY(makeExamDb(path));
+    const auto connect = [&path] {
+        App.db_Q = std::make_shared<platform::Database>();
+        return App.db_Q->open(path, platform::testing::kTestKey);
+    };
+    QVERIFY(connect());
+    QVERIFY(ExamProgress::recordBegun(*App.db_Q, 2, env.platform.clock.utcSeconds(), QStringLiteral("VLQdmaic")));
+    ExamProgress::startClock(2, 0);
+    App.exam_Part = 2;
+    const bool twoFactorCleared = kind == QLatin1String("DOE2");
+    QStringList twoFactor, screening;
     {
-        QFETCH(QString, kind);
-        QFETCH(bool, runAfter);
-        Env env;
-        const QString path = shippedDbPath(env.platform);
-        QVERIFY(makeExamDb(path));
-        const auto connect = [&path] {
-            App.db_Q = std::make_shared<platform::Database>();
-            return App.db_Q->open(path, platform::testing::kTestKey);
-        };
-        QVERIFY(connect());
-        QVERIFY(ExamProgress::recordBegun(*App.db_Q, 2, env.platform.clock.utcSeconds(), QStringLiteral("VLQdmaic")));
-        ExamProgress::startClock(2, 0);
-        App.exam_Part = 2;
-        const bool twoFactorCleared = kind == QLatin1String("DOE2");
-        QStringList twoFactor, screening;
-        {
-            wndDOEmain w;
-            w.show();
-            showExperiment(w, "DOE2");
-            type(w, kWorked);
+        wndDOEmain w;
+        w.show();
+        showExperiment(w, "DOE2");
+        type(w, kWorked);
+        noise7(env.platform);
+        w.cmdCompute->click();
+        noise3(env.platform);
+        w.cmdCompute->click();
+        showExperiment(w, "DOE1");
+        type(w, {"3", "2", "-50", "50", "0", "1", "2"});
+        env.platform.script() << rnd(0.3728, "u");
+        w.cmdCompute->click();
+
+        showExperiment(w, kind);
+        env.platform.dialogs.queue(DialogAnswer::Action);
+        w.cmdClear->click();
+        if (runAfter && twoFactorCleared) {
+            type(w, {"10", "1", "1", "-5", "1", "1", "1"});
             noise7(env.platform);
             w.cmdCompute->click();
-            noise3(env.platform);
+        } else if (runAfter) {
+            type(w, {"-3", "2", "0", "0", "0", "0", "0"});
+            env.platform.script() << rnd(0.25, "u");
             w.cmdCompute->click();
-            showExperiment(w, "DOE1");
-            type(w, {"3", "2", "-50", "50", "0", "1", "2"});
-            env.platform.script() << rnd(0.3728, "u");
-            w.cmdCompute->click();
-
-            showExperiment(w, kind);
-            env.platform.dialogs.queue(DialogAnswer::Action);
-            w.cmdClear->click();
-            if (runAfter && twoFactorCleared) {
-                type(w, {"10", "1", "1", "-5", "1", "1", "1"});
-                noise7(env.platform);
-                w.cmdCompute->click();
-            } else if (runAfter) {
-                type(w, {"-3", "2", "0", "0", "0", "0", "0"});
-                env.platform.script() << rnd(0.25, "u");
-                w.cmdCompute->click();
-            }
-            QVERIFY(env.platform.random.empty());
-            QCOMPARE(w.lboxOutPut->rowCount(), twoFactorCleared ? (runAfter ? 1 : 0) : 2);
-            QCOMPARE(w.lboxDOE1->rowCount(), twoFactorCleared ? 1 : (runAfter ? 1 : 0));
-            twoFactor = cellsOf(w.lboxOutPut);
-            screening = cellsOf(w.lboxDOE1);
         }
-
-        App.reset();
-        QVERIFY(connect());
-        ExamProgress::startClock(2, 0);
-        App.exam_Part = 2;
-        wndDOEmain w;
-        QCOMPARE(cellsOf(w.lboxOutPut), twoFactor);
-        QCOMPARE(cellsOf(w.lboxDOE1), screening);
-        QVERIFY(env.platform.dialogs.messages.isEmpty());
+        QVERIFY(env.platform.random.empty());
+        QCOMPARE(w.lboxOutPut->rowCount(), twoFactorCleared ? (runAfter ? 1 : 0) : 2);
+        QCOMPARE(w.lboxDOE1->rowCount(), twoFactorCleared ? 1 : (runAfter ? 1 : 0));
+        twoFactor = cellsOf(w.lboxOutPut);
+        screening = cellsOf(w.lboxDOE1);
     }
 
-    // ---- the lists' menus and copying ---------------------------------------------------
+    App.reset();
+    QVERIFY(connect());
+    ExamProgress::startClock(2, 0);
+    App.exam_Part = 2;
+    wndDOEmain w;
+    QCOMPARE(cellsOf(w.lboxOutPut), twoFactor);
+    QCOMPARE(cellsOf(w.lboxDOE1), screening);
+    QVERIFY(env.platform.dialogs.messages.isEmpty());
+}
 
-    void TestDataSheets::menus_data()
-    {
-        QTest::addColumn<QString>("list");
-        QTest::addColumn<bool>("rows");
-        QTest::addColumn<QStringList>("items");
-        const QStringList sheetMenu{
-            "Copy this cell", "Copy this column", "Copy this row", "Copy all data", "-", "Delete this row"};
-        const QStringList dataListMenu{"Copy all data", "Copy this column", "Copy this row", "Copy this cell"};
-        QTest::newRow("two-factor sheet") << "lboxOutPut" << true << sheetMenu;
-        QTest::newRow("screening sheet") << "lboxDOE1" << true << sheetMenu;
-        QTest::newRow("first data list") << "lbFile" << true << dataListMenu;
-        QTest::newRow("second data list") << "lbFile2" << true << dataListMenu;
-        QTest::newRow("two-factor sheet without rows") << "lboxOutPut" << false << QStringList{};
-        QTest::newRow("screening sheet without rows") << "lboxDOE1" << false << QStringList{};
-        QTest::newRow("data list without rows") << "lbFile" << false << QStringList{};
-    }
+// ---- the lists' menus and copying ---------------------------------------------------
 
-    void TestDataSheets::menus()
-    {
-        QFETCH(QString, list);
-        QFETCH(bool, rows);
-        QFETCH(QStringList, items);
-        Env env;
-        wndDOEmain w;
-        w.show();
-        QTableWidget* l = w.findChild<QTableWidget*>(list);
-        QVERIFY(l);
-        if (list.startsWith(QLatin1String("lbox")))
-            showExperiment(w, list == QLatin1String("lboxDOE1") ? "DOE1" : "DOE2");
-        else
-            w.parseDataFile1(rows ? kTable : QStringLiteral("2!X!Y!0!0!"), l);
-        if (rows && list.startsWith(QLatin1String("lbox")))
-            addRows(l, {"1|2"});
-        // The menu does not depend on where the press fell.
-        QCOMPARE(rightClick(w, l, belowTheRows(l)), items);
-        QCOMPARE(w.lbID, l);
-        if (rows)
-            QCOMPARE(rightClick(w, l, cellPoint(l, 0, 1)), items);
-    }
+void TestDataSheets::menus_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<QStringList>("items");
+    const QStringList sheetMenu{
+        "Copy this cell", "Copy this column", "Copy this row", "Copy all data", "-", "Delete this row"};
+    const QStringList dataListMenu{"Copy all data", "Copy this column", "Copy this row", "Copy this cell"};
+    QTest::newRow("two-factor sheet") << "lboxOutPut" << true << sheetMenu;
+    QTest::newRow("screening sheet") << "lboxDOE1" << true << sheetMenu;
+    QTest::newRow("first data list") << "lbFile" << true << dataListMenu;
+    QTest::newRow("second data list") << "lbFile2" << true << dataListMenu;
+    QTest::newRow("two-factor sheet without rows") << "lboxOutPut" << false << QStringList{};
+    QTest::newRow("screening sheet without rows") << "lboxDOE1" << false << QStringList{};
+    QTest::newRow("data list without rows") << "lbFile" << false << QStringList{};
+}
 
-    void TestDataSheets::pressThenCopy_data()
-    {
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("clipboard");
-        // The press on the second row, second column of X/Y; Y's third cell is empty.
-        QTest::newRow("cell") << "Copy this cell"
-                              << "4.25";
-        QTest::newRow("column ends in the empty cell") << "Copy this column"
-                                                       << "2\r4.25\r";
-        QTest::newRow("row") << "Copy this row"
-                             << "3\t4.25";
-        QTest::newRow("all") << "Copy all data"
-                             << "X\tY\r1.5\t2\r3\t4.25\r7\t\r";
-    }
+void TestDataSheets::menus()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, rows);
+    QFETCH(QStringList, items);
+    Env env;
+    wndDOEmain w;
+    w.show();
+    QTableWidget* l = w.findChild<QTableWidget*>(list);
+    QVERIFY(l);
+    if (list.startsWith(QLatin1String("lbox")))
+        showExperiment(w, list == QLatin1String("lboxDOE1") ? "DOE1" : "DOE2");
+    else
+        w.parseDataFile1(rows ? kTable : QStringLiteral("2!X!Y!0!0!"), l);
+    if (rows && list.startsWith(QLatin1String("lbox")))
+        addRows(l, {"1|2"});
+    // The menu does not depend on where the press fell.
+    QCOMPARE(rightClick(w, l, belowTheRows(l)), items);
+    QCOMPARE(w.lbID, l);
+    if (rows)
+        QCOMPARE(rightClick(w, l, cellPoint(l, 0, 1)), items);
+}
 
-    void TestDataSheets::pressThenCopy()
-    {
-        QFETCH(QString, item);
-        QFETCH(QString, clipboard);
-        Env env;
-        wndDOEmain w;
-        w.show();
-        w.parseDataFile1(kTable, w.lbFile);
-        rightClick(w, w.lbFile, cellPoint(w.lbFile, 1, 1), item);
-        QCOMPARE(w.lbID, w.lbFile);
-        QCOMPARE(w.ktRow, 1);
-        QCOMPARE(w.ktCol, 1);
-        QCOMPARE(env.platform.desktop.clipboard, clipboard);
-        // On the third row, second column: the empty cell copies no cell and no
-        // row, the column all the same.
-        env.platform.desktop.clipboard = QStringLiteral("before");
-        rightClick(w, w.lbFile, cellPoint(w.lbFile, 2, 1), item);
-        QCOMPARE(w.ktRow, 2);
-        QCOMPARE(w.ktCol, 1);
-        if (item == QLatin1String("Copy this column"))
-            QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("2\r4.25\r"));
-        else if (item != QLatin1String("Copy all data"))
-            QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("before"));
-    }
+void TestDataSheets::pressThenCopy_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("clipboard");
+    // The press on the second row, second column of X/Y; Y's third cell is empty.
+    QTest::newRow("cell") << "Copy this cell"
+                          << "4.25";
+    QTest::newRow("column ends in the empty cell") << "Copy this column"
+                                                   << "2\r4.25\r";
+    QTest::newRow("row") << "Copy this row"
+                         << "3\t4.25";
+    QTest::newRow("all") << "Copy all data"
+                         << "X\tY\r1.5\t2\r3\t4.25\r7\t\r";
+}
 
-    void TestDataSheets::menuActsOnTheListPressed()
-    {
-        Env env;
-        wndDOEmain w;
-        w.show();
-        w.parseDataFile1(kTable, w.lbFile);
-        w.parseDataFile1(QStringLiteral("1!Z!2!8!9!"), w.lbFile2);
-        QTest::mouseClick(w.lbFile->viewport(), Qt::LeftButton, {}, cellPoint(w.lbFile, 0, 0));
-        QCOMPARE(w.lbID, w.lbFile);
-        rightClick(w, w.lbFile2, cellPoint(w.lbFile2, 1, 0), QStringLiteral("Copy this cell"));
-        QCOMPARE(w.lbID, w.lbFile2);
-        QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("9"));
-
-        // The screening sheet's menu and items act on it, whatever the other holds.
-        showExperiment(w, "DOE1");
-        addRows(w.lboxDOE1, {"1|2|3|4|5|6|7|8.5"});
-        addRows(w.lboxOutPut, {"x", "y"});
-        rightClick(w, w.lboxDOE1, cellPoint(w.lboxDOE1, 0, 7), QStringLiteral("Copy this row"));
-        QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("1\t2\t3\t4\t5\t6\t7\t8.5"));
-    }
-
-    void TestDataSheets::copyButtons()
-    {
-        Env env;
-        wndDOEmain w;
-        w.show();
-        showExperiment(w, "DOE2");
-        w.ktRow = 5;
-        w.ktCol = 9;
-        w.cmdCopyDOE2->click();
-        QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("A\tB\tC\tD\tE\tF\tG\tY\r"));
-        QCOMPARE(w.lbID, w.lboxOutPut);
-
-        // With the two-factor sheet hidden the button copies the screening
-        // sheet, shown or not.
-        addRows(w.lboxDOE1, {"1|2|3|4|5|6|7|38"});
-        w.lboxOutPut->hide();
-        w.lboxDOE1->hide();
-        w.cmdCopyDOE2->click();
-        QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("A\tB\tC\tD\tE\tF\tG\tY\r1\t2\t3\t4\t5\t6\t7\t38\r"));
-        QCOMPARE(w.lbID, w.lboxDOE1);
-
-        w.parseDataFile1(kTable, w.lbFile);
-        w.parseDataFile1(QStringLiteral("1!Z!2!8!9!"), w.lbFile2);
-        w.cmdCopyFile->click();
-        QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("X\tY\r1.5\t2\r3\t4.25\r7\t\r"));
-        QCOMPARE(w.lbID, w.lbFile);
-        w.cmdCopyFile2->click();
-        QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("Z\r8\r9\r"));
-        QCOMPARE(w.lbID, w.lbFile2);
-        // The buttons leave the remembered cell alone.
-        QCOMPARE(w.ktRow, 5);
-        QCOMPARE(w.ktCol, 9);
-    }
-
-    void TestDataSheets::refusedCopyKeepsTheClipboard()
-    {
-        Env env;
-        wndDOEmain w;
-        env.platform.desktop.clipboard = QStringLiteral("before");
-        // No list pressed yet.
-        QVERIFY(w.ktCopy(QStringLiteral("All"), 0, 0));
-        w.parseDataFile1(kTable, w.lbFile);
-        w.lbID = w.lbFile;
-        QVERIFY(w.ktCopy(QStringLiteral("Copy this cell"), -1, 0));
-        QVERIFY(w.ktCopy(QStringLiteral("Copy this column"), 0, -1));
-        QVERIFY(w.ktCopy(QStringLiteral("Copy this row"), 2, 1));
-        QVERIFY(w.ktCopy(QString(), 0, 0));
+void TestDataSheets::pressThenCopy()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, clipboard);
+    Env env;
+    wndDOEmain w;
+    w.show();
+    w.parseDataFile1(kTable, w.lbFile);
+    rightClick(w, w.lbFile, cellPoint(w.lbFile, 1, 1), item);
+    QCOMPARE(w.lbID, w.lbFile);
+    QCOMPARE(w.ktRow, 1);
+    QCOMPARE(w.ktCol, 1);
+    QCOMPARE(env.platform.desktop.clipboard, clipboard);
+    // On the third row, second column: the empty cell copies no cell and no
+    // row, the column all the same.
+    env.platform.desktop.clipboard = QStringLiteral("before");
+    rightClick(w, w.lbFile, cellPoint(w.lbFile, 2, 1), item);
+    QCOMPARE(w.ktRow, 2);
+    QCOMPARE(w.ktCol, 1);
+    if (item == QLatin1String("Copy this column"))
+        QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("2\r4.25\r"));
+    else if (item != QLatin1String("Copy all data"))
         QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("before"));
-    }
+}
 
-    void TestDataSheets::headingClicksDoNotSort()
-    {
-        Env env;
-        wndDOEmain w;
-        w.show();
-        showExperiment(w, "DOE2");
-        w.lboxOutPut->show();
-        w.lboxDOE1->show();
-        w.parseDataFile1(QStringLiteral("1!X!3!3!1!2!"), w.lbFile);
-        w.parseDataFile1(QStringLiteral("1!X!3!3!1!2!"), w.lbFile2);
-        addRows(w.lboxOutPut, {"3", "1", "2"});
-        addRows(w.lboxDOE1, {"3", "1", "2"});
-        for (QTableWidget* list : {w.lboxOutPut, w.lboxDOE1, w.lbFile, w.lbFile2}) {
-            QHeaderView* header = list->horizontalHeader();
-            const QPoint heading(header->sectionViewportPosition(0) + 5, header->height() / 2);
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
-            QStringList first;
-            for (int r = 0; r < 3; ++r)
-                first << list->item(r, 0)->text();
-            QCOMPARE(first, (QStringList{"3", "1", "2"}));
-            // A press on a heading lies on no row.
-            QCOMPARE(w.lbID, list);
-            QCOMPARE(w.ktRow, -1);
-            QCOMPARE(w.ktCol, 0);
+void TestDataSheets::menuActsOnTheListPressed()
+{
+    Env env;
+    wndDOEmain w;
+    w.show();
+    w.parseDataFile1(kTable, w.lbFile);
+    w.parseDataFile1(QStringLiteral("1!Z!2!8!9!"), w.lbFile2);
+    QTest::mouseClick(w.lbFile->viewport(), Qt::LeftButton, {}, cellPoint(w.lbFile, 0, 0));
+    QCOMPARE(w.lbID, w.lbFile);
+    rightClick(w, w.lbFile2, cellPoint(w.lbFile2, 1, 0), QStringLiteral("Copy this cell"));
+    QCOMPARE(w.lbID, w.lbFile2);
+    QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("9"));
+
+    // The screening sheet's menu and items act on it, whatever the other holds.
+    showExperiment(w, "DOE1");
+    addRows(w.lboxDOE1, {"1|2|3|4|5|6|7|8.5"});
+    addRows(w.lboxOutPut, {"x", "y"});
+    rightClick(w, w.lboxDOE1, cellPoint(w.lboxDOE1, 0, 7), QStringLiteral("Copy this row"));
+    QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("1\t2\t3\t4\t5\t6\t7\t8.5"));
+}
+
+void TestDataSheets::copyButtons()
+{
+    Env env;
+    wndDOEmain w;
+    w.show();
+    showExperiment(w, "DOE2");
+    w.ktRow = 5;
+    w.ktCol = 9;
+    w.cmdCopyDOE2->click();
+    QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("A\tB\tC\tD\tE\tF\tG\tY\r"));
+    QCOMPARE(w.lbID, w.lboxOutPut);
+
+    // With the two-factor sheet hidden the button copies the screening
+    // sheet, shown or not.
+    addRows(w.lboxDOE1, {"1|2|3|4|5|6|7|38"});
+    w.lboxOutPut->hide();
+    w.lboxDOE1->hide();
+    w.cmdCopyDOE2->click();
+    QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("A\tB\tC\tD\tE\tF\tG\tY\r1\t2\t3\t4\t5\t6\t7\t38\r"));
+    QCOMPARE(w.lbID, w.lboxDOE1);
+
+    w.parseDataFile1(kTable, w.lbFile);
+    w.parseDataFile1(QStringLiteral("1!Z!2!8!9!"), w.lbFile2);
+    w.cmdCopyFile->click();
+    QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("X\tY\r1.5\t2\r3\t4.25\r7\t\r"));
+    QCOMPARE(w.lbID, w.lbFile);
+    w.cmdCopyFile2->click();
+    QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("Z\r8\r9\r"));
+    QCOMPARE(w.lbID, w.lbFile2);
+    // The buttons leave the remembered cell alone.
+    QCOMPARE(w.ktRow, 5);
+    QCOMPARE(w.ktCol, 9);
+}
+
+void TestDataSheets::refusedCopyKeepsTheClipboard()
+{
+    Env env;
+    wndDOEmain w;
+    env.platform.desktop.clipboard = QStringLiteral("before");
+    // No list pressed yet.
+    QVERIFY(w.ktCopy(QStringLiteral("All"), 0, 0));
+    w.parseDataFile1(kTable, w.lbFile);
+    w.lbID = w.lbFile;
+    QVERIFY(w.ktCopy(QStringLiteral("Copy this cell"), -1, 0));
+    QVERIFY(w.ktCopy(QStringLiteral("Copy this column"), 0, -1));
+    QVERIFY(w.ktCopy(QStringLiteral("Copy this row"), 2, 1));
+    QVERIFY(w.ktCopy(QString(), 0, 0));
+    QCOMPARE(env.platform.desktop.clipboard, QStringLiteral("before"));
+}
+
+void TestDataSheets::headingClicksDoNotSort()
+{
+    Env env;
+    wndDOEmain w;
+    w.show();
+    showExperiment(w, "DOE2");
+    w.lboxOutPut->show();
+    w.lboxDOE1->show();
+    w.parseDataFile1(QStringLiteral("1!X!3!3!1!2!"), w.lbFile);
+    w.parseDataFile1(QStringLiteral("1!X!3!3!1!2!"), w.lbFile2);
+    addRows(w.lboxOutPut, {"3", "1", "2"});
+    addRows(w.lboxDOE1, {"3", "1", "2"});
+    for (QTableWidget* list : {w.lboxOutPut, w.lboxDOE1, w.lbFile, w.lbFile2}) {
+        QHeaderView* header = list->horizontalHeader();
+        const QPoint heading(header->sectionViewportPosition(0) + 5, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, heading);
+        QStringList first;
+        for (int r = 0; r < 3; ++r)
+            first << list->item(r, 0)->text();
+        QCOMPARE(first, (QStringList{"3", "1", "2"}));
+        // A press on a heading lies on no row.
+        QCOMPARE(w.lbID, list);
+        QCOMPARE(w.ktRow, -1);
+        QCOMPARE(w.ktCol, 0);
+    }
+}
+
+void TestDataSheets::headingsAreGrey()
+{
+    Env env;
+    wndDOEmain w;
+    w.show();
+    w.lboxOutPut->show();
+    w.parseDataFile1(kTable, w.lbFile);
+    for (QTableWidget* list : {w.lboxOutPut, w.lboxDOE1, w.lbFile, w.lbFile2}) {
+        QHeaderView* header = list->horizontalHeader();
+        header->resize(header->sizeHint().width() + 400, header->height());
+        const QImage image = header->grab().toImage();
+        for (int c = 0; c < list->columnCount(); ++c) {
+            const int x = header->sectionViewportPosition(c) + 2;
+            QCOMPARE(QColor(image.pixel(x, image.height() / 2)), QColor(204, 204, 204));
         }
     }
+}
 
-    void TestDataSheets::headingsAreGrey()
-    {
-        Env env;
-        wndDOEmain w;
-        w.show();
-        w.lboxOutPut->show();
-        w.parseDataFile1(kTable, w.lbFile);
-        for (QTableWidget* list : {w.lboxOutPut, w.lboxDOE1, w.lbFile, w.lbFile2}) {
-            QHeaderView* header = list->horizontalHeader();
-            header->resize(header->sizeHint().width() + 400, header->height());
-            const QImage image = header->grab().toImage();
-            for (int c = 0; c < list->columnCount(); ++c) {
-                const int x = header->sectionViewportPosition(c) + 2;
-                QCOMPARE(QColor(image.pixel(x, image.height() / 2)), QColor(204, 204, 204));
-            }
-        }
-    }
-
-    QTEST_MAIN(TestDataSheets)
+QTEST_MAIN(TestDataSheets)
 #include "tst_datasheets.moc"
