@@ -50,6 +50,16 @@ int scaledKills(int kills)
     return std::max(1, int(std::lround(kills * fraction)));
 }
 
+// The seed of a test's random draws, printed so that VLQ_KILL_SEED replays
+// them; what names the draws.
+quint32 killSeed(const char* what)
+{
+    const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
+                                                                    : QRandomGenerator::system()->generate();
+    qInfo("seed %u (VLQ_KILL_SEED replays the %s)", seed, what);
+    return seed;
+}
+
 QString child() { return QStringLiteral(EXAMKILL_CHILD); }
 
 // Runs the child until it prints one of the lines; its output so far.
@@ -161,9 +171,7 @@ void TestExamKill::killedWhileAnswering_data()
 void TestExamKill::killedWhileAnswering()
 {
     QFETCH(QString, how);
-    const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
-                                                                    : QRandomGenerator::system()->generate();
-    qInfo("seed %u (VLQ_KILL_SEED replays the delays)", seed);
+    const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     const bool chain = how == QLatin1String("continue");
     const QString table = how == QLatin1String("return") ? QStringLiteral("Part2") : QStringLiteral("Part1");
@@ -305,9 +313,7 @@ QString time1Of(platform::Database& db)
 void TestExamKill::killedDuringTheSystemCheck()
 {
     const int kills = scaledKills(30);
-    const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
-                                                                    : QRandomGenerator::system()->generate();
-    qInfo("seed %u (VLQ_KILL_SEED replays the delays)", seed);
+    const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
     QVERIFY(copyDatabase(template_.path(), folder.path()));
@@ -596,9 +602,7 @@ void TestExamKill::startsTogetherRunOne()
 void TestExamKill::killedWhileTakingTheLock()
 {
     const int kills = scaledKills(30);
-    const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
-                                                                    : QRandomGenerator::system()->generate();
-    qInfo("seed %u (VLQ_KILL_SEED replays the delays)", seed);
+    const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
     QElapsedTimer since;
@@ -651,9 +655,7 @@ void TestExamKill::killedWhileTakingTheLock()
 // the part, shows every answer typed and stores it.
 void TestExamKill::killedWhileAnswersWait()
 {
-    const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
-                                                                    : QRandomGenerator::system()->generate();
-    qInfo("seed %u (VLQ_KILL_SEED replays the delays)", seed);
+    const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     const int kills = scaledKills(20);
     int typedSeen = 0;
@@ -813,9 +815,7 @@ void TestExamKill::clockSetBackBetweenRuns()
     QFETCH(qint64, setBack);
     QFETCH(bool, sameBoot);
     QFETCH(bool, ended);
-    const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
-                                                                    : QRandomGenerator::system()->generate();
-    qInfo("seed %u (VLQ_KILL_SEED replays the times used)", seed);
+    const quint32 seed = killSeed("times used");
     QRandomGenerator draws(seed);
     constexpr qint64 kAllowed = 14400; // DfSSbb
     constexpr qint64 kBoot = 900; // the clock since boot as the first run starts
