@@ -70,22 +70,8 @@ bool writeEndedFile(const platform::Database& db, int part, qint64 firstBegun)
     return file.commit();
 }
 
-// Written without waiting for a lock: the end is safe in its file meanwhile.
-bool executeNow(platform::Database& db, const QString& sql, const platform::SqlParams& params)
-{
-    const int busy = db.busyTimeout();
-    db.setBusyTimeout(0);
-    const bool done = db.execute(sql, params);
-    db.setBusyTimeout(busy);
-    return done;
-}
-
 void resetClock() { running = Clock(); }
 const platform::ResetRegistration registration(&resetClock);
-
-} // namespace
-
-namespace {
 
 // Our working tables the file holds: an exam file made by an earlier build
 // that could not be given them (a folder that cannot be written) has
@@ -147,7 +133,9 @@ bool read(platform::Database& db, Progress* out)
         PartProgress& p = out->parts[std::size_t(end.part - 1)];
         if (p.begun && p.firstBegun == end.firstBegun) {
             p.clockAltered = true;
-            if (executeNow(db, QStringLiteral("update ExamClock set ClockAltered=1 where Part=?"), {qint64(end.part)}))
+            // Not waited for: the end is safe in its file meanwhile.
+            const platform::NoWait now(db);
+            if (db.execute(QStringLiteral("update ExamClock set ClockAltered=1 where Part=?"), {qint64(end.part)}))
                 QFile::remove(endedFile(db));
         } else {
             QFile::remove(endedFile(db));
@@ -315,11 +303,8 @@ bool keepTime()
         return false;
     // Kept often and never worth a frozen window: a lock held by another
     // program fails at once, and the next recording or tick tries again.
-    const int busy = db->busyTimeout();
-    db->setBusyTimeout(0);
-    const bool kept = keepTimeIn(*db);
-    db->setBusyTimeout(busy);
-    return kept;
+    const platform::NoWait now(*db);
+    return keepTimeIn(*db);
 }
 
 bool recordClockAltered()

@@ -330,6 +330,21 @@ bool Database::setBusyTimeout(int milliseconds)
     return true;
 }
 
+void Database::applyBusyTimeout(int milliseconds)
+{
+    if (db_ && sqlite3_busy_timeout(db_, std::max(0, milliseconds)) == SQLITE_OK)
+        busyTimeoutMs_ = std::max(0, milliseconds);
+}
+
+NoWait::NoWait(Database& db)
+    : db_(db)
+    , busy_(db.busyTimeout())
+{
+    db_.applyBusyTimeout(0);
+}
+
+NoWait::~NoWait() { db_.applyBusyTimeout(busy_); }
+
 bool Database::quickCheck()
 {
     RecordSet rs;

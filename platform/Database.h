@@ -140,6 +140,9 @@ private:
     bool open(const QString& path, const QByteArray& key, Mode mode, bool alone);
 
     friend class Transaction;
+    friend class NoWait;
+    // The busy timeout changed, the last error left as it is.
+    void applyBusyTimeout(int milliseconds);
     friend bool copyDatabase(const QString&, const QString&, const QByteArray&, QString*, bool*);
 
     sqlite3* db_ = nullptr;
@@ -176,6 +179,23 @@ public:
 private:
     Database& db_;
     bool active_ = false;
+};
+
+// While one lives, a statement that meets another connection's lock fails at
+// once instead of waiting; the connection's own busy timeout comes back after.
+// For writes that are tried again later and never worth a frozen window.
+// The failure met inside stays the connection's last error (busy() tells a
+// lock).
+class NoWait {
+public:
+    explicit NoWait(Database& db);
+    ~NoWait();
+    NoWait(const NoWait&) = delete;
+    NoWait& operator=(const NoWait&) = delete;
+
+private:
+    Database& db_;
+    int busy_;
 };
 
 } // namespace platform

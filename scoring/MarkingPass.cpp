@@ -37,6 +37,14 @@ RowValues valuesOf(const platform::RecordSet& rs)
 
 } // namespace
 
+AnswerRow storedCells(const platform::RecordSet& rs)
+{
+    QStringList values;
+    for (const QString& column : answerColumns(rs.text(QStringLiteral("QuestionType"))))
+        values << rs.text(column);
+    return cellsFromColumns(values);
+}
+
 bool markPart(
     platform::Database* db, platform::RecordSet& rs, std::vector<AnswerRow>& answers, Part part, QString* error)
 {
@@ -81,12 +89,8 @@ bool storedAnswers(platform::Database& db, platform::RecordSet& rs, Part part, s
             &stored))
         return false;
     QHash<qint64, AnswerRow> byRecNo;
-    for (; !stored.eof(); stored.moveNext()) {
-        QStringList values;
-        for (const QString& column : answerColumns(stored.text(QStringLiteral("QuestionType"))))
-            values << stored.text(column);
-        byRecNo.insert(stored.integer(QStringLiteral("RecNo")), cellsFromColumns(values));
-    }
+    for (; !stored.eof(); stored.moveNext())
+        byRecNo.insert(stored.integer(QStringLiteral("RecNo")), storedCells(stored));
     answers->assign(1, AnswerRow());
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         answers->push_back(byRecNo.value(rs.integer(QStringLiteral("RecNo"))));

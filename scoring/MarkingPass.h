@@ -12,6 +12,11 @@ namespace Marking {
 
 enum class Part { One, Two };
 
+// The answer cells of the current row of rs, made from its QuestionType and
+// the answer columns the recording writes for it (answerColumns): what the
+// window shows and what is marked of a stored row.
+AnswerRow storedCells(const platform::RecordSet& rs);
+
 // Marks the rows of rs (the part's rows in presentation order, the k-th
 // answered by answers[k]) into column Correct of Part1 or Part2. Checks
 // every statement and the commit; a failure rolls back, shows "DB Error: "

@@ -202,18 +202,15 @@ bool store(QString* error, bool* kept = nullptr)
             *kept = inFile;
         return false;
     }
-    const int busy = db->busyTimeout();
-    db->setBusyTimeout(0);
-    bool stored = writeAll(*db, error);
-    db->setBusyTimeout(busy);
-    if (stored)
-        return true;
+    {
+        const platform::NoWait now(*db);
+        if (writeAll(*db, error))
+            return true;
+    }
     const bool inFile = keepWaitingFile();
     if (kept)
         *kept = inFile;
-    if (db->busy() && busy > 0)
-        stored = writeAll(*db, error);
-    return stored;
+    return db->busy() && db->busyTimeout() > 0 && writeAll(*db, error);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "app/Shell.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
-#include "scoring/Marking.h"
+#include "scoring/MarkingPass.h"
 #include "session/AnswerRecording.h"
 
 #include <algorithm>
@@ -22,12 +22,8 @@ void answersFromRows()
 {
     platform::RecordSet& rs = App.RS_Q;
     rs.moveFirst();
-    for (std::size_t k = 1; !rs.eof() && k < App.AnswerArray.size(); ++k, rs.moveNext()) {
-        QStringList values;
-        for (const QString& column : Marking::answerColumns(rs.text(QStringLiteral("QuestionType"))))
-            values << rs.text(column);
-        App.AnswerArray[k] = Marking::cellsFromColumns(values);
-    }
+    for (std::size_t k = 1; !rs.eof() && k < App.AnswerArray.size(); ++k, rs.moveNext())
+        App.AnswerArray[k] = Marking::storedCells(rs);
     rs.moveFirst();
 }
 

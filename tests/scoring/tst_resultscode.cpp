@@ -603,7 +603,6 @@ void TestResultsCode::leavingPart2BeforePart1IsMarked()
     App.ktQuit = QStringLiteral("no");
     App.exam_Part = 2;
     QVERIFY(App.RecordSet_For_Part2());
-    App.AnswerArray[1][0] = QStringLiteral("37.5");
     env_->platform.dialogs.queue(platform::DialogAnswer::Action);
 
     QVERIFY(!App.Event_CancelClose()); // the quit goes ahead

@@ -9,6 +9,9 @@
 #include "session/QuestionKinds.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <atomic>
+#include <thread>
+
 using namespace apptest;
 using AnswerRecording::Entries;
 using AnswerRecording::Rule;
@@ -153,6 +156,7 @@ private slots:
     void refusedUpdateRollsBack();
     void refusedCommitRollsBack();
     void lockedDatabaseLosesNoAnswer();
+    void answerWaitsForALockKeptInTheFile();
     void fullDiskLosesNoAnswer_data();
     void fullDiskLosesNoAnswer();
     void backupFileFailureKeepsTheDatabase();
@@ -430,6 +434,43 @@ void TestAnswerRecording::lockedDatabaseLosesNoAnswer()
     QVERIFY(other->rollback());
     QVERIFY(AnswerRecording::writePending());
     QCOMPARE(f.stored("Part1", 15), withOld({"10"}, 5));
+}
+
+// Another program holds the database for a moment: the answer, refused at
+// once, goes into the waiting file, then the recording waits for the lock
+// (up to the busy timeout) and stores it when the lock goes; the file goes
+// with it.
+void TestAnswerRecording::answerWaitsForALockKeptInTheFile()
+{
+    Fixture f;
+    const QString waiting = f.path + QStringLiteral("-waiting");
+    QVERIFY(App.db_Q->setBusyTimeout(5000));
+    std::atomic<bool> locked{false};
+    std::atomic<bool> fileWhileLocked{false};
+    std::thread other([&] {
+        auto db = inspect(f.path);
+        if (!db->begin() || !db->execute(QStringLiteral("update time1 set started=started")))
+            return;
+        locked = true;
+        // Long enough for the recording to have met the lock and started
+        // to wait; the file must be there by then.
+        for (int waited = 0; waited < 3000 && !QFile::exists(waiting); waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        fileWhileLocked = QFile::exists(waiting);
+        db->rollback();
+    });
+    while (!locked)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    const bool stored = AnswerRecording::record(Rule::AnswerBox, entries({"7"}), 2, 16);
+    other.join();
+
+    QVERIFY(stored);
+    QVERIFY(fileWhileLocked);
+    QCOMPARE(f.stored("Part1", 16), withOld({"7"}, 5));
+    QVERIFY(!QFile::exists(waiting));
+    QVERIFY(f.env.platform.dialogs.messages.isEmpty());
+    QCOMPARE(App.db_Q->busyTimeout(), 5000);
 }
 
 // The disk full (an injected write failure) while answers are typed, then

@@ -104,6 +104,38 @@ double emOf(const QFont& font, const QWidget* drawnOn)
     return font.pointSizeF() > 0 ? font.pointSizeF() * drawnOn->logicalDpiY() / 72.0 : double(font.pixelSize());
 }
 
+// Every question of a table with the widths its choices are laid out at.
+struct Measured {
+    bank::Question q;
+    std::array<double, 4> widths{};
+};
+struct MeasuredBank {
+    std::vector<std::pair<QString, std::vector<Measured>>> tables;
+    QFont font; // the font the choices are drawn in
+    double em = 0; // its size in pixels on the view
+};
+
+// The whole bank shown question by question in the exam window of a part,
+// each choice measured in the view.
+MeasuredBank measureBank()
+{
+    Env env;
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    wndDOEmain w;
+    w.show();
+    MeasuredBank bank;
+    for (const QString& table : ExamSchema::bankTables()) {
+        std::vector<Measured> measured;
+        for (const bank::Question& q : bankTable(table)) {
+            show(w, bank::toRtf(q));
+            measured.push_back({q, choiceWidths(w, q, &bank.font)});
+        }
+        bank.tables.emplace_back(table, std::move(measured));
+    }
+    bank.em = emOf(bank.font, w.rtfTessel->viewport());
+    return bank;
+}
+
 } // namespace
 
 class TestBankView : public QObject {
@@ -216,22 +248,15 @@ void TestBankView::noTableGivesKeysAwayByWidth()
 {
     QVERIFY(!tooOften(3, 10)); // three of ten is the limit
     QVERIFY(tooOften(4, 10));
-    Env env;
-    App.Exam_Type = QStringLiteral("VLQdmaic");
-    wndDOEmain w;
-    w.show();
+    const MeasuredBank bank = measureBank();
     QStringList faults;
-    QFont font;
     int allWidest = 0;
     int all = 0;
-    for (const QString& table : ExamSchema::bankTables()) {
-        const std::vector<bank::Question> questions = bankTable(table);
+    for (const auto& [table, questions] : bank.tables) {
         QStringList widestKeys;
-        for (const bank::Question& q : questions) {
-            show(w, bank::toRtf(q));
-            if (keyIsWidest(choiceWidths(w, q, &font), q.correct))
-                widestKeys << QString::number(q.recno);
-        }
+        for (const Measured& m : questions)
+            if (keyIsWidest(m.widths, m.q.correct))
+                widestKeys << QString::number(m.q.recno);
         const int n = int(questions.size());
         qInfo("%s: the key is the widest choice in %d of %d questions (%.1f %%): %s", qPrintable(table),
             int(widestKeys.size()), n, 100.0 * double(widestKeys.size()) / n, qPrintable(widestKeys.join(u' ')));
@@ -240,9 +265,9 @@ void TestBankView::noTableGivesKeysAwayByWidth()
         allWidest += int(widestKeys.size());
         all += n;
     }
-    const QFontInfo drawn(font);
+    const QFontInfo drawn(bank.font);
     qInfo("bank: the key is the widest choice in %d of %d questions (%.1f %%), measured in %s %g pt", allWidest, all,
-        100.0 * allWidest / all, qPrintable(drawn.family()), font.pointSizeF());
+        100.0 * allWidest / all, qPrintable(drawn.family()), bank.font.pointSizeF());
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("above 30 %: ") + faults.join(QStringLiteral(", "))));
 }
 
@@ -278,28 +303,22 @@ void TestBankView::keyLead()
 // widest-key share is.
 void TestBankView::noKeyFarWiderThanTheRest()
 {
-    Env env;
-    App.Exam_Type = QStringLiteral("VLQdmaic");
-    wndDOEmain w;
-    w.show();
+    const MeasuredBank bank = measureBank();
     QStringList faults;
-    QFont font;
-    for (const QString& table : ExamSchema::bankTables()) {
+    for (const auto& [table, questions] : bank.tables) {
         double largest = -1e9;
         int at = 0;
-        for (const bank::Question& q : bankTable(table)) {
-            show(w, bank::toRtf(q));
-            const std::array<double, 4> widths = choiceWidths(w, q, &font);
-            const double lead = keyLeadInEm(widths, q.correct, emOf(font, w.rtfTessel->viewport()));
+        for (const Measured& m : questions) {
+            const double lead = keyLeadInEm(m.widths, m.q.correct, bank.em);
             if (farWider(lead))
                 faults << QStringLiteral("%1 %2 (key %3, %4 em)")
                               .arg(table)
-                              .arg(q.recno)
-                              .arg(q.correct)
+                              .arg(m.q.recno)
+                              .arg(m.q.correct)
                               .arg(lead, 0, 'f', 2);
             if (lead > largest) {
                 largest = lead;
-                at = q.recno;
+                at = m.q.recno;
             }
         }
         qInfo("%s: the key leads the widest other choice by at most %.2f em (question %d)", qPrintable(table), largest,

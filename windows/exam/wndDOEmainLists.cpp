@@ -342,8 +342,7 @@ void wndDOEmain::keepRuns(QTableWidget* sheet, RunChange change, int row)
     bool& whole = runsUnkept_[std::size_t(kind - 1)];
     // The runs are no answer: a database in use is not waited for, and the
     // sheet is kept whole at its next change instead.
-    const int busy = db->busyTimeout();
-    db->setBusyTimeout(0);
+    const platform::NoWait now(*db);
     bool kept = false;
     if (whole || change == RunChange::Cleared) {
         std::vector<ExamProgress::Run> runs;
@@ -355,7 +354,6 @@ void wndDOEmain::keepRuns(QTableWidget* sheet, RunChange change, int row)
     } else {
         kept = ExamProgress::recordRunRemoved(*db, part, kind, row);
     }
-    db->setBusyTimeout(busy);
     whole = !kept;
 }
 
