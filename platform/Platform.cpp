@@ -56,13 +56,40 @@ Desktop* setDesktop(Desktop* d) { return swapIn(currentDesktop, d, defaultDeskto
 
 QDateTime SystemClock::localNow() const { return QDateTime::currentDateTime(); }
 qint64 SystemClock::utcSeconds() const { return QDateTime::currentSecsSinceEpoch(); }
+namespace {
+
+constexpr qint64 kNsPerSecond = 1'000'000'000;
+
+// Any account can start a program in a time namespace of its own, whose
+// clock since boot reads an offset of its choosing while the boot stays the
+// same. The offset is fixed before the namespace's first process runs, so it
+// is read once; without the file there is none.
+qint64 bootOffsetNs()
+{
+    static const qint64 offset = [] {
+        QFile file(QStringLiteral("/proc/self/timens_offsets"));
+        if (!file.open(QIODevice::ReadOnly))
+            return qint64(0);
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> f = line.simplified().split(' ');
+            if (f.size() == 3 && f[0] == "boottime")
+                return f[1].toLongLong() * kNsPerSecond + f[2].toLongLong();
+        }
+        return qint64(0);
+    }();
+    return offset;
+}
+
+} // namespace
+
 qint64 SystemClock::bootMs() const
 {
     // CLOCK_MONOTONIC (steady_clock) stands still while the computer sleeps,
     // and an exam's time runs on through a closed lid.
     timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
-    return qint64(ts.tv_sec) * 1000 + qint64(ts.tv_nsec) / 1000000;
+    const qint64 ns = qint64(ts.tv_sec) * kNsPerSecond + qint64(ts.tv_nsec) - bootOffsetNs();
+    return ns / 1'000'000;
 }
 
 QString SystemClock::bootId() const

@@ -42,8 +42,9 @@ public:
     virtual QDateTime localNow() const = 0;
     virtual qint64 utcSeconds() const = 0;
     // Milliseconds since the computer started, a suspend included, that
-    // nobody can set: what the exam's time is measured on, also between two
-    // runs of the program while the computer was not restarted.
+    // nobody can set (a time namespace's offset does not count): what the
+    // exam's time is measured on, also between two runs of the program while
+    // the computer was not restarted.
     virtual qint64 bootMs() const = 0;
     // Tells whether two readings of bootMs belong to the same start of the
     // computer; empty where the system does not say.
