@@ -244,18 +244,20 @@ Resume resume(const PartProgress& kept, qint64 wallNow, qint64 bootNowMs, const 
     const double bootNow = seconds(bootNowMs);
     const bool sameBoot = !bootId.isEmpty() && kept.bootId == bootId && bootNow >= kept.bootAt;
     Resume r;
-    // The computer's clock moved by wallNow - lastWall while the time that
-    // really passed is known only within one boot; across a restart it is
-    // taken as none, so only a clock that is behind for certain counts.
-    const double wallMoved = kept.lastWall > 0 ? double(wallNow - kept.lastWall) : 0.0;
     if (sameBoot) {
-        r.usedBefore = kept.timeUsed + (bootNow - kept.bootAt);
+        // The computer's clock moved by wallNow - lastWall meanwhile.
+        const double wallMoved = kept.lastWall > 0 ? double(wallNow - kept.lastWall) : 0.0;
+        r.usedBefore = std::max(0.0, kept.timeUsed + (bootNow - kept.bootAt));
         r.driftBefore = kept.wallDrift + wallMoved - (bootNow - kept.bootAt);
-    } else {
-        r.usedBefore = std::max(kept.timeUsed, double(wallNow - kept.firstBegun));
-        r.driftBefore = kept.wallDrift + wallMoved;
+        return r;
     }
-    r.usedBefore = std::max(0.0, r.usedBefore);
+    // Across a restart only the computer's clock is left: its time since the
+    // first start, net of its moves already kept (a time sync forward is not
+    // charged, a set-back not gained), with the time kept as the floor. The
+    // clock is then as far off as that time is from the time used.
+    const double wallSinceBegun = double(wallNow - kept.firstBegun);
+    r.usedBefore = std::max({0.0, kept.timeUsed, wallSinceBegun - kept.wallDrift});
+    r.driftBefore = wallSinceBegun - r.usedBefore;
     return r;
 }
 

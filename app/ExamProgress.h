@@ -71,13 +71,13 @@ bool recordFirstBegun(platform::Database& db, int part, qint64 utcSeconds);
 
 // ---- the clock of the part being sat in this run --------------------------------
 
-// Where a part continued now stands: the seconds it has used and how far
-// the computer's clock has moved beyond the time that really passed. In the
-// boot its time was last kept in, the time the program was closed counts on
-// the clock since boot, whatever the computer's clock did. After a restart of
-// the computer only the computer's clock is left: the larger of the time
-// kept and the time since the part was first begun, and no time is taken to
-// have passed while the computer was off.
+// Where a part continued now stands: the seconds it has used (as measured,
+// never rounded) and how far the computer's clock has moved beyond the time
+// that really passed. In the boot its time was last kept in, the time the
+// program was closed counts on the clock since boot, whatever the computer's
+// clock did. After a restart of the computer only the computer's clock is
+// left: the larger of the time kept and that clock's time since the part was
+// first begun, net of its moves already kept.
 struct Resume {
     double usedBefore = 0;
     double driftBefore = 0;

@@ -11,7 +11,7 @@ struct ExamWindowState {
     qint16 RecNoMax = 0;
     // Seconds of the part's time used in earlier runs of the program: set
     // when a part is continued, read as the window opens its clock.
-    qint64 usedBefore = 0;
+    double usedBefore = 0;
     // The computer's clock when the part was last kept in an earlier run
     // (UTC seconds), 0 for none: read by the clock check's first tick.
     qint64 lastWallSeen = 0;

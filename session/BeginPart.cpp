@@ -10,7 +10,6 @@
 #include "session/AnswerRecording.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace BeginPart {
 
@@ -91,10 +90,12 @@ bool begin(int part)
         firstBegun = ExamProgress::recordFirstBegun(*App.db_Q, part, clockStart) ? clockStart : now;
     const ExamProgress::Resume resumed
         = continuing ? ExamProgress::resume(kept, clockStart, clock.bootMs(), clock.bootId()) : ExamProgress::Resume();
-    examWindowState().usedBefore = qint64(std::ceil(resumed.usedBefore));
+    // The time used goes on as measured: rounded up at each continue, it
+    // would charge time that did not pass, again and again.
+    examWindowState().usedBefore = resumed.usedBefore;
     examWindowState().lastWallSeen = continuing ? kept.lastWall : 0;
     examWindowState().driftBefore = resumed.driftBefore;
-    ExamProgress::startClock(part, double(examWindowState().usedBefore), resumed.driftBefore, firstBegun);
+    ExamProgress::startClock(part, resumed.usedBefore, resumed.driftBefore, firstBegun);
     ExamWindowView& exam = examWindowView();
     exam.showExamWindow();
     exam.setExamWindowTitle(App.examTypeTitle + QStringLiteral(" - Question 1"));

@@ -10,10 +10,11 @@
 //       against the database first)
 //   examkill_child clock <folder> <how> <wall> <seconds> <boot> <bootid>
 //       with the computer's clock <wall> seconds off the fake clock's start
-//       and the clock since boot at <boot> seconds of the boot <bootid>,
-//       begins Part 1 ("first": of a new exam) or continues it
-//       ("continue"), prints "left <seconds>" (the time left as the part
-//       opens), then lets <seconds> of exam time pass a tick a second and
+//       and the clock since boot at <boot> seconds (to the millisecond) of
+//       the boot <bootid>, begins Part 1 ("first": of a new exam) or
+//       continues it ("continue"), prints "left <seconds>" (the time left as
+//       the part opens, to the millisecond), then lets <seconds> of exam
+//       time pass a tick a second and
 //       prints "ticked", or "ended" when the clock check ends the part, and
 //       waits to be killed
 //   examkill_child answer <folder> <seed> <code> <part> <count>
@@ -260,11 +261,11 @@ int resume(platform::testing::TestPlatform& platform, const QByteArray& key)
 }
 
 int clockRun(platform::testing::TestPlatform& platform, const QByteArray& key, const QString& how, qint64 wall,
-    int seconds, qint64 boot, const QString& bootId)
+    int seconds, double boot, const QString& bootId)
 {
     const bool continuing = how == QLatin1String("continue");
     platform.clock.offset = wall;
-    platform.clock.boot = boot * 1000;
+    platform.clock.boot = std::llround(boot * 1000);
     platform.clock.bootIdText = bootId;
     startProgram(key);
     if (!check(platform, kCode.arg(1), continuing))
@@ -274,7 +275,7 @@ int clockRun(platform::testing::TestPlatform& platform, const QByteArray& key, c
     if (!begin(platform, key, 1, continuing, &rows, &problem))
         return fail(problem);
     const double left = double(ExamTimerRules::timeAllowed(App.Exam_Type)) - ExamProgress::timeUsed();
-    std::printf("left %lld\n", qint64(std::llround(left)));
+    std::printf("left %.3f\n", left);
     std::fflush(stdout);
     wndDOEmain* w = wndDOEmain::existing();
     for (int s = 0; s < seconds; ++s) {
@@ -357,7 +358,7 @@ int main(int argc, char** argv)
         rc = build(platform, key);
     else if (args[1] == QLatin1String("clock"))
         rc = clockRun(platform, key, args.value(3), args.value(4).toLongLong(), args.value(5).toInt(),
-            args.value(6).toLongLong(), args.value(7));
+            args.value(6).toDouble(), args.value(7));
     else if (args[1] == QLatin1String("sit"))
         rc = sit(platform, key, args.value(4, QStringLiteral("return")));
     else if (args[1] == QLatin1String("waiting"))

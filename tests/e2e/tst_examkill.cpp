@@ -84,10 +84,10 @@ QByteArray runUntil(QProcess& p, const QStringList& args, const QList<QByteArray
 }
 
 // The number after "left " in the child's output; -1 without one.
-qint64 timeLeft(const QByteArray& out)
+double timeLeft(const QByteArray& out)
 {
     const qsizetype at = out.indexOf("left ");
-    return at < 0 ? -1 : out.mid(at + 5, out.indexOf('\n', at) - at - 5).toLongLong();
+    return at < 0 ? -1 : out.mid(at + 5, out.indexOf('\n', at) - at - 5).toDouble();
 }
 
 QByteArray shippedKey()
@@ -136,6 +136,7 @@ private slots:
     void killedWhileAnswersWait();
     void clockSetBackBetweenRuns_data();
     void clockSetBackBetweenRuns();
+    void timeLeftAfterManyKills();
 
 private:
     QTemporaryDir template_;
@@ -833,7 +834,7 @@ void TestExamKill::clockSetBackBetweenRuns()
                 QString::number(used), QString::number(kBoot), QStringLiteral("boot-1")},
             {"ticked\n"}, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
-        QCOMPARE(timeLeft(out), kAllowed);
+        QCOMPARE(timeLeft(out), double(kAllowed));
         ::kill(pid_t(first.processId()), SIGKILL);
         QVERIFY(first.waitForFinished(30000));
 
@@ -846,7 +847,7 @@ void TestExamKill::clockSetBackBetweenRuns()
                 sameBoot ? QStringLiteral("boot-1") : QStringLiteral("boot-2")},
             {"ticked\n", "ended\n"}, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
-        const qint64 left = timeLeft(out);
+        const double left = timeLeft(out);
         if (sameBoot)
             QVERIFY2(left >= kAllowed - used - closed - 1 && left <= kAllowed - used - closed,
                 qPrintable(where + QStringLiteral(": %1 s left").arg(left)));
@@ -872,6 +873,40 @@ void TestExamKill::clockSetBackBetweenRuns()
         QVERIFY2(!rs.eof(), qPrintable(where));
         QCOMPARE(rs.integer(QStringLiteral("Marked")), qint64(0));
         QCOMPARE(rs.integer(QStringLiteral("ClockAltered")), qint64(ended ? 1 : 0));
+    }
+}
+
+// Part 1 killed and continued again and again within one boot, each run
+// opening a fraction of a second into a second of the clock since boot: the
+// time left as each run opens is the time allowed less the time that really
+// passed since the first start, within 2 s after all the kills.
+void TestExamKill::timeLeftAfterManyKills()
+{
+    constexpr double kAllowed = 14400; // DfSSbb
+    constexpr double kFirstBoot = 900.25; // the clock since boot as the first run starts
+    constexpr double kClosed = 3.4; // seconds from a kill to the next start
+    const int kills = scaledKills(7);
+    QTemporaryDir folder;
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    double boot = kFirstBoot;
+    for (int run = 1; run <= kills; ++run) {
+        const int seconds = run == 1 ? 20 : 5; // the first run keeps its time twice
+        const QString where = QStringLiteral("run %1, %2 s after the first start").arg(run).arg(boot - kFirstBoot);
+        QProcess p;
+        QString problem;
+        const QByteArray out = runUntil(p,
+            {QStringLiteral("clock"), folder.path(), run == 1 ? QStringLiteral("first") : QStringLiteral("continue"),
+                QString::number(qint64(boot - kFirstBoot)), QString::number(seconds), QString::number(boot, 'f', 3),
+                QStringLiteral("boot-1")},
+            {"ticked\n", "ended\n"}, &problem);
+        killChild(p);
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY2(problem.isEmpty() && out.contains("ticked\n"), qPrintable(where + QStringLiteral(": ") + problem));
+        const double left = timeLeft(out);
+        const double passed = boot - kFirstBoot;
+        QVERIFY2(std::abs(left - (kAllowed - passed)) <= 2,
+            qPrintable(where + QStringLiteral(": %1 s left, %2 s used").arg(left).arg(kAllowed - left)));
+        boot += seconds + kClosed;
     }
 }
 

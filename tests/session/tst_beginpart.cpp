@@ -74,6 +74,8 @@ private slots:
     void continueTakesTheLargerTimeUsed();
     void continueWithinOneBoot_data();
     void continueWithinOneBoot();
+    void clockMovedWhileRunningThenARestart_data();
+    void clockMovedWhileRunningThenARestart();
     void failedReadBeginsNothing();
     void earlierBuildsPartGoesOn();
     void partSatAgainShowsWhatIsStored();
@@ -157,7 +159,7 @@ void TestBeginPart::begin()
     QCOMPARE(rows(env.dbPath(), QStringLiteral("ExamProgress"),
                  {QStringLiteral("Part"), QStringLiteral("FirstBegun"), QStringLiteral("Marked")}),
         recorded ? QStringList{QStringLiteral("%1|1773480413|0").arg(part)} : QStringList{});
-    QCOMPARE(examWindowState().usedBefore, qint64(0));
+    QCOMPARE(examWindowState().usedBefore, 0.0);
     if (begun) {
         QCOMPARE(App.ktQuit, QStringLiteral("no"));
         QCOMPARE(App.exam_Part, qint64(part));
@@ -194,11 +196,11 @@ void TestBeginPart::continuesAnUnfinishedPart_data()
     QTest::addColumn<qint64>("begunAgo"); // seconds before the fake clock's now
     QTest::addColumn<bool>("marked");
     QTest::addColumn<bool>("continued");
-    QTest::addColumn<qint64>("usedBefore");
-    QTest::newRow("Part 1, begun an hour ago") << 1 << qint64(3600) << false << true << qint64(3600);
-    QTest::newRow("Part 2, begun ten minutes ago") << 2 << qint64(600) << false << true << qint64(600);
-    QTest::newRow("Part 2, begun after now by the clock") << 2 << qint64(-300) << false << true << qint64(0);
-    QTest::newRow("Part 2, marked: sat again from its start") << 2 << qint64(600) << true << false << qint64(0);
+    QTest::addColumn<double>("usedBefore");
+    QTest::newRow("Part 1, begun an hour ago") << 1 << qint64(3600) << false << true << 3600.0;
+    QTest::newRow("Part 2, begun ten minutes ago") << 2 << qint64(600) << false << true << 600.0;
+    QTest::newRow("Part 2, begun after now by the clock") << 2 << qint64(-300) << false << true << 0.0;
+    QTest::newRow("Part 2, marked: sat again from its start") << 2 << qint64(600) << true << false << 0.0;
 }
 
 void TestBeginPart::continuesAnUnfinishedPart()
@@ -207,7 +209,7 @@ void TestBeginPart::continuesAnUnfinishedPart()
     QFETCH(qint64, begunAgo);
     QFETCH(bool, marked);
     QFETCH(bool, continued);
-    QFETCH(qint64, usedBefore);
+    QFETCH(double, usedBefore);
     StartEnv env;
     const qint64 now = env.platform.clock.utcSeconds();
     builtExam(env,
@@ -323,24 +325,31 @@ void TestBeginPart::firstBegunWhenTheClockStarts()
     // Killed at once and continued: nothing of the notice's time is used.
     restartProgram();
     QVERIFY(BeginPart::begin(2));
-    QCOMPARE(examWindowState().usedBefore, qint64(10)); // the second notice only
+    QCOMPARE(examWindowState().usedBefore, 10.0); // the second notice only
 }
 
 // Across a restart of the computer (or with no boot kept, as an earlier
-// build kept it), a continue takes the larger of the time kept and
-// the wall time since the first start: a clock set back while the program
-// was closed gives no time.
+// build kept it), a continue takes the larger of the time kept and the wall
+// time since the first start net of the clock's moves already kept: a clock
+// set back while the program was closed gives no time, and one put forward
+// while the part ran (a time sync) costs none. The time is kept as
+// measured, never rounded up.
 void TestBeginPart::continueTakesTheLargerTimeUsed_data()
 {
     QTest::addColumn<qint64>("begunAgo");
     QTest::addColumn<QString>("timeUsed"); // as kept; "NULL" for nothing kept
     QTest::addColumn<qint64>("lastWallAgo");
-    QTest::addColumn<qint64>("usedBefore");
-    QTest::newRow("set back a day after 1,006 s") << qint64(1006 - 86400) << "1006" << qint64(-86400) << qint64(1006);
-    QTest::newRow("set back 100 s after 500 s") << qint64(400) << "500" << qint64(-100) << qint64(500);
-    QTest::newRow("a part of a second rounds up") << qint64(0) << "61.2" << qint64(0) << qint64(62);
-    QTest::newRow("closed for an hour: the wall time") << qint64(4000) << "400" << qint64(3600) << qint64(4000);
-    QTest::newRow("nothing kept: the wall time") << qint64(300) << "NULL" << qint64(0) << qint64(300);
+    QTest::addColumn<double>("driftKept");
+    QTest::addColumn<double>("usedBefore");
+    QTest::addColumn<double>("driftBefore");
+    QTest::newRow("set back a day after 1,006 s")
+        << qint64(1006 - 86400) << "1006" << qint64(-86400) << 0.0 << 1006.0 << -86400.0;
+    QTest::newRow("set back 100 s after 500 s") << qint64(400) << "500" << qint64(-100) << 0.0 << 500.0 << -100.0;
+    QTest::newRow("a part of a second is kept as it is") << qint64(61) << "61.2" << qint64(0) << 0.0 << 61.2 << -0.2;
+    QTest::newRow("closed for an hour: the wall time") << qint64(4000) << "400" << qint64(3600) << 0.0 << 4000.0 << 0.0;
+    QTest::newRow("nothing kept: the wall time") << qint64(300) << "NULL" << qint64(0) << 0.0 << 300.0 << 0.0;
+    // 500 s kept, first begun 900 s ago by a clock put 300 s forward since.
+    QTest::newRow("a move kept is not charged") << qint64(900) << "500" << qint64(60) << 300.0 << 600.0 << 300.0;
 }
 
 void TestBeginPart::continueTakesTheLargerTimeUsed()
@@ -348,23 +357,28 @@ void TestBeginPart::continueTakesTheLargerTimeUsed()
     QFETCH(qint64, begunAgo);
     QFETCH(QString, timeUsed);
     QFETCH(qint64, lastWallAgo);
-    QFETCH(qint64, usedBefore);
+    QFETCH(double, driftKept);
+    QFETCH(double, usedBefore);
+    QFETCH(double, driftBefore);
     StartEnv env;
     const qint64 now = env.platform.clock.utcSeconds();
     builtExam(env,
         QStringLiteral("insert into ExamProgress values (2, 'VLQdmaic', %1, 0);"
-                       "insert into ExamClock (Part, TimeUsed, LastWall, ClockAltered) values (2, %2, %3, 0);")
+                       "insert into ExamClock (Part, TimeUsed, LastWall, ClockAltered, WallDrift)"
+                       " values (2, %2, %3, 0, %4);")
             .arg(now - begunAgo)
             .arg(timeUsed)
-            .arg(now - lastWallAgo));
+            .arg(now - lastWallAgo)
+            .arg(driftKept));
 
     QVERIFY(BeginPart::begin(2));
 
     QCOMPARE(examWindowState().usedBefore, usedBefore);
+    QCOMPARE(examWindowState().driftBefore, driftBefore);
     // The first tick checks the computer's clock against the last reading.
     QCOMPARE(examWindowState().lastWallSeen, now - lastWallAgo);
     QCOMPARE(ExamProgress::clockPart(), 2);
-    QCOMPARE(ExamProgress::timeUsed(), double(usedBefore));
+    QCOMPARE(ExamProgress::timeUsed(), usedBefore);
 }
 
 // Within the boot the time was last kept in, the time the program was closed
@@ -377,19 +391,17 @@ void TestBeginPart::continueWithinOneBoot_data()
     QTest::addColumn<qint64>("wallMoved"); // seconds the computer's clock moved meanwhile
     QTest::addColumn<double>("driftKept");
     QTest::addColumn<QString>("bootKept");
-    QTest::addColumn<qint64>("usedBefore");
+    QTest::addColumn<double>("usedBefore");
     QTest::addColumn<double>("driftBefore");
     // 500 s kept, first begun 900 s ago by the computer's clock.
     QTest::newRow("closed 312 s, clock set back 290 s")
-        << qint64(312) << qint64(22) << 0.0 << "this" << qint64(812) << -290.0;
+        << qint64(312) << qint64(22) << 0.0 << "this" << 812.0 << -290.0;
     QTest::newRow("clock an hour ahead: nothing charged")
-        << qint64(60) << qint64(3660) << 0.0 << "this" << qint64(560) << 3600.0;
-    QTest::newRow("an hour ahead, then put right")
-        << qint64(60) << qint64(-3540) << 3600.0 << "this" << qint64(560) << 0.0;
-    QTest::newRow("suspended an hour while closed")
-        << qint64(3600) << qint64(3600) << 0.0 << "this" << qint64(4100) << 0.0;
-    QTest::newRow("another boot: the computer's clock")
-        << qint64(312) << qint64(22) << 0.0 << "other" << qint64(900) << 22.0;
+        << qint64(60) << qint64(3660) << 0.0 << "this" << 560.0 << 3600.0;
+    QTest::newRow("an hour ahead, then put right") << qint64(60) << qint64(-3540) << 3600.0 << "this" << 560.0 << 0.0;
+    QTest::newRow("suspended an hour while closed") << qint64(3600) << qint64(3600) << 0.0 << "this" << 4100.0 << 0.0;
+    // The computer's clock is then as far off as it is from the time used.
+    QTest::newRow("another boot: the computer's clock") << qint64(312) << qint64(22) << 0.0 << "other" << 900.0 << 0.0;
 }
 
 void TestBeginPart::continueWithinOneBoot()
@@ -398,7 +410,7 @@ void TestBeginPart::continueWithinOneBoot()
     QFETCH(qint64, wallMoved);
     QFETCH(double, driftKept);
     QFETCH(QString, bootKept);
-    QFETCH(qint64, usedBefore);
+    QFETCH(double, usedBefore);
     QFETCH(double, driftBefore);
     StartEnv env;
     platform::testing::FakeClock& clock = env.platform.clock;
@@ -423,7 +435,48 @@ void TestBeginPart::continueWithinOneBoot()
 
     QCOMPARE(examWindowState().usedBefore, usedBefore);
     QCOMPARE(examWindowState().driftBefore, driftBefore);
-    QCOMPARE(ExamProgress::timeUsed(), double(usedBefore));
+    QCOMPARE(ExamProgress::timeUsed(), usedBefore);
+}
+
+// Part 2 sat 300 s, the computer's clock moved, 1,500 s more, the time kept,
+// then 60 s closed: a restart of the computer (or one of the program without
+// a boot id) charges the 1,860 s that passed, not the clock's move.
+void TestBeginPart::clockMovedWhileRunningThenARestart_data()
+{
+    QTest::addColumn<qint64>("moved"); // seconds forward; negative: back
+    QTest::addColumn<bool>("bootId"); // the system tells one
+    QTest::addColumn<double>("driftBefore");
+    QTest::newRow("put forward 600 s, the computer restarted") << qint64(600) << true << 600.0;
+    QTest::newRow("put forward an hour, no boot id, the program restarted") << qint64(3600) << false << 3600.0;
+    QTest::newRow("set back 100 s, the computer restarted") << qint64(-100) << true << -100.0;
+}
+
+void TestBeginPart::clockMovedWhileRunningThenARestart()
+{
+    QFETCH(qint64, moved);
+    QFETCH(bool, bootId);
+    QFETCH(double, driftBefore);
+    StartEnv env;
+    platform::testing::FakeClock& clock = env.platform.clock;
+    if (!bootId)
+        clock.bootIdText.clear();
+    builtExam(env);
+    QVERIFY(BeginPart::begin(2));
+    clock.advance(300);
+    QVERIFY(ExamProgress::keepTime());
+    clock.setBack(-moved);
+    clock.advance(1500);
+    QVERIFY(ExamProgress::keepTime());
+
+    if (bootId)
+        clock.restart(60);
+    else
+        clock.advance(60);
+    restartProgram();
+    QVERIFY(BeginPart::begin(2));
+
+    QCOMPARE(examWindowState().usedBefore, 1860.0);
+    QCOMPARE(examWindowState().driftBefore, driftBefore);
 }
 
 // Progress that cannot be read is not a part never begun: Begin shows the
@@ -563,7 +616,7 @@ void TestBeginPart::earlierBuildsPartGoesOn()
 
     QVERIFY(BeginPart::begin(1));
 
-    QCOMPARE(examWindowState().usedBefore, qint64(600));
+    QCOMPARE(examWindowState().usedBefore, 600.0);
     QCOMPARE(App.AnswerArray[2][0], QStringLiteral("4.5")); // RecNo 3 is shown second
     env.platform.clock.advance(20);
     QVERIFY(ExamProgress::keepTime());
