@@ -214,6 +214,10 @@ void TestExamTimer::ticks_data()
     QTest::newRow("an hour ahead, then put right")
         << dmaic << QList<double>{0, 1, 2} << QList<double>{0, 3601, 2}
         << QStringList{"time 4:00:00", "time 3:59:59", "time 3:59:58"} << false;
+    // Back by a little more than it ran ahead: the net allowance holds.
+    QTest::newRow("an hour ahead, then back by an hour and 50 s")
+        << dmaic << QList<double>{0, 1, 2} << QList<double>{0, 3601, -49}
+        << QStringList{"time 4:00:00", "time 3:59:59", "time 3:59:58"} << false;
     QTest::newRow("an hour ahead, then back by an hour and 123 s")
         << dmaic << QList<double>{0, 1, 2} << QList<double>{0, 3601, -121}
         << QStringList{"time 4:00:00", "time 3:59:59", "off", "set-back message", "quit"} << true;
