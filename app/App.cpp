@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/ExamConnection.h"
+#include "app/ExamProgress.h"
 #include "app/ResultsAddress.h"
 #include "app/Shell.h"
 #include "platform/Platform.h"
@@ -147,7 +148,17 @@ void ExamApp::Event_Close()
 {
     if (ktQuit == QLatin1String("noStart"))
         return;
-    updateStartTime(exam_Part == 1 ? QStringLiteral("Time1") : QStringLiteral("Time2"), QStringLiteral("end"));
+    const QString table = exam_Part == 1 ? QStringLiteral("Time1") : QStringLiteral("Time2");
+    if (Cheated && db_Q && ExamProgress::endWaitsBeside()) {
+        // Another program holds the database, and the end for the set-back
+        // clock is safe beside it: the finish stamp is not waited for, and
+        // its failure is nothing the candidate needs to hear.
+        const platform::NoWait now(*db_Q);
+        QString error;
+        stampTime(table, QStringLiteral("end"), &error);
+    } else {
+        updateStartTime(table, QStringLiteral("end"));
+    }
     if (db_Q)
         db_Q->close();
 
@@ -268,27 +279,39 @@ bool ExamApp::RecordSet_For_Part2() { return readPart(QStringLiteral("Part2")); 
 
 bool ExamApp::updateStartTime(const QString& table, const QString& what)
 {
+    QString error;
+    return stampTime(table, what, &error) || dbError(error);
+}
+
+bool ExamApp::stampTime(const QString& table, const QString& what, QString* error)
+{
     const bool start = what.compare(QLatin1String("start"), Qt::CaseInsensitive) == 0;
     if (ktQuit == QLatin1String("noStart") && !start)
         return true;
     const QString name = table.compare(QLatin1String("time1"), Qt::CaseInsensitive) == 0 ? QStringLiteral("time1")
                                                                                          : QStringLiteral("time2");
-    if (!db_Q)
-        return dbError(kNotOpen);
+    if (!db_Q) {
+        *error = kNotOpen;
+        return false;
+    }
+    const auto refused = [&] {
+        *error = db_Q->lastError();
+        return false;
+    };
 
     // The old row goes only together with its successor: a refused insert
     // must not lose the start stamp.
     platform::Transaction tx(*db_Q);
     if (!tx.active())
-        return dbError(db_Q->lastError());
+        return refused();
     platform::RecordSet old;
     if (!db_Q->select(QStringLiteral("select * from %1").arg(name), &old))
-        return dbError(db_Q->lastError());
+        return refused();
     if (!old.eof())
         TimeStart = old.text(QStringLiteral("started"));
     old.close();
     if (!db_Q->execute(QStringLiteral("delete from %1").arg(name)))
-        return dbError(db_Q->lastError());
+        return refused();
 
     const QString stamp = platform::clock().localNow().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     platform::SqlRow row;
@@ -299,9 +322,7 @@ bool ExamApp::updateStartTime(const QString& table, const QString& what)
         row.push_back({QStringLiteral("started"), TimeStart});
     }
     row.push_back({QStringLiteral("RecNo"), QVariant(qint64(1))});
-    if (!db_Q->insert(name, row))
-        return dbError(db_Q->lastError());
-    if (!tx.commit())
-        return dbError(db_Q->lastError());
+    if (!db_Q->insert(name, row) || !tx.commit())
+        return refused();
     return true;
 }

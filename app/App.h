@@ -120,6 +120,8 @@ public:
 private:
     bool storeQuestion(const QString& table, bool withModel);
     bool readPart(const QString& table);
+    // updateStartTime without its message: false with the database's in *error.
+    bool stampTime(const QString& table, const QString& what, QString* error);
     void showResults();
     bool dbError(const QString& text);
 

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace ExamProgress {
 
@@ -27,6 +28,7 @@ struct Clock {
     qint64 firstBegun = 0;
     qint64 bootStartMs = 0; // the clock since boot at the start
     qint64 wallStart = 0; // the computer's clock at the start
+    bool endWaitsBeside = false;
 };
 Clock running;
 
@@ -269,6 +271,7 @@ void startClock(int part, double usedBefore, double driftBefore, qint64 firstBeg
     running.firstBegun = firstBegun;
     running.bootStartMs = platform::clock().bootMs();
     running.wallStart = platform::clock().utcSeconds();
+    running.endWaitsBeside = false;
 }
 
 int clockPart() { return running.part; }
@@ -315,13 +318,22 @@ bool recordClockAltered()
     if (running.part == 0 || !db || !db->isOpen())
         return false;
     const bool inFile = writeEndedFile(*db, running.part, running.firstBegun);
+    // With the end safe in its file, a database another program holds is not
+    // waited for: the candidate is told at once, and a later start gives the
+    // database the end.
+    std::optional<platform::NoWait> now;
+    if (inFile)
+        now.emplace(*db);
     const bool stored = db->execute(QStringLiteral("update ExamClock set ClockAltered=1,"
                                                    " TimeUsed=max(coalesce(TimeUsed, 0), ?) where Part=?"),
         {timeUsed(), qint64(running.part)});
     if (stored && inFile)
         QFile::remove(endedFile(*db));
+    running.endWaitsBeside = inFile && !stored;
     return stored || inFile;
 }
+
+bool endWaitsBeside() { return running.endWaitsBeside; }
 
 namespace {
 

@@ -105,6 +105,9 @@ bool keepTimeIn(platform::Database& db);
 // on the database; the file goes once the database holds it. False when
 // neither could keep it.
 bool recordClockAltered();
+// Whether that end is kept only in the file beside the database, which
+// refused it.
+bool endWaitsBeside();
 
 // ---- the experiment runs of a part's data sheets -------------------------------
 

@@ -6,6 +6,9 @@
 #include "session/ExamTimer.h"
 #include "tests/app/AppTestSupport.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
+
 using namespace apptest;
 using platform::DialogAnswer;
 using platform::testing::Installed;
@@ -104,6 +107,8 @@ private slots:
     void clockSetBackBetweenRuns_data();
     void clockSetBackBetweenRuns();
     void setBackEndOutlivesALock();
+    void setBackUnderALockSaysOnlyWhatHolds_data();
+    void setBackUnderALockSaysOnlyWhatHolds();
 };
 
 void TestExamTimer::timeAllowed_data()
@@ -591,6 +596,57 @@ void TestExamTimer::setBackEndOutlivesALock()
     QVERIFY(ExamProgress::read(*App.db_Q, &progress));
     QVERIFY(!progress.part(1).clockAltered);
     QVERIFY(!QFile::exists(ended));
+}
+
+// Another program holds the database as the clock is set back: the
+// candidate is told at once and nothing more, the window does not wait for
+// the database while the end is safe beside it, and the program ends. Where
+// the end could be kept nowhere, the database is waited for and its
+// message shown, as ever.
+void TestExamTimer::setBackUnderALockSaysOnlyWhatHolds_data()
+{
+    QTest::addColumn<bool>("besideKept");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("kept beside the database") << true << QStringList{kSetBack};
+    QTest::newRow("kept nowhere") << false << QStringList{kSetBack, "DB Error: database is locked"};
+}
+
+void TestExamTimer::setBackUnderALockSaysOnlyWhatHolds()
+{
+    QFETCH(bool, besideKept);
+    QFETCH(QStringList, messages);
+    constexpr int kBusyMs = 1500;
+    OnTheDatabase d(300);
+    RoutingDesktop desktop(d.env.platform.root.path());
+    Installed<platform::setDesktop> desktopInstalled(&desktop);
+    App.ktQuit = QStringLiteral("no");
+    App.exam_Part = 1;
+    ExamProgress::startClock(1, 300, 0, qint64(kStart));
+    ExamTimer timer;
+    timer.open(kStart, 0, 300, 0, 0);
+    d.tickAt(timer, 0);
+    const QString path = shippedDbPath(d.env.platform);
+    if (!besideKept)
+        QVERIFY(QDir().mkdir(path + QStringLiteral("-ended"))); // a folder in the file's place
+    QVERIFY(App.db_Q->setBusyTimeout(kBusyMs));
+    auto other = inspect(path);
+    QVERIFY(other->begin());
+    QVERIFY(other->execute(QStringLiteral("update ExamClock set TimeUsed=TimeUsed")));
+
+    QElapsedTimer took;
+    took.start();
+    d.env.platform.clock.setBack(3600);
+    d.tickAt(timer, 1 - 3600);
+    const qint64 ms = took.elapsed();
+
+    QCOMPARE(d.env.platform.dialogs.messages, messages);
+    QVERIFY(App.Cheated);
+    QCOMPARE(d.env.shell.ended, QList<int>{0});
+    if (besideKept) {
+        QVERIFY2(ms < kBusyMs / 2, qPrintable(QStringLiteral("the end took %1 ms").arg(ms)));
+        QVERIFY(QFileInfo(path + QStringLiteral("-ended")).isFile());
+    }
+    QVERIFY(other->rollback());
 }
 
 QTEST_MAIN(TestExamTimer)
