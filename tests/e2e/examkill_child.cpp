@@ -41,10 +41,13 @@
 //   examkill_child check <folder>
 //       prints "checking", then runs the system check again and again until
 //       it is killed
+//   examkill_child lockfile <file>
+//       no exam program: opens <file> for reading only and locks it, prints
+//       "holds" and waits to be killed, or "cannot" and ends
 //
-// Every mode first takes the exam file's lock as the program does; when
-// another running program holds it, the child prints "refused" and the
-// messages shown, and exits with 4.
+// Every mode but lockfile first takes the exam file's lock as the program
+// does; when another running program holds it, the child prints "refused"
+// and the messages shown, and exits with 4.
 //
 // While answering it prints "begun" when the part is on screen, then one line
 // "answer <recno> <column>=<text>;..." right after each answer's recording
@@ -62,6 +65,9 @@
 #include <QThread>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace road;
 using platform::testing::Installed;
@@ -97,6 +103,14 @@ void say(const char* line)
 {
     std::fputs(line, stdout);
     std::fflush(stdout);
+}
+
+// Bounded, so a kill that never comes cannot leave the child running.
+int waitToBeKilled()
+{
+    for (int waited = 0; waited < 600; ++waited)
+        QThread::msleep(100);
+    return 3;
 }
 
 // Begins the part and prints "begun"; the rows in the order shown.
@@ -187,9 +201,7 @@ int answer(platform::testing::TestPlatform& platform, const QByteArray& key, con
         if (const int rc = answerOne(platform, rows[i], i % 2 == 0, part, 0, true))
             return rc;
     say("done\n");
-    for (int waited = 0; waited < 600; ++waited)
-        QThread::msleep(100);
-    return 3;
+    return waitToBeKilled();
 }
 
 int waiting(platform::testing::TestPlatform& platform, const QByteArray& key)
@@ -286,9 +298,7 @@ int clockRun(platform::testing::TestPlatform& platform, const QByteArray& key, c
         }
     }
     say("ticked\n");
-    for (int waited = 0; waited < 600; ++waited)
-        QThread::msleep(100);
-    return 3;
+    return waitToBeKilled();
 }
 
 int hold(bool detached)
@@ -306,9 +316,26 @@ int hold(bool detached)
         std::printf("started %lld\n", pid);
     }
     say("running\n");
-    for (int waited = 0; waited < 600; ++waited)
-        QThread::msleep(100);
-    return 3;
+    return waitToBeKilled();
+}
+
+int refused(const platform::testing::TestPlatform& platform)
+{
+    std::printf("refused %s\n", qPrintable(platform.dialogs.shown.join(QLatin1Char('|'))));
+    std::fflush(stdout);
+    return 4;
+}
+
+// Another account's process that locks a file it may only read.
+int lockFile(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        say("cannot\n");
+        return 0;
+    }
+    say("holds\n");
+    return waitToBeKilled();
 }
 
 int build(platform::testing::TestPlatform& platform, const QByteArray& key)
@@ -331,6 +358,9 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("usage: examkill_child <mode> <folder> ... (the modes are listed at the top of "
                                    "examkill_child.cpp)"));
 
+    if (args[1] == QLatin1String("lockfile"))
+        return lockFile(args[2]);
+
     platform::testing::TestPlatform platform;
     platform.desktop.resources = args[2];
     platform::testing::SeededRandom random(args.value(3).toULongLong());
@@ -343,11 +373,9 @@ int main(int argc, char** argv)
     const QByteArray key = shippedKey(QStringLiteral(SHIPPED_SETTINGS));
 
     int rc = 0;
-    if (!SingleRun::startOnce()) {
-        std::printf("refused %s\n", qPrintable(platform.dialogs.shown.join(QLatin1Char('|'))));
-        std::fflush(stdout);
-        rc = 4;
-    } else if (args[1] == QLatin1String("start"))
+    if (!SingleRun::startOnce())
+        rc = refused(platform);
+    else if (args[1] == QLatin1String("start"))
         say("running\n");
     else if (args[1] == QLatin1String("hold"))
         rc = hold(args.value(3) == QLatin1String("detached"));
