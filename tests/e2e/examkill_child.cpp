@@ -41,12 +41,18 @@
 //   examkill_child check <folder>
 //       prints "checking", then runs the system check again and again until
 //       it is killed
+//   examkill_child move <folder> <desktop>
+//       runs the system check; where the database cannot be written, the
+//       candidate chooses the desktop <desktop> in the database-location
+//       dialog and the check runs again on the copy there; prints "running"
+//       and waits to be killed
 //   examkill_child lockfile <file>
 //       no exam program: opens <file> for reading only and locks it, prints
 //       "holds" and waits to be killed, or "cannot" and ends
 //
 // Every mode but lockfile first takes the exam file's lock as the program
-// does; when another running program holds it, the child prints "refused"
+// does; when another running program holds it (also the copy's, when the
+// database-location dialog moves the run there), the child prints "refused"
 // and the messages shown, and exits with 4.
 //
 // While answering it prints "begun" when the part is on screen, then one line
@@ -56,6 +62,7 @@
 // answer (without the experiment's response) just before it is recorded.
 
 #include "RoadSupport.h"
+#include "app/DBLocation.h"
 #include "app/ExamProgress.h"
 #include "app/SingleRun.h"
 #include "scoring/PartScoring.h"
@@ -319,11 +326,32 @@ int hold(bool detached)
     return waitToBeKilled();
 }
 
+// The candidate's choice in the database-location dialog: the desktop.
+class ChoosingShell : public RoadShell {
+public:
+    void showDBlocation() override { DBLocation::useTarget(DBLocation::Target::Desktop); }
+};
+
 int refused(const platform::testing::TestPlatform& platform)
 {
     std::printf("refused %s\n", qPrintable(platform.dialogs.shown.join(QLatin1Char('|'))));
     std::fflush(stdout);
     return 4;
+}
+
+int move(platform::testing::TestPlatform& platform, const QByteArray& key, const ChoosingShell& windows)
+{
+    startProgram(key);
+    wnd_start* w = wnd_start::instance();
+    for (int check = 0; check < 2; ++check) {
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        if (!windows.ended.isEmpty())
+            return refused(platform);
+        if (!platform.dialogs.messages.isEmpty()
+            && platform.dialogs.messages.last() == QLatin1String("System check OK"))
+            return hold(false);
+    }
+    return fail(QStringLiteral("the check failed: ") + platform.dialogs.shown.join(QLatin1Char('|')));
 }
 
 // Another account's process that locks a file it may only read.
@@ -363,9 +391,11 @@ int main(int argc, char** argv)
 
     platform::testing::TestPlatform platform;
     platform.desktop.resources = args[2];
+    if (args[1] == QLatin1String("move"))
+        platform.desktop.desk = args.value(3);
     platform::testing::SeededRandom random(args.value(3).toULongLong());
     Installed<platform::setRandomScript> scriptInstalled(&random);
-    RoadShell windows;
+    ChoosingShell windows;
     Installed<setShell> shellInstalled(&windows);
     PartScoring scoring;
     Installed<setScoring> scoringInstalled(&scoring);
@@ -392,6 +422,8 @@ int main(int argc, char** argv)
         rc = waiting(platform, key);
     else if (args[1] == QLatin1String("resume"))
         rc = resume(platform, key);
+    else if (args[1] == QLatin1String("move"))
+        rc = move(platform, key, windows);
     else
         rc = answer(platform, key, args.value(4), args.value(5).toInt(), args.value(6).toInt());
     if (wndDOEmain::existing())

@@ -137,6 +137,8 @@ private slots:
     void killedWhileTakingTheLock();
     void twoAccountsOnOneExamFile_data();
     void twoAccountsOnOneExamFile();
+    void lockMovesWithTheExamFile_data();
+    void lockMovesWithTheExamFile();
     void killedWhileAnswersWait();
     void clockSetBackBetweenRuns_data();
     void clockSetBackBetweenRuns();
@@ -765,6 +767,93 @@ void TestExamKill::twoAccountsOnOneExamFile()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(out, refused ? kRefused : QByteArray("running\n"));
     QCOMPARE(rc, refused ? 4 : 0);
+}
+
+void TestExamKill::lockMovesWithTheExamFile_data()
+{
+    QTest::addColumn<int>("fileMode"); // of the exam file in the program's folder, which nobody cannot write
+    QTest::addColumn<bool>("copyHeld"); // another program runs on the desktop's copy
+    QTest::newRow("from a file it cannot write to a new copy") << 0644 << false;
+    QTest::newRow("from a file it locked to a new copy") << 0666 << false;
+    QTest::newRow("to a copy another program runs on") << 0644 << true;
+}
+
+// Where the program's folder cannot be written, the run goes on in the
+// candidate's copy on the desktop: from then on the copy's lock guards the
+// run. A copy another program runs on is left alone and the program ends.
+void TestExamKill::lockMovesWithTheExamFile()
+{
+    if (!twoAccounts())
+        QSKIP("the candidate's account needs the tests run as root, with a user nobody");
+    QFETCH(int, fileMode);
+    QFETCH(bool, copyHeld);
+    QTemporaryDir folder, desktop;
+    const QString exam = folder.filePath(kDbName);
+    const QString copy = desktop.filePath(kDbName);
+    const auto noTemporary = qScopeGuard([&exam] { QFile::remove(temporaryLock(exam)); });
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    {
+        // As shipped: a file that opens where it cannot be written.
+        platform::Database db;
+        QVERIFY(db.open(exam, key_));
+        QVERIFY2(db.execute(QStringLiteral("PRAGMA journal_mode=DELETE")), qPrintable(db.lastError()));
+    }
+    QCOMPARE(::chmod(QFile::encodeName(exam).constData(), mode_t(fileMode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const passwd* nobody = ::getpwnam("nobody");
+    QCOMPARE(::chown(QFile::encodeName(desktop.path()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+
+    QProcess holder, mover;
+    const auto ended = qScopeGuard([&holder, &mover] {
+        for (QProcess* p : {&holder, &mover}) {
+            killChild(*p);
+            p->waitForFinished(30000);
+        }
+    });
+    QString problem;
+    QByteArray before;
+    if (copyHeld) {
+        QVERIFY(QFile::copy(exam, copy));
+        QCOMPARE(::chown(QFile::encodeName(copy).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0644), 0);
+        startAs(holder, true);
+        const QByteArray out
+            = runUntil(holder, {QStringLiteral("hold"), desktop.path()}, {"running\n", "refused"}, &problem);
+        QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        before = f.readAll();
+    }
+
+    startAs(mover, true);
+    const QByteArray out
+        = runUntil(mover, {QStringLiteral("move"), folder.path(), desktop.path()}, {"running\n", "refused"}, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem + QString::fromUtf8(out)));
+    if (copyHeld) {
+        QVERIFY2(!out.contains("running\n"), "the program runs on the copy another program runs on");
+        QVERIFY(mover.waitForFinished(30000));
+        QCOMPARE(out + mover.readAllStandardOutput(), kRefused);
+        QCOMPARE(mover.exitCode(), 4);
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == before);
+        QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-journal")));
+        QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-wal")));
+        return;
+    }
+    QVERIFY2(out.contains("running\n"), qPrintable(QString::fromUtf8(out)));
+    QVERIFY(QFileInfo::exists(copy));
+    int rc = -1;
+    QProcess onCopy, onFolder;
+    startAs(onCopy, true);
+    QByteArray next = runToEnd(onCopy, {QStringLiteral("start"), desktop.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(next, kRefused);
+    // The file it left is no longer the run's.
+    startAs(onFolder, true);
+    next = runToEnd(onFolder, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(next, QByteArray("running\n"));
 }
 
 // Answers typed while another program holds the database past the busy
