@@ -86,21 +86,44 @@ void setForWriters(int f, const ExamFile& exam)
     }
 }
 
+// Close-on-exec: a program started from this one (the browser with the
+// results page) would otherwise keep the lock after this one ends.
+constexpr int kOpenFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+
+// The file gets its name only once its mode is set: another account never
+// finds it with the mode the umask gave it, and falls back elsewhere. Where
+// the folder's file system has no unnamed files, it is made the plain way.
+int createLock(const QString& path, const ExamFile& exam)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int f = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, exam.lockMode);
+    if (f >= 0) {
+        setForWriters(f, exam);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(f);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return f;
+        const int error = errno;
+        ::close(f);
+        errno = error;
+        if (error == EEXIST || error == EACCES || error == EPERM)
+            return -1;
+    }
+    return ::open(name.constData(), kOpenFlags | O_CREAT | O_EXCL, exam.lockMode);
+}
+
 // Opened for writing only: a lock held through a descriptor for reading is
 // how an account that may not write the exam file, or any process of
 // another account, would keep every copy out. Never through a link.
 int openLock(const QString& path, const ExamFile& exam)
 {
     const QByteArray name = QFile::encodeName(path);
-    // Close-on-exec: a program started from this one (the browser with the
-    // results page) would otherwise keep the lock after this one ends.
-    constexpr int kFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
     for (int tries = 0; tries < 3; ++tries) {
         // An existing file without O_CREAT: in a sticky folder (/tmp) the
         // system may refuse O_CREAT on another account's file.
-        int f = ::open(name.constData(), kFlags);
+        int f = ::open(name.constData(), kOpenFlags);
         if (f < 0 && errno == ENOENT)
-            f = ::open(name.constData(), kFlags | O_CREAT | O_EXCL, exam.lockMode);
+            f = createLock(path, exam);
         if (f >= 0) {
             setForWriters(f, exam);
             return f;
