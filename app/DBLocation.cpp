@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/ExamConnection.h"
 #include "app/Shell.h"
+#include "app/SingleRun.h"
 #include "platform/Database.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
@@ -42,6 +43,14 @@ bool fail()
     programShell().endProgram(0);
     return false;
 }
+
+// Another program runs on the file (it said so): this one ends without
+// touching it, as at its start.
+bool endAsRunning()
+{
+    programShell().endProgram(1);
+    return false;
+}
 } // namespace
 
 bool useTarget(Target target)
@@ -51,14 +60,20 @@ bool useTarget(Target target)
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return fail();
     const QString copy = QDir(folder).filePath(App.DBname);
-    if (QFileInfo::exists(copy)) {
+    const bool earlier = QFileInfo::exists(copy);
+    if (earlier) {
         // A file found there is the candidate's earlier copy only if it is an
         // exam database; anything else is left alone. An earlier copy that
         // kept a read-only permission would send the candidate here again.
         if (!isExamDatabase(copy))
             return fail();
         QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
-    } else {
+    }
+    // The copy's lock before anything is written to it: a program running on
+    // that copy (another copy of this one, moved there before) is left alone.
+    if (!SingleRun::moveTo(copy))
+        return endAsRunning();
+    if (!earlier) {
         // Every committed answer, also those still in the write-ahead log
         // beside the file, never the main file alone.
         QString error;
@@ -68,7 +83,10 @@ bool useTarget(Target target)
             if (!busy)
                 return fail();
             // Another program holds the file: nothing is wrong with it, and
-            // the candidate can run the check again once it is free.
+            // the candidate can run the check again once it is free, on the
+            // file the run stays on, under its lock.
+            if (!SingleRun::moveTo(App.cnnStr))
+                return endAsRunning();
             ExamConnection::reportInUse();
             return false;
         }

@@ -9,8 +9,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace SingleRun {
@@ -18,16 +20,119 @@ namespace SingleRun {
 namespace {
 
 int held = -1;
+QString heldFor; // the exam file whose lock is held
 
-// Beside the exam file; where that folder cannot be written (the location
-// dialog then moves the exam elsewhere), in the temporary folder under a
-// name made from the folder's path, so both copies still meet.
-QStringList lockPaths()
+// The exam file as its lock sees it: one path however it is reached, and the
+// accounts that may write it.
+struct ExamFile {
+    QString path;
+    bool writable = true;
+    uid_t owner = ::geteuid();
+    gid_t group = ::getegid();
+    // Read and write for each of owner, group and others that may write the
+    // exam file, and nothing for the rest: an account that may not write it
+    // can neither open its lock nor hold it.
+    mode_t lockMode = S_IRUSR | S_IWUSR;
+};
+
+ExamFile examFileAt(const QString& given)
 {
-    const QString folder = QFileInfo(platform::desktop().resourceFolder()).absoluteFilePath();
-    const QByteArray id = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return {QDir(folder).filePath(App.DBname + QStringLiteral(".lock")),
-        QDir(QDir::tempPath()).filePath(QStringLiteral("vlq-exam-%1.lock").arg(QString::fromLatin1(id)))};
+    ExamFile exam;
+    const QFileInfo info(given);
+    exam.path = info.canonicalFilePath();
+    if (exam.path.isEmpty()) {
+        const QString folder = info.absoluteDir().canonicalPath();
+        exam.path = folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
+    }
+    const QByteArray name = QFile::encodeName(exam.path);
+    struct stat st = {};
+    // A file not made yet (the location dialog's copy) will be this
+    // account's own.
+    if (::stat(name.constData(), &st) != 0)
+        return exam;
+    exam.writable = ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
+    exam.owner = st.st_uid;
+    exam.group = st.st_gid;
+    exam.lockMode = ((st.st_mode & S_IWUSR) ? S_IRUSR | S_IWUSR : 0) | ((st.st_mode & S_IWGRP) ? S_IRGRP | S_IWGRP : 0)
+        | ((st.st_mode & S_IWOTH) ? S_IROTH | S_IWOTH : 0);
+    return exam;
+}
+
+// Beside the exam file; where none can be opened there, in the system's
+// temporary folder (not $TMPDIR, which each account may set for itself)
+// under a name made from the exam file's path, so every account's copies on
+// one exam file meet and copies on different ones never do.
+QStringList lockPaths(const QString& examFile)
+{
+    const QByteArray id = QCryptographicHash::hash(examFile.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return {examFile + QStringLiteral(".lock"),
+        QDir(QStringLiteral(P_tmpdir)).filePath(QStringLiteral("vlq-examfile-%1.lock").arg(QString::fromLatin1(id)))};
+}
+
+// Set after the file is made, as the umask narrows a new file's mode; a
+// file of this account's left with other owners or another mode (an earlier
+// build made them under the umask) is set right too. Another account's file
+// stays as it is: the system refuses.
+void setForWriters(int f, const ExamFile& exam)
+{
+    struct stat st = {};
+    if (::fstat(f, &st) != 0)
+        return;
+    if ((st.st_mode & 07777) != exam.lockMode)
+        ::fchmod(f, exam.lockMode);
+    // The exam file's owner where allowed (root), else at least its group.
+    if ((st.st_uid != exam.owner || st.st_gid != exam.group) && ::fchown(f, exam.owner, exam.group) != 0) {
+        [[maybe_unused]] const int notAMember = ::fchown(f, uid_t(-1), exam.group);
+    }
+}
+
+// Close-on-exec: a program started from this one (the browser with the
+// results page) would otherwise keep the lock after this one ends.
+constexpr int kOpenFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC;
+
+// The file gets its name only once its mode is set: another account never
+// finds it with the mode the umask gave it, and falls back elsewhere. Where
+// the folder's file system has no unnamed files, it is made the plain way.
+int createLock(const QString& path, const ExamFile& exam)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int f = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, exam.lockMode);
+    if (f >= 0) {
+        setForWriters(f, exam);
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(f);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return f;
+        const int error = errno;
+        ::close(f);
+        errno = error;
+        if (error == EEXIST || error == EACCES || error == EPERM)
+            return -1;
+    }
+    return ::open(name.constData(), kOpenFlags | O_CREAT | O_EXCL, exam.lockMode);
+}
+
+// Opened for writing only: a lock held through a descriptor for reading is
+// how an account that may not write the exam file, or any process of
+// another account, would keep every copy out. Never through a link.
+int openLock(const QString& path, const ExamFile& exam)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int tries = 0; tries < 3; ++tries) {
+        // An existing file without O_CREAT: in a sticky folder (/tmp) the
+        // system may refuse O_CREAT on another account's file.
+        int f = ::open(name.constData(), kOpenFlags);
+        if (f < 0 && errno == ENOENT)
+            f = createLock(path, exam);
+        if (f >= 0) {
+            setForWriters(f, exam);
+            return f;
+        }
+        // Made by another copy between the two opens: open it again.
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
 }
 
 enum class Outcome { Taken, HeldByAnother, NoLock };
@@ -37,15 +142,9 @@ enum class Outcome { Taken, HeldByAnother, NoLock };
 // written in the file, nor its age, counts. The file is never removed: a
 // copy that had opened it just before could then lock the removed file
 // while the next copy locks a new one.
-Outcome lockFile(const QString& path, int* fd)
+Outcome lockFile(const QString& path, const ExamFile& exam, int* fd)
 {
-    const QByteArray name = QFile::encodeName(path);
-    // Close-on-exec: a program started from this one (the browser with the
-    // results page) would otherwise keep the lock after this one ends.
-    int f = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    // A file this user cannot write (another user's) locks just as well.
-    if (f < 0)
-        f = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    const int f = openLock(path, exam);
     if (f < 0)
         return Outcome::NoLock;
     int rc = 0;
@@ -66,9 +165,23 @@ Outcome lockFile(const QString& path, int* fd)
 bool startOnce()
 {
     release();
-    for (const QString& path : lockPaths()) {
-        switch (lockFile(path, &held)) {
+    return moveTo(QDir(platform::desktop().resourceFolder()).filePath(App.DBname));
+}
+
+bool moveTo(const QString& examFile)
+{
+    const ExamFile exam = examFileAt(examFile);
+    if (held >= 0 && exam.path == heldFor)
+        return true;
+    // An account that cannot write the exam file has nothing to guard there.
+    const QStringList paths = exam.writable ? lockPaths(exam.path) : QStringList();
+    for (const QString& path : paths) {
+        int fd = -1;
+        switch (lockFile(path, exam, &fd)) {
         case Outcome::Taken:
+            release();
+            held = fd;
+            heldFor = exam.path;
             return true;
         case Outcome::HeldByAnother:
             platform::MsgBox(kRunningMessage);
@@ -77,6 +190,8 @@ bool startOnce()
             break;
         }
     }
+    // The file left is no longer this run's to guard.
+    release();
     return true;
 }
 
@@ -85,6 +200,7 @@ void release()
     if (held >= 0)
         ::close(held);
     held = -1;
+    heldFor.clear();
 }
 
 } // namespace SingleRun

@@ -1,6 +1,6 @@
 #pragma once
-// One program per exam file: a second copy started on the same resource
-// folder would build a new exam over the answers the first is recording.
+// One program per exam file: a second copy on the same exam file would build
+// a new exam over the answers the first is recording.
 
 #include <QString>
 
@@ -15,9 +15,17 @@ inline const QString kRunningMessage
 // program holds it, shows the message and answers false, and the program
 // quits without touching the database. The lock goes with its program
 // however that ends, so a lock file left behind, whatever it holds, never
-// blocks. Where no lock file can be opened at all (none in a folder that
-// cannot be written, and no temporary folder), the program runs unguarded.
+// blocks. An account that cannot write the exam file takes no lock on it
+// (it goes on in a copy of its own); where no lock file can be opened at
+// all, the program runs unguarded.
 bool startOnce();
+
+// The run goes on in another exam file (the database-location dialog's
+// copy): takes that file's lock before the program writes to it and gives
+// up the one held before. When another running program holds it, shows the
+// message and answers false, still holding the old lock; the caller then
+// ends the program without touching the file.
+bool moveTo(const QString& examFile);
 
 // Gives the lock up (tests; the process's end does it in the program).
 void release();

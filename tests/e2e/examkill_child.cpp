@@ -42,10 +42,19 @@
 //   examkill_child check <folder>
 //       prints "checking", then runs the system check again and again until
 //       it is killed
+//   examkill_child move <folder> <desktop>
+//       runs the system check; where the database cannot be written, the
+//       candidate chooses the desktop <desktop> in the database-location
+//       dialog and the check runs again on the copy there; prints "running"
+//       and waits to be killed
+//   examkill_child lockfile <file>
+//       no exam program: opens <file> for reading only and locks it, prints
+//       "holds" and waits to be killed, or "cannot" and ends
 //
-// Every mode first takes the exam file's lock as the program does; when
-// another running program holds it, the child prints "refused" and the
-// messages shown, and exits with 4.
+// Every mode but lockfile first takes the exam file's lock as the program
+// does; when another running program holds it (also the copy's, when the
+// database-location dialog moves the run there), the child prints "refused"
+// and the messages shown, and exits with 4.
 //
 // While answering it prints "begun" when the part is on screen, then one line
 // "answer <recno> <column>=<text>;..." right after each answer's recording
@@ -54,6 +63,7 @@
 // answer (without the experiment's response) just before it is recorded.
 
 #include "RoadSupport.h"
+#include "app/DBLocation.h"
 #include "app/ExamProgress.h"
 #include "app/SingleRun.h"
 #include "scoring/PartScoring.h"
@@ -63,6 +73,9 @@
 #include <QThread>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace road;
 using platform::testing::Installed;
@@ -98,6 +111,14 @@ void say(const char* line)
 {
     std::fputs(line, stdout);
     std::fflush(stdout);
+}
+
+// Bounded, so a kill that never comes cannot leave the child running.
+int waitToBeKilled()
+{
+    for (int waited = 0; waited < 600; ++waited)
+        QThread::msleep(100);
+    return 3;
 }
 
 // Begins the part and prints "begun"; the rows in the order shown.
@@ -188,9 +209,7 @@ int answer(platform::testing::TestPlatform& platform, const QByteArray& key, con
         if (const int rc = answerOne(platform, rows[i], i % 2 == 0, part, 0, true))
             return rc;
     say("done\n");
-    for (int waited = 0; waited < 600; ++waited)
-        QThread::msleep(100);
-    return 3;
+    return waitToBeKilled();
 }
 
 int waiting(platform::testing::TestPlatform& platform, const QByteArray& key)
@@ -287,9 +306,7 @@ int clockRun(platform::testing::TestPlatform& platform, const QByteArray& key, c
         }
     }
     say("ticked\n");
-    for (int waited = 0; waited < 600; ++waited)
-        QThread::msleep(100);
-    return 3;
+    return waitToBeKilled();
 }
 
 int hold(bool detached)
@@ -307,9 +324,47 @@ int hold(bool detached)
         std::printf("started %lld\n", pid);
     }
     say("running\n");
-    for (int waited = 0; waited < 600; ++waited)
-        QThread::msleep(100);
-    return 3;
+    return waitToBeKilled();
+}
+
+// The candidate's choice in the database-location dialog: the desktop.
+class ChoosingShell : public RoadShell {
+public:
+    void showDBlocation() override { DBLocation::useTarget(DBLocation::Target::Desktop); }
+};
+
+int refused(const platform::testing::TestPlatform& platform)
+{
+    std::printf("refused %s\n", qPrintable(platform.dialogs.shown.join(QLatin1Char('|'))));
+    std::fflush(stdout);
+    return 4;
+}
+
+int move(platform::testing::TestPlatform& platform, const QByteArray& key, const ChoosingShell& windows)
+{
+    startProgram(key);
+    wnd_start* w = wnd_start::instance();
+    for (int check = 0; check < 2; ++check) {
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        if (!windows.ended.isEmpty())
+            return refused(platform);
+        if (!platform.dialogs.messages.isEmpty()
+            && platform.dialogs.messages.last() == QLatin1String("System check OK"))
+            return hold(false);
+    }
+    return fail(QStringLiteral("the check failed: ") + platform.dialogs.shown.join(QLatin1Char('|')));
+}
+
+// Another account's process that locks a file it may only read.
+int lockFile(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        say("cannot\n");
+        return 0;
+    }
+    say("holds\n");
+    return waitToBeKilled();
 }
 
 int build(platform::testing::TestPlatform& platform, const QByteArray& key)
@@ -332,11 +387,16 @@ int main(int argc, char** argv)
         return fail(QStringLiteral("usage: examkill_child <mode> <folder> ... (the modes are listed at the top of "
                                    "examkill_child.cpp)"));
 
+    if (args[1] == QLatin1String("lockfile"))
+        return lockFile(args[2]);
+
     platform::testing::TestPlatform platform;
     platform.desktop.resources = args[2];
+    if (args[1] == QLatin1String("move"))
+        platform.desktop.desk = args.value(3);
     platform::testing::SeededRandom random(args.value(3).toULongLong());
     Installed<platform::setRandomScript> scriptInstalled(&random);
-    RoadShell windows;
+    ChoosingShell windows;
     Installed<setShell> shellInstalled(&windows);
     PartScoring scoring;
     Installed<setScoring> scoringInstalled(&scoring);
@@ -344,11 +404,9 @@ int main(int argc, char** argv)
     const QByteArray key = shippedKey(QStringLiteral(SHIPPED_SETTINGS));
 
     int rc = 0;
-    if (!SingleRun::startOnce()) {
-        std::printf("refused %s\n", qPrintable(platform.dialogs.shown.join(QLatin1Char('|'))));
-        std::fflush(stdout);
-        rc = 4;
-    } else if (args[1] == QLatin1String("start"))
+    if (!SingleRun::startOnce())
+        rc = refused(platform);
+    else if (args[1] == QLatin1String("start"))
         say("running\n");
     else if (args[1] == QLatin1String("hold"))
         rc = hold(args.value(3) == QLatin1String("detached"));
@@ -365,6 +423,8 @@ int main(int argc, char** argv)
         rc = waiting(platform, key);
     else if (args[1] == QLatin1String("resume"))
         rc = resume(platform, key);
+    else if (args[1] == QLatin1String("move"))
+        rc = move(platform, key, windows);
     else
         rc = answer(platform, key, args.value(4), args.value(5).toInt(), args.value(6).toInt());
     if (wndDOEmain::existing())

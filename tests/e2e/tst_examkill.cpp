@@ -11,6 +11,7 @@
 #include "platform/Database.h"
 #include "platform/Settings.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -31,6 +32,7 @@
 #include <grp.h>
 #include <map>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -133,6 +135,10 @@ private slots:
     void lockLastsAsLongAsItsProgram();
     void startsTogetherRunOne();
     void killedWhileTakingTheLock();
+    void twoAccountsOnOneExamFile_data();
+    void twoAccountsOnOneExamFile();
+    void lockMovesWithTheExamFile_data();
+    void lockMovesWithTheExamFile();
     void killedWhileAnswersWait();
     void clockSetBackBetweenRuns_data();
     void clockSetBackBetweenRuns();
@@ -439,24 +445,44 @@ QByteArray runToEnd(QProcess& p, const QStringList& args, int* rc, QString* prob
     return p.readAllStandardOutput();
 }
 
-// The copies of the program see the temporary folder given. Permissions bind
-// root only as another user: run as root, the test starts them as nobody.
-void asAnotherUser(QProcess& p, const QString& tempFolder)
+// Starts the child as nobody, or as this account, with the umask given.
+void startAs(QProcess& p, bool asNobody, mode_t mask = 022)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), tempFolder);
-    p.setProcessEnvironment(env);
-    if (::geteuid() != 0)
-        return;
-    const passwd* nobody = ::getpwnam("nobody");
-    if (!nobody)
-        qFatal("no user nobody to run the copies as");
-    const uid_t uid = nobody->pw_uid;
-    const gid_t gid = nobody->pw_gid;
-    p.setChildProcessModifier([uid, gid] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (asNobody) {
+        const passwd* nobody = ::getpwnam("nobody");
+        if (!nobody)
+            qFatal("no user nobody to run the copies as");
+        uid = nobody->pw_uid;
+        gid = nobody->pw_gid;
+    }
+    p.setChildProcessModifier([asNobody, uid, gid, mask] {
+        ::umask(mask);
+        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
             ::_exit(97);
     });
+}
+
+// Permissions bind root only as another user: run as root, the copies run as
+// nobody.
+void asAnotherUser(QProcess& p)
+{
+    if (::geteuid() == 0)
+        startAs(p, true);
+}
+
+// Two accounts take turns on one computer: root, and nobody.
+bool twoAccounts() { return ::geteuid() == 0 && ::getpwnam("nobody"); }
+
+// Where copies lock when no lock file beside the exam file serves them: the
+// system's temporary folder, under a name made from the exam file's path.
+QString temporaryLock(const QString& examFile)
+{
+    const QFileInfo exam(examFile);
+    const QString path = QDir(exam.absoluteDir().canonicalPath()).filePath(exam.fileName());
+    return QStringLiteral("/tmp/vlq-examfile-%1.lock")
+        .arg(QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16)));
 }
 
 constexpr QFile::Permissions kAllRead = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
@@ -484,9 +510,10 @@ void TestExamKill::leftLockFileBlocksNothing_data()
                                         << false;
     // The folder made read-only during a part, then a clean exit.
     QTest::newRow("undeletable, in a read-only folder") << "writable" << ended << false << false;
-    // Left by a copy run as another user, whose copies lock that file.
-    QTest::newRow("not writable") << "read-only" << garbage << true << false;
-    QTest::newRow("not writable, in a read-only folder") << "read-only" << ended << false << false;
+    // Left by a copy run as another user: a file the copies may only read
+    // is no lock of theirs, so they meet in the temporary folder.
+    QTest::newRow("not writable") << "read-only" << garbage << true << true;
+    QTest::newRow("not writable, in a read-only folder") << "read-only" << ended << false << true;
     // None, and none can be made: the copies meet in the temporary folder.
     QTest::newRow("none, in a read-only folder") << "none" << QByteArray() << false << true;
 }
@@ -500,7 +527,9 @@ void TestExamKill::leftLockFileBlocksNothing()
     QFETCH(QByteArray, content);
     QFETCH(bool, folderWritable);
     QFETCH(bool, inTemporaryFolder);
-    QTemporaryDir folder, temp;
+    QTemporaryDir folder;
+    const QString temporary = temporaryLock(folder.filePath(kDbName));
+    const auto noTemporary = qScopeGuard([&temporary] { QFile::remove(temporary); });
     if (file != QLatin1String("none")) {
         QFile f(folder.filePath(kDbName + QStringLiteral(".lock")));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -512,15 +541,14 @@ void TestExamKill::leftLockFileBlocksNothing()
         folder.path(), kAllRead | kAllEnter | (folderWritable ? kAllWrite : QFile::Permissions())));
     const auto writableAgain = qScopeGuard(
         [&folder] { QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
-    QVERIFY(QFile::setPermissions(temp.path(), kAllRead | kAllWrite | kAllEnter));
 
     QProcess first, second, third;
     for (QProcess* p : {&first, &second, &third})
-        asAnotherUser(*p, temp.path());
+        asAnotherUser(*p);
     QString problem;
     QByteArray out = runUntil(first, {QStringLiteral("hold"), folder.path()}, {"running\n", "refused"}, &problem);
     QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
-    QCOMPARE(QDir(temp.path()).entryList(QDir::Files).size(), inTemporaryFolder ? 1 : 0);
+    QCOMPARE(QFileInfo::exists(temporary), inTemporaryFolder);
     int rc = -1;
     out = runToEnd(second, {QStringLiteral("start"), folder.path()}, &rc, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -649,6 +677,184 @@ void TestExamKill::killedWhileTakingTheLock()
         QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(", the next start: ") + problem));
     }
     qInfo("%d kills at start-up, %d before the lock was reported taken", kills, beforeTaken);
+}
+
+void TestExamKill::twoAccountsOnOneExamFile_data()
+{
+    // Accounts are "root" or "nobody", with " 077" for that umask (else 022).
+    QTest::addColumn<QString>("left"); // "none", "file <mode>" made by root, or the account of a run that ended
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode"); // of the exam file
+    QTest::addColumn<QString>("holder"); // runs while the other starts; "nobody's lock": no exam program
+    QTest::addColumn<QString>("starter");
+    QTest::addColumn<bool>("refused");
+    // A system-wide install: nobody cannot write the exam file, so holds no
+    // lock on it (it moves to a copy of its own), and is refused by none.
+    QTest::newRow("read-only install, root's copy runs") << "none" << 0755 << 0644 << "root"
+                                                         << "nobody" << false;
+    QTest::newRow("read-only install with the administrator's lock file, nobody's copy runs")
+        << "file 0644" << 0755 << 0644 << "nobody"
+        << "root" << false;
+    QTest::newRow("read-only install with a lock file all may write, nobody's copy runs")
+        << "file 0666" << 0755 << 0644 << "nobody"
+        << "root" << false;
+    // Both write the exam file: its lock file opens for both, whatever the
+    // umask it was made under.
+    QTest::newRow("both write, root's run under umask 077 ended") << "root 077" << 0777 << 0666 << "nobody"
+                                                                  << "root" << true;
+    QTest::newRow("both write, root's copy under umask 077 runs") << "none" << 0777 << 0666 << "root 077"
+                                                                  << "nobody" << true;
+    QTest::newRow("both write, root's copy mends a lock file only root could open")
+        << "file 0600" << 0777 << 0666 << "root"
+        << "nobody" << true;
+    // Another account's process, no exam program, locks what it may read.
+    QTest::newRow("read-only install, root's lock file locked by nobody's process")
+        << "root" << 0755 << 0644 << "nobody's lock"
+        << "root" << false;
+}
+
+// Copies started as two accounts on one exam file meet whenever both can
+// write it; one that cannot write it holds no lock and is refused by none.
+void TestExamKill::twoAccountsOnOneExamFile()
+{
+    if (!twoAccounts())
+        QSKIP("two accounts need the tests run as root, with a user nobody");
+    QFETCH(QString, left);
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(QString, holder);
+    QFETCH(QString, starter);
+    QFETCH(bool, refused);
+    const auto as = [](QProcess& p, const QString& account) {
+        startAs(p, account.startsWith(QLatin1String("nobody")), account.endsWith(QLatin1String("077")) ? 077 : 022);
+    };
+    QTemporaryDir folder;
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    const QString exam = folder.filePath(kDbName);
+    const QString lock = exam + QStringLiteral(".lock");
+    const auto noTemporary = qScopeGuard([&exam] { QFile::remove(temporaryLock(exam)); });
+    QCOMPARE(::chmod(QFile::encodeName(exam).constData(), mode_t(fileMode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), mode_t(folderMode)), 0);
+    QString problem;
+    int rc = -1;
+    if (left.startsWith(QLatin1String("file "))) {
+        QFile f(lock);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(lock).constData(), mode_t(left.mid(5).toInt(nullptr, 8))), 0);
+    } else if (left != QLatin1String("none")) {
+        QProcess run;
+        as(run, left);
+        const QByteArray out = runToEnd(run, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+        QVERIFY2(problem.isEmpty() && out == "running\n", qPrintable(problem + QString::fromUtf8(out)));
+    }
+
+    QProcess first, second;
+    const auto ended = qScopeGuard([&first] {
+        killChild(first);
+        first.waitForFinished(30000);
+    });
+    as(first, holder);
+    if (holder == QLatin1String("nobody's lock")) {
+        const QByteArray out = runUntil(first, {QStringLiteral("lockfile"), lock}, {"holds\n", "cannot\n"}, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem + QString::fromUtf8(out)));
+    } else {
+        const QByteArray out
+            = runUntil(first, {QStringLiteral("hold"), folder.path()}, {"running\n", "refused"}, &problem);
+        QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
+    }
+    as(second, starter);
+    const QByteArray out = runToEnd(second, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(out, refused ? kRefused : QByteArray("running\n"));
+    QCOMPARE(rc, refused ? 4 : 0);
+}
+
+void TestExamKill::lockMovesWithTheExamFile_data()
+{
+    QTest::addColumn<int>("fileMode"); // of the exam file in the program's folder, which nobody cannot write
+    QTest::addColumn<bool>("copyHeld"); // another program runs on the desktop's copy
+    QTest::newRow("from a file it cannot write to a new copy") << 0644 << false;
+    QTest::newRow("from a file it locked to a new copy") << 0666 << false;
+    QTest::newRow("to a copy another program runs on") << 0644 << true;
+}
+
+// Where the program's folder cannot be written, the run goes on in the
+// candidate's copy on the desktop: from then on the copy's lock guards the
+// run. A copy another program runs on is left alone and the program ends.
+void TestExamKill::lockMovesWithTheExamFile()
+{
+    if (!twoAccounts())
+        QSKIP("the candidate's account needs the tests run as root, with a user nobody");
+    QFETCH(int, fileMode);
+    QFETCH(bool, copyHeld);
+    QTemporaryDir folder, desktop;
+    const QString exam = folder.filePath(kDbName);
+    const QString copy = desktop.filePath(kDbName);
+    const auto noTemporary = qScopeGuard([&exam] { QFile::remove(temporaryLock(exam)); });
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    {
+        // As shipped: a file that opens where it cannot be written.
+        platform::Database db;
+        QVERIFY(db.open(exam, key_));
+        QVERIFY2(db.execute(QStringLiteral("PRAGMA journal_mode=DELETE")), qPrintable(db.lastError()));
+    }
+    QCOMPARE(::chmod(QFile::encodeName(exam).constData(), mode_t(fileMode)), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    const passwd* nobody = ::getpwnam("nobody");
+    QCOMPARE(::chown(QFile::encodeName(desktop.path()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+
+    QProcess holder, mover;
+    const auto ended = qScopeGuard([&holder, &mover] {
+        for (QProcess* p : {&holder, &mover}) {
+            killChild(*p);
+            p->waitForFinished(30000);
+        }
+    });
+    QString problem;
+    QByteArray before;
+    if (copyHeld) {
+        QVERIFY(QFile::copy(exam, copy));
+        QCOMPARE(::chown(QFile::encodeName(copy).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        QCOMPARE(::chmod(QFile::encodeName(copy).constData(), 0644), 0);
+        startAs(holder, true);
+        const QByteArray out
+            = runUntil(holder, {QStringLiteral("hold"), desktop.path()}, {"running\n", "refused"}, &problem);
+        QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        before = f.readAll();
+    }
+
+    startAs(mover, true);
+    const QByteArray out
+        = runUntil(mover, {QStringLiteral("move"), folder.path(), desktop.path()}, {"running\n", "refused"}, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem + QString::fromUtf8(out)));
+    if (copyHeld) {
+        QVERIFY2(!out.contains("running\n"), "the program runs on the copy another program runs on");
+        QVERIFY(mover.waitForFinished(30000));
+        QCOMPARE(out + mover.readAllStandardOutput(), kRefused);
+        QCOMPARE(mover.exitCode(), 4);
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() == before);
+        QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-journal")));
+        QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-wal")));
+        return;
+    }
+    QVERIFY2(out.contains("running\n"), qPrintable(QString::fromUtf8(out)));
+    QVERIFY(QFileInfo::exists(copy));
+    int rc = -1;
+    QProcess onCopy, onFolder;
+    startAs(onCopy, true);
+    QByteArray next = runToEnd(onCopy, {QStringLiteral("start"), desktop.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(next, kRefused);
+    // The file it left is no longer the run's.
+    startAs(onFolder, true);
+    next = runToEnd(onFolder, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(next, QByteArray("running\n"));
 }
 
 // Answers typed while another program holds the database past the busy
