@@ -97,6 +97,9 @@ void setUpList(QTableWidget* list, bool dataSheet)
                 QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("Y")});
         list->setGridStyle(Qt::SolidLine);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // By the pixel: scrolled to its right end, the sheet shows the last
+        // column whole also after that column widened.
+        list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setFocusPolicy(Qt::ClickFocus); // not reached with Tab
     } else {
