@@ -165,6 +165,8 @@ private slots:
     void newestRunInView();
     void newestKeptRunInViewAfterAContinue_data();
     void newestKeptRunInViewAfterAContinue();
+    void newestResponseInViewWithLongSettings_data();
+    void newestResponseInViewWithLongSettings();
 
     void menus_data();
     void menus();
@@ -648,13 +650,23 @@ void TestDataSheets::newestRunInView()
         w.cmdCompute->click();
         QCoreApplication::processEvents();
         QCOMPARE(sheet->rowCount(), run);
-        const QRect last = sheet->visualRect(sheet->model()->index(run - 1, 0));
-        QVERIFY2(sheet->viewport()->rect().contains(last),
-            qPrintable(QStringLiteral("run %1 at %2..%3 in a viewport %4 high")
-                           .arg(run)
-                           .arg(last.top())
-                           .arg(last.bottom())
-                           .arg(sheet->viewport()->height())));
+        // The response always; the whole row while the columns fit.
+        const bool fits = sheet->horizontalHeader()->length() <= sheet->viewport()->width();
+        for (int column : {7, 0}) {
+            if (column == 0 && !fits)
+                continue;
+            const QRect last = sheet->visualRect(sheet->model()->index(run - 1, column));
+            QVERIFY2(sheet->viewport()->rect().contains(last),
+                qPrintable(QStringLiteral("run %1, column %2 at %3,%4..%5,%6 in a viewport %7x%8")
+                               .arg(run)
+                               .arg(column)
+                               .arg(last.left())
+                               .arg(last.top())
+                               .arg(last.right())
+                               .arg(last.bottom())
+                               .arg(sheet->viewport()->width())
+                               .arg(sheet->viewport()->height())));
+        }
     }
     // The sheet did have to scroll, and a wide run kept the columns it widened.
     QVERIFY(sheet->verticalScrollBar()->value() > 0);
@@ -709,6 +721,92 @@ void TestDataSheets::newestKeptRunInViewAfterAContinue()
     QCoreApplication::processEvents();
     QCOMPARE(sheet->rowCount(), 16);
     QVERIFY(lastInView());
+}
+
+void TestDataSheets::newestResponseInViewWithLongSettings_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("continued"); // the runs kept from before, filled in again
+    QTest::addColumn<QSize>("window");
+    // The opening size, the window as large as each of three screens
+    // (1366x768, 1600x1000, 1920x1080) leaves it, and 1920x1080 at a scale
+    // of 1.25 (1536x864).
+    for (const QSize& size :
+        {QSize(1000, 545), QSize(1366, 700), QSize(1600, 930), QSize(1920, 1010), QSize(1536, 794)}) {
+        const QByteArray at = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+        for (const char* type : {"DOE2", "DOE1"}) {
+            const QByteArray sheet = type == QByteArray("DOE2") ? "two-factor sheet " : "screening sheet ";
+            QTest::newRow(sheet + at) << type << false << size;
+            QTest::newRow(sheet + "continued " + at) << type << true << size;
+        }
+    }
+}
+
+// Nine-character settings widen the columns past the sheet's width; after
+// each "Compute Response" the run's response is in view all the same, and
+// so is the last run kept when a continued part fills the sheet again.
+void TestDataSheets::newestResponseInViewWithLongSettings()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, continued);
+    QFETCH(QSize, window);
+    Env env;
+    const QStringList settings{
+        "-12.34567", "33.333333", "-0.123456", "-49.87654", "7.6543210", "-1.000001", "49.999999"};
+    int runs = 0;
+    if (continued) {
+        const QString path = shippedDbPath(env.platform);
+        QVERIFY(makeExamDb(path));
+        App.db_Q = std::make_shared<platform::Database>();
+        QVERIFY(App.db_Q->open(path, platform::testing::kTestKey));
+        QVERIFY(ExamProgress::recordBegun(*App.db_Q, 2, env.platform.clock.utcSeconds(), QStringLiteral("VLQdmaic")));
+        std::vector<ExamProgress::Run> kept;
+        for (runs = 0; runs < 12; ++runs)
+            kept.push_back({settings[0], settings[1], settings[2], settings[3], settings[4], settings[5], settings[6],
+                QStringLiteral("%1.5").arg(runs)});
+        for (ExamProgress::Sheet sheet : {ExamProgress::lboxDOE1Sheet, ExamProgress::lboxOutPutSheet})
+            QVERIFY(ExamProgress::recordRuns(*App.db_Q, 2, sheet, kept));
+        ExamProgress::startClock(2, 0);
+    }
+    App.exam_Part = 2;
+    wndDOEmain w;
+    w.show();
+    w.setContentSize(window.width(), window.height());
+    showExperiment(w, type);
+    QTableWidget* sheet = w.sheetInUse();
+    QCoreApplication::processEvents();
+    auto responseInView = [sheet]() -> QString {
+        const QRect y = sheet->visualRect(sheet->model()->index(sheet->rowCount() - 1, 7));
+        if (sheet->viewport()->rect().contains(y))
+            return {};
+        return QStringLiteral("run %1: Y at %2,%3..%4,%5 in a viewport %6x%7")
+            .arg(sheet->rowCount())
+            .arg(y.left())
+            .arg(y.top())
+            .arg(y.right())
+            .arg(y.bottom())
+            .arg(sheet->viewport()->width())
+            .arg(sheet->viewport()->height());
+    };
+    QCOMPARE(sheet->rowCount(), runs);
+    if (continued) {
+        const QString fault = responseInView();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    for (const int last = runs + 14; runs < last;) {
+        ::type(w, settings);
+        if (type == QLatin1String("DOE2"))
+            noise7(env.platform);
+        else
+            env.platform.script() << rnd(0.3728, "u");
+        w.cmdCompute->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(sheet->rowCount(), ++runs);
+        const QString fault = responseInView();
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    // The settings did widen the columns past the sheet.
+    QVERIFY(sheet->horizontalHeader()->length() > sheet->viewport()->width());
 }
 
 void TestDataSheets::clearedRunsStayCleared_data()

@@ -253,6 +253,8 @@ private slots:
     void resizeLaysOutOnly();
     void typedAnswerShowsWhole_data();
     void typedAnswerShowsWhole();
+    void settingShowsWhole_data();
+    void settingShowsWhole();
 
     void dataTableReader_data();
     void dataTableReader();
@@ -866,6 +868,95 @@ void TestExamWindow::typedAnswerShowsWhole()
                            .arg(contents.left())
                            .arg(contents.right())));
     }
+}
+
+void TestExamWindow::settingShowsWhole_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("factor");
+    QTest::addColumn<QSize>("window");
+    // The opening size, the window as large as each of three screens
+    // (1366x768, 1600x1000, 1920x1080) leaves it, and 1920x1080 at a scale
+    // of 1.25 (1536x864).
+    for (const QSize& size :
+        {QSize(1000, 545), QSize(1366, 700), QSize(1600, 930), QSize(1920, 1010), QSize(1536, 794)}) {
+        const QByteArray at = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+        // The two experiments share the boxes: each factor in one of them.
+        for (int k = 0; k < 7; ++k) {
+            const char* type = k % 2 == 0 ? "DOE2" : "DOE1";
+            QTest::newRow(QByteArray(type) + " factor " + char('A' + k) + " " + at) << type << k << size;
+        }
+    }
+}
+
+// A nine-character setting shows whole in its box, sign first, as it is
+// typed and when the question is shown again with the setting stored; a
+// stored setting too long for the box shows from its start. The boxes keep
+// their places and stay clear of the lower limits beside them.
+void TestExamWindow::settingShowsWhole()
+{
+    QFETCH(QString, type);
+    QFETCH(int, factor);
+    QFETCH(QSize, window);
+    Env env;
+    App.exam_Part = 2;
+    wndDOEmain w;
+    w.show();
+    w.setContentSize(window.width(), window.height());
+    const Row experiment{
+        type, {}, {}, {}, rtf(QStringLiteral("Run the experiment.")), {{"AnswCorr1", "A"}, {"AnswCorr2", "D"}}};
+    showRow(w, experiment, {});
+    QCoreApplication::processEvents();
+    QLineEdit* box = w.txtInputs[std::size_t(factor)];
+    QVERIFY(box->isVisibleTo(&w));
+    const QRect at = w.windowRect(box);
+    QCOMPARE(at.topLeft(), QPoint(65, 222 + 25 * factor));
+    QVERIFY(w.windowRect(w.gbDOE2).contains(at));
+    QVERIFY2(at.right() < w.windowRect(w.txtLower[std::size_t(factor)]).left(),
+        qPrintable(QStringLiteral("the box reaches %1").arg(at.right())));
+
+    const QRect contents = contentsOf(box);
+    auto shownWhole = [&](const QString& text) {
+        const int end = cursorX(box, int(text.size()));
+        const int start = cursorX(box, 0);
+        const double width = QFontMetricsF(box->font()).horizontalAdvance(text);
+        if (std::abs(end - start - width) <= 1 && contents.left() <= start && end <= contents.right())
+            return QString();
+        return QStringLiteral("%1 px of text shown from %2 to %3 in a box %4 wide, contents %5 to %6")
+            .arg(width)
+            .arg(start)
+            .arg(end)
+            .arg(box->width())
+            .arg(contents.left())
+            .arg(contents.right());
+    };
+    const QString typed = factor == 3 ? QStringLiteral("-49.87654") : QStringLiteral("-12.34567");
+    QTest::keyClicks(box, typed);
+    QCOMPARE(box->text(), typed);
+    QString fault = shownWhole(typed);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    const int startX = cursorX(box, 0);
+
+    // Another question, then this one again with the setting as stored.
+    auto comeBack = [&](const QString& stored) {
+        showRow(w, {"Finance", {}, QStringLiteral("none"), {}}, {});
+        QStringList cells(7, QStringLiteral("1"));
+        cells[factor] = stored;
+        showRow(w, experiment, cells);
+        QCoreApplication::processEvents();
+        box->grab();
+        return box->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+    };
+    QCOMPARE(comeBack(typed), startX);
+    QCOMPARE(box->text(), typed);
+    QCOMPARE(box->cursorPosition(), 0);
+    fault = shownWhole(typed);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+
+    const QString longer = QStringLiteral("-49.99999999999");
+    QCOMPARE(comeBack(longer), startX);
+    QCOMPARE(box->text(), longer);
+    QCOMPARE(box->cursorPosition(), 0);
 }
 
 void TestExamWindow::smeExamsShowTheQuestionFullHeight()

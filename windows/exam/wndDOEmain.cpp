@@ -97,6 +97,9 @@ void setUpList(QTableWidget* list, bool dataSheet)
                 QStringLiteral("F"), QStringLiteral("G"), QStringLiteral("Y")});
         list->setGridStyle(Qt::SolidLine);
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // By the pixel: scrolled to its right end, the sheet shows the last
+        // column whole also after that column widened.
+        list->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         list->setSelectionMode(QAbstractItemView::ExtendedSelection);
         list->setFocusPolicy(Qt::ClickFocus); // not reached with Tab
     } else {
@@ -631,8 +634,11 @@ void wndDOEmain::showExperimentGroup(const QuestionKinds::Kind& kind, const std:
     // The screening response reads these letters.
     screeningFactor1 = rs.text(QStringLiteral("AnswCorr1"));
     screeningFactor2 = rs.text(QStringLiteral("AnswCorr2"));
-    for (int k = 0; k < 7; ++k)
+    for (int k = 0; k < 7; ++k) {
         txtInputs[std::size_t(k)]->setText(cells[std::size_t(k)]);
+        // From the sign on, also where a long setting does not fit.
+        txtInputs[std::size_t(k)]->setCursorPosition(0);
+    }
     // Neither sheet is emptied: the runs stay while the candidate moves on.
     lboxDOE1->setVisible(kind.experiment == Experiment::lboxDOE1);
     lboxOutPut->setVisible(kind.experiment == Experiment::lboxOutPut);
@@ -810,7 +816,7 @@ bool wndDOEmain::fixDisplay()
     put(cmdCopyFile2, g.cmdCopyFile2);
     put(lblBS, g.lblBS);
     put(iwVSM, g.iwVSM);
-    fitAnswerBoxes();
+    fitEntryBoxes();
     if (!g.gbAnswerVisible)
         gbAnswer->hide();
     QuestionWidth = g.QuestionWidth;
@@ -820,29 +826,36 @@ bool wndDOEmain::fixDisplay()
     return false;
 }
 
-void wndDOEmain::fitAnswerBoxes()
+void wndDOEmain::fitEntryBoxes()
 {
-    // As wide as a nine-character answer gets: a sign, a point, seven digits.
-    const QString longest = QStringLiteral("-1372.564");
     const int groupRight = windowRect(gbAnswer).left() + gbAnswer->contentsRect().right();
-    for (QLineEdit* box : {tfAnswerA, tfAnswerB, tfAnswerC, tfAnswerD}) {
-        QFont font = smallSystemFont();
-        box->setFont(font);
-        auto needed = [&] { return int(std::ceil(QFontMetricsF(box->font()).horizontalAdvance(longest))); };
-        const QRect at = windowRect(box);
-        const int chrome = at.width() - textRoom(box);
-        if (needed() + chrome > at.width())
-            place(box, at.left(), at.top(),
-                std::max(at.width(), std::min(needed() + chrome, groupRight - at.left() + 1)), at.height());
-        // Narrower before smaller: a semi-condensed face keeps the digits' height.
-        for (int pixels = QFontInfo(font).pixelSize(); needed() > textRoom(box) && pixels > 1;) {
-            if (font.stretch() == QFont::SemiCondensed) {
-                font.setStretch(QFont::Unstretched);
-                font.setPixelSize(--pixels);
-            } else {
-                font.setStretch(QFont::SemiCondensed);
-            }
-            box->setFont(font);
+    for (QLineEdit* box : {tfAnswerA, tfAnswerB, tfAnswerC, tfAnswerD})
+        fitNineCharacters(box, smallSystemFont(), groupRight);
+    // A setting box may reach its row's lower limit: the limit's text is
+    // centred in its label, so a gap stays.
+    for (std::size_t k = 0; k < txtInputs.size(); ++k)
+        fitNineCharacters(txtInputs[k], systemFont(), windowRect(txtLower[k]).left() - 1);
+}
+
+void wndDOEmain::fitNineCharacters(QLineEdit* box, QFont font, int right)
+{
+    // As wide as a nine-character number gets: a sign, a point, seven digits.
+    const QString longest = QStringLiteral("-1372.564");
+    box->setFont(font);
+    auto needed = [&] { return int(std::ceil(QFontMetricsF(box->font()).horizontalAdvance(longest))); };
+    const QRect at = windowRect(box);
+    const int chrome = at.width() - textRoom(box);
+    if (needed() + chrome > at.width())
+        place(box, at.left(), at.top(), std::max(at.width(), std::min(needed() + chrome, right - at.left() + 1)),
+            at.height());
+    // Narrower before smaller: a semi-condensed face keeps the digits' height.
+    for (int pixels = QFontInfo(font).pixelSize(); needed() > textRoom(box) && pixels > 1;) {
+        if (font.stretch() == QFont::SemiCondensed) {
+            font.setStretch(QFont::Unstretched);
+            font.setPixelSize(--pixels);
+        } else {
+            font.setStretch(QFont::SemiCondensed);
         }
+        box->setFont(font);
     }
 }

@@ -237,10 +237,12 @@ private:
     // shows and captions the boxes given.
     void showCheckBoxes(const QString& ticks, const QuestionKinds::CheckBoxes& boxes);
     bool loadQuestionText();
-    // Each answer box shows a typed answer of nine characters whole: a box
-    // too narrow for it grows to the right within the answer group, then
-    // takes a narrower or smaller face of its font. Its place stays.
-    void fitAnswerBoxes();
+    // Each answer box and each setting box shows a typed number of nine
+    // characters whole, keeping its place: a box too narrow for it grows to
+    // the right, as far as the window x given, then takes a narrower or
+    // smaller face of the font given.
+    void fitEntryBoxes();
+    void fitNineCharacters(QLineEdit* box, QFont font, int right);
     void SetUpDataLists();
     void screeningRun();
     // The runs kept with the part on the database: a sheet's change, and the

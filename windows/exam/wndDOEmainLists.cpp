@@ -68,6 +68,54 @@ private:
     bool atLast_ = true;
 };
 
+// Runs an action the next time the watched widget is shown, once.
+class OnNextShow : public QObject {
+public:
+    OnNextShow(QWidget* watched, std::function<void()> action)
+        : QObject(watched)
+        , action_(std::move(action))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            deleteLater();
+            action_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+// The newest run is the last row and its response the last column: the
+// sheet scrolls to both ends, so the response shows however wide the
+// settings made the columns. A sheet not on screen has no size to scroll
+// by yet: it scrolls when next shown.
+void showNewestRun(QTableWidget* sheet)
+{
+    static const char pending[] = "newestRunPending";
+    if (!sheet->isVisible()) {
+        if (!sheet->property(pending).toBool()) {
+            sheet->setProperty(pending, true);
+            new OnNextShow(sheet, [sheet] {
+                sheet->setProperty(pending, false);
+                showNewestRun(sheet);
+            });
+        }
+        return;
+    }
+    // The scroll ranges follow a widened column only later: lay out now.
+    sheet->doItemsLayout();
+    sheet->scrollToBottom();
+    sheet->horizontalScrollBar()->setValue(sheet->horizontalScrollBar()->maximum());
+}
+
 // A list of the window as the copy reads it.
 class ListSource : public ListCopy::Source {
 public:
@@ -271,7 +319,7 @@ bool wndDOEmain::computeResponse(const QString& mode)
         widenToRow(lboxOutPut, row);
         // The run just made is the one the candidate looks for, wherever the
         // sheet was scrolled.
-        lboxOutPut->scrollToBottom();
+        showNewestRun(lboxOutPut);
         keepRuns(lboxOutPut, RunChange::Added, row);
     }
     return true;
@@ -292,7 +340,7 @@ void wndDOEmain::screeningRun()
     const int row = appendRun(lboxDOE1, typed);
     setResponse(lboxDOE1, row, screeningResponseText(y));
     widenToRow(lboxDOE1, row);
-    lboxDOE1->scrollToBottom();
+    showNewestRun(lboxDOE1);
     keepRuns(lboxDOE1, RunChange::Added, row);
 }
 
@@ -376,6 +424,8 @@ void wndDOEmain::restoreRuns()
                 sheet->setItem(r, c, new QTableWidgetItem(run[std::size_t(c)]));
             widenToRow(sheet, r);
         }
+        if (!runs.empty())
+            showNewestRun(sheet);
     }
 }
 
