@@ -431,7 +431,7 @@ void wndDOEmain::setContentSize(int width, int height)
 void wndDOEmain::Event_Open()
 {
     const platform::Clock& clock = platform::clock();
-    examClock.open(double(clock.utcSeconds()), double(clock.bootMs()) / 1000.0, double(examWindowState().usedBefore),
+    examClock.open(double(clock.utcSeconds()), double(clock.bootMs()) / 1000.0, examWindowState().usedBefore,
         examWindowState().lastWallSeen, examWindowState().driftBefore);
     // The screening sheet leaves the other sheet for the group, where either
     // can be shown while the other is hidden.
