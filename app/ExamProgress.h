@@ -128,9 +128,15 @@ bool recordMarked(platform::Database& db, int part);
 // database's message when the rows cannot be read.
 bool answeredUnmarked(platform::Database& db, int part, bool* answered);
 
-// Whether the part's progress row says it is not marked. A part without a
-// row (an exam file of an earlier program holds none) is not. False with the
-// database's message when the row cannot be read.
-bool recordedUnmarked(platform::Database& db, int part, bool* unmarked);
+// Where a part stands, read one way for a new exam, a return for Part 2 and
+// the results code alike.
+enum class Standing {
+    Unrecorded, // no progress row (an earlier program's file) and nothing says unfinished
+    NotSat, // a progress row, not begun and not marked, no answers stored
+    Unfinished, // begun and not marked, or answers stored and no marks, with or without a row
+    Marked, // its progress row says marked, and no stored answer is without marks
+};
+// False with the database's message when the rows cannot be read.
+bool standing(platform::Database& db, int part, Standing* out);
 
 } // namespace ExamProgress

@@ -157,12 +157,12 @@ bool makeFinalCode(QString* error)
     for (int part : {1, 2}) {
         if (part == 1 ? ExamTypes::isPart2Only(App.Exam_Type) : ExamTypes::isPart1Only(App.Exam_Type))
             continue;
-        bool unmarked = false;
-        if (!ExamProgress::recordedUnmarked(*App.db_Q, part, &unmarked)) {
+        ExamProgress::Standing standing = ExamProgress::Standing::Unrecorded;
+        if (!ExamProgress::standing(*App.db_Q, part, &standing)) {
             *error = App.db_Q->lastError();
             return false;
         }
-        if (unmarked) {
+        if (standing == ExamProgress::Standing::Unfinished || standing == ExamProgress::Standing::NotSat) {
             platform::MsgBox(kUnmarkedPartText.arg(part).arg(platform::settings().supportEmail));
             return false;
         }

@@ -155,6 +155,7 @@ private slots:
 
 private:
     bool connect();
+    bool leavePart2();
     QTemporaryDir template_; // an empty exam database, copied for each test
     std::unique_ptr<Env> env_;
 };
@@ -178,6 +179,21 @@ bool TestResultsCode::connect()
 }
 
 void TestResultsCode::cleanup() { env_.reset(); }
+
+// "Exit Exam" chosen in Part 2 of a VLQdmaic exam, marked by the program's
+// own scoring: what the quit request answers.
+bool TestResultsCode::leavePart2()
+{
+    PartScoring scoring;
+    platform::testing::Installed<setScoring> scoringInstalled(&scoring);
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    App.ktQuit = QStringLiteral("no");
+    App.exam_Part = 2;
+    if (!App.RecordSet_For_Part2())
+        qFatal("Part 2 not read: %s", qPrintable(App.db_Q->lastError()));
+    env_->platform.dialogs.queue(platform::DialogAnswer::Action);
+    return App.Event_CancelClose();
+}
 
 void TestResultsCode::sumsOfEveryExam_data()
 {
@@ -500,7 +516,8 @@ void TestResultsCode::quitRequestMakesNoCodeWithoutMarks()
     if (failure.isEmpty())
         ExamConnection::Connect_To_DB();
     else
-        QVERIFY(App.db_Q->execute(QStringLiteral("CREATE TABLE Part2 (QuestionType TEXT, Correct INTEGER)")));
+        QVERIFY(App.db_Q->execute(QStringLiteral("CREATE TABLE Part2 (QuestionType TEXT, Correct INTEGER, Answer TEXT,"
+                                                 " Answ1, Answ2, Answ3, Answ4, Answ5, Answ6, Answ7)")));
     env_->platform.script() << rnd(0.2) << rnd(0.2);
     QVERIFY(ResultsCode::makeFinalCode(&said));
     const Decoded d = decode(App.finalCode);
@@ -509,10 +526,10 @@ void TestResultsCode::quitRequestMakesNoCodeWithoutMarks()
     QVERIFY(QFile::exists(QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"))));
 }
 
-// A code counts every part of the exam, so none is made while the progress
-// records a part of it as not marked; the parts an exam type does not have
-// are not waited for, and a file that records no progress (an earlier
-// program's) gets its code as before.
+// A code counts every part of the exam, so none is made while a part of it
+// is not sat or not finished: recorded so, or holding answers without marks;
+// the parts an exam type does not have are not waited for, and a file that
+// records no progress (an earlier program's) gets its code as before.
 void TestResultsCode::noCodeWhileAPartIsUnmarked_data()
 {
     QTest::addColumn<QString>("examType");
@@ -550,6 +567,14 @@ void TestResultsCode::noCodeWhileAPartIsUnmarked_data()
     QTest::newRow("Part 2 marked, no row of Part 1")
         << "VLQdmaic" << row.arg(2).arg("VLQdmaic").arg(1773480000).arg(1)
         << "" << "" << true;
+    // Answers without marks leave a part unfinished whatever the progress says.
+    QTest::newRow("Part 1 answered, not marked, no progress rows")
+        << "VLQdmaic" << "update Part1 set Correct = NULL, Answer = '3';"
+        << unmarked.arg(1) << "" << false;
+    QTest::newRow("Part 2 answered, not marked, recorded as marked")
+        << "VLQdmaic" << row.arg(1).arg("VLQdmaic").arg(1773470000).arg(1) + row.arg(2).arg("VLQdmaic").arg(1773480000).arg(1)
+           + "update Part2 set Correct = NULL, Answer = '3';"
+        << unmarked.arg(2) << "" << false;
     // clang-format on
 }
 
@@ -596,16 +621,9 @@ void TestResultsCode::leavingPart2BeforePart1IsMarked()
                        "'37.5');"
                        "insert into ExamProgress values (1, 'VLQdmaic', 1773470000, 0);"
                        "insert into ExamProgress values (2, 'VLQdmaic', 1773480000, 0);")));
-    PartScoring scoring;
-    platform::testing::Installed<setScoring> scoringInstalled(&scoring);
-    App.Exam_Type = QStringLiteral("VLQdmaic");
     App.noWebResult = QStringLiteral("yes");
-    App.ktQuit = QStringLiteral("no");
-    App.exam_Part = 2;
-    QVERIFY(App.RecordSet_For_Part2());
-    env_->platform.dialogs.queue(platform::DialogAnswer::Action);
 
-    QVERIFY(!App.Event_CancelClose()); // the quit goes ahead
+    QVERIFY(!leavePart2()); // the quit goes ahead
 
     QCOMPARE(env_->platform.dialogs.messages,
         QStringList{"Your answers are marked and kept, but Part 1 of your exam on this computer was not finished, so "
