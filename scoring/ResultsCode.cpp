@@ -176,7 +176,10 @@ bool makeFinalCode(QString* error)
     const int key = draw(kKeyLow, kKeyHigh);
     const int step = draw(kStepLow, kStepHigh);
     App.finalCode = build(sumsTable(part1, part2, App.Exam_Type), App.CodeST, today, key, step);
-    App.writeFinalCode(App.finalCode);
+    // The code is shown all the same; without its file the candidate's
+    // note is all that keeps it.
+    if (!App.writeFinalCode(App.finalCode))
+        platform::MsgBox(kNotSavedText);
     return true;
 }
 

@@ -152,6 +152,8 @@ private slots:
     void noCodeWhileAPartIsUnmarked_data();
     void noCodeWhileAPartIsUnmarked();
     void leavingPart2BeforePart1IsMarked();
+    void codeFileNotWritten_data();
+    void codeFileNotWritten();
 
 private:
     bool connect();
@@ -642,6 +644,55 @@ void TestResultsCode::leavingPart2BeforePart1IsMarked()
     QVERIFY(env_->platform.desktop.opened.isEmpty());
     QCOMPARE(App.ktQuit, QStringLiteral("no"));
     QVERIFY(!QFile::exists(QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"))));
+}
+
+// The last part left: the code is made and shown whether or not its file
+// can be written; when it cannot (a folder in its place), the candidate is
+// told to write the code down.
+void TestResultsCode::codeFileNotWritten_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("the file written") << false << QStringList{};
+    QTest::newRow("a folder in the file's place")
+        << true
+        << QStringList{"Your results code could not be saved in a file on this computer. Please write down the code "
+                       "shown in the Exam Results box and keep it."};
+}
+
+void TestResultsCode::codeFileNotWritten()
+{
+    QFETCH(bool, folder);
+    QFETCH(QStringList, messages);
+    QVERIFY(connect());
+    QVERIFY(App.db_Q->executeScript(
+        QStringLiteral("insert into Part1 (RecNo, QuestionOrder, QuestionType, Answer, Correct) values (1, 1, 'BS', "
+                       "'A', 1);"
+                       "insert into Part2 (RecNo, QuestionOrder, QuestionType, Correct_Answer, Answer) values (1, 1, "
+                       "'PM', '37.5', '37.5');"
+                       "insert into ExamProgress values (1, 'VLQdmaic', 1773470000, 1);"
+                       "insert into ExamProgress values (2, 'VLQdmaic', 1773480000, 0);")));
+    const QString file = QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"));
+    if (folder)
+        QVERIFY(QDir().mkdir(file));
+    App.noWebResult = QStringLiteral("no");
+    env_->platform.script() << rnd(0.2) << rnd(0.2);
+
+    QVERIFY(leavePart2()); // the results are shown; the program stays
+
+    QCOMPARE(env_->platform.dialogs.messages, messages);
+    const Decoded d = decode(App.finalCode);
+    QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+    QCOMPARE(d.sums, entries({1}, {4}));
+    QCOMPARE(env_->shell.result, App.finalCode);
+    QVERIFY(env_->shell.resultsEnabled);
+    QCOMPARE(App.ktQuit, QStringLiteral("yes"));
+    QCOMPARE(QFileInfo(file).isDir(), folder);
+    QFile written(file);
+    if (!folder) {
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), App.finalCode.toUtf8() + "\n4711\n");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestResultsCode)
