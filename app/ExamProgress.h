@@ -39,9 +39,6 @@ struct Progress {
     const PartProgress& part(int part) const { return parts[part == 2 ? 1 : 0]; }
     // Begun and not marked: the program was left during the part.
     bool unfinished(int part) const { return this->part(part).begun && !this->part(part).marked; }
-    // The part a new exam would delete the answers of: the later one when
-    // both were left unfinished; 0 for none.
-    int unfinishedPart() const { return unfinished(2) ? 2 : unfinished(1) ? 1 : 0; }
     // A part ended because the computer's clock was set back; 0 for none.
     int clockAlteredPart() const { return part(2).clockAltered ? 2 : part(1).clockAltered ? 1 : 0; }
 };

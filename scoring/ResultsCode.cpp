@@ -178,8 +178,7 @@ bool makeFinalCode(QString* error)
     App.finalCode = build(sumsTable(part1, part2, App.Exam_Type), App.CodeST, today, key, step);
     // The code is shown all the same; without its file the candidate's
     // note is all that keeps it.
-    if (!App.writeFinalCode(App.finalCode))
-        platform::MsgBox(kNotSavedText);
+    App.finalCodeSaved = App.writeFinalCode(App.finalCode);
     return true;
 }
 

@@ -51,17 +51,14 @@ void generateFinalCode();
 // nothing shown. Nor is a code made while a part of the exam is not sat or
 // not finished (ExamProgress::standing): the candidate is told
 // (kUnmarkedPartText), and it answers false with *error empty. A code whose
-// file cannot be written is made and kept in App.finalCode all the same, and
-// the candidate is told to write it down (kNotSavedText).
+// file cannot be written is made and kept in App.finalCode all the same, with
+// App.finalCodeSaved false: the start window shows it and the candidate is
+// told to write it down.
 bool makeFinalCode(QString* error);
 
 // %1 the part not marked, %2 the support address.
 inline const QString kUnmarkedPartText
     = QStringLiteral("Your answers are marked and kept, but Part %1 of your exam on this computer was not finished, "
                      "so no results code can be made. Please contact VLQ at %2.");
-
-inline const QString kNotSavedText
-    = QStringLiteral("Your results code could not be saved in a file on this computer. Please write down the code "
-                     "shown in the Exam Results box and keep it.");
 
 } // namespace ResultsCode

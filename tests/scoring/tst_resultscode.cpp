@@ -157,7 +157,7 @@ private slots:
 
 private:
     bool connect();
-    bool leavePart2();
+    bool leavePart2(platform::testing::FakeDialogs* dialogs = nullptr);
     QTemporaryDir template_; // an empty exam database, copied for each test
     std::unique_ptr<Env> env_;
 };
@@ -184,7 +184,7 @@ void TestResultsCode::cleanup() { env_.reset(); }
 
 // "Exit Exam" chosen in Part 2 of a VLQdmaic exam, marked by the program's
 // own scoring: what the quit request answers.
-bool TestResultsCode::leavePart2()
+bool TestResultsCode::leavePart2(platform::testing::FakeDialogs* dialogs)
 {
     PartScoring scoring;
     platform::testing::Installed<setScoring> scoringInstalled(&scoring);
@@ -193,7 +193,7 @@ bool TestResultsCode::leavePart2()
     App.exam_Part = 2;
     if (!App.RecordSet_For_Part2())
         qFatal("Part 2 not read: %s", qPrintable(App.db_Q->lastError()));
-    env_->platform.dialogs.queue(platform::DialogAnswer::Action);
+    (dialogs ? dialogs : &env_->platform.dialogs)->queue(platform::DialogAnswer::Action);
     return App.Event_CancelClose();
 }
 
@@ -677,10 +677,24 @@ void TestResultsCode::codeFileNotWritten()
         QVERIFY(QDir().mkdir(file));
     App.noWebResult = QStringLiteral("no");
     env_->platform.script() << rnd(0.2) << rnd(0.2);
+    // What the start window shows while each message is read: the code is
+    // written down from it.
+    struct Watching : platform::testing::FakeDialogs {
+        const FakeShell* shell = nullptr;
+        QStringList onScreen;
+        void message(const QString& text) override
+        {
+            FakeDialogs::message(text);
+            onScreen << (shell->startVisible ? shell->result : QString());
+        }
+    } watching;
+    watching.shell = &env_->shell;
+    platform::testing::Installed<platform::setDialogs> watched(&watching);
 
-    QVERIFY(leavePart2()); // the results are shown; the program stays
+    QVERIFY(leavePart2(&watching)); // the results are shown; the program stays
 
-    QCOMPARE(env_->platform.dialogs.messages, messages);
+    QCOMPARE(watching.messages, messages);
+    QCOMPARE(watching.onScreen, QStringList(messages.size(), App.finalCode));
     const Decoded d = decode(App.finalCode);
     QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
     QCOMPARE(d.sums, entries({1}, {4}));
