@@ -133,6 +133,8 @@ void ExamApp::showResults()
     ktQuit = QStringLiteral("yes");
     examWindowView().closeExamWindow();
     s.showStartWindow();
+    if (!finalCodeSaved)
+        platform::MsgBox(kCodeNotSavedText);
 }
 
 void ExamApp::ktQuitRequest(int exitCode)

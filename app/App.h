@@ -101,8 +101,14 @@ public:
     bool Cheated = false;
     QString ktQuit = QStringLiteral("no");
 
-    // Results: written by scoring, shown by the start window.
+    // Results: written by scoring, shown by the start window. A code whose
+    // file could not be written is told once it is on screen, to be written
+    // down.
     QString finalCode;
+    bool finalCodeSaved = true;
+    static inline const QString kCodeNotSavedText
+        = QStringLiteral("Your results code could not be saved in a file on this computer. Please write down the code "
+                         "shown in the Exam Results box and keep it.");
 
     // Numeric helpers' output (Rotate).
     std::array<double, 2> RotateOut{0.0, 0.0};

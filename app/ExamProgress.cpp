@@ -417,15 +417,26 @@ bool answeredUnmarked(platform::Database& db, int part, bool* answered)
     return true;
 }
 
-bool recordedUnmarked(platform::Database& db, int part, bool* unmarked)
+bool standing(platform::Database& db, int part, Standing* out)
 {
-    *unmarked = false;
-    platform::RecordSet rs;
-    if (!db.select(QStringLiteral("select exists (select 1 from ExamProgress where Part=? and coalesce(Marked, 0) = 0)"
-                                  " as unmarked"),
-            &rs, {partNumber(part)}))
+    *out = Standing::Unrecorded;
+    bool answered = false;
+    if (!answeredUnmarked(db, part, &answered))
         return false;
-    *unmarked = rs.integer(QStringLiteral("unmarked")) != 0;
+    const qint64 p = partNumber(part);
+    platform::RecordSet rs;
+    if (!db.select(QStringLiteral("select exists (select 1 from ExamProgress where Part=?) as recorded,"
+                                  " exists (select 1 from ExamProgress where Part=? and coalesce(Marked, 0) = 0)"
+                                  " as unmarked, exists (select 1 from ExamProgress where Part=?"
+                                  " and coalesce(Marked, 0) = 0 and FirstBegun is not null) as begun"),
+            &rs, {p, p, p}))
+        return false;
+    if (answered || rs.integer(QStringLiteral("begun")) != 0)
+        *out = Standing::Unfinished;
+    else if (rs.integer(QStringLiteral("unmarked")) != 0)
+        *out = Standing::NotSat;
+    else if (rs.integer(QStringLiteral("recorded")) != 0)
+        *out = Standing::Marked;
     return true;
 }
 

@@ -39,9 +39,6 @@ struct Progress {
     const PartProgress& part(int part) const { return parts[part == 2 ? 1 : 0]; }
     // Begun and not marked: the program was left during the part.
     bool unfinished(int part) const { return this->part(part).begun && !this->part(part).marked; }
-    // The part a new exam would delete the answers of: the later one when
-    // both were left unfinished; 0 for none.
-    int unfinishedPart() const { return unfinished(2) ? 2 : unfinished(1) ? 1 : 0; }
     // A part ended because the computer's clock was set back; 0 for none.
     int clockAlteredPart() const { return part(2).clockAltered ? 2 : part(1).clockAltered ? 1 : 0; }
 };
@@ -131,9 +128,15 @@ bool recordMarked(platform::Database& db, int part);
 // database's message when the rows cannot be read.
 bool answeredUnmarked(platform::Database& db, int part, bool* answered);
 
-// Whether the part's progress row says it is not marked. A part without a
-// row (an exam file of an earlier program holds none) is not. False with the
-// database's message when the row cannot be read.
-bool recordedUnmarked(platform::Database& db, int part, bool* unmarked);
+// Where a part stands, read one way for a new exam, a return for Part 2 and
+// the results code alike.
+enum class Standing {
+    Unrecorded, // no progress row (an earlier program's file) and nothing says unfinished
+    NotSat, // a progress row, not begun and not marked, no answers stored
+    Unfinished, // begun and not marked, or answers stored and no marks, with or without a row
+    Marked, // its progress row says marked, and no stored answer is without marks
+};
+// False with the database's message when the rows cannot be read.
+bool standing(platform::Database& db, int part, Standing* out);
 
 } // namespace ExamProgress

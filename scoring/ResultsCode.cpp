@@ -157,12 +157,12 @@ bool makeFinalCode(QString* error)
     for (int part : {1, 2}) {
         if (part == 1 ? ExamTypes::isPart2Only(App.Exam_Type) : ExamTypes::isPart1Only(App.Exam_Type))
             continue;
-        bool unmarked = false;
-        if (!ExamProgress::recordedUnmarked(*App.db_Q, part, &unmarked)) {
+        ExamProgress::Standing standing = ExamProgress::Standing::Unrecorded;
+        if (!ExamProgress::standing(*App.db_Q, part, &standing)) {
             *error = App.db_Q->lastError();
             return false;
         }
-        if (unmarked) {
+        if (standing == ExamProgress::Standing::Unfinished || standing == ExamProgress::Standing::NotSat) {
             platform::MsgBox(kUnmarkedPartText.arg(part).arg(platform::settings().supportEmail));
             return false;
         }
@@ -176,7 +176,9 @@ bool makeFinalCode(QString* error)
     const int key = draw(kKeyLow, kKeyHigh);
     const int step = draw(kStepLow, kStepHigh);
     App.finalCode = build(sumsTable(part1, part2, App.Exam_Type), App.CodeST, today, key, step);
-    App.writeFinalCode(App.finalCode);
+    // The code is shown all the same; without its file the candidate's
+    // note is all that keeps it.
+    App.finalCodeSaved = App.writeFinalCode(App.finalCode);
     return true;
 }
 

@@ -48,9 +48,12 @@ void generateFinalCode();
 // the open connection reads: when they cannot be read (the connection
 // closed, a query refused) no code is made, App.finalCode and the file stay
 // as they were, and it answers false with the database's message in *error,
-// nothing shown. Nor is a code made while a part of the exam is recorded as
-// not marked: the candidate is told (kUnmarkedPartText), and it answers false
-// with *error empty.
+// nothing shown. Nor is a code made while a part of the exam is not sat or
+// not finished (ExamProgress::standing): the candidate is told
+// (kUnmarkedPartText), and it answers false with *error empty. A code whose
+// file cannot be written is made and kept in App.finalCode all the same, with
+// App.finalCodeSaved false: the start window shows it and the candidate is
+// told to write it down.
 bool makeFinalCode(QString* error);
 
 // %1 the part not marked, %2 the support address.

@@ -126,6 +126,7 @@ enum class Stake {
     Unrecorded, // answers in an unmarked part whose start was never recorded
     ClockAltered, // a part ended because the computer's clock was set back
     Part1Finished, // a marked Part 1 whose Part 2 is still to be sat
+    ExamFinished, // every part of the exam marked
 };
 
 // Asked before a new exam is built over work that would be lost. Only a
@@ -145,6 +146,10 @@ Choice askBeforeDeleting(Stake stake, int part, const QString& otherType)
         break;
     case Stake::Part1Finished:
         q.explanation = otherType.isEmpty() ? kPart1FinishedExplanation : kOtherPart1FinishedExplanation.arg(otherType);
+        break;
+    case Stake::ExamFinished:
+        q.message = kFinishedQuestion;
+        q.explanation = otherType.isEmpty() ? kFinishedExplanation : kOtherFinishedExplanation.arg(otherType);
         break;
     case Stake::Unfinished:
     case Stake::Unrecorded:
@@ -216,20 +221,18 @@ bool enter(const QString& text)
             return false;
         }
         // No results code could count a Part 1 left unmarked: Part 1 comes
-        // first. A file that records no progress of Part 1 returns as before.
-        bool part1Unmarked = false;
-        if (!ExamTypes::isPart2Only(code.type) && !ExamProgress::recordedUnmarked(*App.db_Q, 1, &part1Unmarked)) {
-            platform::showDbError(App.db_Q->lastError());
-            return false;
-        }
-        if (part1Unmarked) {
-            bool answered = false;
-            if (!progress.part(1).begun && !ExamProgress::answeredUnmarked(*App.db_Q, 1, &answered)) {
+        // first. A file that records no progress of Part 1 and holds none of
+        // its answers without marks returns as before.
+        if (!ExamTypes::isPart2Only(code.type)) {
+            ExamProgress::Standing part1 = ExamProgress::Standing::Unrecorded;
+            if (!ExamProgress::standing(*App.db_Q, 1, &part1)) {
                 platform::showDbError(App.db_Q->lastError());
                 return false;
             }
-            platform::MsgBox(progress.part(1).begun || answered ? kPart1UnfinishedText : kPart1NotSatText);
-            return false;
+            if (part1 == ExamProgress::Standing::Unfinished || part1 == ExamProgress::Standing::NotSat) {
+                platform::MsgBox(part1 == ExamProgress::Standing::Unfinished ? kPart1UnfinishedText : kPart1NotSatText);
+                return false;
+            }
         }
         // Nor is a marked Part 2 sat a second time.
         if (progress.part(2).marked) {
@@ -251,31 +254,35 @@ bool enter(const QString& text)
         // recorded by an earlier program); such a part cannot be continued.
         // Of two parts left unfinished, Part 1 is continued first: Part 2
         // counts only once Part 1 is marked.
-        int unfinished = progress.unfinished(1) ? 1 : progress.unfinishedPart();
-        Stake stake
-            = unfinished != 0 && progress.part(unfinished).clockAltered ? Stake::ClockAltered : Stake::Unfinished;
-        if (unfinished == 0) {
-            stake = Stake::Unrecorded;
-            for (int part : {2, 1}) {
-                bool answered = false;
-                if (unfinished == 0 && !ExamProgress::answeredUnmarked(*App.db_Q, part, &answered)) {
-                    platform::showDbError(App.db_Q->lastError());
-                    return false;
-                }
-                if (answered)
-                    unfinished = part;
+        std::array<ExamProgress::Standing, 2> standings{};
+        for (int part : {1, 2}) {
+            if (!ExamProgress::standing(*App.db_Q, part, &standings[std::size_t(part - 1)])) {
+                platform::showDbError(App.db_Q->lastError());
+                return false;
             }
         }
-        // A marked Part 1 is sat once: a new exam over it, while its Part 2
-        // is still to come, would give it again.
-        if (unfinished == 0 && hasBothParts(progress.examType) && progress.part(1).marked && !progress.part(2).marked) {
-            unfinished = 1;
-            stake = Stake::Part1Finished;
+        const auto is = [&](int part, ExamProgress::Standing s) { return standings[std::size_t(part - 1)] == s; };
+        using enum ExamProgress::Standing;
+        // The part the question names.
+        int atStake = is(1, Unfinished) ? 1 : is(2, Unfinished) ? 2 : 0;
+        Stake stake = Stake::Unrecorded;
+        if (atStake != 0 && progress.unfinished(atStake))
+            stake = progress.part(atStake).clockAltered ? Stake::ClockAltered : Stake::Unfinished;
+        // A marked part is sat once: a new exam over it would give it again.
+        const QString& built = progress.examType;
+        if (atStake == 0 && !built.isEmpty()) {
+            const bool finished = ExamTypes::isPart1Only(built) ? is(1, Marked)
+                : ExamTypes::isPart2Only(built)                 ? is(2, Marked)
+                                                                : is(1, Marked) && is(2, Marked);
+            if (finished || (hasBothParts(built) && is(1, Marked))) {
+                atStake = finished && ExamTypes::isPart2Only(built) ? 2 : 1;
+                stake = finished ? Stake::ExamFinished : Stake::Part1Finished;
+            }
         }
-        if (unfinished != 0) {
-            switch (askBeforeDeleting(stake, unfinished, otherType)) {
+        if (atStake != 0) {
+            switch (askBeforeDeleting(stake, atStake, otherType)) {
             case Choice::Continue:
-                continuing = unfinished;
+                continuing = atStake;
                 break;
             case Choice::NewExam:
                 break;

@@ -33,13 +33,16 @@ bool parse(const QString& text, Code* code, QString* message);
 // shows its message and changes nothing. Otherwise it stores the code's
 // values in App, sets the exam type (Exam_Type), connects and has the exam
 // built or Part 2 reopened. A return for Part 2 while Part 1 of the exam is
-// recorded as not marked is refused: Part 1 comes first. A new exam over a
+// not sat or not finished is refused: Part 1 comes first. A new exam over a
 // part that was begun and not marked (Part 1 first when both were) is built
 // only when the candidate chooses it; the other choice opens that part to be
-// continued. A new exam over a marked Part 1 whose Part 2 is still to be sat
-// is asked for as well, without the continue. A part ended because the
-// computer's clock was set back is not continued: a return for Part 2 to that
-// exam is refused, and a new exam over it is asked for without the continue.
+// continued. A new exam over a marked Part 1 whose Part 2 is still to be sat,
+// or over an exam whose every part is marked, is asked for as well, without
+// the continue. A part counts as not finished when it was begun and not
+// marked, or when its rows hold answers and no marks, whatever its progress
+// row says (ExamProgress::standing). A part ended because the computer's
+// clock was set back is not continued: a return for Part 2 to that exam is
+// refused, and a new exam over it is asked for without the continue.
 // Answers true when this run then has its exam; the exam-code group is
 // disabled from then on.
 bool enter(const QString& text);
@@ -108,6 +111,15 @@ inline const QString kPart1FinishedExplanation
 inline const QString kOtherPart1FinishedExplanation
     = QStringLiteral("Part 1 of an exam of the type %1 was finished on this computer. Its Part 2 is still to be sat, "
                      "with the exam code for Part 2 of that exam (with part=2). A new exam deletes its Part 1 answers "
+                     "and marks.");
+// The question before a new exam deletes an exam whose every part is marked;
+// %1 the exam type on the database when the code is for another.
+inline const QString kFinishedQuestion
+    = QStringLiteral("Do you want to delete the finished exam on this computer and start a new exam?");
+inline const QString kFinishedExplanation
+    = QStringLiteral("Your exam on this computer is finished and marked. A new exam deletes its answers and marks.");
+inline const QString kOtherFinishedExplanation
+    = QStringLiteral("An exam of the type %1 on this computer is finished and marked. A new exam deletes its answers "
                      "and marks.");
 // A part ended because the computer's clock was set back is never continued.
 // %1 the part's number, %2 the support address.

@@ -143,6 +143,8 @@ void TestDBLocation::failedCopyQuits_data()
     QTest::addColumn<QString>("fault");
     QTest::newRow("database file gone") << "no source";
     QTest::newRow("desktop is not a folder") << "desktop is a file";
+    // Every page reads and copies; only the check of the copy finds it.
+    QTest::newRow("a database that copies whole and fails its check") << "unsound source";
 }
 
 void TestDBLocation::failedCopyQuits()
@@ -156,6 +158,12 @@ void TestDBLocation::failedCopyQuits()
     const QString shipped = App.cnnStr;
     if (fault == QLatin1String("no source")) {
         QVERIFY(QFile::remove(shipped));
+    } else if (fault == QLatin1String("unsound source")) {
+        // Two tables on one root page.
+        QVERIFY(inspect(shipped)->executeScript(
+            QStringLiteral("PRAGMA writable_schema=ON;"
+                           "update sqlite_master set rootpage = (select rootpage from sqlite_master where name = "
+                           "'Part2') where name = 'Part1';")));
     } else {
         QVERIFY(QDir(env.platform.desktop.desk).removeRecursively());
         QFile f(env.platform.desktop.desk);

@@ -152,9 +152,12 @@ private slots:
     void noCodeWhileAPartIsUnmarked_data();
     void noCodeWhileAPartIsUnmarked();
     void leavingPart2BeforePart1IsMarked();
+    void codeFileNotWritten_data();
+    void codeFileNotWritten();
 
 private:
     bool connect();
+    bool leavePart2(platform::testing::FakeDialogs* dialogs = nullptr);
     QTemporaryDir template_; // an empty exam database, copied for each test
     std::unique_ptr<Env> env_;
 };
@@ -178,6 +181,21 @@ bool TestResultsCode::connect()
 }
 
 void TestResultsCode::cleanup() { env_.reset(); }
+
+// "Exit Exam" chosen in Part 2 of a VLQdmaic exam, marked by the program's
+// own scoring: what the quit request answers.
+bool TestResultsCode::leavePart2(platform::testing::FakeDialogs* dialogs)
+{
+    PartScoring scoring;
+    platform::testing::Installed<setScoring> scoringInstalled(&scoring);
+    App.Exam_Type = QStringLiteral("VLQdmaic");
+    App.ktQuit = QStringLiteral("no");
+    App.exam_Part = 2;
+    if (!App.RecordSet_For_Part2())
+        qFatal("Part 2 not read: %s", qPrintable(App.db_Q->lastError()));
+    (dialogs ? dialogs : &env_->platform.dialogs)->queue(platform::DialogAnswer::Action);
+    return App.Event_CancelClose();
+}
 
 void TestResultsCode::sumsOfEveryExam_data()
 {
@@ -500,7 +518,8 @@ void TestResultsCode::quitRequestMakesNoCodeWithoutMarks()
     if (failure.isEmpty())
         ExamConnection::Connect_To_DB();
     else
-        QVERIFY(App.db_Q->execute(QStringLiteral("CREATE TABLE Part2 (QuestionType TEXT, Correct INTEGER)")));
+        QVERIFY(App.db_Q->execute(QStringLiteral("CREATE TABLE Part2 (QuestionType TEXT, Correct INTEGER, Answer TEXT,"
+                                                 " Answ1, Answ2, Answ3, Answ4, Answ5, Answ6, Answ7)")));
     env_->platform.script() << rnd(0.2) << rnd(0.2);
     QVERIFY(ResultsCode::makeFinalCode(&said));
     const Decoded d = decode(App.finalCode);
@@ -509,10 +528,10 @@ void TestResultsCode::quitRequestMakesNoCodeWithoutMarks()
     QVERIFY(QFile::exists(QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"))));
 }
 
-// A code counts every part of the exam, so none is made while the progress
-// records a part of it as not marked; the parts an exam type does not have
-// are not waited for, and a file that records no progress (an earlier
-// program's) gets its code as before.
+// A code counts every part of the exam, so none is made while a part of it
+// is not sat or not finished: recorded so, or holding answers without marks;
+// the parts an exam type does not have are not waited for, and a file that
+// records no progress (an earlier program's) gets its code as before.
 void TestResultsCode::noCodeWhileAPartIsUnmarked_data()
 {
     QTest::addColumn<QString>("examType");
@@ -550,6 +569,14 @@ void TestResultsCode::noCodeWhileAPartIsUnmarked_data()
     QTest::newRow("Part 2 marked, no row of Part 1")
         << "VLQdmaic" << row.arg(2).arg("VLQdmaic").arg(1773480000).arg(1)
         << "" << "" << true;
+    // Answers without marks leave a part unfinished whatever the progress says.
+    QTest::newRow("Part 1 answered, not marked, no progress rows")
+        << "VLQdmaic" << "update Part1 set Correct = NULL, Answer = '3';"
+        << unmarked.arg(1) << "" << false;
+    QTest::newRow("Part 2 answered, not marked, recorded as marked")
+        << "VLQdmaic" << row.arg(1).arg("VLQdmaic").arg(1773470000).arg(1) + row.arg(2).arg("VLQdmaic").arg(1773480000).arg(1)
+           + "update Part2 set Correct = NULL, Answer = '3';"
+        << unmarked.arg(2) << "" << false;
     // clang-format on
 }
 
@@ -596,16 +623,9 @@ void TestResultsCode::leavingPart2BeforePart1IsMarked()
                        "'37.5');"
                        "insert into ExamProgress values (1, 'VLQdmaic', 1773470000, 0);"
                        "insert into ExamProgress values (2, 'VLQdmaic', 1773480000, 0);")));
-    PartScoring scoring;
-    platform::testing::Installed<setScoring> scoringInstalled(&scoring);
-    App.Exam_Type = QStringLiteral("VLQdmaic");
     App.noWebResult = QStringLiteral("yes");
-    App.ktQuit = QStringLiteral("no");
-    App.exam_Part = 2;
-    QVERIFY(App.RecordSet_For_Part2());
-    env_->platform.dialogs.queue(platform::DialogAnswer::Action);
 
-    QVERIFY(!App.Event_CancelClose()); // the quit goes ahead
+    QVERIFY(!leavePart2()); // the quit goes ahead
 
     QCOMPARE(env_->platform.dialogs.messages,
         QStringList{"Your answers are marked and kept, but Part 1 of your exam on this computer was not finished, so "
@@ -624,6 +644,69 @@ void TestResultsCode::leavingPart2BeforePart1IsMarked()
     QVERIFY(env_->platform.desktop.opened.isEmpty());
     QCOMPARE(App.ktQuit, QStringLiteral("no"));
     QVERIFY(!QFile::exists(QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"))));
+}
+
+// The last part left: the code is made and shown whether or not its file
+// can be written; when it cannot (a folder in its place), the candidate is
+// told to write the code down.
+void TestResultsCode::codeFileNotWritten_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("the file written") << false << QStringList{};
+    QTest::newRow("a folder in the file's place")
+        << true
+        << QStringList{"Your results code could not be saved in a file on this computer. Please write down the code "
+                       "shown in the Exam Results box and keep it."};
+}
+
+void TestResultsCode::codeFileNotWritten()
+{
+    QFETCH(bool, folder);
+    QFETCH(QStringList, messages);
+    QVERIFY(connect());
+    QVERIFY(App.db_Q->executeScript(
+        QStringLiteral("insert into Part1 (RecNo, QuestionOrder, QuestionType, Answer, Correct) values (1, 1, 'BS', "
+                       "'A', 1);"
+                       "insert into Part2 (RecNo, QuestionOrder, QuestionType, Correct_Answer, Answer) values (1, 1, "
+                       "'PM', '37.5', '37.5');"
+                       "insert into ExamProgress values (1, 'VLQdmaic', 1773470000, 1);"
+                       "insert into ExamProgress values (2, 'VLQdmaic', 1773480000, 0);")));
+    const QString file = QDir(env_->platform.desktop.resources).filePath(QStringLiteral("ExamCodes202515.txt"));
+    if (folder)
+        QVERIFY(QDir().mkdir(file));
+    App.noWebResult = QStringLiteral("no");
+    env_->platform.script() << rnd(0.2) << rnd(0.2);
+    // What the start window shows while each message is read: the code is
+    // written down from it.
+    struct Watching : platform::testing::FakeDialogs {
+        const FakeShell* shell = nullptr;
+        QStringList onScreen;
+        void message(const QString& text) override
+        {
+            FakeDialogs::message(text);
+            onScreen << (shell->startVisible ? shell->result : QString());
+        }
+    } watching;
+    watching.shell = &env_->shell;
+    platform::testing::Installed<platform::setDialogs> watched(&watching);
+
+    QVERIFY(leavePart2(&watching)); // the results are shown; the program stays
+
+    QCOMPARE(watching.messages, messages);
+    QCOMPARE(watching.onScreen, QStringList(messages.size(), App.finalCode));
+    const Decoded d = decode(App.finalCode);
+    QVERIFY2(d.error.isEmpty(), qPrintable(d.error));
+    QCOMPARE(d.sums, entries({1}, {4}));
+    QCOMPARE(env_->shell.result, App.finalCode);
+    QVERIFY(env_->shell.resultsEnabled);
+    QCOMPARE(App.ktQuit, QStringLiteral("yes"));
+    QCOMPARE(QFileInfo(file).isDir(), folder);
+    QFile written(file);
+    if (!folder) {
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), App.finalCode.toUtf8() + "\n4711\n");
+    }
 }
 
 QTEST_GUILESS_MAIN(TestResultsCode)

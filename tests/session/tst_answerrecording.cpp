@@ -6,6 +6,7 @@
 #include "platform/ModuleState.h"
 #include "scoring/Marking.h"
 #include "session/AnswerRecording.h"
+#include "session/BeginPart.h"
 #include "session/QuestionKinds.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -86,6 +87,27 @@ struct Fixture {
         return true;
     }
 
+    // Another program holds the database while it lives: a recording waits
+    // 50 ms for it, then keeps its answer in the waiting file.
+    std::unique_ptr<platform::Database> holdDatabase() const
+    {
+        auto holder = inspect(path);
+        if (!App.db_Q->setBusyTimeout(50) || !holder->begin())
+            qFatal("cannot hold the test database");
+        return holder;
+    }
+
+    // An answer to the first question shown refused, then the program
+    // killed: of that run only the files are left.
+    static void refusedAndKilled(const char* answer)
+    {
+        Entries e;
+        e.boxes[0] = QString::fromUtf8(answer);
+        if (AnswerRecording::record(Rule::AnswerBox, e, 1, 15))
+            qFatal("the answer was stored");
+        platform::resetModules();
+    }
+
     static QStringList columnsOf(const QString& table)
     {
         return table == QLatin1String("Part1") ? kColumns.mid(0, 5) : kColumns;
@@ -164,6 +186,10 @@ private slots:
     void refusedAnswersSurviveAKill_data();
     void refusedAnswersSurviveAKill();
     void otherPartWaitsInTheFile();
+    void otherPartOutlivesARestore_data();
+    void otherPartOutlivesARestore();
+    void newExamLeavesNoWaitingFile_data();
+    void newExamLeavesNoWaitingFile();
     void timeUsedGoesWithTheAnswer();
     void waitingFileNotWrittenSaysOnlyWhatHolds_data();
     void waitingFileNotWrittenSaysOnlyWhatHolds();
@@ -667,6 +693,88 @@ void TestAnswerRecording::otherPartWaitsInTheFile()
     QCOMPARE(f.cells(1), (QStringList{"11", "", "", "", "", "", "", ""}));
     QCOMPARE(f.stored("Part1", 15), withOld({"11"}, 5));
     QVERIFY(!QFile::exists(f.path + QStringLiteral("-waiting")));
+}
+
+// Rows of both parts wait in the one file: continuing Part 2 takes back its
+// own and leaves Part 1's in the file, whether the database takes Part 2's at
+// once or not; Part 1's come back when Part 1 is continued.
+void TestAnswerRecording::otherPartOutlivesARestore_data()
+{
+    QTest::addColumn<bool>("stillHeld");
+    QTest::newRow("the database takes Part 2's rows") << false;
+    QTest::newRow("the database still held") << true;
+}
+
+void TestAnswerRecording::otherPartOutlivesARestore()
+{
+    QFETCH(bool, stillHeld);
+    Fixture f;
+    const QString waiting = f.path + QStringLiteral("-waiting");
+    auto other = f.holdDatabase();
+    QVERIFY(App.RecordSet_For_Part1());
+    f.refusedAndKilled("11");
+    App.exam_Part = 2;
+    QVERIFY(App.RecordSet_For_Part2());
+    f.refusedAndKilled("22");
+    if (!stillHeld)
+        QVERIFY(other->rollback());
+
+    QVERIFY(App.RecordSet_For_Part2());
+    AnswerRecording::restoreWaiting(2);
+    QCOMPARE(f.cells(1), (QStringList{"22", "", "", "", "", "", "", ""}));
+    QCOMPARE(f.stored("Part2", 15), withOld({stillHeld ? "*" : "22"}));
+    QVERIFY(QFile::exists(waiting));
+    if (stillHeld) {
+        QVERIFY(other->rollback());
+        QVERIFY(AnswerRecording::writePending());
+        QCOMPARE(f.stored("Part2", 15), withOld({"22"}));
+        QVERIFY(QFile::exists(waiting));
+    }
+
+    platform::resetModules();
+    App.exam_Part = 1;
+    QVERIFY(App.RecordSet_For_Part1());
+    AnswerRecording::restoreWaiting(1);
+    QCOMPARE(f.cells(1), (QStringList{"11", "", "", "", "", "", "", ""}));
+    QCOMPARE(f.stored("Part1", 15), withOld({"11"}, 5));
+    QVERIFY(!QFile::exists(waiting));
+}
+
+// An answer left waiting by a killed program belongs to the exam it was
+// given in: a new exam's Part 1 begins without it (its questions can be the
+// same bank questions in the same places), a continue of that exam takes it
+// back.
+void TestAnswerRecording::newExamLeavesNoWaitingFile_data()
+{
+    QTest::addColumn<bool>("newExam");
+    QTest::newRow("a new exam built since") << true;
+    QTest::newRow("the same exam continued") << false;
+}
+
+void TestAnswerRecording::newExamLeavesNoWaitingFile()
+{
+    QFETCH(bool, newExam);
+    Fixture f;
+    const QString waiting = f.path + QStringLiteral("-waiting");
+    QVERIFY(ExamProgress::recordBegun(*App.db_Q, 1, f.env.platform.clock.utcSeconds(), QStringLiteral("VLQdmaic")));
+    QVERIFY(App.RecordSet_For_Part1());
+    auto other = f.holdDatabase();
+    f.refusedAndKilled("11");
+    QVERIFY(other->rollback());
+    QVERIFY(QFile::exists(waiting));
+    if (newExam)
+        QVERIFY(ExamProgress::recordBuilt(*App.db_Q, QStringLiteral("VLQdmaic")));
+
+    QVERIFY(BeginPart::begin(1));
+    QVERIFY(!QFile::exists(waiting));
+    QCOMPARE(f.stored("Part1", 15), withOld({newExam ? "*" : "11"}, 5));
+
+    // Killed again and continued: a new exam still shows nothing of the
+    // earlier one.
+    platform::resetModules();
+    QVERIFY(BeginPart::begin(1));
+    QCOMPARE(f.cells(1), (QStringList{newExam ? kOld : QStringLiteral("11"), "", "", "", "", "", "", ""}));
+    QCOMPARE(f.stored("Part1", 15), withOld({newExam ? "*" : "11"}, 5));
 }
 
 // The answer and the part's time used go into one transaction, one synced

@@ -179,6 +179,15 @@ void TestExamCode::refusedChangesNothing_data()
         << part2Code << true << part1Open.arg("1773470000", "1773480000") << continueFirst;
     QTest::newRow("return while Part 1 holds answers without a begun record")
         << part2Code << true << part1Open.arg("NULL", "NULL") + "update Part1 set Answer = '42';" << continueFirst;
+    // An earlier program's file records no progress: the answers tell.
+    QTest::newRow("return while Part 1 holds answers and no progress is recorded")
+        << part2Code << true << "update Part1 set Answer = '42';" << continueFirst;
+    QTest::newRow("return while Part 1 holds answers and is recorded as marked without marks")
+        << part2Code << true
+        << "insert into ExamProgress values (1, 'VLQdmaic', 1773470000, 1);"
+           "insert into ExamProgress values (2, 'VLQdmaic', NULL, 0);"
+           "update Part1 set Answer = '42';"
+        << continueFirst;
     QTest::newRow("return before Part 1 was sat")
         << part2Code << true << part1Open.arg("NULL", "NULL")
         << "Part 1 of your exam on this computer has not been sat yet. Please sit it first with your exam code for "
@@ -326,7 +335,8 @@ void TestExamCode::unfinishedPart_data()
 {
     QTest::addColumn<QString>("recorded"); // the exam type on the database
     // Part 1 and Part 2: 0 not begun, 1 begun, 2 marked, 3 answers stored
-    // without a begun record, 4 recorded as marked with answers and no marks
+    // without a begun record, 4 recorded as marked with answers and no marks,
+    // 5 answers stored and no progress rows (an earlier program's file)
     QTest::addColumn<QList<int>>("parts");
     QTest::addColumn<QString>("code");
     QTest::addColumn<QStringList>("question"); // message, explanation, action, alternate, cancel; empty: none
@@ -367,9 +377,16 @@ void TestExamCode::unfinishedPart_data()
         << "VLQdmaic" << QList<int>{1, 0} << sme << other << DialogAnswer::Action << false << QStringList{} << "Part1";
     QTest::newRow("another exam unfinished: escape keeps it")
         << "VLQdmaic" << QList<int>{1, 0} << sme << other << DialogAnswer::Cancel << false << QStringList{} << "Part1";
-    QTest::newRow("Part 1 marked: a new exam without a question")
-        << "KDH_SME3" << QList<int>{2, 0} << sme << QStringList{} << DialogAnswer::Cancel << true << QStringList{}
-        << "Part1";
+    // An exam whose every part is marked is sat once, also one of a part.
+    const QStringList done{"Do you want to delete the finished exam on this computer and start a new exam?",
+        "Your exam on this computer is finished and marked. A new exam deletes its answers and marks.", "Cancel",
+        "New Exam", ""};
+    QTest::newRow("one-part exam, its part marked: its default keeps it")
+        << "KDH_SME3" << QList<int>{2, 0} << sme << done << DialogAnswer::Action << false << QStringList{} << "Part1";
+    QTest::newRow("one-part exam, its part marked: escape keeps it")
+        << "KDH_SME3" << QList<int>{2, 0} << sme << done << DialogAnswer::Cancel << false << QStringList{} << "Part1";
+    QTest::newRow("one-part exam, its part marked: new exam")
+        << "KDH_SME3" << QList<int>{2, 0} << sme << done << DialogAnswer::Alternate << true << QStringList{} << "Part1";
     // A marked Part 1 whose Part 2 is still to be sat: a new exam would give
     // Part 1 again.
     const QString dmaic = QStringLiteral("type=VLQdmaic;part=1;st=A;e1=B;m=C;web=no");
@@ -393,9 +410,21 @@ void TestExamCode::unfinishedPart_data()
     QTest::newRow("two-part exam of another type, Part 1 marked: new exam")
         << "VLQdmaic" << QList<int>{2, 0} << sme << otherFinished << DialogAnswer::Alternate << true << QStringList{}
         << "Part1";
-    QTest::newRow("two-part exam, both parts marked: a new exam without a question")
-        << "VLQdmaic" << QList<int>{2, 2} << sme << QStringList{} << DialogAnswer::Cancel << true << QStringList{}
+    QTest::newRow("two-part exam, both parts marked: its default keeps it")
+        << "VLQdmaic" << QList<int>{2, 2} << dmaic << done << DialogAnswer::Action << false << QStringList{} << "Part1";
+    const QStringList otherDone{done[0],
+        "An exam of the type VLQdmaic on this computer is finished and marked. A new exam deletes its answers and "
+        "marks.",
+        "Cancel", "New Exam", ""};
+    QTest::newRow("two-part exam of another type, both parts marked: escape keeps it")
+        << "VLQdmaic" << QList<int>{2, 2} << sme << otherDone << DialogAnswer::Cancel << false << QStringList{}
         << "Part1";
+    QTest::newRow("two-part exam of another type, both parts marked: new exam")
+        << "VLQdmaic" << QList<int>{2, 2} << sme << otherDone << DialogAnswer::Alternate << true << QStringList{}
+        << "Part1";
+    QTest::newRow("exam without a Part 1, its Part 2 marked: its default keeps it")
+        << "VLQdmaicPart2" << QList<int>{0, 2} << "type=VLQdmaicPart2;part=1;st=A;e1=B;m=C;web=no" << done
+        << DialogAnswer::Action << false << QStringList{} << "Part1";
     const QStringList unrecorded{"Do you want to delete the unfinished exam on this computer and start a new exam?",
         "Part 1 of an exam was begun on this computer and not finished. A new exam deletes its answers.", "Cancel",
         "New Exam", ""};
@@ -407,6 +436,9 @@ void TestExamCode::unfinishedPart_data()
         << "Part1";
     QTest::newRow("answers stored, recorded as marked without marks: asked")
         << "KDH_SME3" << QList<int>{4, 0} << sme << unrecorded << DialogAnswer::Cancel << false << QStringList{}
+        << "Part1";
+    QTest::newRow("answers stored, no progress rows: asked")
+        << "KDH_SME3" << QList<int>{5, 0} << sme << unrecorded << DialogAnswer::Cancel << false << QStringList{}
         << "Part1";
     QTest::newRow("nothing begun: a new exam without a question")
         << "KDH_SME3" << QList<int>{0, 0} << sme << QStringList{} << DialogAnswer::Cancel << true << QStringList{}
@@ -435,6 +467,8 @@ void TestExamCode::unfinishedPart()
                    .arg(p)
                    .arg(state == 0 ? QStringLiteral("NULL") : QStringLiteral("'42'"))
                    .arg(state == 2 ? QStringLiteral("1") : QStringLiteral("NULL"));
+        if (parts.contains(5))
+            continue;
         sql += QStringLiteral("insert into ExamProgress values (%1, '%2', %3, %4);")
                    .arg(p)
                    .arg(recorded)

@@ -124,6 +124,13 @@ void TestSystemCheck::outcomes_data()
         << part1Sat
             + "create trigger t before insert on time1 when new.started = 'In' begin select raise(abort, 'no'); end;"
         << "" << int(SystemCheck::Outcome::LocationOffered) << QStringList{} << true << false << part1Times << false;
+    QTest::newRow("put-back refused keeps the times of a Part 1 begun")
+        << part1Sat
+            + "create trigger t before insert on time1 when new.started <> 'In' begin select raise(abort, 'no'); end;"
+        << "" << int(SystemCheck::Outcome::NotWritten)
+        << QStringList{"Could not write to the database for storing your results. Please contact VLQ at "
+                       "support@example.org."}
+        << false << false << part1Times << false;
     QTest::newRow("Part 1 answered without a begun record: its times kept")
         << "insert into ExamProgress values (1, 'VLQdmaic', NULL, 0);"
            "insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 5, 'B');"
