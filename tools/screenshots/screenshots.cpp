@@ -106,9 +106,10 @@ bool doe2Sheet()
 {
     Road road;
     road.open();
-    // Part 2 is sat in a second run of the program.
-    if (!road.enterCode(QStringLiteral("VLQdmaic"), 1))
+    // Part 2 is sat in a second run of the program, once Part 1 is marked.
+    if (!road.enterCode(QStringLiteral("VLQdmaic"), 1) || !road.begin(1))
         return false;
+    road.leave();
     road.restart();
     road.open();
     wndDOEmain* w = road.enterCode(QStringLiteral("VLQdmaic"), 2) ? road.begin(2) : nullptr;
