@@ -44,6 +44,40 @@ bool Connect_To_DB()
     return true;
 }
 
+namespace {
+
+enum class Opened { ReadWrite, ReadOnly, NotHere, Busy, Damaged };
+
+// A damaged page passes the probe and would show only when its table is read
+// mid-exam; the quick check reads them all now.
+Opened checked(platform::Database& db, Opened opened)
+{
+    if (db.quickCheck())
+        return opened;
+    return db.busy() ? Opened::Busy : Opened::Damaged;
+}
+
+// A file this account may only read (another account's install, its log's
+// files beside it that account's) is no damaged file: it is read as it is,
+// or, where its log cannot be read in place, left closed. Either way the
+// system check's first write then offers the candidate a copy of their own,
+// as for a read-only folder.
+Opened openExamFile(platform::Database& db)
+{
+    const QByteArray& key = platform::settings().databaseKey;
+    if (db.open(App.cnnStr, key))
+        return checked(db, Opened::ReadWrite);
+    if (db.busy())
+        return Opened::Busy;
+    if (db.openReadOnly(App.cnnStr, key))
+        return checked(db, Opened::ReadOnly);
+    if (db.busy())
+        return Opened::Busy;
+    return db.logNotReadableHere() ? Opened::NotHere : Opened::Damaged;
+}
+
+} // namespace
+
 bool Connect_To_DB2()
 {
     App.db_Q = std::make_shared<platform::Database>();
@@ -51,19 +85,28 @@ bool Connect_To_DB2()
     if (!QFileInfo::exists(App.cnnStr)) {
         platform::MsgBox(kNotFoundMessage);
         platform::desktop().requestQuit(0);
-    } else if (!App.db_Q->open(App.cnnStr, platform::settings().databaseKey) || !App.db_Q->quickCheck()) {
-        // A damaged page passes the probe and would show only when its table
-        // is read mid-exam; the quick check reads them all now.
-        const bool busy = App.db_Q->busy();
+        return true;
+    }
+    switch (openExamFile(*App.db_Q)) {
+    case Opened::ReadWrite:
+        break;
+    case Opened::ReadOnly:
+        return true;
+    case Opened::NotHere:
         App.db_Q->close();
-        if (busy) {
-            // A healthy file another program holds: nothing is wrong with it.
-            reportInUse();
-        } else {
-            platform::MsgBox(kNotOpenedMessage);
-            platform::desktop().requestQuit(0);
-        }
-    } else if (!App.db_Q->useWriteAheadLog() && App.db_Q->busy()) {
+        return true;
+    case Opened::Busy:
+        // A healthy file another program holds: nothing is wrong with it.
+        App.db_Q->close();
+        reportInUse();
+        return true;
+    case Opened::Damaged:
+        App.db_Q->close();
+        platform::MsgBox(kNotOpenedMessage);
+        platform::desktop().requestQuit(0);
+        return true;
+    }
+    if (!App.db_Q->useWriteAheadLog() && App.db_Q->busy()) {
         // Keeps a recording to one disk sync. Where the log cannot be made
         // (a read-only folder) the connection goes on as it is, and the
         // system check's first write finds the folder read-only; a file

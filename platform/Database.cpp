@@ -1,16 +1,25 @@
 #include "platform/Database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -248,7 +257,7 @@ bool Database::fail(const QString& message)
 
 bool Database::failFromDb()
 {
-    errorCode_ = db_ ? sqlite3_errcode(db_) : 0;
+    errorCode_ = db_ ? sqlite3_extended_errcode(db_) : 0;
     return fail(db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database is not open"));
 }
 
@@ -258,11 +267,29 @@ void Database::clearError()
     errorCode_ = 0;
 }
 
-bool Database::busy() const { return errorCode_ == SQLITE_BUSY || errorCode_ == SQLITE_LOCKED; }
+bool Database::busy() const
+{
+    const int primary = errorCode_ & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
-bool Database::open(const QString& path, const QByteArray& key, Mode mode) { return open(path, key, mode, false); }
+bool Database::logNotReadableHere() const
+{
+    return errorCode_ == SQLITE_CANTOPEN || errorCode_ == SQLITE_READONLY_RECOVERY
+        || errorCode_ == SQLITE_READONLY_CANTLOCK;
+}
 
-bool Database::open(const QString& path, const QByteArray& key, Mode mode, bool alone)
+bool Database::open(const QString& path, const QByteArray& key, Mode mode)
+{
+    return open(path, key, mode, Access::Normal);
+}
+
+bool Database::openReadOnly(const QString& path, const QByteArray& key)
+{
+    return open(path, key, Mode::ExistingOnly, Access::ReadOnly);
+}
+
+bool Database::open(const QString& path, const QByteArray& key, Mode mode, Access access)
 {
     close();
     clearError();
@@ -278,11 +305,18 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, bool 
     int flags = SQLITE_OPEN_READWRITE;
     if (mode == Mode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
+    QByteArray name = QFile::encodeName(path);
+    if (access == Access::ReadOnly) {
+        // Without readonly_shm the log's index file is opened for writing,
+        // which another account's file refuses.
+        flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+        name = "file:" + name.toPercentEncoding("/") + "?mode=ro&readonly_shm=1";
+    }
     sqlite3* db = nullptr;
-    const QByteArray nativePath = QFile::encodeName(path);
-    int rc = sqlite3_open_v2(nativePath.constData(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open database");
+        errorCode_ = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
         return fail(msg);
     }
@@ -302,7 +336,7 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, bool 
     registerOpen(this);
     // Before the first read: a connection holding the file alone reads a
     // write-ahead log without its index file.
-    if (alone && !execute(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))) {
+    if (access == Access::Alone && !execute(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))) {
         const QString msg = error_;
         close();
         return fail(msg);
@@ -379,7 +413,7 @@ bool Database::useWriteAheadLog()
     // and turns the file back to its rollback journal.
     const QString path = path_;
     const QByteArray key = key_;
-    if (open(path, key, Mode::ExistingOnly, true)) {
+    if (open(path, key, Mode::ExistingOnly, Access::Alone)) {
         // Back in normal locking, the lock goes at the end of the next read.
         executeScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA locking_mode=NORMAL; "
                                      "SELECT count(*) FROM sqlite_master;"));
@@ -418,7 +452,7 @@ bool Database::executeScript(const QString& sql)
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errmsg(db_));
         sqlite3_free(err);
-        errorCode_ = sqlite3_errcode(db_);
+        errorCode_ = sqlite3_extended_errcode(db_);
         return fail(msg);
     }
     return true;
@@ -510,6 +544,110 @@ bool Database::inTransaction() const { return db_ && sqlite3_get_autocommit(db_)
 
 // ---- copy ----------------------------------------------------------------------
 
+namespace {
+
+const QStringList& sidecars()
+{
+    static const QStringList names{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return names;
+}
+
+void removeWithSidecars(const QString& file)
+{
+    QFile::remove(file);
+    for (const QString& suffix : sidecars())
+        QFile::remove(file + suffix);
+}
+
+// What a read of the file would see changed if anything wrote it meanwhile.
+QByteArray fileState(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArrayLiteral("none;");
+    return QByteArray::number(qulonglong(st.st_ino)) + ':' + QByteArray::number(qlonglong(st.st_size)) + ':'
+        + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec))
+        + ';';
+}
+
+// A log whose index file this account cannot use belongs to no running
+// program (a running one keeps it up to date): the file and its log are
+// copied byte for byte into a private folder, where the log is read as
+// usual. Taken again when either changed while it was read.
+bool snapshot(const QString& source, const QString& into, QString* copy, QString* error)
+{
+    const QString wal = source + QStringLiteral("-wal");
+    *copy = QDir(into).filePath(QStringLiteral("snapshot"));
+    for (int tries = 0; tries < 3; ++tries) {
+        const QByteArray before = fileState(source) + fileState(wal);
+        removeWithSidecars(*copy);
+        if (!QFile::copy(source, *copy) || (QFileInfo::exists(wal) && !QFile::copy(wal, *copy + "-wal"))) {
+            *error = QStringLiteral("the database cannot be read");
+            return false;
+        }
+        if (fileState(source) + fileState(wal) == before)
+            return true;
+    }
+    *error = QStringLiteral("the database kept changing while it was read");
+    return false;
+}
+
+// The source as this account may read it: as usual; where it may not write
+// the files beside it, read-only; where even that cannot read its log in
+// place, from a private snapshot, in a folder made in room.
+bool openSource(Database& from, const QString& source, const QByteArray& key, std::optional<QTemporaryDir>& room,
+    QString* error, bool* busy)
+{
+    if (from.open(source, key))
+        return true;
+    if (!from.busy() && !from.openReadOnly(source, key) && !from.busy() && from.logNotReadableHere()) {
+        room.emplace();
+        QString copy;
+        if (!room->isValid()) {
+            *error = QStringLiteral("no private folder for a snapshot of the database");
+            return false;
+        }
+        if (!snapshot(source, room->path(), &copy, error))
+            return false;
+        from.open(copy, key);
+    }
+    if (from.isOpen())
+        return true;
+    if (busy)
+        *busy = from.busy();
+    *error = from.lastError();
+    return false;
+}
+
+bool sync(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// The name is given only where none is: a file that came meanwhile stays.
+bool nameOnce(const QString& from, const QString& to)
+{
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without that rename: a link fails on an existing name too.
+    if (::link(a.constData(), b.constData()) != 0)
+        return false;
+    // Left behind, it goes with the next copy.
+    ::unlink(a.constData());
+    return true;
+}
+
+} // namespace
+
 bool copyDatabase(const QString& source, const QString& target, const QByteArray& key, QString* error, bool* busy)
 {
     if (busy)
@@ -520,17 +658,21 @@ bool copyDatabase(const QString& source, const QString& target, const QByteArray
     };
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
         return failed(QStringLiteral("the target exists"));
+    std::optional<QTemporaryDir> room; // outlives the connection to a snapshot in it
     Database from;
-    if (!from.open(source, key)) {
-        if (busy)
-            *busy = from.busy();
-        return failed(from.lastError());
-    }
+    if (!openSource(from, source, key, room, error, busy))
+        return false;
+    // Made under this name beside the target until it is whole; one left by
+    // a copy cut short is never an exam, and goes now.
+    const QString part = target + QStringLiteral("-copying");
+    removeWithSidecars(part);
     bool done = false;
     {
         Database to;
-        if (!to.open(target, key, Database::Mode::CreateIfMissing))
+        if (!to.open(part, key, Database::Mode::CreateIfMissing)) {
+            removeWithSidecars(part);
             return failed(to.lastError());
+        }
         // The online backup reads one consistent state of the source, its log
         // included, and writes it page by page through the target's cipher.
         sqlite3_backup* backup = sqlite3_backup_init(to.db_, "main", from.db_, "main");
@@ -547,7 +689,7 @@ bool copyDatabase(const QString& source, const QString& target, const QByteArray
             } else {
                 *error = QString::fromUtf8(sqlite3_errstr(rc));
                 if (busy)
-                    *busy = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
+                    *busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
             }
         }
         // A copy of a source in write-ahead mode says so; the copy is a file
@@ -557,12 +699,21 @@ bool copyDatabase(const QString& source, const QString& target, const QByteArray
             *error = to.lastError();
         }
     }
+    // On the disk before it has its name, and the name on the disk after.
+    if (done && !sync(part, O_RDONLY)) {
+        done = false;
+        *error = QStringLiteral("the copy cannot be synced");
+    }
+    if (done && !nameOnce(part, target)) {
+        done = false;
+        *error
+            = QFileInfo::exists(target) ? QStringLiteral("the target exists") : QString::fromLocal8Bit(strerror(errno));
+    }
     if (!done) {
-        for (const QString& suffix :
-            {QString(), QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(target + suffix);
+        removeWithSidecars(part);
         return false;
     }
+    sync(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
     return true;
 }
 

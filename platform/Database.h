@@ -89,6 +89,16 @@ public:
     // created. A statement that meets a lock held by another connection
     // waits up to the busy timeout before it fails.
     bool open(const QString& path, const QByteArray& key, Mode mode = Mode::ExistingOnly);
+    // For a file this account may read but not write, nor the files its
+    // write-ahead log keeps beside it (another account's install): opens it
+    // read-only and reads the log's index file as it is, writing nothing
+    // there. Every write then fails.
+    bool openReadOnly(const QString& path, const QByteArray& key);
+    // The last open failed on a write-ahead log this account cannot read in
+    // place: its index file missing or unusable (left by a program that
+    // ended without closing the file), or none it may write. The file itself
+    // may be whole.
+    bool logNotReadableHere() const;
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     bool setBusyTimeout(int milliseconds);
     int busyTimeout() const { return busyTimeoutMs_; }
@@ -137,7 +147,8 @@ private:
     bool fail(const QString& message);
     bool failFromDb();
     void clearError();
-    bool open(const QString& path, const QByteArray& key, Mode mode, bool alone);
+    enum class Access { Normal, Alone, ReadOnly };
+    bool open(const QString& path, const QByteArray& key, Mode mode, Access access);
 
     friend class Transaction;
     friend class NoWait;
@@ -150,7 +161,7 @@ private:
     QString path_;
     QByteArray key_; // for reopening; never shown
     QString error_;
-    int errorCode_ = 0; // SQLite's result code of the last failure
+    int errorCode_ = 0; // SQLite's extended result code of the last failure
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
 };
 
@@ -158,9 +169,13 @@ private:
 // encrypted with the same key: every commit is in it, also those still in the
 // source's write-ahead log or made by a connection open elsewhere. The copy
 // is an ordinary file of its own (no permission of the source carried over).
-// Refuses a target that exists; a copy that fails leaves no file behind.
-// False with the reason in *error. A source held by another connection past
-// the busy timeout sets *busy.
+// A source this account may only read is read without writing to it or
+// beside it. The copy is made and checked under a temporary name beside the
+// target and synced before it gets the target's name, so a copy cut short
+// (a kill, a power cut) never lies there; what such a copy left is replaced
+// by the next one. Refuses a target that exists; a copy that fails leaves
+// no file behind. False with the reason in *error. A source held by another
+// connection past the busy timeout sets *busy.
 bool copyDatabase(
     const QString& source, const QString& target, const QByteArray& key, QString* error, bool* busy = nullptr);
 

@@ -32,6 +32,16 @@
 //       checked against the database first), prints "begun", then for each
 //       question in turn "shown <recno> <column>=<text>;..." with what the
 //       window shows before moving on, and "done"
+//   examkill_child away <folder> <desktop> <seed> <how> <count>
+//       a candidate whose run moves away from the program's folder: prints
+//       "location" when the database-location dialog is offered (the desktop
+//       <desktop> then chosen) and "moved" once its choice is made; then the
+//       code for Part 1 ("new": a new exam, also over one begun; "continue":
+//       the part left unfinished, continued and its answers read back as in
+//       "resume"),
+//       the part begun, its first <count> questions answered as in "sit"
+//       (each the other way from the run before), "done", and waits to be
+//       killed
 //   examkill_child start <folder>
 //       starts and prints "running" (the exam file's lock taken), then ends
 //   examkill_child hold <folder> [detached]
@@ -330,7 +340,15 @@ int hold(bool detached)
 // The candidate's choice in the database-location dialog: the desktop.
 class ChoosingShell : public RoadShell {
 public:
-    void showDBlocation() override { DBLocation::useTarget(DBLocation::Target::Desktop); }
+    void showDBlocation() override
+    {
+        if (tell)
+            say("location\n");
+        DBLocation::useTarget(DBLocation::Target::Desktop);
+        if (tell)
+            say("moved\n");
+    }
+    bool tell = false;
 };
 
 int refused(const platform::testing::TestPlatform& platform)
@@ -353,6 +371,45 @@ int move(platform::testing::TestPlatform& platform, const QByteArray& key, const
             return hold(false);
     }
     return fail(QStringLiteral("the check failed: ") + platform.dialogs.shown.join(QLatin1Char('|')));
+}
+
+int away(platform::testing::TestPlatform& platform, const QByteArray& key, ChoosingShell& windows, const QString& how,
+    int count)
+{
+    const bool continuing = how == QLatin1String("continue");
+    windows.tell = true;
+    startProgram(key);
+    // The check that offers the copy, then the check on the copy.
+    wnd_start* w = wnd_start::instance();
+    for (int check = 0; check < 2 && !w->gp_ExamCode->isEnabled(); ++check) {
+        QTest::mouseClick(w->PushButton1, Qt::LeftButton);
+        if (!windows.ended.isEmpty())
+            return refused(platform);
+    }
+    // The program ends where the quit was asked for.
+    if (!w->gp_ExamCode->isEnabled() || !platform.desktop.quitRequests.isEmpty())
+        return fail(QStringLiteral("the check failed: ") + platform.dialogs.shown.join(QLatin1Char('|')));
+    // The copy holds what the file it was made from held: an exam begun
+    // there is another candidate's.
+    const qsizetype asked = platform.dialogs.questions.size();
+    platform.dialogs.queue(continuing ? platform::DialogAnswer::Action : platform::DialogAnswer::Alternate);
+    w->tf_ExamCode->setText(kCode.arg(1));
+    QTest::mouseClick(w->pb_ExamCode, Qt::LeftButton);
+    const qsizetype questions = platform.dialogs.questions.size() - asked;
+    platform.dialogs.answers.clear();
+    const bool asExpected = continuing ? questions == 1 : questions <= 1;
+    if (!asExpected || w->gp_ExamCode->isEnabled())
+        return fail(QStringLiteral("no part to sit: ") + platform.dialogs.shown.join(QLatin1Char('|')));
+    QList<Row> rows;
+    QString problem;
+    if (!begin(platform, key, 1, continuing, &rows, &problem))
+        return fail(problem);
+    for (int i = 0; i < count && i < rows.size(); ++i)
+        if (const int rc
+            = answerOne(platform, rows[i], (i + (continuing ? 1 : 0)) % 2 == 0, 1, continuing ? 1 : 0, false))
+            return rc;
+    say("done\n");
+    return waitToBeKilled();
 }
 
 // Another account's process that locks a file it may only read.
@@ -392,9 +449,9 @@ int main(int argc, char** argv)
 
     platform::testing::TestPlatform platform;
     platform.desktop.resources = args[2];
-    if (args[1] == QLatin1String("move"))
+    if (args[1] == QLatin1String("move") || args[1] == QLatin1String("away"))
         platform.desktop.desk = args.value(3);
-    platform::testing::SeededRandom random(args.value(3).toULongLong());
+    platform::testing::SeededRandom random(args.value(args[1] == QLatin1String("away") ? 4 : 3).toULongLong());
     Installed<platform::setRandomScript> scriptInstalled(&random);
     ChoosingShell windows;
     Installed<setShell> shellInstalled(&windows);
@@ -425,6 +482,8 @@ int main(int argc, char** argv)
         rc = resume(platform, key);
     else if (args[1] == QLatin1String("move"))
         rc = move(platform, key, windows);
+    else if (args[1] == QLatin1String("away"))
+        rc = away(platform, key, windows, args.value(5), args.value(6).toInt());
     else
         rc = answer(platform, key, args.value(4), args.value(5).toInt(), args.value(6).toInt());
     if (wndDOEmain::existing())

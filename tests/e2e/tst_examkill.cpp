@@ -143,6 +143,9 @@ private slots:
     void clockSetBackBetweenRuns_data();
     void clockSetBackBetweenRuns();
     void timeLeftAfterManyKills();
+    void installedFileOfAnotherAccount_data();
+    void installedFileOfAnotherAccount();
+    void locationCopyKilled();
 
 private:
     QTemporaryDir template_;
@@ -1114,6 +1117,236 @@ void TestExamKill::timeLeftAfterManyKills()
             qPrintable(where + QStringLiteral(": %1 s left, %2 s used").arg(left).arg(kAllowed - left)));
         boot += seconds + kClosed;
     }
+}
+
+namespace {
+
+// "answer <recno> <column>=<text>;..." lines of a child's output, by row.
+std::map<qint64, QByteArray> answersIn(const QByteArray& out)
+{
+    std::map<qint64, QByteArray> rows;
+    for (const QByteArray& line : out.split('\n')) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() >= 3 && parts[0] == "answer")
+            rows[parts[1].toLongLong()] = parts[2];
+    }
+    return rows;
+}
+
+// What a row of Part1 holds that differs from the cells given; empty when
+// it holds them all.
+QString differs(platform::Database& db, qint64 recno, const QByteArray& cells)
+{
+    platform::RecordSet rs;
+    if (!db.select(QStringLiteral("select * from Part1 where RecNo = ?"), &rs, {recno}) || rs.eof())
+        return QStringLiteral("row %1 not read: %2").arg(recno).arg(db.lastError());
+    for (const QByteArray& cell : cells.split(';')) {
+        const qsizetype eq = cell.indexOf('=');
+        const QString column = QString::fromUtf8(cell.left(eq));
+        if (rs.text(column) != QString::fromUtf8(cell.mid(eq + 1)))
+            return QStringLiteral("row %1 holds %2=%3, not %4").arg(recno).arg(column, rs.text(column), cell);
+    }
+    return {};
+}
+
+QByteArray bytesOf(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
+}
+
+// A folder of nobody's, as a candidate's desktop is theirs.
+bool givenToNobody(const QString& path)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    return nobody && ::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid) == 0;
+}
+
+} // namespace
+
+void TestExamKill::installedFileOfAnotherAccount_data()
+{
+    QTest::addColumn<QString>("owner"); // the installing account's program on the installed file
+    QTest::newRow("the owner's program runs") << "runs";
+    QTest::newRow("the owner's program killed") << "killed";
+    // A power cut can leave the log's index file stale; zeros stand for it.
+    QTest::newRow("the owner's program killed, the log's index stale") << "stale";
+}
+
+// A system-wide install: the exam file, and the files its write-ahead log
+// keeps beside it, belong to the installing account. Whatever that
+// account's program left there, another account reaches the location
+// dialog, makes its own copy, sits, is killed and continues in it; the
+// owner's exam is left as it was.
+void TestExamKill::installedFileOfAnotherAccount()
+{
+    if (!twoAccounts())
+        QSKIP("two accounts need the tests run as root, with a user nobody");
+    QFETCH(QString, owner);
+    QTemporaryDir folder, desktop;
+    const QString exam = folder.filePath(kDbName);
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    QCOMPARE(::chmod(QFile::encodeName(exam).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    QVERIFY(givenToNobody(desktop.path()));
+
+    QProcess owners, first, again;
+    const auto ended = qScopeGuard([&] {
+        for (QProcess* p : {&owners, &first, &again}) {
+            killChild(*p);
+            p->waitForFinished(30000);
+        }
+    });
+    QString problem;
+    const QByteArray ownersOut = runUntil(owners,
+        {QStringLiteral("answer"), folder.path(), QStringLiteral("7"),
+            QStringLiteral("type=DfSSbb;part=1;st=4711;e1=E1;m=owner@example.org;web=no"), QStringLiteral("1"),
+            QStringLiteral("3")},
+        {"done\n"}, &problem);
+    QVERIFY2(ownersOut.contains("done\n"), qPrintable(problem + QString::fromUtf8(ownersOut)));
+    const std::map<qint64, QByteArray> ownersAnswers = answersIn(ownersOut);
+    QCOMPARE(ownersAnswers.size(), std::size_t(3));
+    if (owner != QLatin1String("runs")) {
+        killChild(owners);
+        QVERIFY(owners.waitForFinished(30000));
+    }
+    const QString shm = exam + QStringLiteral("-shm");
+    QVERIFY(QFileInfo::exists(exam + QStringLiteral("-wal")) && QFileInfo::exists(shm));
+    if (owner == QLatin1String("stale")) {
+        QFile f(shm);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.write(QByteArray(int(f.size()), '\0')) == f.size());
+    }
+    const auto files = [&exam] {
+        return QList<QByteArray>{
+            bytesOf(exam), bytesOf(exam + QStringLiteral("-wal")), bytesOf(exam + QStringLiteral("-shm"))};
+    };
+    const QList<QByteArray> before = files();
+
+    startAs(first, true);
+    QByteArray out = runUntil(first,
+        {QStringLiteral("away"), folder.path(), desktop.path(), QStringLiteral("11"), QStringLiteral("new"),
+            QStringLiteral("3")},
+        {"done\n", "refused"}, &problem);
+    QVERIFY2(out.contains("location\n") && out.contains("done\n"), qPrintable(problem + QString::fromUtf8(out)));
+    std::map<qint64, QByteArray> theirs = answersIn(out);
+    QCOMPARE(theirs.size(), std::size_t(3));
+    killChild(first);
+    QVERIFY(first.waitForFinished(30000));
+
+    startAs(again, true);
+    out = runUntil(again,
+        {QStringLiteral("away"), folder.path(), desktop.path(), QStringLiteral("11"), QStringLiteral("continue"),
+            QStringLiteral("2")},
+        {"done\n", "refused"}, &problem);
+    QVERIFY2(out.contains("location\n") && out.contains("done\n"), qPrintable(problem + QString::fromUtf8(out)));
+    for (const auto& [recno, cells] : answersIn(out))
+        theirs[recno] = cells;
+    killChild(again);
+    QVERIFY(again.waitForFinished(30000));
+
+    // Their copy holds what they answered in both runs.
+    {
+        platform::Database copy;
+        QVERIFY2(copy.openReadOnly(desktop.filePath(kDbName), key_), qPrintable(copy.lastError()));
+        for (const auto& [recno, cells] : theirs) {
+            const QString wrong = differs(copy, recno, cells);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+    }
+    // Nothing of the owner's changed, and the owner's answers are all there.
+    QVERIFY(files() == before);
+    killChild(owners);
+    QVERIFY(owners.state() == QProcess::NotRunning || owners.waitForFinished(30000));
+    platform::Database installed;
+    QVERIFY2(installed.open(exam, key_), qPrintable(installed.lastError()));
+    for (const auto& [recno, cells] : ownersAnswers) {
+        const QString wrong = differs(installed, recno, cells);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
+}
+
+// The program killed at random moments while it makes the location copy:
+// the next start finds no copy there, or a whole one, and the exam goes on.
+void TestExamKill::locationCopyKilled()
+{
+    if (!twoAccounts())
+        QSKIP("the candidate's account needs the tests run as root, with a user nobody");
+    const quint32 seed = killSeed("delays");
+    QRandomGenerator delays(seed);
+    const int kills = scaledKills(16);
+    QTemporaryDir folder;
+    const QString exam = folder.filePath(kDbName);
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    {
+        // Weight, so that a copy takes long enough to be cut.
+        platform::Database db;
+        QVERIFY(db.open(exam, key_));
+        QVERIFY2(db.executeScript(QStringLiteral("create table Filler (b blob);"
+                                                 "insert into Filler values (randomblob(8000000));")),
+            qPrintable(db.lastError()));
+    }
+    QCOMPARE(::chmod(QFile::encodeName(exam).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+
+    qint64 copying = 0; // ms from "location" to "moved", measured on a run not killed
+    int cut = 0;
+    for (int run = 0; run <= kills; ++run) {
+        const QString where = QStringLiteral("run %1 (seed %2)").arg(run).arg(seed);
+        QTemporaryDir desktop;
+        QVERIFY(givenToNobody(desktop.path()));
+        const QString copy = desktop.filePath(kDbName);
+        QProcess p;
+        const auto ended = qScopeGuard([&p] {
+            killChild(p);
+            p.waitForFinished(30000);
+        });
+        startAs(p, true);
+        QString problem;
+        QByteArray out = runUntil(p,
+            {QStringLiteral("away"), folder.path(), desktop.path(), QString::number(seed), QStringLiteral("new"),
+                QStringLiteral("0")},
+            {"location\n", "refused"}, &problem);
+        QVERIFY2(out.contains("location\n"), qPrintable(where + problem + QString::fromUtf8(out)));
+        QElapsedTimer since;
+        since.start();
+        if (run == 0) {
+            while (!out.contains("moved\n") && p.waitForReadyRead(60000))
+                out += p.readAllStandardOutput();
+            copying = since.elapsed();
+            QVERIFY2(out.contains("moved\n"), qPrintable(where));
+            continue;
+        }
+        const qint64 delay = delays.bounded(qint64(0), copying + copying / 5 + 1);
+        QThread::msleep(ulong(std::max<qint64>(0, delay - since.elapsed())));
+        killChild(p);
+        QVERIFY(p.waitForFinished(30000));
+        if (QFileInfo::exists(copy + QStringLiteral("-copying")))
+            ++cut;
+        if (QFileInfo::exists(copy)) {
+            platform::Database whole;
+            QVERIFY2(whole.openReadOnly(copy, key_) && whole.quickCheck(),
+                qPrintable(where + QStringLiteral(", killed %1 ms in: ").arg(delay) + whole.lastError()));
+        }
+
+        QProcess next;
+        const auto nextEnded = qScopeGuard([&next] {
+            killChild(next);
+            next.waitForFinished(30000);
+        });
+        startAs(next, true);
+        out = runUntil(next,
+            {QStringLiteral("away"), folder.path(), desktop.path(), QString::number(seed), QStringLiteral("new"),
+                QStringLiteral("1")},
+            {"done\n", "refused"}, &problem);
+        QVERIFY2(out.contains("done\n"),
+            qPrintable(where + QStringLiteral(", killed %1 ms in: ").arg(delay) + problem + QString::fromUtf8(out)));
+        QVERIFY2(!QFileInfo::exists(copy + QStringLiteral("-copying")), qPrintable(where));
+    }
+    qInfo("%d of %d kills cut the copy (it takes about %lld ms)", cut, kills, copying);
+    // The delays fall mostly inside the copy: with enough kills, some cut it.
+    if (kills >= 10)
+        QVERIFY(cut > 0);
 }
 
 QTEST_GUILESS_MAIN(TestExamKill)

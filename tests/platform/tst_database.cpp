@@ -37,6 +37,7 @@ private slots:
     void copyHoldsEveryCommit();
     void copyRefusesAndCleansUp_data();
     void copyRefusesAndCleansUp();
+    void copyReplacesWhatACutCopyLeft();
 
 private:
     QString makeDb(const QString& name);
@@ -587,6 +588,26 @@ void TestDatabase::copyRefusesAndCleansUp()
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(!QFileInfo::exists(target + QStringLiteral("-journal")));
     }
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("-copying")));
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("-copying-journal")));
+}
+
+// What a copy cut short left beside the target (a half-written file and its
+// journal) is not the copy, and the next copy replaces it.
+void TestDatabase::copyReplacesWhatACutCopyLeft()
+{
+    const QString path = makeDb(QStringLiteral("cut-src.db"));
+    const QString target = dir_.filePath(QStringLiteral("cut-copy.db"));
+    for (const QString& suffix : {QStringLiteral("-copying"), QStringLiteral("-copying-journal")}) {
+        QFile f(target + suffix);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(3000, 'x'));
+    }
+    QString error;
+    QVERIFY2(copyDatabase(path, target, testing::kTestKey, &error), qPrintable(error));
+    QCOMPARE(partRows(target), partRows(path));
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("-copying")));
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("-copying-journal")));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
