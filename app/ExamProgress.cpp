@@ -34,6 +34,9 @@ Clock running;
 
 double seconds(qint64 ms) { return double(ms) / 1000.0; }
 
+// The two minutes the clock check lets the computer's clock be off.
+constexpr double kForwardCreditAcrossARestart = 120;
+
 // An end for a set-back clock, kept where no lock on the database can
 // refuse it; it names the sitting by the part's first start.
 QString endedFile(const platform::Database& db)
@@ -254,11 +257,16 @@ Resume resume(const PartProgress& kept, qint64 wallNow, qint64 bootNowMs, const 
         return r;
     }
     // Across a restart only the computer's clock is left: its time since the
-    // first start, net of its moves already kept (a time sync forward is not
-    // charged, a set-back not gained), with the time kept as the floor. The
-    // clock is then as far off as that time is from the time used.
+    // first start, net of its moves already kept, with the time kept as the
+    // floor. A set-back kept is not gained. A move forward kept is credited
+    // no more than the clock check allows: a time sync and a move undone
+    // while the program was closed read the same here. The clock is then as
+    // far off as that time is from the time used, not by the whole move: a
+    // move carried on would let the next run set the clock back unseen and
+    // gain the time closed after it.
     const double wallSinceBegun = double(wallNow - kept.firstBegun);
-    r.usedBefore = std::max({0.0, kept.timeUsed, wallSinceBegun - kept.wallDrift});
+    const double credited = std::min(kept.wallDrift, kForwardCreditAcrossARestart);
+    r.usedBefore = std::max({0.0, kept.timeUsed, wallSinceBegun - credited});
     r.driftBefore = wallSinceBegun - r.usedBefore;
     return r;
 }

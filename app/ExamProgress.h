@@ -74,7 +74,8 @@ bool recordFirstBegun(platform::Database& db, int part, qint64 utcSeconds);
 // program was closed counts on the clock since boot, whatever the computer's
 // clock did. After a restart of the computer only the computer's clock is
 // left: the larger of the time kept and that clock's time since the part was
-// first begun, net of its moves already kept.
+// first begun, net of its moves already kept, a move forward counting at
+// most 120 s.
 struct Resume {
     double usedBefore = 0;
     double driftBefore = 0;

@@ -5,6 +5,7 @@
 #include "scoring/Marking.h"
 #include "session/AnswerRecording.h"
 #include "session/BeginPart.h"
+#include "session/ExamTimer.h"
 #include "session/SystemCheck.h"
 #include "tests/session/StartTestSupport.h"
 
@@ -332,8 +333,8 @@ void TestBeginPart::firstBegunWhenTheClockStarts()
 // build kept it), a continue takes the larger of the time kept and the wall
 // time since the first start net of the clock's moves already kept: a clock
 // set back while the program was closed gives no time, and one put forward
-// while the part ran (a time sync) costs none. The time is kept as
-// measured, never rounded up.
+// while the part ran is credited up to the clock check's 120 s. The time is
+// kept as measured, never rounded up.
 void TestBeginPart::continueTakesTheLargerTimeUsed_data()
 {
     QTest::addColumn<qint64>("begunAgo");
@@ -349,7 +350,8 @@ void TestBeginPart::continueTakesTheLargerTimeUsed_data()
     QTest::newRow("closed for an hour: the wall time") << qint64(4000) << "400" << qint64(3600) << 0.0 << 4000.0 << 0.0;
     QTest::newRow("nothing kept: the wall time") << qint64(300) << "NULL" << qint64(0) << 0.0 << 300.0 << 0.0;
     // 500 s kept, first begun 900 s ago by a clock put 300 s forward since.
-    QTest::newRow("a move kept is not charged") << qint64(900) << "500" << qint64(60) << 300.0 << 600.0 << 300.0;
+    QTest::newRow("a move kept is credited up to 120 s")
+        << qint64(900) << "500" << qint64(60) << 300.0 << 780.0 << 120.0;
 }
 
 void TestBeginPart::continueTakesTheLargerTimeUsed()
@@ -438,24 +440,66 @@ void TestBeginPart::continueWithinOneBoot()
     QCOMPARE(ExamProgress::timeUsed(), usedBefore);
 }
 
+namespace {
+
+class ShownTime : public ExamTimer::View {
+public:
+    void showTime(const QString& text) override { shown = text; }
+    void switchOff() override { off = true; }
+    QString shown;
+    bool off = false;
+};
+
+} // namespace
+
 // Part 2 sat 300 s, the computer's clock moved, 1,500 s more, the time kept,
-// then 60 s closed: a restart of the computer (or one of the program without
-// a boot id) charges the 1,860 s that passed, not the clock's move.
+// then the program killed and perhaps the clock set back while it was
+// closed. A restart of the computer (or one of the program without a boot
+// id) cannot tell a time sync from a move undone meanwhile: it charges what
+// passed less at most the clock check's 120 s, so a sync of more than that
+// costs the excess; a set-back is never gained. The first tick shows the
+// time left and ends the part only at time-up.
 void TestBeginPart::clockMovedWhileRunningThenARestart_data()
 {
-    QTest::addColumn<qint64>("moved"); // seconds forward; negative: back
+    QTest::addColumn<qint64>("moved"); // seconds forward while the part ran; negative: back
+    QTest::addColumn<qint64>("putBack"); // seconds set back while the program was closed
+    QTest::addColumn<qint64>("closed");
     QTest::addColumn<bool>("bootId"); // the system tells one
+    QTest::addColumn<QString>("examType"); // its time allowed, for the first tick
+    QTest::addColumn<double>("usedBefore");
     QTest::addColumn<double>("driftBefore");
-    QTest::newRow("put forward 600 s, the computer restarted") << qint64(600) << true << 600.0;
-    QTest::newRow("put forward an hour, no boot id, the program restarted") << qint64(3600) << false << 3600.0;
-    QTest::newRow("set back 100 s, the computer restarted") << qint64(-100) << true << -100.0;
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<bool>("timeUp");
+    const QString dmaic = QStringLiteral("VLQdmaic"); // 4 h
+    // 1,860 s passed: the 600 s sync costs 480 s.
+    QTest::newRow("synced 600 s forward, the computer restarted")
+        << qint64(600) << qint64(0) << qint64(60) << true << dmaic << 2340.0 << 120.0 << "3:21:00" << false;
+    QTest::newRow("put forward an hour, no boot id, the program restarted")
+        << qint64(3600) << qint64(0) << qint64(60) << false << dmaic << 5340.0 << 120.0 << "2:31:00" << false;
+    QTest::newRow("set back 100 s, the computer restarted")
+        << qint64(-100) << qint64(0) << qint64(60) << true << dmaic << 1860.0 << -100.0 << "3:29:00" << false;
+    // 4,800 s passed; putting the clock right ends nothing.
+    QTest::newRow("an hour forward, put right, closed 3,000 s")
+        << qint64(3600) << qint64(3600) << qint64(3000) << true << dmaic << 4680.0 << 120.0 << "2:42:00" << false;
+    QTest::newRow("an hour forward, put right, no boot id, closed 3,000 s")
+        << qint64(3600) << qint64(3600) << qint64(3000) << false << dmaic << 4680.0 << 120.0 << "2:42:00" << false;
+    // 12,600 s passed of the 3 h allowed.
+    QTest::newRow("4 h forward, put right, closed 3 h: time is up")
+        << qint64(14400) << qint64(14400) << qint64(10800) << true << "KDHleanGB" << 12480.0 << 120.0 << "0:00:00"
+        << true;
 }
 
 void TestBeginPart::clockMovedWhileRunningThenARestart()
 {
     QFETCH(qint64, moved);
+    QFETCH(qint64, putBack);
+    QFETCH(qint64, closed);
     QFETCH(bool, bootId);
+    QFETCH(QString, examType);
+    QFETCH(double, usedBefore);
     QFETCH(double, driftBefore);
+    QFETCH(QString, left);
+    QFETCH(bool, timeUp);
     StartEnv env;
     platform::testing::FakeClock& clock = env.platform.clock;
     if (!bootId)
@@ -468,15 +512,29 @@ void TestBeginPart::clockMovedWhileRunningThenARestart()
     clock.advance(1500);
     QVERIFY(ExamProgress::keepTime());
 
+    clock.setBack(putBack);
     if (bootId)
-        clock.restart(60);
+        clock.restart(closed);
     else
-        clock.advance(60);
+        clock.advance(closed);
     restartProgram();
     QVERIFY(BeginPart::begin(2));
 
-    QCOMPARE(examWindowState().usedBefore, 1860.0);
+    QCOMPARE(examWindowState().usedBefore, usedBefore);
     QCOMPARE(examWindowState().driftBefore, driftBefore);
+
+    // The window's first tick, as the window opens it.
+    env.platform.dialogs.messages.clear();
+    ExamTimer timer;
+    const double now = double(clock.utcSeconds());
+    const double boot = double(clock.bootMs()) / 1000.0;
+    timer.open(now, boot, examWindowState().usedBefore, examWindowState().lastWallSeen, examWindowState().driftBefore);
+    ShownTime view;
+    timer.tick(now, boot, examType, view);
+    QCOMPARE(view.shown, left);
+    QVERIFY(!App.Cheated);
+    QVERIFY(!view.off);
+    QCOMPARE(env.platform.desktop.quitRequests, timeUp ? QList<int>{0} : QList<int>{});
 }
 
 // Progress that cannot be read is not a part never begun: Begin shows the
