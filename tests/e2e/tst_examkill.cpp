@@ -139,6 +139,7 @@ private slots:
     void twoAccountsOnOneExamFile();
     void lockMovesWithTheExamFile_data();
     void lockMovesWithTheExamFile();
+    void lockStaysWhenTheCopyIsRefused();
     void linkAtTheTemporaryLock_data();
     void linkAtTheTemporaryLock();
     void killedWhileAnswersWait();
@@ -873,6 +874,64 @@ uid_t uidOf(const QString& account) { return account == QLatin1String("nobody") 
 gid_t gidOf(const QString& account) { return account == QLatin1String("nobody") ? ::getpwnam("nobody")->pw_gid : 0; }
 
 } // namespace
+
+// The candidate's copy refused because another program holds the exam file
+// past every wait: the run stays on that file, and so does its lock; the
+// copy that was not made holds none.
+void TestExamKill::lockStaysWhenTheCopyIsRefused()
+{
+    if (!twoAccounts())
+        QSKIP("the candidate's account needs the tests run as root, with a user nobody");
+    QTemporaryDir folder, desktop;
+    const QString exam = folder.filePath(kDbName);
+    const auto noTemporary = qScopeGuard([&exam] { QFile::remove(temporaryLock(exam)); });
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    {
+        platform::Database db;
+        QVERIFY(db.open(exam, key_));
+        QVERIFY2(db.execute(QStringLiteral("PRAGMA journal_mode=DELETE")), qPrintable(db.lastError()));
+    }
+    QVERIFY(writableInAFolderThatIsNot(exam));
+    QCOMPARE(::chown(QFile::encodeName(desktop.path()).constData(), uidOf(QStringLiteral("nobody")),
+                 gidOf(QStringLiteral("nobody"))),
+        0);
+
+    QProcess mover;
+    const auto ended = qScopeGuard([&mover] {
+        killChild(mover);
+        mover.waitForFinished(30000);
+    });
+    startAs(mover, true);
+    QString problem;
+    QByteArray out = runUntil(
+        mover, {QStringLiteral("busymove"), folder.path(), desktop.path()}, {"choosing\n", "refused"}, &problem);
+    QVERIFY2(out == "choosing\n", qPrintable(problem + QString::fromUtf8(out)));
+    platform::Database other;
+    QVERIFY2(other.open(exam, key_), qPrintable(other.lastError()));
+    QVERIFY2(other.execute(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(other.lastError()));
+    mover.write("locked\n");
+    while (!out.contains("stays ") || !out.endsWith('\n')) {
+        QVERIFY2(mover.waitForReadyRead(60000), qPrintable(QString::fromUtf8(out + mover.readAllStandardError())));
+        out += mover.readAllStandardOutput();
+    }
+    QCOMPARE(out,
+        QByteArray("choosing\nstays The exam file is in use by another program. Please close that program, then "
+                   "try again.\n"));
+    QVERIFY(!QFileInfo::exists(desktop.filePath(kDbName)));
+
+    int rc = -1;
+    QProcess onExam, onDesktop;
+    startAs(onExam, true);
+    QByteArray next = runToEnd(onExam, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(next, kRefused);
+    QCOMPARE(rc, 4);
+    startAs(onDesktop, true);
+    next = runToEnd(onDesktop, {QStringLiteral("start"), desktop.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(next, QByteArray("running\n"));
+    QVERIFY(other.rollback());
+}
 
 void TestExamKill::linkAtTheTemporaryLock_data()
 {
