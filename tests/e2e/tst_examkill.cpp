@@ -142,6 +142,8 @@ private slots:
     void lockStaysWhenTheCopyIsRefused();
     void linkAtTheTemporaryLock_data();
     void linkAtTheTemporaryLock();
+    void accountsMeetInTheTemporaryFolder_data();
+    void accountsMeetInTheTemporaryFolder();
     void killedWhileAnswersWait();
     void clockSetBackBetweenRuns_data();
     void clockSetBackBetweenRuns();
@@ -1007,6 +1009,59 @@ void TestExamKill::linkAtTheTemporaryLock()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(next, kRefused);
     QCOMPARE(rc, 4);
+}
+
+void TestExamKill::accountsMeetInTheTemporaryFolder_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("starter");
+    // Where the system protects files in sticky folders (fs.protected_regular),
+    // it refuses root to open nobody's lock there with O_CREAT, though it exists.
+    QTest::newRow("nobody's lock, root starts") << "nobody"
+                                                << "root";
+    QTest::newRow("root's lock, nobody starts") << "root"
+                                                << "nobody";
+}
+
+// Both accounts write the exam file and neither opens a lock file beside it:
+// they meet at the lock in the temporary folder, whichever account made it.
+void TestExamKill::accountsMeetInTheTemporaryFolder()
+{
+    if (!twoAccounts())
+        QSKIP("two accounts need the tests run as root, with a user nobody");
+    QFETCH(QString, holder);
+    QFETCH(QString, starter);
+    QTemporaryDir folder;
+    const QString exam = folder.filePath(kDbName);
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    QVERIFY(QDir(folder.path()).mkdir(kDbName + QStringLiteral(".lock")));
+    QVERIFY(writableInAFolderThatIsNot(exam));
+    const QString lock = temporaryLock(exam);
+    QFile::remove(lock);
+    const auto noTemporary = qScopeGuard([&lock] { QFile::remove(lock); });
+
+    QProcess first, second, third;
+    const auto ended = qScopeGuard([&first] {
+        killChild(first);
+        first.waitForFinished(30000);
+    });
+    startAs(first, holder == QLatin1String("nobody"));
+    QString problem;
+    QByteArray out = runUntil(first, {QStringLiteral("hold"), folder.path()}, {"running\n", "refused"}, &problem);
+    QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
+    QCOMPARE(QFileInfo(lock).ownerId(), uint(uidOf(holder)));
+    startAs(second, starter == QLatin1String("nobody"));
+    int rc = -1;
+    out = runToEnd(second, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(out, kRefused);
+    QCOMPARE(rc, 4);
+    killChild(first);
+    QVERIFY(first.waitForFinished(30000));
+    startAs(third, starter == QLatin1String("nobody"));
+    out = runToEnd(third, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(out, QByteArray("running\n"));
 }
 
 // Answers typed while another program holds the database past the busy
