@@ -112,16 +112,48 @@ int createLock(const QString& path, const ExamFile& exam)
     return ::open(name.constData(), kOpenFlags | O_CREAT | O_EXCL, exam.lockMode);
 }
 
+// A link at the name is no copy's lock, as none opens one. Beside the exam
+// file it sends the copies on to the temporary folder; there, the last
+// place, it would leave the exam file unguarded, so it is removed where this
+// account may (its own link, or as root). Copies that find it at once take
+// turns on the exam folder's lock, so none removes the file another made
+// after it; a turn not had within a second (any account may lock a folder
+// it reads) leaves the link.
+bool removeLink(const QByteArray& name, const ExamFile& exam)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(exam.path).absolutePath());
+    const int turns = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (turns < 0)
+        return false;
+    bool mine = false;
+    for (int tries = 0; tries < 100 && !mine; ++tries) {
+        mine = ::flock(turns, LOCK_EX | LOCK_NB) == 0;
+        if (!mine)
+            ::usleep(10000);
+    }
+    struct stat st = {};
+    const bool gone = mine
+        && (::lstat(name.constData(), &st) != 0 ? errno == ENOENT
+                                                : !S_ISLNK(st.st_mode) || ::unlink(name.constData()) == 0);
+    ::close(turns);
+    return gone;
+}
+
 // Opened for writing only: a lock held through a descriptor for reading is
 // how an account that may not write the exam file, or any process of
 // another account, would keep every copy out. Never through a link.
-int openLock(const QString& path, const ExamFile& exam)
+int openLock(const QString& path, const ExamFile& exam, bool last)
 {
     const QByteArray name = QFile::encodeName(path);
     for (int tries = 0; tries < 3; ++tries) {
         // An existing file without O_CREAT: in a sticky folder (/tmp) the
         // system may refuse O_CREAT on another account's file.
         int f = ::open(name.constData(), kOpenFlags);
+        if (f < 0 && errno == ELOOP && last) {
+            if (!removeLink(name, exam))
+                return -1;
+            f = ::open(name.constData(), kOpenFlags);
+        }
         if (f < 0 && errno == ENOENT)
             f = createLock(path, exam);
         if (f >= 0) {
@@ -142,9 +174,9 @@ enum class Outcome { Taken, HeldByAnother, NoLock };
 // written in the file, nor its age, counts. The file is never removed: a
 // copy that had opened it just before could then lock the removed file
 // while the next copy locks a new one.
-Outcome lockFile(const QString& path, const ExamFile& exam, int* fd)
+Outcome lockFile(const QString& path, const ExamFile& exam, bool last, int* fd)
 {
-    const int f = openLock(path, exam);
+    const int f = openLock(path, exam, last);
     if (f < 0)
         return Outcome::NoLock;
     int rc = 0;
@@ -177,7 +209,7 @@ bool moveTo(const QString& examFile)
     const QStringList paths = exam.writable ? lockPaths(exam.path) : QStringList();
     for (const QString& path : paths) {
         int fd = -1;
-        switch (lockFile(path, exam, &fd)) {
+        switch (lockFile(path, exam, path == paths.last(), &fd)) {
         case Outcome::Taken:
             release();
             held = fd;

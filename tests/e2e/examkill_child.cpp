@@ -60,6 +60,11 @@
 //   examkill_child lockfile <file>
 //       no exam program: opens <file> for reading only and locks it, prints
 //       "holds" and waits to be killed, or "cannot" and ends
+//   examkill_child busymove <folder> <desktop>
+//       as move, but the database-location dialog prints "choosing" and
+//       waits for the line "locked" on its input (another program then holds
+//       the database) before the candidate chooses the desktop <desktop>;
+//       then prints "stays" and the messages shown, and waits to be killed
 //
 // Every mode but lockfile first takes the exam file's lock as the program
 // does; when another running program holds it (also the copy's, when the
@@ -424,6 +429,45 @@ int lockFile(const QString& file)
     return waitToBeKilled();
 }
 
+// The candidate takes a while in the database-location dialog.
+class SlowChooser : public RoadShell {
+public:
+    void showDBlocation() override
+    {
+        say("choosing\n");
+        char line[64] = {};
+        if (std::fgets(line, sizeof line, stdin) && QByteArray(line) == "locked\n")
+            DBLocation::useTarget(DBLocation::Target::Desktop);
+    }
+};
+
+int busyMove(const QString& folder, const QString& desktop)
+{
+    platform::testing::TestPlatform platform;
+    platform.desktop.resources = folder;
+    platform.desktop.desk = desktop;
+    SlowChooser windows;
+    Installed<setShell> shellInstalled(&windows);
+    PartScoring scoring;
+    Installed<setScoring> scoringInstalled(&scoring);
+    ModalAnswerer modals;
+    if (!SingleRun::startOnce())
+        return refused(platform);
+    startProgram(shippedKey(QStringLiteral(SHIPPED_SETTINGS)));
+    QTest::mouseClick(wnd_start::instance()->PushButton1, Qt::LeftButton);
+    int rc = 0;
+    if (!windows.ended.isEmpty()) {
+        rc = refused(platform);
+    } else {
+        std::printf("stays %s\n", qPrintable(platform.dialogs.shown.join(QLatin1Char('|'))));
+        std::fflush(stdout);
+        rc = waitToBeKilled();
+    }
+    delete wnd_start::instance();
+    flushDeletes();
+    return rc;
+}
+
 int build(platform::testing::TestPlatform& platform, const QByteArray& key)
 {
     startProgram(key);
@@ -446,6 +490,8 @@ int main(int argc, char** argv)
 
     if (args[1] == QLatin1String("lockfile"))
         return lockFile(args[2]);
+    if (args[1] == QLatin1String("busymove"))
+        return busyMove(args[2], args.value(3));
 
     platform::testing::TestPlatform platform;
     platform.desktop.resources = args[2];

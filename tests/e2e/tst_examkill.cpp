@@ -139,6 +139,11 @@ private slots:
     void twoAccountsOnOneExamFile();
     void lockMovesWithTheExamFile_data();
     void lockMovesWithTheExamFile();
+    void lockStaysWhenTheCopyIsRefused();
+    void linkAtTheTemporaryLock_data();
+    void linkAtTheTemporaryLock();
+    void accountsMeetInTheTemporaryFolder_data();
+    void accountsMeetInTheTemporaryFolder();
     void killedWhileAnswersWait();
     void clockSetBackBetweenRuns_data();
     void clockSetBackBetweenRuns();
@@ -858,6 +863,208 @@ void TestExamKill::lockMovesWithTheExamFile()
     next = runToEnd(onFolder, {QStringLiteral("start"), folder.path()}, &rc, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(next, QByteArray("running\n"));
+}
+
+namespace {
+
+// An exam file the account nobody may write, in a folder it may not: its
+// lock is in the temporary folder.
+bool writableInAFolderThatIsNot(const QString& exam)
+{
+    return ::chmod(QFile::encodeName(exam).constData(), 0666) == 0
+        && ::chmod(QFile::encodeName(QFileInfo(exam).absolutePath()).constData(), 0755) == 0;
+}
+
+uid_t uidOf(const QString& account) { return account == QLatin1String("nobody") ? ::getpwnam("nobody")->pw_uid : 0; }
+gid_t gidOf(const QString& account) { return account == QLatin1String("nobody") ? ::getpwnam("nobody")->pw_gid : 0; }
+
+} // namespace
+
+// The candidate's copy refused because another program holds the exam file
+// past every wait: the run stays on that file, and so does its lock; the
+// copy that was not made holds none.
+void TestExamKill::lockStaysWhenTheCopyIsRefused()
+{
+    if (!twoAccounts())
+        QSKIP("the candidate's account needs the tests run as root, with a user nobody");
+    QTemporaryDir folder, desktop;
+    const QString exam = folder.filePath(kDbName);
+    const auto noTemporary = qScopeGuard([&exam] { QFile::remove(temporaryLock(exam)); });
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    {
+        platform::Database db;
+        QVERIFY(db.open(exam, key_));
+        QVERIFY2(db.execute(QStringLiteral("PRAGMA journal_mode=DELETE")), qPrintable(db.lastError()));
+    }
+    QVERIFY(writableInAFolderThatIsNot(exam));
+    QCOMPARE(::chown(QFile::encodeName(desktop.path()).constData(), uidOf(QStringLiteral("nobody")),
+                 gidOf(QStringLiteral("nobody"))),
+        0);
+
+    QProcess mover;
+    const auto ended = qScopeGuard([&mover] {
+        killChild(mover);
+        mover.waitForFinished(30000);
+    });
+    startAs(mover, true);
+    QString problem;
+    QByteArray out = runUntil(
+        mover, {QStringLiteral("busymove"), folder.path(), desktop.path()}, {"choosing\n", "refused"}, &problem);
+    QVERIFY2(out == "choosing\n", qPrintable(problem + QString::fromUtf8(out)));
+    platform::Database other;
+    QVERIFY2(other.open(exam, key_), qPrintable(other.lastError()));
+    QVERIFY2(other.execute(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(other.lastError()));
+    mover.write("locked\n");
+    while (!out.contains("stays ") || !out.endsWith('\n')) {
+        QVERIFY2(mover.waitForReadyRead(60000), qPrintable(QString::fromUtf8(out + mover.readAllStandardError())));
+        out += mover.readAllStandardOutput();
+    }
+    QCOMPARE(out,
+        QByteArray("choosing\nstays The exam file is in use by another program. Please close that program, then "
+                   "try again.\n"));
+    QVERIFY(!QFileInfo::exists(desktop.filePath(kDbName)));
+
+    int rc = -1;
+    QProcess onExam, onDesktop;
+    startAs(onExam, true);
+    QByteArray next = runToEnd(onExam, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(next, kRefused);
+    QCOMPARE(rc, 4);
+    startAs(onDesktop, true);
+    next = runToEnd(onDesktop, {QStringLiteral("start"), desktop.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(next, QByteArray("running\n"));
+    QVERIFY(other.rollback());
+}
+
+void TestExamKill::linkAtTheTemporaryLock_data()
+{
+    QTest::addColumn<QString>("linkOwner");
+    QTest::addColumn<QString>("copies"); // the account both copies run as
+    QTest::addColumn<bool>("guarded");
+    QTest::newRow("nobody's link, nobody's copies") << "nobody"
+                                                    << "nobody" << true;
+    QTest::newRow("nobody's link, root's copies") << "nobody"
+                                                  << "root" << true;
+    // In the sticky temporary folder nobody may not remove root's link: its
+    // copies run unguarded.
+    QTest::newRow("root's link, nobody's copies") << "root"
+                                                  << "nobody" << false;
+}
+
+// A link left at the name of the lock in the temporary folder, where copies
+// lock when no lock file opens for them beside the exam file: the file it
+// names keeps its mode and owner, and the copies meet at the lock that takes
+// the link's place.
+void TestExamKill::linkAtTheTemporaryLock()
+{
+    if (!twoAccounts())
+        QSKIP("two accounts need the tests run as root, with a user nobody");
+    QFETCH(QString, linkOwner);
+    QFETCH(QString, copies);
+    QFETCH(bool, guarded);
+    QTemporaryDir folder, elsewhere;
+    const QString exam = folder.filePath(kDbName);
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    // A folder where the lock file beside the exam file would be.
+    QVERIFY(QDir(folder.path()).mkdir(kDbName + QStringLiteral(".lock")));
+    QVERIFY(writableInAFolderThatIsNot(exam));
+    // A file of the copies' account that only it may read and write.
+    const QString own = elsewhere.filePath(QStringLiteral("own"));
+    {
+        QFile f(own);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write("the account's own\n"), qint64(18));
+    }
+    const QByteArray ownName = QFile::encodeName(own);
+    QCOMPARE(::chown(ownName.constData(), uidOf(copies), gidOf(copies)), 0);
+    QCOMPARE(::chmod(ownName.constData(), 0600), 0);
+    QCOMPARE(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755), 0);
+    const QByteArray lock = QFile::encodeName(temporaryLock(exam));
+    ::unlink(lock.constData());
+    const auto noTemporary = qScopeGuard([&lock] { ::unlink(lock.constData()); });
+    QCOMPARE(::symlink(ownName.constData(), lock.constData()), 0);
+    QCOMPARE(::lchown(lock.constData(), uidOf(linkOwner), gidOf(linkOwner)), 0);
+
+    QProcess first, second;
+    const auto ended = qScopeGuard([&first] {
+        killChild(first);
+        first.waitForFinished(30000);
+    });
+    startAs(first, copies == QLatin1String("nobody"));
+    QString problem;
+    const QByteArray out = runUntil(first, {QStringLiteral("hold"), folder.path()}, {"running\n", "refused"}, &problem);
+    QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
+    struct stat st = {};
+    QCOMPARE(::stat(ownName.constData(), &st), 0);
+    QCOMPARE(QString::number(st.st_mode & 07777, 8), QStringLiteral("600"));
+    QCOMPARE(st.st_uid, uidOf(copies));
+    QCOMPARE(st.st_gid, gidOf(copies));
+    QFile f(own);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("the account's own\n"));
+    if (!guarded)
+        return;
+    startAs(second, copies == QLatin1String("nobody"));
+    int rc = -1;
+    const QByteArray next = runToEnd(second, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(next, kRefused);
+    QCOMPARE(rc, 4);
+}
+
+void TestExamKill::accountsMeetInTheTemporaryFolder_data()
+{
+    QTest::addColumn<QString>("holder");
+    QTest::addColumn<QString>("starter");
+    // Where the system protects files in sticky folders (fs.protected_regular),
+    // it refuses root to open nobody's lock there with O_CREAT, though it exists.
+    QTest::newRow("nobody's lock, root starts") << "nobody"
+                                                << "root";
+    QTest::newRow("root's lock, nobody starts") << "root"
+                                                << "nobody";
+}
+
+// Both accounts write the exam file and neither opens a lock file beside it:
+// they meet at the lock in the temporary folder, whichever account made it.
+void TestExamKill::accountsMeetInTheTemporaryFolder()
+{
+    if (!twoAccounts())
+        QSKIP("two accounts need the tests run as root, with a user nobody");
+    QFETCH(QString, holder);
+    QFETCH(QString, starter);
+    QTemporaryDir folder;
+    const QString exam = folder.filePath(kDbName);
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    QVERIFY(QDir(folder.path()).mkdir(kDbName + QStringLiteral(".lock")));
+    QVERIFY(writableInAFolderThatIsNot(exam));
+    const QString lock = temporaryLock(exam);
+    QFile::remove(lock);
+    const auto noTemporary = qScopeGuard([&lock] { QFile::remove(lock); });
+
+    QProcess first, second, third;
+    const auto ended = qScopeGuard([&first] {
+        killChild(first);
+        first.waitForFinished(30000);
+    });
+    startAs(first, holder == QLatin1String("nobody"));
+    QString problem;
+    QByteArray out = runUntil(first, {QStringLiteral("hold"), folder.path()}, {"running\n", "refused"}, &problem);
+    QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
+    QCOMPARE(QFileInfo(lock).ownerId(), uint(uidOf(holder)));
+    startAs(second, starter == QLatin1String("nobody"));
+    int rc = -1;
+    out = runToEnd(second, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(out, kRefused);
+    QCOMPARE(rc, 4);
+    killChild(first);
+    QVERIFY(first.waitForFinished(30000));
+    startAs(third, starter == QLatin1String("nobody"));
+    out = runToEnd(third, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(out, QByteArray("running\n"));
 }
 
 // Answers typed while another program holds the database past the busy
