@@ -705,9 +705,9 @@ bool copyDatabase(const QString& source, const QString& target, const QByteArray
         *error = QStringLiteral("the copy cannot be synced");
     }
     if (done && !nameOnce(part, target)) {
+        const int why = errno;
         done = false;
-        *error
-            = QFileInfo::exists(target) ? QStringLiteral("the target exists") : QString::fromLocal8Bit(strerror(errno));
+        *error = why == EEXIST ? QStringLiteral("the target exists") : QString::fromLocal8Bit(std::strerror(why));
     }
     if (!done) {
         removeWithSidecars(part);
