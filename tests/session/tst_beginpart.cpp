@@ -7,6 +7,7 @@
 #include "session/BeginPart.h"
 #include "session/ExamTimer.h"
 #include "session/SystemCheck.h"
+#include "tests/session/ShownTime.h"
 #include "tests/session/StartTestSupport.h"
 
 using namespace starttest;
@@ -439,18 +440,6 @@ void TestBeginPart::continueWithinOneBoot()
     QCOMPARE(examWindowState().driftBefore, driftBefore);
     QCOMPARE(ExamProgress::timeUsed(), usedBefore);
 }
-
-namespace {
-
-class ShownTime : public ExamTimer::View {
-public:
-    void showTime(const QString& text) override { shown = text; }
-    void switchOff() override { off = true; }
-    QString shown;
-    bool off = false;
-};
-
-} // namespace
 
 // Part 2 sat 300 s, the computer's clock moved, 1,500 s more, the time kept,
 // then the program killed and perhaps the clock set back while it was

@@ -5,6 +5,7 @@
 #include "session/AnswerRecording.h"
 #include "session/ExamTimer.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/session/ShownTime.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -72,14 +73,6 @@ public:
 
 private:
     Log& log_;
-};
-
-class NullView : public ExamTimer::View {
-public:
-    void showTime(const QString& text) override { shown = text; }
-    void switchOff() override { off = true; }
-    QString shown;
-    bool off = false;
 };
 
 constexpr double kStart = 1000000;
@@ -307,7 +300,7 @@ void TestExamTimer::openTruncatesTheStart()
 
     // No clock check on the first tick: ktTime is still 0.
     Env env;
-    NullView view;
+    ShownTime view;
     timer.tick(1700000005.7, 5.7, QStringLiteral("DMAIC"), view);
     QVERIFY(!App.Cheated);
     QVERIFY(!view.off);
@@ -324,7 +317,7 @@ void TestExamTimer::endOfTimeAsksAgainAfterCancel()
     App.exam_Part = 2;
     env.platform.dialogs.queue(DialogAnswer::Cancel);
     env.platform.dialogs.queue(DialogAnswer::Cancel);
-    NullView view;
+    ShownTime view;
     ExamTimer timer;
     timer.open(kStart, kStart);
     timer.gaveEndOfExamWarning = QStringLiteral("yes");
@@ -360,7 +353,7 @@ struct AtTheEnd {
     HookedDialogs dialogs;
     Installed<platform::setDesktop> desktopInstalled{&desktop};
     Installed<platform::setDialogs> dialogsInstalled{&dialogs};
-    NullView view;
+    ShownTime view;
     ExamTimer timer;
 };
 
@@ -446,7 +439,7 @@ struct OnTheDatabase {
         timer.tick(double(c.utcSeconds()), double(c.bootMs()) / 1000.0, QStringLiteral("DMAIC"), view);
     }
     Env env;
-    NullView view;
+    ShownTime view;
 };
 
 } // namespace
