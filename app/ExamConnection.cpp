@@ -91,9 +91,7 @@ bool Connect_To_DB2()
     case Opened::ReadWrite:
         break;
     case Opened::ReadOnly:
-        return true;
-    case Opened::NotHere:
-        App.db_Q->close();
+    case Opened::NotHere: // left closed by the failed open
         return true;
     case Opened::Busy:
         // A healthy file another program holds: nothing is wrong with it.

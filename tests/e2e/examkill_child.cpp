@@ -349,11 +349,19 @@ public:
     {
         if (tell)
             say("location\n");
+        if (slow) {
+            // The candidate takes a while in the dialog.
+            say("choosing\n");
+            char line[64] = {};
+            if (!std::fgets(line, sizeof line, stdin) || QByteArray(line) != "locked\n")
+                return;
+        }
         DBLocation::useTarget(DBLocation::Target::Desktop);
         if (tell)
             say("moved\n");
     }
-    bool tell = false;
+    bool tell = false; // says "location" and "moved"
+    bool slow = false; // says "choosing" and waits for "locked"
 };
 
 int refused(const platform::testing::TestPlatform& platform)
@@ -429,43 +437,16 @@ int lockFile(const QString& file)
     return waitToBeKilled();
 }
 
-// The candidate takes a while in the database-location dialog.
-class SlowChooser : public RoadShell {
-public:
-    void showDBlocation() override
-    {
-        say("choosing\n");
-        char line[64] = {};
-        if (std::fgets(line, sizeof line, stdin) && QByteArray(line) == "locked\n")
-            DBLocation::useTarget(DBLocation::Target::Desktop);
-    }
-};
-
-int busyMove(const QString& folder, const QString& desktop)
+int busyMove(platform::testing::TestPlatform& platform, const QByteArray& key, ChoosingShell& windows)
 {
-    platform::testing::TestPlatform platform;
-    platform.desktop.resources = folder;
-    platform.desktop.desk = desktop;
-    SlowChooser windows;
-    Installed<setShell> shellInstalled(&windows);
-    PartScoring scoring;
-    Installed<setScoring> scoringInstalled(&scoring);
-    ModalAnswerer modals;
-    if (!SingleRun::startOnce())
-        return refused(platform);
-    startProgram(shippedKey(QStringLiteral(SHIPPED_SETTINGS)));
+    windows.slow = true;
+    startProgram(key);
     QTest::mouseClick(wnd_start::instance()->PushButton1, Qt::LeftButton);
-    int rc = 0;
-    if (!windows.ended.isEmpty()) {
-        rc = refused(platform);
-    } else {
-        std::printf("stays %s\n", qPrintable(platform.dialogs.shown.join(QLatin1Char('|'))));
-        std::fflush(stdout);
-        rc = waitToBeKilled();
-    }
-    delete wnd_start::instance();
-    flushDeletes();
-    return rc;
+    if (!windows.ended.isEmpty())
+        return refused(platform);
+    std::printf("stays %s\n", qPrintable(platform.dialogs.shown.join(QLatin1Char('|'))));
+    std::fflush(stdout);
+    return waitToBeKilled();
 }
 
 int build(platform::testing::TestPlatform& platform, const QByteArray& key)
@@ -490,12 +471,10 @@ int main(int argc, char** argv)
 
     if (args[1] == QLatin1String("lockfile"))
         return lockFile(args[2]);
-    if (args[1] == QLatin1String("busymove"))
-        return busyMove(args[2], args.value(3));
 
     platform::testing::TestPlatform platform;
     platform.desktop.resources = args[2];
-    if (args[1] == QLatin1String("move") || args[1] == QLatin1String("away"))
+    if (args[1] == QLatin1String("move") || args[1] == QLatin1String("away") || args[1] == QLatin1String("busymove"))
         platform.desktop.desk = args.value(3);
     platform::testing::SeededRandom random(args.value(args[1] == QLatin1String("away") ? 4 : 3).toULongLong());
     Installed<platform::setRandomScript> scriptInstalled(&random);
@@ -530,6 +509,8 @@ int main(int argc, char** argv)
         rc = move(platform, key, windows);
     else if (args[1] == QLatin1String("away"))
         rc = away(platform, key, windows, args.value(5), args.value(6).toInt());
+    else if (args[1] == QLatin1String("busymove"))
+        rc = busyMove(platform, key, windows);
     else
         rc = answer(platform, key, args.value(4), args.value(5).toInt(), args.value(6).toInt());
     if (wndDOEmain::existing())
