@@ -648,7 +648,8 @@ bool nameOnce(const QString& from, const QString& to)
 
 } // namespace
 
-bool copyDatabase(const QString& source, const QString& target, const QByteArray& key, QString* error, bool* busy)
+bool copyDatabase(const QString& source, const QString& target, const QByteArray& key, QString* error, bool* busy,
+    const std::function<bool(Database& copy)>& prepare)
 {
     if (busy)
         *busy = false;
@@ -683,7 +684,7 @@ bool copyDatabase(const QString& source, const QString& target, const QByteArray
             sqlite3_backup_finish(backup);
             if (rc == SQLITE_DONE) {
                 // The copy is read back through its own cipher before it counts.
-                done = to.quickCheck();
+                done = (!prepare || prepare(to)) && to.quickCheck();
                 if (!done)
                     *error = to.lastError();
             } else {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -154,7 +155,8 @@ private:
     friend class NoWait;
     // The busy timeout changed, the last error left as it is.
     void applyBusyTimeout(int milliseconds);
-    friend bool copyDatabase(const QString&, const QString&, const QByteArray&, QString*, bool*);
+    friend bool copyDatabase(
+        const QString&, const QString&, const QByteArray&, QString*, bool*, const std::function<bool(Database&)>&);
 
     sqlite3* db_ = nullptr;
     bool writeAheadLog_ = false;
@@ -175,9 +177,11 @@ private:
 // (a kill, a power cut) never lies there; what such a copy left is replaced
 // by the next one. Refuses a target that exists; a copy that fails leaves
 // no file behind. False with the reason in *error. A source held by another
-// connection past the busy timeout sets *busy.
-bool copyDatabase(
-    const QString& source, const QString& target, const QByteArray& key, QString* error, bool* busy = nullptr);
+// connection past the busy timeout sets *busy. prepare, when given, works on
+// the copy before it is checked and named (false fails the copy with the
+// copy's last error), so no copy ever lies there without it.
+bool copyDatabase(const QString& source, const QString& target, const QByteArray& key, QString* error,
+    bool* busy = nullptr, const std::function<bool(Database& copy)>& prepare = {});
 
 // BEGIN on construction; ROLLBACK on destruction unless commit() succeeded.
 class Transaction {
