@@ -44,40 +44,6 @@ bool Connect_To_DB()
     return true;
 }
 
-namespace {
-
-enum class Opened { ReadWrite, ReadOnly, NotHere, Busy, Damaged };
-
-// A damaged page passes the probe and would show only when its table is read
-// mid-exam; the quick check reads them all now.
-Opened checked(platform::Database& db, Opened opened)
-{
-    if (db.quickCheck())
-        return opened;
-    return db.busy() ? Opened::Busy : Opened::Damaged;
-}
-
-// A file this account may only read (another account's install, its log's
-// files beside it that account's) is no damaged file: it is read as it is,
-// or, where its log cannot be read in place, left closed. Either way the
-// system check's first write then offers the candidate a copy of their own,
-// as for a read-only folder.
-Opened openExamFile(platform::Database& db)
-{
-    const QByteArray& key = platform::settings().databaseKey;
-    if (db.open(App.cnnStr, key))
-        return checked(db, Opened::ReadWrite);
-    if (db.busy())
-        return Opened::Busy;
-    if (db.openReadOnly(App.cnnStr, key))
-        return checked(db, Opened::ReadOnly);
-    if (db.busy())
-        return Opened::Busy;
-    return db.logNotReadableHere() ? Opened::NotHere : Opened::Damaged;
-}
-
-} // namespace
-
 bool Connect_To_DB2()
 {
     App.db_Q = std::make_shared<platform::Database>();
@@ -87,19 +53,22 @@ bool Connect_To_DB2()
         platform::desktop().requestQuit(0);
         return true;
     }
-    switch (openExamFile(*App.db_Q)) {
-    case Opened::ReadWrite:
+    // A file this account may only read (another account's install) is no
+    // damaged file: it is read where it lies, or, where its log can be read
+    // only from a snapshot, left closed. Either way the system check's first
+    // write then offers the candidate a copy of their own, as for a
+    // read-only folder.
+    switch (platform::openAsAllowed(*App.db_Q, App.cnnStr, platform::settings().databaseKey)) {
+    case platform::Access::Writable:
         break;
-    case Opened::ReadOnly:
-    case Opened::NotHere: // left closed by the failed open
+    case platform::Access::ReadOnly:
+    case platform::Access::Snapshot:
         return true;
-    case Opened::Busy:
+    case platform::Access::InUse:
         // A healthy file another program holds: nothing is wrong with it.
-        App.db_Q->close();
         reportInUse();
         return true;
-    case Opened::Damaged:
-        App.db_Q->close();
+    case platform::Access::Damaged:
         platform::MsgBox(kNotOpenedMessage);
         platform::desktop().requestQuit(0);
         return true;

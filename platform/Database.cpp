@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -277,6 +278,24 @@ bool Database::logNotReadableHere() const
 {
     return errorCode_ == SQLITE_CANTOPEN || errorCode_ == SQLITE_READONLY_RECOVERY
         || errorCode_ == SQLITE_READONLY_CANTLOCK;
+}
+
+bool Database::readOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
+
+bool Database::backUpInto(Database& target)
+{
+    target.clearError();
+    if (!db_ || !target.db_)
+        return target.fail(QStringLiteral("database is not open"));
+    sqlite3_backup* backup = sqlite3_backup_init(target.db_, "main", db_, "main");
+    if (!backup)
+        return target.failFromDb();
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc == SQLITE_DONE)
+        return true;
+    target.errorCode_ = rc;
+    return target.fail(QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 bool Database::open(const QString& path, const QByteArray& key, Mode mode)
@@ -542,7 +561,7 @@ bool Database::rollback() { return execute(QStringLiteral("ROLLBACK")); }
 
 bool Database::inTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
 
-// ---- copy ----------------------------------------------------------------------
+// ---- how this account may read a file, and the copy ----------------------------
 
 namespace {
 
@@ -559,6 +578,76 @@ void removeWithSidecars(const QString& file)
         QFile::remove(file + suffix);
 }
 
+QString reason(int why) { return QString::fromLocal8Bit(std::strerror(why)); }
+
+// Whether a running program holds the file: any lock on it or on its -shm
+// file, SQLite's among them, as the system lists them. Read from the list
+// rather than tested on a descriptor of our own: closing that would drop
+// the locks a connection of this process holds on the same file. Matched by
+// inode number alone, as the device numbers of the list and of stat() part
+// on some file systems (overlays).
+bool heldByAProgram(const QString& path)
+{
+    std::set<qulonglong> inodes;
+    for (const QString& file : {path, path + QStringLiteral("-shm")}) {
+        struct stat st = {};
+        if (::stat(QFile::encodeName(file).constData(), &st) == 0)
+            inodes.insert(qulonglong(st.st_ino));
+    }
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (inodes.empty() || !locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // "1: POSIX  ADVISORY  READ 4242 fd:01:1234567 128 128"; a "->" line waits
+    // for a lock and holds none.
+    for (QByteArray line = locks.readLine(); !line.isEmpty(); line = locks.readLine()) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] == "->")
+            continue;
+        const QList<QByteArray> id = fields[5].split(':');
+        bool ok = false;
+        const qulonglong inode = id.last().toULongLong(&ok);
+        if (id.size() == 3 && ok && inodes.count(inode))
+            return true;
+    }
+    return false;
+}
+
+// A file the quick check reads whole, or why not; left closed then, with the
+// finding as its last error.
+Access checked(Database& db, Access opened)
+{
+    if (db.quickCheck())
+        return opened;
+    const Access refused = db.busy() ? Access::InUse : Access::Damaged;
+    db.close();
+    return refused;
+}
+
+} // namespace
+
+Access openAsAllowed(Database& db, const QString& path, const QByteArray& key)
+{
+    if (db.open(path, key))
+        return checked(db, db.readOnly() ? Access::ReadOnly : Access::Writable);
+    if (db.busy())
+        return Access::InUse;
+    // This account may not recover the log where it lies. With no program
+    // holding the file, the -shm file may be one a power cut left stale.
+    if (db.logNotReadableHere() && !heldByAProgram(path))
+        return Access::Snapshot;
+    if (db.openReadOnly(path, key))
+        return checked(db, Access::ReadOnly);
+    if (db.busy())
+        return Access::InUse;
+    return db.logNotReadableHere() ? Access::Snapshot : Access::Damaged;
+}
+
+namespace {
+
+class SystemNaming : public Naming { };
+SystemNaming systemNaming;
+Naming* naming = &systemNaming;
+
 // What a read of the file would see changed if anything wrote it meanwhile.
 QByteArray fileState(const QString& path)
 {
@@ -570,151 +659,274 @@ QByteArray fileState(const QString& path)
         + ';';
 }
 
-// A log whose index file this account cannot use belongs to no running
-// program (a running one keeps it up to date): the file and its log are
-// copied byte for byte into a private folder, where the log is read as
-// usual. Taken again when either changed while it was read.
-bool snapshot(const QString& source, const QString& into, QString* copy, QString* error)
+// A new file at to, byte for byte the one at from: 0, or the system's reason.
+int copyBytes(const QString& from, const QString& to)
 {
-    const QString wal = source + QStringLiteral("-wal");
-    *copy = QDir(into).filePath(QStringLiteral("snapshot"));
-    for (int tries = 0; tries < 3; ++tries) {
-        const QByteArray before = fileState(source) + fileState(wal);
-        removeWithSidecars(*copy);
-        if (!QFile::copy(source, *copy) || (QFileInfo::exists(wal) && !QFile::copy(wal, *copy + "-wal"))) {
-            *error = QStringLiteral("the database cannot be read");
-            return false;
-        }
-        if (fileState(source) + fileState(wal) == before)
-            return true;
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int why = errno;
+        ::close(in);
+        return why;
     }
-    *error = QStringLiteral("the database kept changing while it was read");
-    return false;
+    int why = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            why = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t put = 0; put < got && why == 0;) {
+            const ssize_t n = ::write(out, buffer + put, std::size_t(got - put));
+            if (n >= 0)
+                put += n;
+            else if (errno != EINTR)
+                why = errno;
+        }
+        if (why != 0)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && why == 0)
+        why = errno;
+    return why;
 }
 
-// The source as this account may read it: as usual; where it may not write
-// the files beside it, read-only; where even that cannot read its log in
-// place, from a private snapshot, in a folder made in room.
-bool openSource(Database& from, const QString& source, const QByteArray& key, std::optional<QTemporaryDir>& room,
+// A private folder of this account's in the temporary folder for a snapshot,
+// locked for as long as it is used: the next copy removes one a kill left
+// (no lock on it), never one in use.
+const QString kRoomPrefix = QStringLiteral("vlq-snapshot-");
+
+class SnapshotRoom {
+public:
+    SnapshotRoom()
+        : dir_(QDir(QDir::tempPath()).filePath(kRoomPrefix + QStringLiteral("XXXXXX")))
+    {
+        if (dir_.isValid()) {
+            fd_ = ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd_);
+                fd_ = -1;
+            }
+        }
+    }
+    ~SnapshotRoom()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SnapshotRoom(const SnapshotRoom&) = delete;
+    SnapshotRoom& operator=(const SnapshotRoom&) = delete;
+    bool isValid() const { return fd_ >= 0; }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+    int fd_ = -1;
+};
+
+void removeLeftSnapshots()
+{
+    const QDir temporary(QDir::tempPath());
+    const QStringList rooms
+        = temporary.entryList({kRoomPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+    for (const QString& name : rooms) {
+        const QString path = temporary.filePath(name);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st = {};
+        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QDir(path).removeRecursively();
+        ::close(fd);
+    }
+}
+
+enum class Taken { Whole, Changing, Failed };
+
+// The file and its -wal copied byte for byte, taken again when either
+// changed while it was read (a program started on it meanwhile): one state
+// of the two, whose log the copy recovers afresh. *why holds the reason a
+// read failed.
+Taken snapshot(const QString& source, const QString& copy, int* why)
+{
+    const QString wal = source + QStringLiteral("-wal");
+    for (int tries = 0; tries < 3; ++tries) {
+        const QByteArray before = fileState(source) + fileState(wal);
+        removeWithSidecars(copy);
+        *why = copyBytes(source, copy);
+        if (*why == 0 && QFileInfo::exists(wal))
+            *why = copyBytes(wal, copy + QStringLiteral("-wal"));
+        if (*why != 0)
+            return Taken::Failed;
+        if (fileState(source) + fileState(wal) == before)
+            return Taken::Whole;
+    }
+    return Taken::Changing;
+}
+
+// The source as this account may read it; the snapshot it is read from, if
+// any, lives in room. False with the reason; busy for a file in use.
+bool openSource(Database& from, std::optional<SnapshotRoom>& room, const QString& source, const QByteArray& key,
     QString* error, bool* busy)
 {
-    if (from.open(source, key))
+    switch (openAsAllowed(from, source, key)) {
+    case Access::Writable:
+    case Access::ReadOnly:
         return true;
-    if (!from.busy() && !from.openReadOnly(source, key) && !from.busy() && from.logNotReadableHere()) {
-        room.emplace();
-        QString copy;
-        if (!room->isValid()) {
-            *error = QStringLiteral("no private folder for a snapshot of the database");
-            return false;
-        }
-        if (!snapshot(source, room->path(), &copy, error))
-            return false;
-        from.open(copy, key);
+    case Access::InUse:
+        *busy = true;
+        *error = from.lastError();
+        return false;
+    case Access::Damaged:
+        *error = from.lastError();
+        return false;
+    case Access::Snapshot:
+        break;
     }
-    if (from.isOpen())
+    room.emplace();
+    if (!room->isValid()) {
+        *error = QStringLiteral("no private folder for a snapshot of the database: ") + reason(errno);
+        return false;
+    }
+    const QString copy = room->filePath(QStringLiteral("snapshot"));
+    int why = 0;
+    switch (snapshot(source, copy, &why)) {
+    case Taken::Whole:
+        break;
+    case Taken::Changing:
+        // As for a lock: a program is at work on it, and a later try can do.
+        *busy = true;
+        *error = QStringLiteral("the database kept changing while it was read");
+        return false;
+    case Taken::Failed:
+        *error = QStringLiteral("the database cannot be read: ") + reason(why);
+        return false;
+    }
+    if (openAsAllowed(from, copy, key) == Access::Writable)
         return true;
-    if (busy)
-        *busy = from.busy();
     *error = from.lastError();
     return false;
 }
 
-bool sync(const QString& path, int flags)
+// 0, or the system's reason the file could not be synced.
+int syncFile(const QString& path, int flags)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
+        return errno;
+    const int why = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
-    return synced;
+    return why;
 }
 
-// The name is given only where none is: a file that came meanwhile stays.
-bool nameOnce(const QString& from, const QString& to)
+// The source's pages in a new file at part, with the rollback journal of a
+// file on its own, prepared, read back through its own cipher and on the
+// disk. False with the reason; busy for a lock on the source.
+bool makeCopy(Database& from, const QString& part, const QByteArray& key,
+    const std::function<bool(Database& copy)>& prepare, QString* error, bool* busy)
+{
+    {
+        Database to;
+        const bool made = to.open(part, key, Database::Mode::CreateIfMissing) && from.backUpInto(to)
+            && to.execute(QStringLiteral("PRAGMA journal_mode=DELETE")) && (!prepare || prepare(to)) && to.quickCheck();
+        if (!made) {
+            *busy = to.busy();
+            *error = to.lastError();
+            return false;
+        }
+    }
+    if (const int why = syncFile(part, O_RDONLY)) {
+        *error = QStringLiteral("the copy cannot be synced: ") + reason(why);
+        return false;
+    }
+    return true;
+}
+
+// The name is given only where none is: a file that came there meanwhile
+// stays. 0, or the system's reason.
+int nameOnce(const QString& from, const QString& to)
 {
     const QByteArray a = QFile::encodeName(from);
     const QByteArray b = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return true;
+    if (naming->renameNoReplace(a.constData(), b.constData()) == 0)
+        return 0;
     if (errno != EINVAL && errno != ENOSYS)
-        return false;
+        return errno;
     // A file system without that rename: a link fails on an existing name too.
-    if (::link(a.constData(), b.constData()) != 0)
-        return false;
-    // Left behind, it goes with the next copy.
-    ::unlink(a.constData());
-    return true;
+    if (naming->link(a.constData(), b.constData()) == 0) {
+        ::unlink(a.constData()); // left behind, it goes with the next copy
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    // Nor links (some network and FAT file systems): the run holds the
+    // target's lock while it copies, so no program of ours names a file
+    // there between the look and the rename.
+    struct stat st = {};
+    if (::lstat(b.constData(), &st) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::rename(a.constData(), b.constData()) == 0 ? 0 : errno;
 }
 
 } // namespace
 
+int Naming::renameNoReplace(const char* from, const char* to)
+{
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int Naming::link(const char* from, const char* to) { return ::link(from, to); }
+
+Naming* setNaming(Naming* with)
+{
+    Naming* previous = naming == &systemNaming ? nullptr : naming;
+    naming = with ? with : &systemNaming;
+    return previous;
+}
+
 bool copyDatabase(const QString& source, const QString& target, const QByteArray& key, QString* error, bool* busy,
     const std::function<bool(Database& copy)>& prepare)
 {
+    bool inUse = false;
     if (busy)
         *busy = false;
-    const auto failed = [error](const QString& why) {
-        *error = why;
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        *error = QStringLiteral("the target exists");
         return false;
-    };
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink())
-        return failed(QStringLiteral("the target exists"));
-    std::optional<QTemporaryDir> room; // outlives the connection to a snapshot in it
+    }
+    removeLeftSnapshots();
+    std::optional<SnapshotRoom> room; // outlives the connection to a snapshot in it
     Database from;
-    if (!openSource(from, source, key, room, error, busy))
+    if (!openSource(from, room, source, key, error, &inUse)) {
+        if (busy)
+            *busy = inUse;
         return false;
+    }
     // Made under this name beside the target until it is whole; one left by
     // a copy cut short is never an exam, and goes now.
     const QString part = target + QStringLiteral("-copying");
     removeWithSidecars(part);
-    bool done = false;
-    {
-        Database to;
-        if (!to.open(part, key, Database::Mode::CreateIfMissing)) {
-            removeWithSidecars(part);
-            return failed(to.lastError());
-        }
-        // The online backup reads one consistent state of the source, its log
-        // included, and writes it page by page through the target's cipher.
-        sqlite3_backup* backup = sqlite3_backup_init(to.db_, "main", from.db_, "main");
-        if (!backup) {
-            *error = QString::fromUtf8(sqlite3_errmsg(to.db_));
-        } else {
-            const int rc = sqlite3_backup_step(backup, -1);
-            sqlite3_backup_finish(backup);
-            if (rc == SQLITE_DONE) {
-                // The copy is read back through its own cipher before it counts.
-                done = (!prepare || prepare(to)) && to.quickCheck();
-                if (!done)
-                    *error = to.lastError();
-            } else {
-                *error = QString::fromUtf8(sqlite3_errstr(rc));
-                if (busy)
-                    *busy = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
-            }
-        }
-        // A copy of a source in write-ahead mode says so; the copy is a file
-        // on its own, with the rollback journal.
-        if (done && !to.execute(QStringLiteral("PRAGMA journal_mode=DELETE"))) {
-            done = false;
-            *error = to.lastError();
-        }
-    }
-    // On the disk before it has its name, and the name on the disk after.
-    if (done && !sync(part, O_RDONLY)) {
-        done = false;
-        *error = QStringLiteral("the copy cannot be synced");
-    }
-    if (done && !nameOnce(part, target)) {
-        const int why = errno;
-        done = false;
-        *error = why == EEXIST ? QStringLiteral("the target exists") : QString::fromLocal8Bit(std::strerror(why));
-    }
-    if (!done) {
+    if (!makeCopy(from, part, key, prepare, error, &inUse)) {
         removeWithSidecars(part);
+        if (busy)
+            *busy = inUse;
         return false;
     }
-    sync(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+    if (const int why = nameOnce(part, target)) {
+        removeWithSidecars(part);
+        *error = why == EEXIST ? QStringLiteral("the target exists") : reason(why);
+        return false;
+    }
+    // The name on the disk.
+    syncFile(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
     return true;
 }
 

@@ -92,14 +92,20 @@ public:
     bool open(const QString& path, const QByteArray& key, Mode mode = Mode::ExistingOnly);
     // For a file this account may read but not write, nor the files its
     // write-ahead log keeps beside it (another account's install): opens it
-    // read-only and reads the log's index file as it is, writing nothing
+    // read-only and reads the log's -shm file as it is, writing nothing
     // there. Every write then fails.
     bool openReadOnly(const QString& path, const QByteArray& key);
     // The last open failed on a write-ahead log this account cannot read in
-    // place: its index file missing or unusable (left by a program that
+    // place: its -shm file missing or unusable (left by a program that
     // ended without closing the file), or none it may write. The file itself
     // may be whole.
     bool logNotReadableHere() const;
+    // The file is open, but only for reading (this account may not write it).
+    bool readOnly() const;
+    // Every page of this database into target, through target's cipher: the
+    // online backup, which reads one consistent state, its log included.
+    // False with the reason as target's last error (busy() for a lock).
+    bool backUpInto(Database& target);
     static constexpr int kDefaultBusyTimeoutMs = 5000;
     bool setBusyTimeout(int milliseconds);
     int busyTimeout() const { return busyTimeoutMs_; }
@@ -155,8 +161,6 @@ private:
     friend class NoWait;
     // The busy timeout changed, the last error left as it is.
     void applyBusyTimeout(int milliseconds);
-    friend bool copyDatabase(
-        const QString&, const QString&, const QByteArray&, QString*, bool*, const std::function<bool(Database&)>&);
 
     sqlite3* db_ = nullptr;
     bool writeAheadLog_ = false;
@@ -167,21 +171,53 @@ private:
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
 };
 
+// How this account may use a database file that need not be its own (an
+// installed exam file of another account), decided here for the connection
+// and the copy alike.
+enum class Access {
+    Writable, // open for reading and writing
+    ReadOnly, // open, read where it lies; every write fails
+    // Left closed: its -wal is read only from a private snapshot. This
+    // account may not recover the log where it lies, and no program keeps
+    // the log's -shm file up to date (a power cut can leave it stale, and
+    // a reader that may not write there would trust it as it is).
+    Snapshot,
+    InUse, // left closed: another program holds it past the busy timeout
+    Damaged, // left closed: it does not read with the key, or fails the quick check
+};
+// Opens the file at path as this account may and quick-checks it. db's last
+// error says why it is in use or damaged.
+Access openAsAllowed(Database& db, const QString& path, const QByteArray& key);
+
 // A whole, consistent copy of the database at source in a new file at target,
 // encrypted with the same key: every commit is in it, also those still in the
 // source's write-ahead log or made by a connection open elsewhere. The copy
 // is an ordinary file of its own (no permission of the source carried over).
-// A source this account may only read is read without writing to it or
-// beside it. The copy is made and checked under a temporary name beside the
-// target and synced before it gets the target's name, so a copy cut short
-// (a kill, a power cut) never lies there; what such a copy left is replaced
-// by the next one. Refuses a target that exists; a copy that fails leaves
-// no file behind. False with the reason in *error. A source held by another
-// connection past the busy timeout sets *busy. prepare, when given, works on
-// the copy before it is checked and named (false fails the copy with the
-// copy's last error), so no copy ever lies there without it.
+// A source this account may only read is read as openAsAllowed() decides,
+// never writing to it or beside it; a snapshot a killed copy left in the
+// temporary folder goes at the next copy. The copy is made and checked
+// under a temporary name beside the target and synced before it gets the
+// target's name, so a copy cut short (a kill, a power cut) never lies there;
+// what such a copy left is replaced by the next one. Refuses a target that
+// exists; a copy that fails leaves no file behind. False with the reason in
+// *error. A source held by another connection past the busy timeout, or
+// that kept changing while its snapshot was taken, sets *busy. prepare, when
+// given, works on the copy before it is checked and named (false fails the
+// copy with the copy's last error), so no copy ever lies there without it.
 bool copyDatabase(const QString& source, const QString& target, const QByteArray& key, QString* error,
     bool* busy = nullptr, const std::function<bool(Database& copy)>& prepare = {});
+
+// The two calls that give a finished copy its name without replacing a file
+// there, each answering 0, or -1 with errno, as the system's do. Tests stand
+// in for a file system that has neither.
+class Naming {
+public:
+    virtual ~Naming() = default;
+    virtual int renameNoReplace(const char* from, const char* to);
+    virtual int link(const char* from, const char* to);
+};
+// Null puts the system's calls back; answers the one replaced.
+Naming* setNaming(Naming* naming);
 
 // BEGIN on construction; ROLLBACK on destruction unless commit() succeeded.
 class Transaction {
