@@ -3,11 +3,18 @@
 #include "schema/ExamSchema.h"
 #include "schema/testing/ExamTestDatabase.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -38,6 +45,9 @@ private slots:
     void copyRefusesAndCleansUp_data();
     void copyRefusesAndCleansUp();
     void copyReplacesWhatACutCopyLeft();
+    void copyNamedWithoutReplacing_data();
+    void copyNamedWithoutReplacing();
+    void snapshotsLeftByAKillGo();
 
 private:
     QString makeDb(const QString& name);
@@ -276,6 +286,17 @@ void TestDatabase::lockHeldElsewhereIsBusy()
     QVERIFY(!db.busy());
     QVERIFY(db.execute(QStringLiteral("delete from time1")));
     QVERIFY(!db.busy());
+
+    // A read in a write-ahead log that another connection's commit overtook
+    // cannot become a write: busy too, under a code of its own.
+    QVERIFY(db.useWriteAheadLog());
+    QVERIFY(db.execute(QStringLiteral("BEGIN")));
+    RecordSet rs;
+    QVERIFY(db.select(QStringLiteral("select count(*) from time1"), &rs));
+    QVERIFY(holder.execute(QStringLiteral("insert into time1 (RecNo) values (7)")));
+    QVERIFY(!db.execute(QStringLiteral("insert into time1 (RecNo) values (8)")));
+    QVERIFY(db.busy());
+    QVERIFY(db.rollback());
 }
 
 void TestDatabase::closedConnectionFailsCleanly()
@@ -545,6 +566,7 @@ void TestDatabase::copyRefusesAndCleansUp_data()
     QTest::newRow("source locked by another connection") << "locked";
     // The copy fails part-way, with its first pages written.
     QTest::newRow("source damaged in the middle") << "damaged";
+    QTest::newRow("the step on the copy fails") << "step";
 }
 
 void TestDatabase::copyRefusesAndCleansUp()
@@ -567,7 +589,7 @@ void TestDatabase::copyRefusesAndCleansUp()
         target = dir_.filePath(QStringLiteral("nowhere/copy.db"));
     } else if (fault == QLatin1String("damaged")) {
         QVERIFY(damageAMiddlePage(path));
-    } else {
+    } else if (fault == QLatin1String("locked")) {
         QVERIFY(holder.open(path, testing::kTestKey));
         QVERIFY(holder.execute(QStringLiteral("BEGIN EXCLUSIVE")));
     }
@@ -577,7 +599,10 @@ void TestDatabase::copyRefusesAndCleansUp()
     }();
     QString error;
     bool busy = false;
-    QVERIFY(!copyDatabase(path, target, key, &error, &busy));
+    const auto step = [&fault](Database& copy) {
+        return fault != QLatin1String("step") || copy.execute(QStringLiteral("insert into nowhere values (1)"));
+    };
+    QVERIFY(!copyDatabase(path, target, key, &error, &busy, step));
     QVERIFY(!error.isEmpty());
     QCOMPARE(busy, fault == QLatin1String("locked"));
     if (fault == QLatin1String("exists")) {
@@ -608,6 +633,108 @@ void TestDatabase::copyReplacesWhatACutCopyLeft()
     QCOMPARE(partRows(target), partRows(path));
     QVERIFY(!QFileInfo::exists(target + QStringLiteral("-copying")));
     QVERIFY(!QFileInfo::exists(target + QStringLiteral("-copying-journal")));
+}
+
+namespace {
+
+// A file system without the rename that keeps a file it would replace, and
+// perhaps without links too (some network and FAT file systems).
+class PoorNaming : public Naming {
+public:
+    int renameNoReplace(const char*, const char*) override
+    {
+        errno = EINVAL;
+        return -1;
+    }
+    int link(const char* from, const char* to) override
+    {
+        if (links)
+            return Naming::link(from, to);
+        errno = EPERM;
+        return -1;
+    }
+    bool links = true;
+};
+
+} // namespace
+
+void TestDatabase::copyNamedWithoutReplacing_data()
+{
+    QTest::addColumn<QString>("fileSystem");
+    QTest::addColumn<bool>("arrives"); // a file comes at the target while the copy is made
+    for (const char* fs : {"renames without replacing", "links only", "neither"}) {
+        QTest::addRow("%s", fs) << fs << false;
+        QTest::addRow("%s, a file comes meanwhile", fs) << fs << true;
+    }
+}
+
+// The copy gets the target's name only where no file is, on every file
+// system: a file that came there while the copy was made stays as it is.
+void TestDatabase::copyNamedWithoutReplacing()
+{
+    QFETCH(QString, fileSystem);
+    QFETCH(bool, arrives);
+    const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString path = makeDb(QStringLiteral("naming-src-%1.db").arg(row));
+    const QString target = dir_.filePath(QStringLiteral("naming-%1.db").arg(row));
+    PoorNaming poor;
+    poor.links = fileSystem == QLatin1String("links only");
+    std::optional<testing::Installed<setNaming>> installed;
+    if (fileSystem != QLatin1String("renames without replacing"))
+        installed.emplace(&poor);
+    const auto meanwhile = [&](Database&) {
+        QFile f(target);
+        return !arrives || (f.open(QIODevice::WriteOnly) && f.write("came meanwhile") == 14);
+    };
+    QString error;
+    QCOMPARE(copyDatabase(path, target, testing::kTestKey, &error, nullptr, meanwhile), !arrives);
+    if (arrives) {
+        QCOMPARE(error, QStringLiteral("the target exists"));
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("came meanwhile"));
+    } else {
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(partRows(target), partRows(path));
+    }
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("-copying")));
+}
+
+// A private snapshot a killed copy left in the temporary folder goes at the
+// next copy; one a running copy uses, and another account's, stay.
+void TestDatabase::snapshotsLeftByAKillGo()
+{
+    QTemporaryDir temporary;
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restored = qScopeGuard([&before] { qputenv("TMPDIR", before); });
+    const QDir room(temporary.path());
+    for (const QString& name : {QStringLiteral("vlq-snapshot-Left01"), QStringLiteral("vlq-snapshot-InUse1"),
+             QStringLiteral("vlq-snapshot-Other1")}) {
+        QVERIFY(room.mkdir(name));
+        QFile f(room.filePath(name + QStringLiteral("/snapshot")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("another account's exam");
+    }
+    const int inUse = ::open(QFile::encodeName(room.filePath(QStringLiteral("vlq-snapshot-InUse1"))).constData(),
+        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(inUse >= 0);
+    const auto closed = qScopeGuard([inUse] { ::close(inUse); });
+    QCOMPARE(::flock(inUse, LOCK_EX), 0);
+    const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (nobody)
+        QCOMPARE(::chown(QFile::encodeName(room.filePath(QStringLiteral("vlq-snapshot-Other1"))).constData(),
+                     nobody->pw_uid, nobody->pw_gid),
+            0);
+
+    QString error;
+    QVERIFY2(copyDatabase(makeDb(QStringLiteral("snap-src.db")), dir_.filePath(QStringLiteral("snap-copy.db")),
+                 testing::kTestKey, &error),
+        qPrintable(error));
+    QVERIFY(!room.exists(QStringLiteral("vlq-snapshot-Left01")));
+    QVERIFY(room.exists(QStringLiteral("vlq-snapshot-InUse1/snapshot")));
+    if (nobody)
+        QVERIFY(room.exists(QStringLiteral("vlq-snapshot-Other1/snapshot")));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
