@@ -60,8 +60,11 @@ ExamFile examFileAt(const QString& given)
 
 // Beside the exam file; where none can be opened there, in the system's
 // temporary folder (not $TMPDIR, which each account may set for itself)
-// under a name made from the exam file's path, so every account's copies on
-// one exam file meet and copies on different ones never do.
+// under a name made from the exam file's resolved path. Copies on different
+// exam files never meet; copies on one meet where they lock in the same
+// place by the same resolved path, so not an account that cannot open the
+// lock beside it (one left narrower, or the exam file's mode widened since)
+// with one that can, nor copies through two hard links.
 QStringList lockPaths(const QString& examFile)
 {
     const QByteArray id = QCryptographicHash::hash(examFile.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
