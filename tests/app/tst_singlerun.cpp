@@ -3,7 +3,6 @@
 
 #include "app/SingleRun.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,17 +13,6 @@
 #include <atomic>
 #include <sys/stat.h>
 #include <thread>
-
-namespace {
-
-QString temporaryLock(const QString& examFile)
-{
-    return QStringLiteral("/tmp/vlq-examfile-%1.lock")
-        .arg(QString::fromLatin1(
-            QCryptographicHash::hash(examFile.toUtf8(), QCryptographicHash::Sha1).toHex().left(16)));
-}
-
-} // namespace
 
 class TestSingleRun : public QObject {
     Q_OBJECT
@@ -76,7 +64,7 @@ void TestSingleRun::newLockNamedWithItsMode()
         QString lock = exam + QStringLiteral(".lock");
         if (!beside) {
             QVERIFY(QDir(canonical).mkdir(QFileInfo(lock).fileName()));
-            lock = temporaryLock(exam);
+            lock = SingleRun::temporaryLockPath(exam);
             QFile::remove(lock);
             temporaries << lock;
         }
