@@ -97,6 +97,8 @@ private slots:
     void linkAtTheTemporaryNameGoesOnlyInTurn_data();
     void linkAtTheTemporaryNameGoesOnlyInTurn();
     void linkBesideTheExamFileStays();
+    void temporaryNameWhicheverPathIsGiven_data();
+    void temporaryNameWhicheverPathIsGiven();
 };
 
 void TestSingleRun::newLockNamedWithItsMode_data()
@@ -291,6 +293,37 @@ void TestSingleRun::linkBesideTheExamFileStays()
     QCOMPARE(linkTarget(beside), at.elsewhere);
     QCOMPARE(at.elsewhereHolds(), QByteArray(ExamFolder::kElsewhere));
     QVERIFY(!lockedByAnother(at.elsewhere));
+    QVERIFY(lockedByAnother(at.temporary));
+}
+
+void TestSingleRun::temporaryNameWhicheverPathIsGiven_data()
+{
+    QTest::addColumn<QString>("given"); // in the exam file's folder
+    QTest::newRow("resolved") << "exam.cfg";
+    QTest::newRow("through a linked folder") << "linked/exam.cfg";
+    QTest::newRow("through a link to the exam file") << "alias.cfg";
+    QTest::newRow("with a step up") << "sub/../exam.cfg";
+}
+
+// A test or tool that looks for the lock in the temporary folder finds it at
+// the name given for the path it has, whichever path to the exam file that is.
+void TestSingleRun::temporaryNameWhicheverPathIsGiven()
+{
+    QFETCH(QString, given);
+    ExamFolder at;
+    const auto cleared = qScopeGuard([&at] {
+        SingleRun::release();
+        ::unlink(QFile::encodeName(at.temporary).constData());
+    });
+    const QDir folder(at.folder);
+    QVERIFY(folder.mkdir(QStringLiteral("exam.cfg.lock")));
+    QVERIFY(folder.mkdir(QStringLiteral("sub")));
+    QVERIFY(QFile::link(at.folder, folder.filePath(QStringLiteral("linked"))));
+    QVERIFY(QFile::link(at.exam, folder.filePath(QStringLiteral("alias.cfg"))));
+    const QString path = folder.filePath(given);
+
+    QVERIFY(SingleRun::moveTo(path));
+    QCOMPARE(SingleRun::temporaryLockPath(path), at.temporary);
     QVERIFY(lockedByAnother(at.temporary));
 }
 
