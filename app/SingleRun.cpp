@@ -58,16 +58,20 @@ ExamFile examFileAt(const QString& given)
     return exam;
 }
 
+QString temporaryName(const QString& resolvedPath)
+{
+    const QByteArray id = QCryptographicHash::hash(resolvedPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QDir(QStringLiteral(P_tmpdir)).filePath(QStringLiteral("vlq-examfile-%1.lock").arg(QString::fromLatin1(id)));
+}
+
 // Beside the exam file; where none can be opened there, in the system's
 // temporary folder (not $TMPDIR, which each account may set for itself)
-// under a name made from the exam file's path, so every account's copies on
-// one exam file meet and copies on different ones never do.
-QStringList lockPaths(const QString& examFile)
-{
-    const QByteArray id = QCryptographicHash::hash(examFile.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return {examFile + QStringLiteral(".lock"),
-        QDir(QStringLiteral(P_tmpdir)).filePath(QStringLiteral("vlq-examfile-%1.lock").arg(QString::fromLatin1(id)))};
-}
+// under a name made from the exam file's resolved path. Copies on different
+// exam files never meet; copies on one meet where they lock in the same
+// place by the same resolved path, so not an account that cannot open the
+// lock beside it (one left narrower, or the exam file's mode widened since)
+// with one that can, nor copies through two hard links.
+QStringList lockPaths(const QString& examFile) { return {examFile + QStringLiteral(".lock"), temporaryName(examFile)}; }
 
 // Set after the file is made, as the umask narrows a new file's mode; a
 // file of this account's left with other owners or another mode (an earlier
@@ -226,6 +230,8 @@ bool moveTo(const QString& examFile)
     release();
     return true;
 }
+
+QString temporaryLockPath(const QString& examFile) { return temporaryName(examFileAt(examFile).path); }
 
 void release()
 {

@@ -30,4 +30,9 @@ bool moveTo(const QString& examFile);
 // Gives the lock up (tests; the process's end does it in the program).
 void release();
 
+// Where the exam file's copies lock when none can open a lock file beside
+// it: a name in the system's temporary folder made from the exam file's path
+// resolved as the program resolves it (symbolic links and relative parts).
+QString temporaryLockPath(const QString& examFile);
+
 } // namespace SingleRun

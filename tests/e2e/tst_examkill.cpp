@@ -8,10 +8,10 @@
 // the next start.
 
 #include "app/App.h"
+#include "app/SingleRun.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -483,15 +483,8 @@ void asAnotherUser(QProcess& p)
 // Two accounts take turns on one computer: root, and nobody.
 bool twoAccounts() { return ::geteuid() == 0 && ::getpwnam("nobody"); }
 
-// Where copies lock when no lock file beside the exam file serves them: the
-// system's temporary folder, under a name made from the exam file's path.
-QString temporaryLock(const QString& examFile)
-{
-    const QFileInfo exam(examFile);
-    const QString path = QDir(exam.absoluteDir().canonicalPath()).filePath(exam.fileName());
-    return QStringLiteral("/tmp/vlq-examfile-%1.lock")
-        .arg(QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha1).toHex().left(16)));
-}
+// Where copies lock when no lock file beside the exam file serves them.
+QString temporaryLock(const QString& examFile) { return SingleRun::temporaryLockPath(examFile); }
 
 constexpr QFile::Permissions kAllRead = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
 constexpr QFile::Permissions kAllWrite = QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther;
