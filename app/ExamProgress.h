@@ -18,6 +18,11 @@
 
 namespace ExamProgress {
 
+// Seconds the computer's clock may move against the time that really passed
+// before it counts: a set-back beyond it ends the part, and a move forward
+// is credited no more than this across a restart.
+inline constexpr double kClockAllowance = 120;
+
 struct PartProgress {
     bool begun = false;
     qint64 firstBegun = 0; // seconds since 1970 (UTC)
@@ -75,7 +80,7 @@ bool recordFirstBegun(platform::Database& db, int part, qint64 utcSeconds);
 // clock did. After a restart of the computer only the computer's clock is
 // left: the larger of the time kept and that clock's time since the part was
 // first begun, net of its moves already kept, a move forward counting at
-// most 120 s.
+// most kClockAllowance.
 struct Resume {
     double usedBefore = 0;
     double driftBefore = 0;
