@@ -42,8 +42,10 @@ struct Progress {
     std::array<PartProgress, 2> parts{}; // Part 1, Part 2
 
     const PartProgress& part(int part) const { return parts[part == 2 ? 1 : 0]; }
-    // Begun and not marked: the program was left during the part.
-    bool unfinished(int part) const { return this->part(part).begun && !this->part(part).marked; }
+    // Begun and not marked: the program was left during the part, and its
+    // code continues it (unless the part was ended for a set-back clock,
+    // which nothing continues).
+    bool continuable(int part) const { return this->part(part).begun && !this->part(part).marked; }
     // A part ended because the computer's clock was set back; 0 for none.
     int clockAlteredPart() const { return part(2).clockAltered ? 2 : part(1).clockAltered ? 1 : 0; }
 };

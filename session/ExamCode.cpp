@@ -266,7 +266,7 @@ bool enter(const QString& text)
         // The part the question names.
         int atStake = is(1, Unfinished) ? 1 : is(2, Unfinished) ? 2 : 0;
         Stake stake = Stake::Unrecorded;
-        if (atStake != 0 && progress.unfinished(atStake))
+        if (atStake != 0 && progress.continuable(atStake))
             stake = progress.part(atStake).clockAltered ? Stake::ClockAltered : Stake::Unfinished;
         // A marked part is sat once: a new exam over it would give it again.
         const QString& built = progress.examType;
