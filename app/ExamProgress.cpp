@@ -34,9 +34,6 @@ Clock running;
 
 double seconds(qint64 ms) { return double(ms) / 1000.0; }
 
-// The two minutes the clock check lets the computer's clock be off.
-constexpr double kForwardCreditAcrossARestart = 120;
-
 // An end for a set-back clock, kept where no lock on the database can
 // refuse it; it names the sitting by the part's first start.
 QString endedFile(const platform::Database& db)
@@ -265,7 +262,7 @@ Resume resume(const PartProgress& kept, qint64 wallNow, qint64 bootNowMs, const 
     // move carried on would let the next run set the clock back unseen and
     // gain the time closed after it.
     const double wallSinceBegun = double(wallNow - kept.firstBegun);
-    const double credited = std::min(kept.wallDrift, kForwardCreditAcrossARestart);
+    const double credited = std::min(kept.wallDrift, kClockAllowance);
     r.usedBefore = std::max({0.0, kept.timeUsed, wallSinceBegun - credited});
     r.driftBefore = wallSinceBegun - r.usedBefore;
     return r;

@@ -18,6 +18,11 @@
 
 namespace ExamProgress {
 
+// Seconds the computer's clock may move against the time that really passed
+// before it counts: a set-back beyond it ends the part, and a move forward
+// is credited no more than this across a restart.
+inline constexpr double kClockAllowance = 120;
+
 struct PartProgress {
     bool begun = false;
     qint64 firstBegun = 0; // seconds since 1970 (UTC)
@@ -37,8 +42,10 @@ struct Progress {
     std::array<PartProgress, 2> parts{}; // Part 1, Part 2
 
     const PartProgress& part(int part) const { return parts[part == 2 ? 1 : 0]; }
-    // Begun and not marked: the program was left during the part.
-    bool unfinished(int part) const { return this->part(part).begun && !this->part(part).marked; }
+    // Begun and not marked: the program was left during the part, and its
+    // code continues it (unless the part was ended for a set-back clock,
+    // which nothing continues).
+    bool continuable(int part) const { return this->part(part).begun && !this->part(part).marked; }
     // A part ended because the computer's clock was set back; 0 for none.
     int clockAlteredPart() const { return part(2).clockAltered ? 2 : part(1).clockAltered ? 1 : 0; }
 };
@@ -75,7 +82,7 @@ bool recordFirstBegun(platform::Database& db, int part, qint64 utcSeconds);
 // clock did. After a restart of the computer only the computer's clock is
 // left: the larger of the time kept and that clock's time since the part was
 // first begun, net of its moves already kept, a move forward counting at
-// most 120 s.
+// most kClockAllowance.
 struct Resume {
     double usedBefore = 0;
     double driftBefore = 0;

@@ -48,7 +48,7 @@ bool begin(int part)
         platform::showDbError(App.db_Q->lastError());
         return false;
     }
-    const bool continuing = progress.unfinished(part);
+    const bool continuing = progress.continuable(part);
 
     const QString quitBefore = App.ktQuit;
     const qint64 partBefore = App.exam_Part;

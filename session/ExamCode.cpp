@@ -118,31 +118,62 @@ void reset()
 
 namespace {
 
+bool hasBothParts(const QString& examType)
+{
+    return !examType.isEmpty() && !ExamTypes::isPart1Only(examType) && !ExamTypes::isPart2Only(examType);
+}
+
+} // namespace
+
+NewExamStake newExamStake(
+    const ExamProgress::Progress& progress, const std::array<ExamProgress::Standing, 2>& standings)
+{
+    using enum ExamProgress::Standing;
+    const auto is = [&](int part, ExamProgress::Standing s) { return standings[std::size_t(part - 1)] == s; };
+    if (const int part = is(1, Unfinished) ? 1 : is(2, Unfinished) ? 2 : 0) {
+        // Answers stored where the progress rows do not say the part was
+        // begun (an earlier program did not record its start): they are
+        // never deleted unasked, and cannot be continued.
+        if (!progress.continuable(part))
+            return {Stake::Unrecorded, part};
+        return {progress.part(part).clockAltered ? Stake::ClockAltered : Stake::Unfinished, part};
+    }
+    // A marked part is sat once: a new exam over it would give it again.
+    const QString& built = progress.examType;
+    if (built.isEmpty())
+        return {};
+    const bool finished = ExamTypes::isPart1Only(built) ? is(1, Marked)
+        : ExamTypes::isPart2Only(built)                 ? is(2, Marked)
+                                                        : is(1, Marked) && is(2, Marked);
+    if (finished)
+        return {Stake::ExamFinished, ExamTypes::isPart2Only(built) ? 2 : 1};
+    if (hasBothParts(built) && is(1, Marked))
+        return {Stake::Part1Finished, 1};
+    return {};
+}
+
+namespace {
+
 enum class Choice { Continue, NewExam, Cancel };
 
-// What a new exam would delete.
-enum class Stake {
-    Unfinished, // a part begun and not marked, which can be continued
-    Unrecorded, // answers in an unmarked part whose start was never recorded
-    ClockAltered, // a part ended because the computer's clock was set back
-    Part1Finished, // a marked Part 1 whose Part 2 is still to be sat
-    ExamFinished, // every part of the exam marked
-};
+// Only a part begun and not marked of this code's exam type can be continued.
+bool canContinue(const NewExamStake& at, const QString& otherType)
+{
+    return at.stake == Stake::Unfinished && otherType.isEmpty();
+}
 
-// Asked before a new exam is built over work that would be lost. Only a
-// click on "New Exam", never the default button, deletes it; only a part
-// begun and not marked of this code's exam type can be continued.
-Choice askBeforeDeleting(Stake stake, int part, const QString& otherType)
+platform::DialogQuestion questionBeforeDeleting(const NewExamStake& at, const QString& otherType)
 {
     platform::DialogQuestion q;
     q.message = kOtherUnfinishedQuestion;
     q.actionCaption = kCancelCaption;
     q.alternateCaption = kNewExamCaption;
-    const bool canContinue = stake == Stake::Unfinished && otherType.isEmpty();
-    switch (stake) {
+    switch (at.stake) {
+    case Stake::Nothing:
+        break;
     case Stake::ClockAltered:
         q.message = kClockAlteredQuestion;
-        q.explanation = kClockAlteredExplanation.arg(part);
+        q.explanation = kClockAlteredExplanation.arg(at.part);
         break;
     case Stake::Part1Finished:
         q.explanation = otherType.isEmpty() ? kPart1FinishedExplanation : kOtherPart1FinishedExplanation.arg(otherType);
@@ -154,20 +185,27 @@ Choice askBeforeDeleting(Stake stake, int part, const QString& otherType)
     case Stake::Unfinished:
     case Stake::Unrecorded:
         if (!otherType.isEmpty()) {
-            q.explanation = kOtherUnfinishedExplanation.arg(part).arg(otherType);
-        } else if (!canContinue) {
-            q.explanation = kUnrecordedUnfinishedExplanation.arg(part);
+            q.explanation = kOtherUnfinishedExplanation.arg(at.part).arg(otherType);
+        } else if (!canContinue(at, otherType)) {
+            q.explanation = kUnrecordedUnfinishedExplanation.arg(at.part);
         } else {
             q.message = kUnfinishedQuestion;
-            q.explanation = kUnfinishedExplanation.arg(part);
+            q.explanation = kUnfinishedExplanation.arg(at.part);
             q.actionCaption = kContinueCaption;
             q.cancelCaption = kCancelCaption;
         }
         break;
     }
-    switch (platform::dialogs().ask(q)) {
+    return q;
+}
+
+// Asked before a new exam is built over work that would be lost. Only a
+// click on "New Exam", never the default button, deletes it.
+Choice askBeforeDeleting(const NewExamStake& at, const QString& otherType)
+{
+    switch (platform::dialogs().ask(questionBeforeDeleting(at, otherType))) {
     case platform::DialogAnswer::Action:
-        return canContinue ? Choice::Continue : Choice::Cancel;
+        return canContinue(at, otherType) ? Choice::Continue : Choice::Cancel;
     case platform::DialogAnswer::Alternate:
         return Choice::NewExam;
     case platform::DialogAnswer::Cancel:
@@ -176,122 +214,81 @@ Choice askBeforeDeleting(Stake stake, int part, const QString& otherType)
     return Choice::Cancel;
 }
 
-bool hasBothParts(const QString& examType)
+bool dbError()
 {
-    return !examType.isEmpty() && !ExamTypes::isPart1Only(examType) && !ExamTypes::isPart2Only(examType);
+    platform::showDbError(App.db_Q->lastError());
+    return false;
 }
 
-} // namespace
-
-bool enter(const QString& text)
+// A return for Part 2 (or the continue of Part 2) is refused, with one
+// message, for an exam of another type, an exam ended for a set-back clock,
+// a Part 1 not yet marked, a Part 2 already marked, or no Part 2 rows.
+bool mayReturnForPart2(const Code& code, const ExamProgress::Progress& progress, const QString& otherType)
 {
-    Code code;
-    QString message;
-    if (!parse(text, &code, &message)) {
-        platform::MsgBox(message);
-        return false;
-    }
-    if (code.part == 2 && !ExamTypes::hasPart2(code.type)) {
-        platform::MsgBox(kNoPart2TypeText + code.type + QStringLiteral(" has no Part 2 to return to."));
-        return false;
-    }
-    // The system check leaves the database closed.
-    ExamConnection::Connect_To_DB();
-    if (!App.db_Q || !App.db_Q->isOpen())
-        return false; // the connection has shown its message
     const QString support = platform::settings().supportEmail;
-    ExamProgress::Progress progress;
-    if (!ExamProgress::read(*App.db_Q, &progress)) {
-        platform::showDbError(App.db_Q->lastError());
+    if (!otherType.isEmpty()) {
+        platform::MsgBox(kOtherExamText.arg(code.type, otherType, support));
         return false;
     }
-    // The type of the exam on the database, when this code is for another.
-    const QString otherType
-        = progress.examType.isEmpty() || progress.examType == code.type ? QString() : progress.examType;
-    int continuing = 0;
-    if (code.part == 2) {
-        // A return (or the continue of Part 2) belongs to the exam it was built as.
-        if (!otherType.isEmpty()) {
-            platform::MsgBox(kOtherExamText.arg(code.type, otherType, support));
+    if (const int ended = progress.clockAlteredPart()) {
+        platform::MsgBox(kClockAlteredText.arg(ended).arg(support));
+        return false;
+    }
+    // No results code could count a Part 1 left unmarked: Part 1 comes
+    // first. A file that records no progress of Part 1 and holds none of
+    // its answers without marks returns as before.
+    if (!ExamTypes::isPart2Only(code.type)) {
+        ExamProgress::Standing part1 = ExamProgress::Standing::Unrecorded;
+        if (!ExamProgress::standing(*App.db_Q, 1, &part1))
+            return dbError();
+        if (part1 == ExamProgress::Standing::Unfinished || part1 == ExamProgress::Standing::NotSat) {
+            platform::MsgBox(part1 == ExamProgress::Standing::Unfinished ? kPart1UnfinishedText : kPart1NotSatText);
             return false;
-        }
-        // The exam was ended there: no part of it is sat again.
-        if (const int ended = progress.clockAlteredPart()) {
-            platform::MsgBox(kClockAlteredText.arg(ended).arg(support));
-            return false;
-        }
-        // No results code could count a Part 1 left unmarked: Part 1 comes
-        // first. A file that records no progress of Part 1 and holds none of
-        // its answers without marks returns as before.
-        if (!ExamTypes::isPart2Only(code.type)) {
-            ExamProgress::Standing part1 = ExamProgress::Standing::Unrecorded;
-            if (!ExamProgress::standing(*App.db_Q, 1, &part1)) {
-                platform::showDbError(App.db_Q->lastError());
-                return false;
-            }
-            if (part1 == ExamProgress::Standing::Unfinished || part1 == ExamProgress::Standing::NotSat) {
-                platform::MsgBox(part1 == ExamProgress::Standing::Unfinished ? kPart1UnfinishedText : kPart1NotSatText);
-                return false;
-            }
-        }
-        // Nor is a marked Part 2 sat a second time.
-        if (progress.part(2).marked) {
-            platform::MsgBox(kPart2MarkedText.arg(support));
-            return false;
-        }
-        platform::RecordSet rows;
-        if (!App.db_Q->select(QStringLiteral("select count(*) from Part2"), &rows)) {
-            platform::showDbError(App.db_Q->lastError());
-            return false;
-        }
-        if (rows.integer(rows.columnName(0)) <= 0) {
-            platform::MsgBox(kNoPart2RowsText + support + QLatin1Char('.'));
-            return false;
-        }
-    } else {
-        // Answers stored in an unmarked part are never deleted unasked, also
-        // where the progress rows do not say it was begun (its start was not
-        // recorded by an earlier program); such a part cannot be continued.
-        // Of two parts left unfinished, Part 1 is continued first: Part 2
-        // counts only once Part 1 is marked.
-        std::array<ExamProgress::Standing, 2> standings{};
-        for (int part : {1, 2}) {
-            if (!ExamProgress::standing(*App.db_Q, part, &standings[std::size_t(part - 1)])) {
-                platform::showDbError(App.db_Q->lastError());
-                return false;
-            }
-        }
-        const auto is = [&](int part, ExamProgress::Standing s) { return standings[std::size_t(part - 1)] == s; };
-        using enum ExamProgress::Standing;
-        // The part the question names.
-        int atStake = is(1, Unfinished) ? 1 : is(2, Unfinished) ? 2 : 0;
-        Stake stake = Stake::Unrecorded;
-        if (atStake != 0 && progress.unfinished(atStake))
-            stake = progress.part(atStake).clockAltered ? Stake::ClockAltered : Stake::Unfinished;
-        // A marked part is sat once: a new exam over it would give it again.
-        const QString& built = progress.examType;
-        if (atStake == 0 && !built.isEmpty()) {
-            const bool finished = ExamTypes::isPart1Only(built) ? is(1, Marked)
-                : ExamTypes::isPart2Only(built)                 ? is(2, Marked)
-                                                                : is(1, Marked) && is(2, Marked);
-            if (finished || (hasBothParts(built) && is(1, Marked))) {
-                atStake = finished && ExamTypes::isPart2Only(built) ? 2 : 1;
-                stake = finished ? Stake::ExamFinished : Stake::Part1Finished;
-            }
-        }
-        if (atStake != 0) {
-            switch (askBeforeDeleting(stake, atStake, otherType)) {
-            case Choice::Continue:
-                continuing = atStake;
-                break;
-            case Choice::NewExam:
-                break;
-            case Choice::Cancel:
-                return false;
-            }
         }
     }
+    if (progress.part(2).marked) {
+        platform::MsgBox(kPart2MarkedText.arg(support));
+        return false;
+    }
+    platform::RecordSet rows;
+    if (!App.db_Q->select(QStringLiteral("select count(*) from Part2"), &rows))
+        return dbError();
+    if (rows.integer(rows.columnName(0)) <= 0) {
+        platform::MsgBox(kNoPart2RowsText + support + QLatin1Char('.'));
+        return false;
+    }
+    return true;
+}
 
+// A code for a new exam over work a new exam would delete asks first. False
+// when the candidate keeps it (or the rows cannot be read); *continuing is
+// then the part to continue instead of a new exam, 0 for a new exam.
+bool mayBuildNewExam(const ExamProgress::Progress& progress, const QString& otherType, int* continuing)
+{
+    *continuing = 0;
+    std::array<ExamProgress::Standing, 2> standings{};
+    for (int part : {1, 2})
+        if (!ExamProgress::standing(*App.db_Q, part, &standings[std::size_t(part - 1)]))
+            return dbError();
+    const NewExamStake at = newExamStake(progress, standings);
+    if (at.stake == Stake::Nothing)
+        return true;
+    switch (askBeforeDeleting(at, otherType)) {
+    case Choice::Continue:
+        *continuing = at.part;
+        return true;
+    case Choice::NewExam:
+        return true;
+    case Choice::Cancel:
+        break;
+    }
+    return false;
+}
+
+// The code's values stored, and the part to continue opened or the exam
+// built (or Part 2 reopened).
+bool settle(const Code& code, int continuing)
+{
     entering = code;
     App.CodeST = code.st;
     App.code1 = code.e1;
@@ -315,6 +312,37 @@ bool enter(const QString& text)
     hasExam = true;
     startWindowView().setExamCodeGroupEnabled(false);
     return true;
+}
+
+} // namespace
+
+bool enter(const QString& text)
+{
+    Code code;
+    QString message;
+    if (!parse(text, &code, &message)) {
+        platform::MsgBox(message);
+        return false;
+    }
+    if (code.part == 2 && !ExamTypes::hasPart2(code.type)) {
+        platform::MsgBox(kNoPart2TypeText + code.type + QStringLiteral(" has no Part 2 to return to."));
+        return false;
+    }
+    // The system check leaves the database closed.
+    ExamConnection::Connect_To_DB();
+    if (!App.db_Q || !App.db_Q->isOpen())
+        return false; // the connection has shown its message
+    ExamProgress::Progress progress;
+    if (!ExamProgress::read(*App.db_Q, &progress))
+        return dbError();
+    // The type of the exam on the database, when this code is for another.
+    const QString otherType
+        = progress.examType.isEmpty() || progress.examType == code.type ? QString() : progress.examType;
+    int continuing = 0;
+    if (code.part == 2 ? !mayReturnForPart2(code, progress, otherType)
+                       : !mayBuildNewExam(progress, otherType, &continuing))
+        return false;
+    return settle(code, continuing);
 }
 
 } // namespace ExamCode

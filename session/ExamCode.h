@@ -8,7 +8,11 @@
 //
 // Keys ignore case and values are trimmed. Every key must be given once.
 
+#include "app/ExamProgress.h"
+
 #include <QString>
+
+#include <array>
 
 namespace ExamCode {
 
@@ -56,6 +60,29 @@ bool settled();
 
 // Forgets the code and the settled exam (tests).
 void reset();
+
+// ---- what a new exam would delete ------------------------------------------------
+
+enum class Stake {
+    Nothing, // nothing begun or marked: built without a question
+    Unfinished, // a part begun and not marked, which can be continued
+    Unrecorded, // answers in an unmarked part whose start was never recorded
+    ClockAltered, // a part ended because the computer's clock was set back
+    Part1Finished, // a marked Part 1 whose Part 2 is still to be sat
+    ExamFinished, // every part of the exam marked
+};
+
+struct NewExamStake {
+    Stake stake = Stake::Nothing;
+    int part = 0; // the part the question names; 0 with nothing at stake
+};
+
+// What a new exam would delete, from the progress rows and where each part
+// stands (Part 1, Part 2), and so what the candidate is asked first. Of two
+// parts left unfinished Part 1 is named: Part 2 counts only once Part 1 is
+// marked.
+NewExamStake newExamStake(
+    const ExamProgress::Progress& progress, const std::array<ExamProgress::Standing, 2>& standings);
 
 // ---- messages --------------------------------------------------------------------
 

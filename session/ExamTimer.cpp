@@ -49,7 +49,7 @@ void ExamTimer::tick(double now, double boot, const QString& examType, View& vie
     // timer goes off and the flag is set before the message, so neither can
     // come twice. The program is ending: nothing more of this tick runs.
     const double drift = driftBefore_ + (now - wallAtOpen_) - (boot - bootAtOpen_);
-    if (now < double(ktTime - 120) && drift < -120) {
+    if (now < double(ktTime) - ExamProgress::kClockAllowance && drift < -ExamProgress::kClockAllowance) {
         App.Cheated = true;
         // Kept, so the part is not continued in a later run either.
         ExamProgress::recordClockAltered();

@@ -44,10 +44,10 @@ public:
     // five-minute warning and the end of time. The time used is kept on the
     // database at least every kKeepEvery seconds; a set-back is kept too.
     // The part ends for a set-back clock when the computer's clock reads more
-    // than 120 s earlier than at the tick before (or than the last reading
-    // of an earlier run) and is also more than 120 s behind the time that
-    // really passed, net of its earlier moves: correcting a clock that ran
-    // ahead is no set-back.
+    // than ExamProgress::kClockAllowance earlier than at the tick before (or
+    // than the last reading of an earlier run) and is also more than that
+    // behind the time that really passed, net of its earlier moves:
+    // correcting a clock that ran ahead is no set-back.
     void tick(double now, double boot, const QString& examType, View& view);
 
     static constexpr double kKeepEvery = 14;

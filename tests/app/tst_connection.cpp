@@ -234,7 +234,7 @@ void TestConnection::earlierBuildsFileGetsOurTables()
         // it so), what was kept reads as it is: nothing more.
         ExamProgress::Progress progress;
         QVERIFY2(ExamProgress::read(*db, &progress), qPrintable(db->lastError()));
-        QVERIFY(progress.unfinished(1));
+        QVERIFY(progress.continuable(1));
         QCOMPARE(progress.part(1).timeUsed, timeUsed);
     }
 
@@ -244,7 +244,7 @@ void TestConnection::earlierBuildsFileGetsOurTables()
     ExamProgress::Progress progress;
     QVERIFY(ExamProgress::read(*App.db_Q, &progress));
     QCOMPARE(progress.examType, QStringLiteral("VLQdmaic"));
-    QVERIFY(progress.unfinished(1));
+    QVERIFY(progress.continuable(1));
     QCOMPARE(progress.part(1).timeUsed, timeUsed);
     App.db_Q->close();
 

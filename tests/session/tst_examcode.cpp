@@ -9,6 +9,9 @@ using namespace starttest;
 
 Q_DECLARE_METATYPE(ExamCode::Code)
 Q_DECLARE_METATYPE(platform::DialogAnswer)
+Q_DECLARE_METATYPE(ExamProgress::Progress)
+Q_DECLARE_METATYPE(ExamProgress::Standing)
+Q_DECLARE_METATYPE(ExamCode::Stake)
 
 using platform::DialogAnswer;
 
@@ -26,6 +29,26 @@ const QString kValid = QStringLiteral("type=VLQdmaic;part=1;st=ST-1;e1=4711;m=ca
 QStringList appFields()
 {
     return {App.Exam_Type, App.examTypeTitle, App.CodeST, App.code1, App.UserID, App.noWebResult, App.examPart};
+}
+
+// The progress rows of an exam of the type: per part whether it was begun,
+// marked, and ended for a set-back clock.
+struct Row {
+    bool begun = false;
+    bool marked = false;
+    bool clockAltered = false;
+};
+ExamProgress::Progress progressOf(const char* type, Row part1, Row part2)
+{
+    ExamProgress::Progress p;
+    p.examType = QString::fromUtf8(type);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Row& r = i == 0 ? part1 : part2;
+        p.parts[i].begun = r.begun;
+        p.parts[i].marked = r.marked;
+        p.parts[i].clockAltered = r.clockAltered;
+    }
+    return p;
 }
 
 void fillBank(const QString& dbPath, const QString& table, int rows)
@@ -56,6 +79,8 @@ private slots:
     void returnForPart2AfterPart1();
     void unfinishedPart_data();
     void unfinishedPart();
+    void newExamStake_data();
+    void newExamStake();
     void newExamAfterTheSystemCheck();
     void failedBuildLeavesTheCodeOpen();
     void partEndedForAnAlteredClock_data();
@@ -512,6 +537,73 @@ void TestExamCode::unfinishedPart()
         QCOMPARE(App.examPart, examPart);
         QCOMPARE(App.CodeST, QStringLiteral("A"));
     }
+}
+
+// What a new exam would delete, and so what the code for a new exam asks
+// about, from the progress rows and where each part stands.
+void TestExamCode::newExamStake_data()
+{
+    using enum ExamProgress::Standing;
+    using ExamCode::Stake;
+    QTest::addColumn<ExamProgress::Progress>("progress");
+    QTest::addColumn<ExamProgress::Standing>("part1");
+    QTest::addColumn<ExamProgress::Standing>("part2");
+    QTest::addColumn<Stake>("stake");
+    QTest::addColumn<int>("part"); // the part the question names; 0: none asked
+    const Row notSat;
+    const Row begun{true};
+    const Row marked{true, true};
+    const Row ended{true, false, true};
+    const Row answeredOnly; // answers stored, the start never recorded
+
+    QTest::newRow("nothing begun") << progressOf("VLQdmaic", notSat, notSat) << NotSat << NotSat << Stake::Nothing << 0;
+    QTest::newRow("no progress rows and no answers")
+        << progressOf("", notSat, notSat) << Unrecorded << Unrecorded << Stake::Nothing << 0;
+    QTest::newRow("Part 1 begun, unfinished")
+        << progressOf("VLQdmaic", begun, notSat) << Unfinished << NotSat << Stake::Unfinished << 1;
+    QTest::newRow("Part 1 with answers, no progress rows")
+        << progressOf("", notSat, notSat) << Unfinished << Unrecorded << Stake::Unrecorded << 1;
+    QTest::newRow("Part 1 with answers, its start never recorded")
+        << progressOf("VLQdmaic", answeredOnly, notSat) << Unfinished << NotSat << Stake::Unrecorded << 1;
+    QTest::newRow("Part 1 with answers and no marks, recorded as marked")
+        << progressOf("KDH_SME3", marked, notSat) << Unfinished << NotSat << Stake::Unrecorded << 1;
+    QTest::newRow("Part 1 ended for a set-back clock")
+        << progressOf("VLQdmaic", ended, notSat) << Unfinished << NotSat << Stake::ClockAltered << 1;
+    QTest::newRow("Part 1 marked, Part 2 to sit")
+        << progressOf("VLQdmaic", marked, notSat) << Marked << NotSat << Stake::Part1Finished << 1;
+    QTest::newRow("Part 1 marked, Part 2 unfinished")
+        << progressOf("VLQdmaic", marked, begun) << Marked << Unfinished << Stake::Unfinished << 2;
+    QTest::newRow("Part 1 marked, Part 2 with answers, its start never recorded")
+        << progressOf("VLQdmaic", marked, answeredOnly) << Marked << Unfinished << Stake::Unrecorded << 2;
+    QTest::newRow("Part 1 marked, Part 2 ended for a set-back clock")
+        << progressOf("VLQdmaic", marked, ended) << Marked << Unfinished << Stake::ClockAltered << 2;
+    QTest::newRow("both marked") << progressOf("VLQdmaic", marked, marked) << Marked << Marked << Stake::ExamFinished
+                                 << 1;
+    // Part 2 counts only once Part 1 is marked.
+    QTest::newRow("both unfinished") << progressOf("VLQdmaic", begun, begun) << Unfinished << Unfinished
+                                     << Stake::Unfinished << 1;
+    QTest::newRow("both unfinished, Part 1's start never recorded")
+        << progressOf("VLQdmaic", answeredOnly, begun) << Unfinished << Unfinished << Stake::Unrecorded << 1;
+    QTest::newRow("one-part exam, its part marked")
+        << progressOf("KDH_SME3", marked, notSat) << Marked << NotSat << Stake::ExamFinished << 1;
+    QTest::newRow("exam without a Part 1, its Part 2 marked")
+        << progressOf("VLQdmaicPart2", notSat, marked) << NotSat << Marked << Stake::ExamFinished << 2;
+    QTest::newRow("exam without a Part 1, its Part 2 to sit")
+        << progressOf("VLQdmaicPart2", notSat, notSat) << NotSat << NotSat << Stake::Nothing << 0;
+}
+
+void TestExamCode::newExamStake()
+{
+    QFETCH(ExamProgress::Progress, progress);
+    QFETCH(ExamProgress::Standing, part1);
+    QFETCH(ExamProgress::Standing, part2);
+    QFETCH(ExamCode::Stake, stake);
+    QFETCH(int, part);
+
+    const ExamCode::NewExamStake at = ExamCode::newExamStake(progress, {part1, part2});
+
+    QCOMPARE(at.stake, stake);
+    QCOMPARE(at.part, part);
 }
 
 // A build that fails is rolled back and asks to quit; a candidate who stays

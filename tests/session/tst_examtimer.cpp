@@ -569,7 +569,7 @@ void TestExamTimer::setBackEndOutlivesALock()
     ExamProgress::Progress progress;
     QVERIFY(ExamProgress::read(*App.db_Q, &progress));
     QVERIFY(progress.part(1).clockAltered);
-    QVERIFY(progress.unfinished(1));
+    QVERIFY(progress.continuable(1));
     QVERIFY(QFile::exists(ended));
     QVERIFY(other->rollback());
     QCOMPARE(d.kept().section(QLatin1Char(' '), 2), QStringLiteral("0"));
