@@ -11,9 +11,8 @@
 
 #include <QByteArray>
 
-#include <openssl/evp.h>
-
 #include <memory>
+#include <openssl/evp.h>
 
 namespace sqlcipherfile {
 
