@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace DBLocation {
 
 bool isExamDatabase(const QString& path)
@@ -51,6 +54,45 @@ bool endAsRunning()
     programShell().endProgram(1);
     return false;
 }
+
+// An exam file of another account's holds that candidate's exam, not ours.
+// One that cannot be looked at counts as another's: nothing of it is kept.
+bool ownedByAnother(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid();
+}
+
+// The copy starts as the file was shipped: the bank, and no exam in it. The
+// rows go in one transaction; VACUUM then rewrites the file, since its free
+// pages may still hold what the owner's program deleted or replaced (SQLite
+// wipes it only where built to), readable with the key every account has.
+bool clearExam(platform::Database& copy)
+{
+    // The file as copied is checked first: rewritten, damage in what is
+    // cleared would be gone, and a damaged file would count as sound.
+    if (!copy.quickCheck())
+        return false;
+    platform::RecordSet tables;
+    if (!copy.select(QStringLiteral("select name from sqlite_master where type = 'table'"), &tables))
+        return false;
+    QStringList present;
+    for (tables.moveFirst(); !tables.eof(); tables.moveNext())
+        present << tables.text(QStringLiteral("name"));
+    {
+        platform::Transaction clearing(copy);
+        if (!clearing.active())
+            return false;
+        // An earlier build's file lacks some of our tables.
+        for (const QString& table : ExamSchema::workingTables())
+            if (present.contains(table, Qt::CaseInsensitive)
+                && !copy.execute(QStringLiteral("delete from \"%1\"").arg(table)))
+                return false;
+        if (!clearing.commit())
+            return false;
+    }
+    return copy.execute(QStringLiteral("VACUUM"));
+}
 } // namespace
 
 bool useTarget(Target target)
@@ -75,11 +117,15 @@ bool useTarget(Target target)
         return endAsRunning();
     if (!earlier) {
         // Every committed answer, also those still in the write-ahead log
-        // beside the file, never the main file alone.
+        // beside the file, never the main file alone; but of another
+        // account's file nothing of its exam.
         QString error;
         bool busy = false;
+        std::function<bool(platform::Database&)> prepare;
+        if (ownedByAnother(App.cnnStr))
+            prepare = clearExam;
         if (App.cnnStr.isEmpty()
-            || !platform::copyDatabase(App.cnnStr, copy, platform::settings().databaseKey, &error, &busy)) {
+            || !platform::copyDatabase(App.cnnStr, copy, platform::settings().databaseKey, &error, &busy, prepare)) {
             if (!busy)
                 return fail();
             // Another program holds the file: nothing is wrong with it, and

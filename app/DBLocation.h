@@ -14,11 +14,13 @@ inline const QString kCopyFailedMessage
 
 // "Continue": copies the database in use (App.cnnStr) into the target folder
 // unless a usable copy is there already, and makes that copy the database of
-// the run, under the copy's lock. On failure shows the message, ends the
-// program (as the message says) and answers false; App.cnnStr is then
-// unchanged. A database another program holds is reported as in use
-// instead, and the program goes on; a copy another running program uses is
-// left alone, and the program says so and ends.
+// the run, under the copy's lock. A copy of a file another account owns
+// holds the question bank and no exam: that candidate's exam is theirs. On
+// failure shows the message, ends the program (as the message says) and
+// answers false; App.cnnStr is then unchanged. A database another program
+// holds is reported as in use instead, and the program goes on; a copy
+// another running program uses is left alone, and the program says so and
+// ends.
 bool useTarget(Target target);
 
 // True when the file opens with the key and holds every table of the exam

@@ -5,6 +5,10 @@
 #include "app/DBLocation.h"
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
+#include "tests/SqlCipherPages.h"
+
+#include <pwd.h>
+#include <unistd.h>
 
 using namespace apptest;
 using DBLocation::Target;
@@ -37,6 +41,8 @@ private slots:
     void copyIsWritable_data();
     void copyIsWritable();
     void sourceInUse();
+    void copyOfAnotherAccountsFile_data();
+    void copyOfAnotherAccountsFile();
 };
 
 void TestDBLocation::copiesIntoTheChosenFolder_data()
@@ -141,21 +147,30 @@ void TestDBLocation::existingFileAtTheDestination()
 void TestDBLocation::failedCopyQuits_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("database file gone") << "no source";
-    QTest::newRow("desktop is not a folder") << "desktop is a file";
+    QTest::addColumn<bool>("another"); // the file belongs to another account
+    QTest::newRow("database file gone") << "no source" << false;
+    QTest::newRow("desktop is not a folder") << "desktop is a file" << false;
     // Every page reads and copies; only the check of the copy finds it.
-    QTest::newRow("a database that copies whole and fails its check") << "unsound source";
+    QTest::newRow("a database that copies whole and fails its check") << "unsound source" << false;
+    // The damage lies in tables the copy of another account's file clears.
+    QTest::newRow("another account's database that fails its check") << "unsound source" << true;
 }
 
 void TestDBLocation::failedCopyQuits()
 {
     QFETCH(QString, fault);
+    QFETCH(bool, another);
+    const passwd* nobody = ::getpwnam("nobody");
+    if (another && (::geteuid() != 0 || !nobody))
+        QSKIP("another account's file needs the tests run as root, with a user nobody");
     Env env;
     App.Event_Open(); // the start window, no part begun
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
     ExamConnection::Connect_To_DB();
     App.db_Q->close();
     const QString shipped = App.cnnStr;
+    if (another)
+        QCOMPARE(::chown(QFile::encodeName(shipped).constData(), nobody->pw_uid, nobody->pw_gid), 0);
     if (fault == QLatin1String("no source")) {
         QVERIFY(QFile::remove(shipped));
     } else if (fault == QLatin1String("unsound source")) {
@@ -262,6 +277,118 @@ void TestDBLocation::sourceInUse()
     QVERIFY(env.platform.desktop.quitRequests.isEmpty());
     QCOMPARE(App.cnnStr, shipped);
     QVERIFY(!QFileInfo::exists(QDir(env.platform.desktop.desk).filePath(App.DBname)));
+}
+
+namespace {
+
+// A candidate's exam in every working table, each row with a text of its
+// own that the decrypted copy is searched for.
+const QList<QPair<QString, QString>> kOwnersExam{
+    {QStringLiteral("Part1"),
+        QStringLiteral("insert into Part1 (RecNo, Question, QuestionOrder, Answer) values (1, 'q', 1, "
+                       "'Owners-answer-in-Part1')")},
+    {QStringLiteral("Part2"),
+        QStringLiteral("insert into Part2 (RecNo, Question, QuestionOrder, Answer) values (1, 'q', 1, "
+                       "'Owners-answer-in-Part2')")},
+    {QStringLiteral("time1"), QStringLiteral("insert into time1 (RecNo, started) values (1, 'Owners-start-of-Part1')")},
+    {QStringLiteral("time2"), QStringLiteral("insert into time2 (RecNo, started) values (1, 'Owners-start-of-Part2')")},
+    {QStringLiteral("ExamProgress"),
+        QStringLiteral("insert into ExamProgress values (1, 'Owners-exam-type', 1773470000, 0)")},
+    {QStringLiteral("ExamClock"),
+        QStringLiteral("insert into ExamClock (Part, TimeUsed, LastWall, ClockAltered, BootId) values (1, 3000, "
+                       "1773473000, 0, 'Owners-boot-id')")},
+    {QStringLiteral("ExamRuns"),
+        QStringLiteral("insert into ExamRuns (Part, Sheet, A, Y) values (1, 1, 'Owners-run-factor', '12.5')")},
+};
+
+// Rows per table, -1 for a table the file lacks.
+std::map<QString, qint64> rowCounts(platform::Database& db, const QStringList& tables)
+{
+    std::map<QString, qint64> counts;
+    for (const QString& t : tables) {
+        platform::RecordSet rs;
+        counts[t] = db.select(QStringLiteral("select count(*) as n from \"%1\"").arg(t), &rs)
+            ? rs.integer(QStringLiteral("n"))
+            : -1;
+    }
+    return counts;
+}
+
+} // namespace
+
+void TestDBLocation::copyOfAnotherAccountsFile_data()
+{
+    QTest::addColumn<bool>("another"); // the file belongs to another account
+    QTest::addColumn<bool>("earlierBuild"); // made by a build without ExamClock and ExamRuns
+    QTest::newRow("the account's own file keeps its exam") << false << false;
+    QTest::newRow("another account's file: the copy holds no exam") << true << false;
+    QTest::newRow("an earlier build's file of another account") << true << true;
+}
+
+// Another candidate's exam never reaches this account's copy, not even in
+// the copy's free space, where the key every account has would read it; the
+// account's own exam goes with it, and the file copied stays as it was.
+void TestDBLocation::copyOfAnotherAccountsFile()
+{
+    QFETCH(bool, another);
+    QFETCH(bool, earlierBuild);
+    const passwd* nobody = ::getpwnam("nobody");
+    if (another && (::geteuid() != 0 || !nobody))
+        QSKIP("another account's file needs the tests run as root, with a user nobody");
+    Env env;
+    const QString shipped = shippedDbPath(env.platform);
+    QVERIFY(earlierBuild ? makeEarlierExamDb(shipped, QStringLiteral("progress only")) : makeExamDb(shipped));
+    QStringList markers;
+    {
+        auto db = inspect(shipped);
+        for (const QString& t : ExamSchema::bankTables())
+            for (int n = 1; n <= 2; ++n)
+                QVERIFY(db->insert(t,
+                    {{QStringLiteral("recno"), n},
+                        {QStringLiteral("question"), QStringLiteral("Bank question %1").arg(n)},
+                        {QStringLiteral("correct"), QStringLiteral("A")}}));
+        for (const auto& [table, insert] : kOwnersExam) {
+            if (earlierBuild && (table == QLatin1String("ExamClock") || table == QLatin1String("ExamRuns")))
+                continue;
+            QVERIFY2(db->execute(insert), qPrintable(db->lastError()));
+            markers << insert.mid(insert.indexOf(QLatin1String("'Owners-")) + 1).section(QLatin1Char('\''), 0, 0);
+        }
+        // Written where a change does not wipe what it replaces (a build
+        // without secure deletion): an earlier, longer answer of the owner's
+        // lies in the file's free pages, which a copy takes along.
+        const QString earlier = QStringLiteral("Owners-earlier-answer ").repeated(200);
+        QVERIFY(db->execute(QStringLiteral("PRAGMA secure_delete=OFF")));
+        QVERIFY(db->execute(QStringLiteral("update Part1 set Answer = ? where RecNo = 1"), {earlier}));
+        QVERIFY(db->execute(QStringLiteral("update Part1 set Answer = 'Owners-answer-in-Part1' where RecNo = 1")));
+        markers << QStringLiteral("Owners-earlier-answer");
+    }
+    if (another)
+        QCOMPARE(::chown(QFile::encodeName(shipped).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const QByteArray before = contentOf(shipped);
+    App.cnnStr = shipped;
+
+    QVERIFY(DBLocation::useTarget(Target::Desktop));
+    const QString copy = QDir(env.platform.desktop.desk).filePath(App.DBname);
+    QCOMPARE(App.cnnStr, copy);
+    QVERIFY(env.platform.dialogs.shown.isEmpty());
+    QCOMPARE(contentOf(shipped), before);
+
+    // Every byte of the copy, as anyone with the key reads it.
+    const QByteArray plain = sqlcipherfile::plainPages(contentOf(copy), platform::testing::kTestKey);
+    QVERIFY(sqlcipherfile::headerSound(plain));
+    QVERIFY(plain.contains("CREATE TABLE Part1"));
+    QVERIFY(plain.contains("Bank question 2"));
+    for (const QString& marker : markers)
+        QVERIFY2(plain.contains(marker.toUtf8()) == !another, qPrintable(marker));
+
+    auto source = inspect(shipped);
+    auto copied = inspect(copy);
+    QCOMPARE(rowCounts(*copied, ExamSchema::bankTables()), rowCounts(*source, ExamSchema::bankTables()));
+    const std::map<QString, qint64> examBefore = rowCounts(*source, ExamSchema::workingTables());
+    for (const auto& [table, rows] : rowCounts(*copied, ExamSchema::workingTables())) {
+        const qint64 had = examBefore.at(table);
+        QCOMPARE(rows, had < 0 ? -1 : another ? 0 : had);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDBLocation)

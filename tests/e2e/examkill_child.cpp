@@ -38,7 +38,9 @@
 //       <desktop> then chosen) and "moved" once its choice is made; then the
 //       code for Part 1 ("new": a new exam, also over one begun; "continue":
 //       the part left unfinished, continued and its answers read back as in
-//       "resume"),
+//       "resume"; "fresh": a new exam where nothing may be asked first, the
+//       program waiting after "moved" for the line "go" on its input and
+//       printing "left <seconds>" as in "clock" once the part opens),
 //       the part begun, its first <count> questions answered as in "sit"
 //       (each the other way from the run before), "done", and waits to be
 //       killed
@@ -359,9 +361,16 @@ public:
         DBLocation::useTarget(DBLocation::Target::Desktop);
         if (tell)
             say("moved\n");
+        if (held) {
+            // The copy is looked at as it was made, before the run writes to it.
+            char line[64] = {};
+            if (!std::fgets(line, sizeof line, stdin) || QByteArray(line) != "go\n")
+                return;
+        }
     }
     bool tell = false; // says "location" and "moved"
     bool slow = false; // says "choosing" and waits for "locked"
+    bool held = false; // waits for "go" once the choice is made
 };
 
 int refused(const platform::testing::TestPlatform& platform)
@@ -390,7 +399,9 @@ int away(platform::testing::TestPlatform& platform, const QByteArray& key, Choos
     int count)
 {
     const bool continuing = how == QLatin1String("continue");
+    const bool fresh = how == QLatin1String("fresh");
     windows.tell = true;
+    windows.held = fresh;
     startProgram(key);
     // The check that offers the copy, then the check on the copy.
     wnd_start* w = wnd_start::instance();
@@ -402,21 +413,24 @@ int away(platform::testing::TestPlatform& platform, const QByteArray& key, Choos
     // The program ends where the quit was asked for.
     if (!w->gp_ExamCode->isEnabled() || !platform.desktop.quitRequests.isEmpty())
         return fail(QStringLiteral("the check failed: ") + platform.dialogs.shown.join(QLatin1Char('|')));
-    // The copy holds what the file it was made from held: an exam begun
-    // there is another candidate's.
+    // An exam begun in an earlier copy of this account's is asked about.
     const qsizetype asked = platform.dialogs.questions.size();
     platform.dialogs.queue(continuing ? platform::DialogAnswer::Action : platform::DialogAnswer::Alternate);
     w->tf_ExamCode->setText(kCode.arg(1));
     QTest::mouseClick(w->pb_ExamCode, Qt::LeftButton);
     const qsizetype questions = platform.dialogs.questions.size() - asked;
     platform.dialogs.answers.clear();
-    const bool asExpected = continuing ? questions == 1 : questions <= 1;
+    const bool asExpected = continuing ? questions == 1 : fresh ? questions == 0 : questions <= 1;
     if (!asExpected || w->gp_ExamCode->isEnabled())
         return fail(QStringLiteral("no part to sit: ") + platform.dialogs.shown.join(QLatin1Char('|')));
     QList<Row> rows;
     QString problem;
     if (!begin(platform, key, 1, continuing, &rows, &problem))
         return fail(problem);
+    if (fresh) {
+        std::printf("left %.3f\n", double(ExamTimerRules::timeAllowed(App.Exam_Type)) - ExamProgress::timeUsed());
+        std::fflush(stdout);
+    }
     for (int i = 0; i < count && i < rows.size(); ++i)
         if (const int rc
             = answerOne(platform, rows[i], (i + (continuing ? 1 : 0)) % 2 == 0, 1, continuing ? 1 : 0, false))

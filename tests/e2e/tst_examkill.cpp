@@ -11,6 +11,7 @@
 #include "app/SingleRun.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
+#include "tests/SqlCipherPages.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -151,6 +152,7 @@ private slots:
     void installedFileOfAnotherAccount_data();
     void installedFileOfAnotherAccount();
     void locationCopyKilled();
+    void locationCopyOfAnotherAccountsExam();
 
 private:
     QTemporaryDir template_;
@@ -1547,6 +1549,98 @@ void TestExamKill::locationCopyKilled()
     // The delays fall mostly inside the copy: with enough kills, some cut it.
     if (kills >= 10)
         QVERIFY(cut > 0);
+}
+
+// A shared install: the installing account began Part 1 in the exam file
+// and answered. Another account's copy holds none of it, not even in its
+// free pages: that account's Part 1 code asks nothing, and its new exam has
+// the whole time. The owner's file is left as it was.
+void TestExamKill::locationCopyOfAnotherAccountsExam()
+{
+    if (!twoAccounts())
+        QSKIP("two accounts need the tests run as root, with a user nobody");
+    constexpr double kAllowed = 14400; // DfSSbb
+    const QByteArray kMark = "Owners-marked-answer";
+    const QByteArray kEarlier = "Owners-earlier-answer";
+    QTemporaryDir folder, desktop;
+    const QString exam = folder.filePath(kDbName);
+    const QString copy = desktop.filePath(kDbName);
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    QCOMPARE(::chmod(QFile::encodeName(exam).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+    QVERIFY(givenToNobody(desktop.path()));
+
+    QProcess owners, theirs;
+    const auto ended = qScopeGuard([&] {
+        for (QProcess* p : {&owners, &theirs}) {
+            killChild(*p);
+            p->waitForFinished(30000);
+        }
+    });
+    QString problem;
+    const QByteArray ownersOut = runUntil(owners,
+        {QStringLiteral("answer"), folder.path(), QStringLiteral("7"),
+            QStringLiteral("type=DfSSbb;part=1;st=4711;e1=E1;m=owner@example.org;web=no"), QStringLiteral("1"),
+            QStringLiteral("3")},
+        {"done\n"}, &problem);
+    QVERIFY2(ownersOut.contains("done\n"), qPrintable(problem + QString::fromUtf8(ownersOut)));
+    std::map<qint64, QByteArray> ownersAnswers = answersIn(ownersOut);
+    QCOMPARE(ownersAnswers.size(), std::size_t(3));
+    {
+        // One answer made unmistakable, with an earlier, longer one left in
+        // the file's free pages (as a build that does not wipe what it
+        // replaces leaves it), and an hour and a half of the part used.
+        platform::Database db;
+        QVERIFY2(db.open(exam, key_), qPrintable(db.lastError()));
+        const qint64 recno = ownersAnswers.begin()->first;
+        const platform::SqlParams earlier{QString::fromLatin1(kEarlier + ' ').repeated(200), recno};
+        QVERIFY(db.execute(QStringLiteral("PRAGMA secure_delete=OFF")));
+        QVERIFY2(db.execute(QStringLiteral("update Part1 set Answer = ? where RecNo = ?"), earlier)
+                && db.execute(
+                    QStringLiteral("update Part1 set Answer = ? where RecNo = ?"), {QString::fromLatin1(kMark), recno})
+                && db.execute(QStringLiteral("update ExamClock set TimeUsed = 5400 where Part = 1")),
+            qPrintable(db.lastError()));
+        ownersAnswers[recno] = "Answer=" + kMark;
+    }
+    killChild(owners);
+    QVERIFY(owners.waitForFinished(30000));
+    QVERIFY(QFileInfo::exists(exam + QStringLiteral("-wal")));
+    const auto files = [&exam] {
+        return QList<QByteArray>{
+            bytesOf(exam), bytesOf(exam + QStringLiteral("-wal")), bytesOf(exam + QStringLiteral("-shm"))};
+    };
+    const QList<QByteArray> before = files();
+
+    startAs(theirs, true);
+    QByteArray out = runUntil(theirs,
+        {QStringLiteral("away"), folder.path(), desktop.path(), QStringLiteral("11"), QStringLiteral("fresh"),
+            QStringLiteral("2")},
+        {"moved\n", "refused"}, &problem);
+    QVERIFY2(out.contains("moved\n"), qPrintable(problem + QString::fromUtf8(out)));
+    // The copy as made, every byte as anyone with the key reads it.
+    const QByteArray plain = sqlcipherfile::plainPages(bytesOf(copy), key_);
+    QVERIFY(sqlcipherfile::headerSound(plain));
+    QVERIFY(plain.contains("CREATE TABLE Part1"));
+    QVERIFY(!plain.contains(kMark));
+    QVERIFY(!plain.contains(kEarlier));
+    theirs.write("go\n");
+    while (!out.contains("done\n") && theirs.waitForReadyRead(60000))
+        out += theirs.readAllStandardOutput();
+    QVERIFY2(out.contains("done\n"), qPrintable(QString::fromUtf8(out + theirs.readAllStandardError())));
+    const double left = timeLeft(out);
+    QVERIFY2(left > kAllowed - 5 && left <= kAllowed, qPrintable(QStringLiteral("%1 s left").arg(left)));
+    QCOMPARE(answersIn(out).size(), std::size_t(2));
+    killChild(theirs);
+    QVERIFY(theirs.waitForFinished(30000));
+
+    // Nothing of the owner's changed, and the owner's answers are all there.
+    QVERIFY(files() == before);
+    platform::Database installed;
+    QVERIFY2(installed.open(exam, key_), qPrintable(installed.lastError()));
+    for (const auto& [recno, cells] : ownersAnswers) {
+        const QString wrong = differs(installed, recno, cells);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestExamKill)
