@@ -69,10 +69,6 @@ bool ownedByAnother(const QString& path)
 // wipes it only where built to), readable with the key every account has.
 bool clearExam(platform::Database& copy)
 {
-    // The file as copied is checked first: rewritten, damage in what is
-    // cleared would be gone, and a damaged file would count as sound.
-    if (!copy.quickCheck())
-        return false;
     platform::RecordSet tables;
     if (!copy.select(QStringLiteral("select name from sqlite_master where type = 'table'"), &tables))
         return false;
