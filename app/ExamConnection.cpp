@@ -13,22 +13,16 @@ namespace ExamConnection {
 
 namespace {
 QString chosenCopy;
-bool lockedOut = false;
 } // namespace
 
 void useChosenCopy(const QString& path) { chosenCopy = path; }
 bool hasChosenCopy() { return !chosenCopy.isEmpty(); }
-void forgetChosenCopy()
-{
-    chosenCopy.clear();
-    lockedOut = false;
-}
-bool inUse() { return lockedOut; }
+void forgetChosenCopy() { chosenCopy.clear(); }
 namespace {
 const platform::ResetRegistration registration(&forgetChosenCopy);
 }
 
-bool Connect_To_DB()
+Opened Connect_To_DB()
 {
     const QString resources = platform::desktop().resourceFolder();
     if (chosenCopy.isEmpty()) {
@@ -40,18 +34,16 @@ bool Connect_To_DB()
         App.cnnStr = chosenCopy;
         App.ktDirectory = QDir::toNativeSeparators(QFileInfo(chosenCopy).absolutePath());
     }
-    Connect_To_DB2();
-    return true;
+    return Connect_To_DB2();
 }
 
-bool Connect_To_DB2()
+Opened Connect_To_DB2()
 {
     App.db_Q = std::make_shared<platform::Database>();
-    lockedOut = false;
     if (!QFileInfo::exists(App.cnnStr)) {
         platform::MsgBox(kNotFoundMessage);
         platform::desktop().requestQuit(0);
-        return true;
+        return Opened::NotFound;
     }
     // A file this account may only read (another account's install) is no
     // damaged file: it is read where it lies, or, where its log can be read
@@ -62,16 +54,17 @@ bool Connect_To_DB2()
     case platform::Access::Writable:
         break;
     case platform::Access::ReadOnly:
+        return Opened::ReadOnly;
     case platform::Access::Snapshot:
-        return true;
+        return Opened::Elsewhere;
     case platform::Access::InUse:
         // A healthy file another program holds: nothing is wrong with it.
         reportInUse();
-        return true;
+        return Opened::InUse;
     case platform::Access::Damaged:
         platform::MsgBox(kNotOpenedMessage);
         platform::desktop().requestQuit(0);
-        return true;
+        return Opened::Damaged;
     }
     if (!App.db_Q->useWriteAheadLog() && App.db_Q->busy()) {
         // Keeps a recording to one disk sync. Where the log cannot be made
@@ -80,21 +73,20 @@ bool Connect_To_DB2()
         // another program holds is in use, not read-only.
         App.db_Q->close();
         reportInUse();
-    } else if (!ExamProgress::addMissingTables(*App.db_Q) && App.db_Q->busy()) {
+        return Opened::InUse;
+    }
+    if (!ExamProgress::addMissingTables(*App.db_Q) && App.db_Q->busy()) {
         // An exam file of an earlier build goes on with every answer and time
         // it holds once our working tables are there. Where it cannot be
         // written they stay missing, and the system check's first write
         // offers another place, whose copy gets them when it is opened.
         App.db_Q->close();
         reportInUse();
+        return Opened::InUse;
     }
-    return true;
+    return Opened::Writable;
 }
 
-void reportInUse()
-{
-    lockedOut = true;
-    platform::MsgBox(kInUseMessage);
-}
+void reportInUse() { platform::MsgBox(kInUseMessage); }
 
 } // namespace ExamConnection

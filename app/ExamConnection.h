@@ -13,19 +13,32 @@ inline const QString kNotOpenedMessage
 inline const QString kInUseMessage
     = QStringLiteral("The exam file is in use by another program. Please close that program, then try again.");
 
+// What a connection came to; App.db_Q is open for the first two only.
+enum class Opened {
+    Writable,
+    // This account may only read the file (another account's install): the
+    // system check's first write offers the location window.
+    ReadOnly,
+    // Left closed, nothing said: the file is read only from a private
+    // snapshot, so the system check's first write offers the location
+    // window, whose copy reads it so.
+    Elsewhere,
+    // Another program holds the file: said, and the candidate can try again.
+    InUse,
+    // Said, and the quit requested: the file is not there, or does not read
+    // (another key, damage).
+    NotFound,
+    Damaged,
+};
+
 // Points App.cnnStr at the database file and App.ktDirectory at the folder
-// where results are written, then connects. Always true; a failure shows its
-// message and requests the quit, except a file another program holds locked
-// past the busy timeout: that is said, and the candidate can try again.
-bool Connect_To_DB();
+// where results are written, then connects.
+Opened Connect_To_DB();
 // A new connection in App.db_Q, opened on App.cnnStr with the key; our
 // working tables are added to an exam file made by an earlier build.
-bool Connect_To_DB2();
-// The last connection did not open because another program held the file.
-bool inUse();
+Opened Connect_To_DB2();
 // A write refused because another program holds the file: the candidate is
-// told the file is in use and can try again; inUse() holds until the next
-// connection.
+// told the file is in use and can try again.
 void reportInUse();
 
 // The database-location dialog's choice: every later connection of the run

@@ -33,8 +33,7 @@ bool begin(int part)
     const QString support = platform::settings().supportEmail;
     // The system check, run after the build, leaves the database closed.
     if (!App.db_Q || !App.db_Q->isOpen()) {
-        ExamConnection::Connect_To_DB();
-        if (ExamConnection::inUse())
+        if (ExamConnection::Connect_To_DB() == ExamConnection::Opened::InUse)
             return false; // said so; the candidate tries again
     }
     // A part the program was left in before it was marked goes on where it

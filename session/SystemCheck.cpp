@@ -125,8 +125,7 @@ Outcome probeBesideTimes(const platform::RecordSet& kept, const platform::SqlRow
     App.RS_Q.close();
     closeConnection();
 
-    ExamConnection::Connect_To_DB();
-    if (ExamConnection::inUse())
+    if (ExamConnection::Connect_To_DB() == ExamConnection::Opened::InUse)
         return Outcome::InUse;
     platform::RecordSet stored;
     if (!db().select(QStringLiteral("select * from time1 order by rowid"), &stored)
@@ -148,8 +147,7 @@ Outcome run()
         {QStringLiteral("finished"), QStringLiteral("In")},
         {QStringLiteral("RecNo"), QVariant(qint64(1))},
     };
-    ExamConnection::Connect_To_DB();
-    if (ExamConnection::inUse())
+    if (ExamConnection::Connect_To_DB() == ExamConnection::Opened::InUse)
         return Outcome::InUse;
     // The times of a Part 1 already begun outlive the probe, whenever the
     // program is killed.
@@ -177,8 +175,7 @@ Outcome run()
         }
 
         closeConnection();
-        ExamConnection::Connect_To_DB();
-        if (ExamConnection::inUse())
+        if (ExamConnection::Connect_To_DB() == ExamConnection::Opened::InUse)
             return Outcome::InUse;
         db().select(kProbe, &App.RS_Q);
         if (!db().execute(QStringLiteral("Update time1 set [started]='OK' where [RecNo]=1"))) {
@@ -194,8 +191,7 @@ Outcome run()
         App.RS_Q.close();
         closeConnection();
 
-        ExamConnection::Connect_To_DB();
-        if (ExamConnection::inUse())
+        if (ExamConnection::Connect_To_DB() == ExamConnection::Opened::InUse)
             return Outcome::InUse;
         // No record set or no row reads as an empty text, which is not "OK".
         db().select(kProbe, &App.RS_Q);

@@ -6,8 +6,16 @@
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace apptest;
 using platform::testing::kTestKey;
+
+Q_DECLARE_METATYPE(ExamConnection::Opened)
 
 class TestConnection : public QObject {
     Q_OBJECT
@@ -22,13 +30,15 @@ private slots:
     void closingCopyHoldsEveryAnswer();
     void earlierBuildsFileGetsOurTables_data();
     void earlierBuildsFileGetsOurTables();
+    void anotherAccountsFile_data();
+    void anotherAccountsFile();
 };
 
 void TestConnection::opensTheShippedFile()
 {
     Env env;
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
-    QVERIFY(ExamConnection::Connect_To_DB());
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QVERIFY(App.db_Q && App.db_Q->isOpen());
     QCOMPARE(App.cnnStr, shippedDbPath(env.platform));
     QCOMPARE(App.ktDirectory, QDir::toNativeSeparators(env.platform.desktop.resources));
@@ -56,19 +66,22 @@ void TestConnection::failureShowsMessageAndQuits_data()
 {
     QTest::addColumn<QString>("file"); // what lies in the resource folder
     QTest::addColumn<QString>("message");
+    QTest::addColumn<ExamConnection::Opened>("opened");
     const QString notFound = ExamConnection::kNotFoundMessage;
     const QString notOpened = ExamConnection::kNotOpenedMessage;
-    QTest::newRow("missing file") << "none" << notFound;
-    QTest::newRow("wrong key") << "other key" << notOpened;
-    QTest::newRow("garbage file") << "garbage" << notOpened;
-    QTest::newRow("empty file") << "empty" << notOpened;
-    QTest::newRow("one damaged page in the middle") << "damaged" << notOpened;
+    const ExamConnection::Opened damaged = ExamConnection::Opened::Damaged;
+    QTest::newRow("missing file") << "none" << notFound << ExamConnection::Opened::NotFound;
+    QTest::newRow("wrong key") << "other key" << notOpened << damaged;
+    QTest::newRow("garbage file") << "garbage" << notOpened << damaged;
+    QTest::newRow("empty file") << "empty" << notOpened << damaged;
+    QTest::newRow("one damaged page in the middle") << "damaged" << notOpened << damaged;
 }
 
 void TestConnection::failureShowsMessageAndQuits()
 {
     QFETCH(QString, file);
     QFETCH(QString, message);
+    QFETCH(ExamConnection::Opened, opened);
     Env env;
     const QString path = shippedDbPath(env.platform);
     if (file == QLatin1String("other key")) {
@@ -91,7 +104,7 @@ void TestConnection::failureShowsMessageAndQuits()
     const QDir resources(env.platform.desktop.resources);
     const QStringList before = resources.entryList(QDir::Files);
 
-    QVERIFY(ExamConnection::Connect_To_DB());
+    QCOMPARE(ExamConnection::Connect_To_DB(), opened);
     QCOMPARE(env.platform.dialogs.messages, QStringList{message});
     QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
     QCOMPARE(resources.entryList(QDir::Files), before);
@@ -152,17 +165,15 @@ void TestConnection::heldByAnotherProgramIsInUse()
         QVERIFY(holder->execute(QStringLiteral("BEGIN EXCLUSIVE")));
     }
 
-    QVERIFY(ExamConnection::Connect_To_DB());
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::InUse);
     QCOMPARE(env.platform.dialogs.messages,
         QStringList{"The exam file is in use by another program. Please close that program, then try again."});
     QVERIFY(env.platform.desktop.quitRequests.isEmpty());
-    QVERIFY(ExamConnection::inUse());
     QVERIFY(App.db_Q && !App.db_Q->isOpen());
 
     QVERIFY(holder->rollback());
     holder.reset();
-    ExamConnection::Connect_To_DB();
-    QVERIFY(!ExamConnection::inUse());
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QVERIFY(App.db_Q->isOpen());
     QCOMPARE(env.platform.dialogs.messages.size(), 1);
 }
@@ -238,7 +249,7 @@ void TestConnection::earlierBuildsFileGetsOurTables()
         QCOMPARE(progress.part(1).timeUsed, timeUsed);
     }
 
-    QVERIFY(ExamConnection::Connect_To_DB());
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QVERIFY(App.db_Q->isOpen());
     QVERIFY(env.platform.dialogs.shown.isEmpty());
     ExamProgress::Progress progress;
@@ -258,6 +269,100 @@ void TestConnection::earlierBuildsFileGetsOurTables()
     QCOMPARE(rs.text(QStringLiteral("s")), partsBefore);
     QVERIFY(db->select(QStringLiteral("select Answer from Part1 where RecNo=1"), &rs));
     QCOMPARE(rs.text(QStringLiteral("Answer")), QStringLiteral("4.5"));
+}
+
+namespace {
+
+// Runs what as the user nobody in a child of this process: what it wrote.
+// Nothing of this process's may be open on the file then (SQLite's locks
+// are a process's and do not cross a fork).
+QByteArray asNobody(const std::function<QByteArray()>& what)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    int out[2];
+    if (!nobody || ::pipe(out) != 0)
+        return "<no child>";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(out[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(97);
+        const QByteArray said = what();
+        const bool written = ::write(out[1], said.constData(), std::size_t(said.size())) == said.size();
+        ::_exit(written ? 0 : 98);
+    }
+    ::close(out[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, n);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return said;
+}
+
+} // namespace
+
+void TestConnection::anotherAccountsFile_data()
+{
+    QTest::addColumn<bool>("logLeft"); // a write-ahead log left beside the file by the owner's program, killed
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("closed by its program: read where it lies") << false << "ReadOnly open";
+    QTest::newRow("its program killed: left closed for a copy") << true << "Elsewhere closed";
+}
+
+// The installed exam file of another account: read as this account may,
+// nothing said and nothing written, so the system check's first write
+// offers the candidate a copy of their own.
+void TestConnection::anotherAccountsFile()
+{
+    if (::geteuid() != 0 || !::getpwnam("nobody"))
+        QSKIP("another account needs the tests run as root, with a user nobody");
+    QFETCH(bool, logLeft);
+    QFETCH(QString, opened);
+    Env env;
+    const QString path = shippedDbPath(env.platform);
+    QVERIFY(makeExamDb(path));
+    if (logLeft) {
+        // The owner's program, killed with its last answer in the log.
+        const pid_t owner = ::fork();
+        if (owner == 0) {
+            platform::Database db;
+            const bool answered = db.open(path, kTestKey) && db.useWriteAheadLog()
+                && db.execute(QStringLiteral("insert into time1 (RecNo, started) values (1, 'owner')"));
+            ::_exit(answered ? 0 : 1);
+        }
+        int status = -1;
+        QCOMPARE(::waitpid(owner, &status, 0), owner);
+        QCOMPARE(status, 0);
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+    }
+    for (QString folder = env.platform.desktop.resources; folder != QDir::rootPath();
+         folder = QFileInfo(folder).absolutePath())
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    const auto files = [&path] {
+        QByteArray all;
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile f(path + suffix);
+            all += f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+        }
+        return all;
+    };
+    const QByteArray before = files();
+
+    const QByteArray said = asNobody([&env] {
+        const ExamConnection::Opened o = ExamConnection::Connect_To_DB();
+        const QByteArray name = o == ExamConnection::Opened::Writable ? "Writable"
+            : o == ExamConnection::Opened::ReadOnly                   ? "ReadOnly"
+            : o == ExamConnection::Opened::Elsewhere                  ? "Elsewhere"
+                                                                      : "another outcome";
+        return name + (App.db_Q->isOpen() ? " open" : " closed")
+            + env.platform.dialogs.shown.join(QLatin1Char('|')).toUtf8();
+    });
+    QCOMPARE(QString::fromUtf8(said), opened);
+    QVERIFY(files() == before);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)

@@ -109,34 +109,34 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay_data()
     QTest::newRow("owner runs: read where it lies") << "runs"
                                                     << "" << exam << false << false << false << "ReadOnly"
                                                     << "copied";
-    QTest::newRow("owner runs, a folder named with ? # %") << "runs"
-                                                           << "" << "exam ?x=1#top 100%" << false << false << false
-                                                           << "ReadOnly"
-                                                           << "copied";
-    QTest::newRow("owner runs, its -shm unreadable here") << "runs"
-                                                          << "unreadable" << exam << false << false << false
-                                                          << "Snapshot"
-                                                          << "copied";
+    QTest::newRow("owner runs, a folder named with ? # %")
+        << "runs"
+        << ""
+        << "exam ?x=1#top 100%" << false << false << false << "ReadOnly"
+        << "copied";
+    QTest::newRow("owner runs, its -shm unreadable here")
+        << "runs"
+        << "unreadable" << exam << false << false << false << "Snapshot"
+        << "copied";
     QTest::newRow("owner killed") << "killed"
                                   << "" << exam << false << false << false << "Snapshot"
                                   << "copied";
     QTest::newRow("owner killed, -shm zeroed") << "killed"
                                                << "zeroed" << exam << false << false << false << "Snapshot"
                                                << "copied";
-    QTest::newRow("owner killed, -shm from before a log restart") << "killed"
-                                                                  << "before a restart" << exam << false << false
-                                                                  << false << "Snapshot"
-                                                                  << "copied";
+    QTest::newRow("owner killed, -shm from before a log restart")
+        << "killed"
+        << "before a restart" << exam << false << false << false << "Snapshot"
+        << "copied";
     QTest::newRow("owner killed, -shm 300 commits behind") << "killed"
-                                                           << "behind" << exam << false << false << false
-                                                           << "Snapshot"
+                                                           << "behind" << exam << false << false << false << "Snapshot"
                                                            << "copied";
     QTest::newRow("owner killed, -shm removed") << "killed"
                                                 << "removed" << exam << false << false << false << "Snapshot"
                                                 << "copied";
     QTest::newRow("owner killed, its -wal changing while read") << "killed"
-                                                               << "" << exam << false << false << true << "Snapshot"
-                                                               << "busy";
+                                                                << "" << exam << false << false << true << "Snapshot"
+                                                                << "busy";
     QTest::newRow("owner holds the write lock") << "holds"
                                                 << "" << exam << false << false << false << "InUse"
                                                 << "busy";
@@ -173,7 +173,8 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         // Weight, so that each read of the file takes long enough for the
         // touches to fall into it on a busy machine too.
         if (changing)
-            QVERIFY(db.executeScript(QStringLiteral("create table Filler (b blob); insert into Filler values (randomblob(16000000))")));
+            QVERIFY(db.executeScript(
+                QStringLiteral("create table Filler (b blob); insert into Filler values (randomblob(16000000))")));
     }
     if (damaged)
         QVERIFY(damageAMiddlePage(file));

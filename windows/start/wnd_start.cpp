@@ -242,8 +242,17 @@ void wnd_start::untitled_Action()
 // ---- the exam builder and the database -----------------------------------------------
 
 bool wnd_start::Exam_Type() { return ExamCode::Exam_Type(); }
-bool wnd_start::Connect_To_DB() { return ExamConnection::Connect_To_DB(); }
-bool wnd_start::Connect_To_DB2() { return ExamConnection::Connect_To_DB2(); }
+// Always true: what the connection came to it has said.
+bool wnd_start::Connect_To_DB()
+{
+    ExamConnection::Connect_To_DB();
+    return true;
+}
+bool wnd_start::Connect_To_DB2()
+{
+    ExamConnection::Connect_To_DB2();
+    return true;
+}
 
 bool wnd_start::CreateQuestions(bool returningForPart2) { return ExamBuilder::CreateQuestions(returningForPart2); }
 bool wnd_start::newCodeEntered() { return ExamBuilder::newCodeEntered(); }
