@@ -22,7 +22,7 @@ int main(int argc, char** argv)
 
     platform::WidgetDialogs dialogs;
     platform::setDialogs(&dialogs);
-    // A second copy on the same exam file says so and leaves the file alone.
+    // A second program on the same exam file says so and leaves the file alone.
     if (!SingleRun::startOnce()) {
         platform::setDialogs(nullptr);
         return 1;

@@ -108,7 +108,7 @@ bool useTarget(Target target)
         QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
     }
     // The copy's lock before anything is written to it: a program running on
-    // that copy (another copy of this one, moved there before) is left alone.
+    // that copy (another instance of this one, moved there before) is left alone.
     if (!SingleRun::moveTo(copy))
         return endAsRunning();
     if (!earlier) {

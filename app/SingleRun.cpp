@@ -66,11 +66,11 @@ QString temporaryName(const QString& resolvedPath)
 
 // Beside the exam file; where none can be opened there, in the system's
 // temporary folder (not $TMPDIR, which each account may set for itself)
-// under a name made from the exam file's resolved path. Copies on different
-// exam files never meet; copies on one meet where they lock in the same
-// place by the same resolved path, so not an account that cannot open the
-// lock beside it (one left narrower, or the exam file's mode widened since)
-// with one that can, nor copies through two hard links.
+// under a name made from the exam file's resolved path. Programs on
+// different exam files never meet; programs on one meet where they lock in
+// the same place by the same resolved path, so not an account that cannot
+// open the lock beside it (one left narrower, or the exam file's mode
+// widened since) with one that can, nor programs through two hard links.
 QStringList lockPaths(const QString& examFile) { return {examFile + QStringLiteral(".lock"), temporaryName(examFile)}; }
 
 // Set after the file is made, as the umask narrows a new file's mode; a
@@ -116,10 +116,10 @@ int createLock(const QString& path, const ExamFile& exam)
     return ::open(name.constData(), kOpenFlags | O_CREAT | O_EXCL, exam.lockMode);
 }
 
-// A link at the name is no copy's lock, as none opens one. Beside the exam
-// file it sends the copies on to the temporary folder; there, the last
+// A link at the name is no program's lock, as none opens one. Beside the
+// exam file it sends the programs on to the temporary folder; there, the last
 // place, it would leave the exam file unguarded, so it is removed where this
-// account may (its own link, or as root). Copies that find it at once take
+// account may (its own link, or as root). Programs that find it at once take
 // turns on the exam folder's lock, so none removes the file another made
 // after it; a turn not had within a second (any account may lock a folder
 // it reads) leaves the link.
@@ -145,7 +145,7 @@ bool removeLink(const QByteArray& name, const ExamFile& exam)
 
 // Opened for writing only: a lock held through a descriptor for reading is
 // how an account that may not write the exam file, or any process of
-// another account, would keep every copy out. Never through a link.
+// another account, would keep every program out. Never through a link.
 int openLock(const QString& path, const ExamFile& exam, bool last)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -164,7 +164,7 @@ int openLock(const QString& path, const ExamFile& exam, bool last)
             setForWriters(f, exam);
             return f;
         }
-        // Made by another copy between the two opens: open it again.
+        // Made by another program between the two opens: open it again.
         if (errno != EEXIST)
             return -1;
     }
@@ -176,8 +176,8 @@ enum class Outcome { Taken, HeldByAnother, NoLock };
 // The lock is the system's advisory lock on the open file, not the file: it
 // ends with the process that holds it, however the process ends, so nothing
 // written in the file, nor its age, counts. The file is never removed: a
-// copy that had opened it just before could then lock the removed file
-// while the next copy locks a new one.
+// program that had opened it just before could then lock the removed file
+// while the next program locks a new one.
 Outcome lockFile(const QString& path, const ExamFile& exam, bool last, int* fd)
 {
     const int f = openLock(path, exam, last);

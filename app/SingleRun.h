@@ -1,5 +1,5 @@
 #pragma once
-// One program per exam file: a second copy on the same exam file would build
+// One program per exam file: a second program on the same exam file would build
 // a new exam over the answers the first is recording.
 
 #include <QString>
@@ -30,7 +30,7 @@ bool moveTo(const QString& examFile);
 // Gives the lock up (tests; the process's end does it in the program).
 void release();
 
-// Where the exam file's copies lock when none can open a lock file beside
+// Where the exam file's programs lock when none can open a lock file beside
 // it: a name in the system's temporary folder made from the exam file's path
 // resolved as the program resolves it (symbolic links and relative parts).
 QString temporaryLockPath(const QString& examFile);
