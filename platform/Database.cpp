@@ -300,15 +300,15 @@ bool Database::backUpInto(Database& target)
 
 bool Database::open(const QString& path, const QByteArray& key, Mode mode)
 {
-    return open(path, key, mode, Access::Normal);
+    return open(path, key, mode, Opening::Normal);
 }
 
 bool Database::openReadOnly(const QString& path, const QByteArray& key)
 {
-    return open(path, key, Mode::ExistingOnly, Access::ReadOnly);
+    return open(path, key, Mode::ExistingOnly, Opening::ReadOnly);
 }
 
-bool Database::open(const QString& path, const QByteArray& key, Mode mode, Access access)
+bool Database::open(const QString& path, const QByteArray& key, Mode mode, Opening opening)
 {
     close();
     clearError();
@@ -325,8 +325,8 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Acces
     if (mode == Mode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
     QByteArray name = QFile::encodeName(path);
-    if (access == Access::ReadOnly) {
-        // Without readonly_shm the log's index file is opened for writing,
+    if (opening == Opening::ReadOnly) {
+        // Without readonly_shm the -shm file is opened for writing,
         // which another account's file refuses.
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         name = "file:" + name.toPercentEncoding("/") + "?mode=ro&readonly_shm=1";
@@ -354,8 +354,8 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Acces
     key_ = key;
     registerOpen(this);
     // Before the first read: a connection holding the file alone reads a
-    // write-ahead log without its index file.
-    if (access == Access::Alone && !execute(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))) {
+    // write-ahead log without its -shm file.
+    if (opening == Opening::Alone && !execute(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"))) {
         const QString msg = error_;
         close();
         return fail(msg);
@@ -416,7 +416,7 @@ bool Database::useWriteAheadLog()
         return false;
     if (mode.eof() || mode.text(mode.columnName(0)).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
         return fail(QStringLiteral("the write-ahead log cannot be used here"));
-    // The switch is reported before the log's index file is opened; a write
+    // The switch is reported before the -shm file is opened; a write
     // lock shows whether the log really works.
     if (execute(QStringLiteral("BEGIN IMMEDIATE")) && commit()) {
         writeAheadLog_ = true;
@@ -428,11 +428,11 @@ bool Database::useWriteAheadLog()
     if (busy())
         return false;
     // The file now says "log", which this connection cannot read without the
-    // index file. A new connection holding the file alone needs no index file
+    // -shm file. A new connection holding the file alone needs no -shm file
     // and turns the file back to its rollback journal.
     const QString path = path_;
     const QByteArray key = key_;
-    if (open(path, key, Mode::ExistingOnly, Access::Alone)) {
+    if (open(path, key, Mode::ExistingOnly, Opening::Alone)) {
         // Back in normal locking, the lock goes at the end of the next read.
         executeScript(QStringLiteral("PRAGMA journal_mode=DELETE; PRAGMA locking_mode=NORMAL; "
                                      "SELECT count(*) FROM sqlite_master;"));

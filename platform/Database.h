@@ -154,8 +154,8 @@ private:
     bool fail(const QString& message);
     bool failFromDb();
     void clearError();
-    enum class Access { Normal, Alone, ReadOnly };
-    bool open(const QString& path, const QByteArray& key, Mode mode, Access access);
+    enum class Opening { Normal, Alone, ReadOnly };
+    bool open(const QString& path, const QByteArray& key, Mode mode, Opening opening);
 
     friend class Transaction;
     friend class NoWait;
