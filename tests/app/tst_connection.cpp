@@ -338,7 +338,9 @@ void TestConnection::anotherAccountsFile()
         QCOMPARE(status, 0);
         QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
     }
-    for (QString folder = env.platform.desktop.resources; folder != QDir::rootPath();
+    // The test's own folders only, from the resource folder up to their root.
+    const QString top = QDir(env.platform.root.path()).canonicalPath();
+    for (QString folder = QDir(env.platform.desktop.resources).canonicalPath(); folder.startsWith(top);
          folder = QFileInfo(folder).absolutePath())
         QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
