@@ -18,17 +18,24 @@
 
 namespace DBLocation {
 
-bool isExamDatabase(const QString& path)
+namespace {
+bool tablesIn(platform::Database& db, QStringList* present)
 {
-    platform::Database db;
-    if (!db.open(path, platform::settings().databaseKey))
-        return false;
     platform::RecordSet tables;
     if (!db.select(QStringLiteral("select name from sqlite_master where type = 'table'"), &tables))
         return false;
-    QStringList present;
     for (tables.moveFirst(); !tables.eof(); tables.moveNext())
-        present << tables.text(QStringLiteral("name"));
+        *present << tables.text(QStringLiteral("name"));
+    return true;
+}
+} // namespace
+
+bool isExamDatabase(const QString& path)
+{
+    platform::Database db;
+    QStringList present;
+    if (!db.open(path, platform::settings().databaseKey) || !tablesIn(db, &present))
+        return false;
     for (const QStringList* list : {&ExamSchema::examTables(), &ExamSchema::bankTables()})
         for (const QString& t : *list)
             if (!present.contains(t, Qt::CaseInsensitive))
@@ -69,12 +76,9 @@ bool ownedByAnother(const QString& path)
 // wipes it only where built to), readable with the key every account has.
 bool clearExam(platform::Database& copy)
 {
-    platform::RecordSet tables;
-    if (!copy.select(QStringLiteral("select name from sqlite_master where type = 'table'"), &tables))
-        return false;
     QStringList present;
-    for (tables.moveFirst(); !tables.eof(); tables.moveNext())
-        present << tables.text(QStringLiteral("name"));
+    if (!tablesIn(copy, &present))
+        return false;
     {
         platform::Transaction clearing(copy);
         if (!clearing.active())

@@ -17,4 +17,13 @@ bool makeExamDatabase(const QString& path, const QByteArray& key, QString* error
     return ok;
 }
 
+bool damageAMiddlePage(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const qint64 pages = f.size() / 1024;
+    return pages >= 4 && f.seek(pages / 2 * 1024) && f.write(QByteArray(1024, '\x5a')) == 1024;
+}
+
 } // namespace platform::testing

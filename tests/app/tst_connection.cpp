@@ -87,14 +87,8 @@ void TestConnection::failureShowsMessageAndQuits()
     if (file == QLatin1String("other key")) {
         QVERIFY(platform::testing::makeExamDatabase(path, QByteArray("Other-Key-9999")));
     } else if (file == QLatin1String("damaged")) {
-        // Page 1 stays whole, so the file opens and passes the probe.
         QVERIFY(makeExamDb(path));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        const qint64 pages = f.size() / 1024; // SQLCipher's page size
-        QVERIFY(pages >= 4);
-        QVERIFY(f.seek(pages / 2 * 1024));
-        QCOMPARE(f.write(QByteArray(1024, '\x5a')), qint64(1024));
+        QVERIFY(platform::testing::damageAMiddlePage(path));
     } else if (file != QLatin1String("none")) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));

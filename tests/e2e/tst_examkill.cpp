@@ -155,6 +155,8 @@ private slots:
     void locationCopyOfAnotherAccountsExam();
 
 private:
+    QString installedAndBegun(
+        const QString& folder, const QString& desktop, QProcess& owner, std::map<qint64, QByteArray>* answers);
     QTemporaryDir template_;
     QByteArray key_;
 };
@@ -1366,6 +1368,29 @@ bool givenToNobody(const QString& path)
 
 } // namespace
 
+// A system-wide install in folder: the exam file is the installing
+// account's (0644 in a 0755 folder), the candidate's desktop nobody's, and
+// the installing account's program has begun Part 1 and answered 3
+// questions, which it prints into answers. Empty, or what went wrong.
+QString TestExamKill::installedAndBegun(
+    const QString& folder, const QString& desktop, QProcess& owner, std::map<qint64, QByteArray>* answers)
+{
+    const QString exam = QDir(folder).filePath(kDbName);
+    if (!copyDatabase(template_.path(), folder) || ::chmod(QFile::encodeName(exam).constData(), 0644) != 0
+        || ::chmod(QFile::encodeName(folder).constData(), 0755) != 0 || !givenToNobody(desktop))
+        return QStringLiteral("no install made");
+    QString problem;
+    const QByteArray out = runUntil(owner,
+        {QStringLiteral("answer"), folder, QStringLiteral("7"),
+            QStringLiteral("type=DfSSbb;part=1;st=4711;e1=E1;m=owner@example.org;web=no"), QStringLiteral("1"),
+            QStringLiteral("3")},
+        {"done\n"}, &problem);
+    *answers = answersIn(out);
+    if (!out.contains("done\n") || answers->size() != 3)
+        return problem + QString::fromUtf8(out);
+    return {};
+}
+
 void TestExamKill::installedFileOfAnotherAccount_data()
 {
     QTest::addColumn<QString>("owner"); // the installing account's program on the installed file
@@ -1387,11 +1412,6 @@ void TestExamKill::installedFileOfAnotherAccount()
     QFETCH(QString, owner);
     QTemporaryDir folder, desktop;
     const QString exam = folder.filePath(kDbName);
-    QVERIFY(copyDatabase(template_.path(), folder.path()));
-    QCOMPARE(::chmod(QFile::encodeName(exam).constData(), 0644), 0);
-    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
-    QVERIFY(givenToNobody(desktop.path()));
-
     QProcess owners, first, again;
     const auto ended = qScopeGuard([&] {
         for (QProcess* p : {&owners, &first, &again}) {
@@ -1399,15 +1419,9 @@ void TestExamKill::installedFileOfAnotherAccount()
             p->waitForFinished(30000);
         }
     });
-    QString problem;
-    const QByteArray ownersOut = runUntil(owners,
-        {QStringLiteral("answer"), folder.path(), QStringLiteral("7"),
-            QStringLiteral("type=DfSSbb;part=1;st=4711;e1=E1;m=owner@example.org;web=no"), QStringLiteral("1"),
-            QStringLiteral("3")},
-        {"done\n"}, &problem);
-    QVERIFY2(ownersOut.contains("done\n"), qPrintable(problem + QString::fromUtf8(ownersOut)));
-    const std::map<qint64, QByteArray> ownersAnswers = answersIn(ownersOut);
-    QCOMPARE(ownersAnswers.size(), std::size_t(3));
+    std::map<qint64, QByteArray> ownersAnswers;
+    QString problem = installedAndBegun(folder.path(), desktop.path(), owners, &ownersAnswers);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     if (owner != QLatin1String("runs")) {
         killChild(owners);
         QVERIFY(owners.waitForFinished(30000));
@@ -1565,11 +1579,6 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
     QTemporaryDir folder, desktop;
     const QString exam = folder.filePath(kDbName);
     const QString copy = desktop.filePath(kDbName);
-    QVERIFY(copyDatabase(template_.path(), folder.path()));
-    QCOMPARE(::chmod(QFile::encodeName(exam).constData(), 0644), 0);
-    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
-    QVERIFY(givenToNobody(desktop.path()));
-
     QProcess owners, theirs;
     const auto ended = qScopeGuard([&] {
         for (QProcess* p : {&owners, &theirs}) {
@@ -1577,15 +1586,9 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
             p->waitForFinished(30000);
         }
     });
-    QString problem;
-    const QByteArray ownersOut = runUntil(owners,
-        {QStringLiteral("answer"), folder.path(), QStringLiteral("7"),
-            QStringLiteral("type=DfSSbb;part=1;st=4711;e1=E1;m=owner@example.org;web=no"), QStringLiteral("1"),
-            QStringLiteral("3")},
-        {"done\n"}, &problem);
-    QVERIFY2(ownersOut.contains("done\n"), qPrintable(problem + QString::fromUtf8(ownersOut)));
-    std::map<qint64, QByteArray> ownersAnswers = answersIn(ownersOut);
-    QCOMPARE(ownersAnswers.size(), std::size_t(3));
+    std::map<qint64, QByteArray> ownersAnswers;
+    QString problem = installedAndBegun(folder.path(), desktop.path(), owners, &ownersAnswers);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
     {
         // One answer made unmistakable, with an earlier, longer one left in
         // the file's free pages (as a build that does not wipe what it

@@ -401,20 +401,6 @@ void TestDatabase::bindsEachTypeExactly()
     QCOMPARE(rs.field(QStringLiteral("v")), readBack);
 }
 
-namespace {
-
-// One page in the middle of the file overwritten (SQLCipher's pages are 1024 bytes).
-bool damageAMiddlePage(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    const qint64 pages = f.size() / 1024;
-    return pages >= 4 && f.seek(pages / 2 * 1024) && f.write(QByteArray(1024, '\x5a')) == 1024;
-}
-
-} // namespace
-
 void TestDatabase::quickCheckFindsADamagedPage()
 {
     const QString path = makeDb(QStringLiteral("damaged.cfg"));
@@ -423,7 +409,7 @@ void TestDatabase::quickCheckFindsADamagedPage()
         QVERIFY(db.open(path, testing::kTestKey));
         QVERIFY(db.quickCheck());
     }
-    QVERIFY(damageAMiddlePage(path));
+    QVERIFY(testing::damageAMiddlePage(path));
 
     Database db;
     QVERIFY(db.open(path, testing::kTestKey)); // the probe does not reach it
@@ -588,7 +574,7 @@ void TestDatabase::copyRefusesAndCleansUp()
     } else if (fault == QLatin1String("no folder")) {
         target = dir_.filePath(QStringLiteral("nowhere/copy.db"));
     } else if (fault == QLatin1String("damaged")) {
-        QVERIFY(damageAMiddlePage(path));
+        QVERIFY(testing::damageAMiddlePage(path));
     } else if (fault == QLatin1String("locked")) {
         QVERIFY(holder.open(path, testing::kTestKey));
         QVERIFY(holder.execute(QStringLiteral("BEGIN EXCLUSIVE")));

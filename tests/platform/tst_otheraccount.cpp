@@ -71,15 +71,6 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
-bool damageAMiddlePage(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    const qint64 pages = f.size() / 1024;
-    return pages >= 4 && f.seek(pages / 2 * 1024) && f.write(QByteArray(1024, '\x5a')) == 1024;
-}
-
 } // namespace
 
 class TestOtherAccount : public QObject {
@@ -177,7 +168,7 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
                 QStringLiteral("create table Filler (b blob); insert into Filler values (randomblob(16000000))")));
     }
     if (damaged)
-        QVERIFY(damageAMiddlePage(file));
+        QVERIFY(testing::damageAMiddlePage(file));
     QCOMPARE(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(dir).constData(), everyone ? 0777 : 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(file).constData(), everyone ? 0666 : 0644), 0);
