@@ -60,7 +60,7 @@ QString linkTarget(const QString& path)
 }
 
 // Whether a descriptor of this process other than `own` is open on `folder`:
-// the copy's on the exam folder, taken to wait for its turn.
+// the program's on the exam folder, taken to wait for its turn.
 bool anotherOpenOn(const QString& folder, int own)
 {
     const QDir fds(QStringLiteral("/proc/self/fd"));
@@ -82,7 +82,7 @@ bool lockedByAnother(const QString& path)
 }
 
 enum class Turn { HeldThroughout, Given, GivenAfterAnotherLocked };
-enum class AtName { TheLink, ThisCopysLock, TheOthersLock };
+enum class AtName { TheLink, ThisProgramsLock, TheOthersLock };
 
 } // namespace
 
@@ -113,7 +113,7 @@ void TestSingleRun::newLockNamedWithItsMode_data()
 
 // Lock after lock made while a thread watches its name: the first mode seen
 // there is the one the exam file's writers need, never the umask's, which
-// would send another account's copy elsewhere. A name given before the mode
+// would send another account's program elsewhere. A name given before the mode
 // is set shows in nearly every round here; the rounds stop after 3 s.
 void TestSingleRun::newLockNamedWithItsMode()
 {
@@ -177,18 +177,18 @@ void TestSingleRun::linkAtTheTemporaryNameGoesOnlyInTurn_data()
     QTest::addColumn<Turn>("turn");
     QTest::addColumn<bool>("answer");
     QTest::addColumn<AtName>("atName");
-    // Another copy keeps the exam folder's lock: this one runs unguarded
+    // Another program keeps the exam folder's lock: this one runs unguarded
     // after about a second rather than wait for it.
     QTest::newRow("turn kept by another: unguarded, the link left") << Turn::HeldThroughout << true << AtName::TheLink;
-    QTest::newRow("turn given: the link removed, locked there") << Turn::Given << true << AtName::ThisCopysLock;
-    // A copy that had its turn first replaced the link by its lock: only a
-    // link is removed, so the running copy's lock stays and keeps this out.
+    QTest::newRow("turn given: the link removed, locked there") << Turn::Given << true << AtName::ThisProgramsLock;
+    // A program that had its turn first replaced the link by its lock: only a
+    // link is removed, so the running program's lock stays and keeps this out.
     QTest::newRow("turn given after another locked there")
         << Turn::GivenAfterAnotherLocked << false << AtName::TheOthersLock;
 }
 
 // The lock beside the exam file cannot be opened (a folder stands there) and
-// a link stands at the temporary name; the copy waits for its turn on the
+// a link stands at the temporary name; the program waits for its turn on the
 // exam folder's lock, which the test holds until the row says.
 void TestSingleRun::linkAtTheTemporaryNameGoesOnlyInTurn()
 {
@@ -216,24 +216,24 @@ void TestSingleRun::linkAtTheTemporaryNameGoesOnlyInTurn()
     std::atomic<bool> finished = false;
     bool taken = false;
     qint64 took = 0;
-    std::thread copy([&] {
+    std::thread program([&] {
         QElapsedTimer watch;
         watch.start();
         taken = SingleRun::moveTo(at.exam);
         took = watch.elapsed();
         finished = true;
     });
-    // The turn given after 10 s at the latest, so a copy that waits without
+    // The turn given after 10 s at the latest, so a program that waits without
     // end fails on its time rather than hangs.
-    const auto joined = [&copy, &finished, turns] {
-        if (!copy.joinable())
+    const auto joined = [&program, &finished, turns] {
+        if (!program.joinable())
             return;
         QElapsedTimer waited;
         waited.start();
         while (!finished && waited.elapsed() < 10000)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ::flock(turns, LOCK_UN);
-        copy.join();
+        program.join();
     };
     const auto joinedAnyway = qScopeGuard(joined);
     QElapsedTimer waited;
@@ -241,7 +241,7 @@ void TestSingleRun::linkAtTheTemporaryNameGoesOnlyInTurn()
     bool waiting = false;
     while (!(waiting = anotherOpenOn(at.folder, turns)) && !finished && waited.elapsed() < 5000)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    QVERIFY2(waiting && !finished, "the copy did not wait for its turn");
+    QVERIFY2(waiting && !finished, "the program did not wait for its turn");
     struct stat st = {};
     if (turn == Turn::GivenAfterAnotherLocked) {
         QCOMPARE(::unlink(temporary.constData()), 0);
@@ -255,7 +255,7 @@ void TestSingleRun::linkAtTheTemporaryNameGoesOnlyInTurn()
     const ino_t othersFile = st.st_ino;
     joined();
 
-    QVERIFY2(took < 5000, qPrintable(QStringLiteral("the copy came back after %1 ms").arg(took)));
+    QVERIFY2(took < 5000, qPrintable(QStringLiteral("the program came back after %1 ms").arg(took)));
     QCOMPARE(taken, answer);
     QCOMPARE(dialogs.messages, answer ? QStringList() : QStringList{kRunning});
     QCOMPARE(::lstat(temporary.constData(), &st), 0);
@@ -264,7 +264,7 @@ void TestSingleRun::linkAtTheTemporaryNameGoesOnlyInTurn()
         QVERIFY(S_ISLNK(st.st_mode));
         QCOMPARE(linkTarget(at.temporary), at.elsewhere);
         break;
-    case AtName::ThisCopysLock:
+    case AtName::ThisProgramsLock:
         QVERIFY(S_ISREG(st.st_mode));
         QVERIFY(lockedByAnother(at.temporary));
         break;
@@ -278,7 +278,7 @@ void TestSingleRun::linkAtTheTemporaryNameGoesOnlyInTurn()
 
 // A link where the lock beside the exam file would be is no lock, and may be
 // another account's: it stays, what it points to is not touched, and the
-// copy locks in the temporary folder.
+// program locks in the temporary folder.
 void TestSingleRun::linkBesideTheExamFileStays()
 {
     ExamFolder at;

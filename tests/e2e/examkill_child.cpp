@@ -413,7 +413,7 @@ int away(platform::testing::TestPlatform& platform, const QByteArray& key, Choos
     // The program ends where the quit was asked for.
     if (!w->gp_ExamCode->isEnabled() || !platform.desktop.quitRequests.isEmpty())
         return fail(QStringLiteral("the check failed: ") + platform.dialogs.shown.join(QLatin1Char('|')));
-    // An exam begun in an earlier copy of this account's is asked about.
+    // An exam this account began in an earlier run, on its copy, is asked about.
     const qsizetype asked = platform.dialogs.questions.size();
     platform.dialogs.queue(continuing ? platform::DialogAnswer::Action : platform::DialogAnswer::Alternate);
     w->tf_ExamCode->setText(kCode.arg(1));

@@ -374,8 +374,8 @@ void TestExamKill::killedDuringTheSystemCheck()
     }
 }
 
-// A second copy of the program on the same resource folder says the program
-// is running and quits without touching the exam file; once the first is
+// A second program on the same resource folder says the exam program is
+// running and quits without touching the exam file; once the first is
 // killed, its lock does not block the next start.
 void TestExamKill::secondCopyOnOneFolder()
 {
@@ -465,7 +465,7 @@ void startAs(QProcess& p, bool asNobody, mode_t mask = 022)
     if (asNobody) {
         const passwd* nobody = ::getpwnam("nobody");
         if (!nobody)
-            qFatal("no user nobody to run the copies as");
+            qFatal("no user nobody to run the programs as");
         uid = nobody->pw_uid;
         gid = nobody->pw_gid;
     }
@@ -476,8 +476,8 @@ void startAs(QProcess& p, bool asNobody, mode_t mask = 022)
     });
 }
 
-// Permissions bind root only as another user: run as root, the copies run as
-// nobody.
+// Permissions bind root only as another user: run as root, the programs run
+// as nobody.
 void asAnotherUser(QProcess& p)
 {
     if (::geteuid() == 0)
@@ -487,7 +487,7 @@ void asAnotherUser(QProcess& p)
 // Two accounts take turns on one computer: root, and nobody.
 bool twoAccounts() { return ::geteuid() == 0 && ::getpwnam("nobody"); }
 
-// Where copies lock when no lock file beside the exam file serves them.
+// Where programs lock when no lock file beside the exam file serves them.
 QString temporaryLock(const QString& examFile) { return SingleRun::temporaryLockPath(examFile); }
 
 constexpr QFile::Permissions kAllRead = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
@@ -501,7 +501,7 @@ void TestExamKill::leftLockFileBlocksNothing_data()
     QTest::addColumn<QString>("file"); // "writable", "read-only" or "none"
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("folderWritable");
-    QTest::addColumn<bool>("inTemporaryFolder"); // where the copies lock
+    QTest::addColumn<bool>("inTemporaryFolder"); // where the programs lock
     // What an earlier program's lock file named: its process id (here one
     // that runs no program), the program and the computer.
     const QByteArray host = QSysInfo::machineHostName().toUtf8();
@@ -515,17 +515,17 @@ void TestExamKill::leftLockFileBlocksNothing_data()
                                         << false;
     // The folder made read-only during a part, then a clean exit.
     QTest::newRow("undeletable, in a read-only folder") << "writable" << ended << false << false;
-    // Left by a copy run as another user: a file the copies may only read
+    // Left by a program run as another user: a file the programs may only read
     // is no lock of theirs, so they meet in the temporary folder.
     QTest::newRow("not writable") << "read-only" << garbage << true << true;
     QTest::newRow("not writable, in a read-only folder") << "read-only" << ended << false << true;
-    // None, and none can be made: the copies meet in the temporary folder.
+    // None, and none can be made: the programs meet in the temporary folder.
     QTest::newRow("none, in a read-only folder") << "none" << QByteArray() << false << true;
 }
 
 // A lock file left behind, whatever it holds and however it is protected,
-// blocks no start; the lock taken on it keeps a second copy out while its
-// program runs, and goes with that program.
+// blocks no start; the lock taken on it keeps a second program out while
+// its own program runs, and goes with that program.
 void TestExamKill::leftLockFileBlocksNothing()
 {
     QFETCH(QString, file);
@@ -604,16 +604,16 @@ void TestExamKill::lockLastsAsLongAsItsProgram()
     QCOMPARE(rc, 0);
 }
 
-// Copies started together, milliseconds apart: exactly one runs.
+// Programs started together, milliseconds apart: exactly one runs.
 void TestExamKill::startsTogetherRunOne()
 {
     for (int round = 1; round <= 5; ++round) {
         QTemporaryDir folder;
-        std::array<QProcess, 3> copies;
-        for (QProcess& p : copies)
+        std::array<QProcess, 3> programs;
+        for (QProcess& p : programs)
             p.start(child(), {QStringLiteral("hold"), folder.path()});
         int running = 0;
-        for (QProcess& p : copies) {
+        for (QProcess& p : programs) {
             QByteArray out = p.readAllStandardOutput();
             while (!out.contains("running\n") && !out.contains(kRefused)) {
                 QVERIFY2(p.waitForReadyRead(60000), qPrintable(QStringLiteral("round %1: ").arg(round) + out));
@@ -621,8 +621,8 @@ void TestExamKill::startsTogetherRunOne()
             }
             running += out.contains("running\n") ? 1 : 0;
         }
-        QVERIFY2(running == 1, qPrintable(QStringLiteral("round %1: %2 copies run").arg(round).arg(running)));
-        for (QProcess& p : copies) {
+        QVERIFY2(running == 1, qPrintable(QStringLiteral("round %1: %2 programs run").arg(round).arg(running)));
+        for (QProcess& p : programs) {
             killChild(p);
             p.waitForFinished(30000);
         }
@@ -695,21 +695,21 @@ void TestExamKill::twoAccountsOnOneExamFile_data()
     QTest::addColumn<bool>("refused");
     // A system-wide install: nobody cannot write the exam file, so holds no
     // lock on it (it moves to a copy of its own), and is refused by none.
-    QTest::newRow("read-only install, root's copy runs") << "none" << 0755 << 0644 << "root"
-                                                         << "nobody" << false;
-    QTest::newRow("read-only install with the administrator's lock file, nobody's copy runs")
+    QTest::newRow("read-only install, root's program runs") << "none" << 0755 << 0644 << "root"
+                                                            << "nobody" << false;
+    QTest::newRow("read-only install with the administrator's lock file, nobody's program runs")
         << "file 0644" << 0755 << 0644 << "nobody"
         << "root" << false;
-    QTest::newRow("read-only install with a lock file all may write, nobody's copy runs")
+    QTest::newRow("read-only install with a lock file all may write, nobody's program runs")
         << "file 0666" << 0755 << 0644 << "nobody"
         << "root" << false;
     // Both write the exam file: its lock file opens for both, whatever the
     // umask it was made under.
     QTest::newRow("both write, root's run under umask 077 ended") << "root 077" << 0777 << 0666 << "nobody"
                                                                   << "root" << true;
-    QTest::newRow("both write, root's copy under umask 077 runs") << "none" << 0777 << 0666 << "root 077"
-                                                                  << "nobody" << true;
-    QTest::newRow("both write, root's copy mends a lock file only root could open")
+    QTest::newRow("both write, root's program under umask 077 runs") << "none" << 0777 << 0666 << "root 077"
+                                                                     << "nobody" << true;
+    QTest::newRow("both write, root's program mends a lock file only root could open")
         << "file 0600" << 0777 << 0666 << "root"
         << "nobody" << true;
     // Another account's process, no exam program, locks what it may read.
@@ -718,7 +718,7 @@ void TestExamKill::twoAccountsOnOneExamFile_data()
         << "root" << false;
 }
 
-// Copies started as two accounts on one exam file meet whenever both can
+// Programs started as two accounts on one exam file meet whenever both can
 // write it; one that cannot write it holds no lock and is refused by none.
 void TestExamKill::twoAccountsOnOneExamFile()
 {
@@ -938,28 +938,28 @@ void TestExamKill::lockStaysWhenTheCopyIsRefused()
 void TestExamKill::linkAtTheTemporaryLock_data()
 {
     QTest::addColumn<QString>("linkOwner");
-    QTest::addColumn<QString>("copies"); // the account both copies run as
+    QTest::addColumn<QString>("runAs"); // the account both programs run as
     QTest::addColumn<bool>("guarded");
-    QTest::newRow("nobody's link, nobody's copies") << "nobody"
-                                                    << "nobody" << true;
-    QTest::newRow("nobody's link, root's copies") << "nobody"
-                                                  << "root" << true;
+    QTest::newRow("nobody's link, nobody's programs") << "nobody"
+                                                      << "nobody" << true;
+    QTest::newRow("nobody's link, root's programs") << "nobody"
+                                                    << "root" << true;
     // In the sticky temporary folder nobody may not remove root's link: its
-    // copies run unguarded.
-    QTest::newRow("root's link, nobody's copies") << "root"
-                                                  << "nobody" << false;
+    // programs run unguarded.
+    QTest::newRow("root's link, nobody's programs") << "root"
+                                                    << "nobody" << false;
 }
 
-// A link left at the name of the lock in the temporary folder, where copies
+// A link left at the name of the lock in the temporary folder, where programs
 // lock when no lock file opens for them beside the exam file: the file it
-// names keeps its mode and owner, and the copies meet at the lock that takes
+// names keeps its mode and owner, and the programs meet at the lock that takes
 // the link's place.
 void TestExamKill::linkAtTheTemporaryLock()
 {
     if (!twoAccounts())
         QSKIP("two accounts need the tests run as root, with a user nobody");
     QFETCH(QString, linkOwner);
-    QFETCH(QString, copies);
+    QFETCH(QString, runAs);
     QFETCH(bool, guarded);
     QTemporaryDir folder, elsewhere;
     const QString exam = folder.filePath(kDbName);
@@ -967,7 +967,7 @@ void TestExamKill::linkAtTheTemporaryLock()
     // A folder where the lock file beside the exam file would be.
     QVERIFY(QDir(folder.path()).mkdir(kDbName + QStringLiteral(".lock")));
     QVERIFY(writableInAFolderThatIsNot(exam));
-    // A file of the copies' account that only it may read and write.
+    // A file of the programs' account that only it may read and write.
     const QString own = elsewhere.filePath(QStringLiteral("own"));
     {
         QFile f(own);
@@ -975,7 +975,7 @@ void TestExamKill::linkAtTheTemporaryLock()
         QCOMPARE(f.write("the account's own\n"), qint64(18));
     }
     const QByteArray ownName = QFile::encodeName(own);
-    QCOMPARE(::chown(ownName.constData(), uidOf(copies), gidOf(copies)), 0);
+    QCOMPARE(::chown(ownName.constData(), uidOf(runAs), gidOf(runAs)), 0);
     QCOMPARE(::chmod(ownName.constData(), 0600), 0);
     QCOMPARE(::chmod(QFile::encodeName(elsewhere.path()).constData(), 0755), 0);
     const QByteArray lock = QFile::encodeName(temporaryLock(exam));
@@ -989,21 +989,21 @@ void TestExamKill::linkAtTheTemporaryLock()
         killChild(first);
         first.waitForFinished(30000);
     });
-    startAs(first, copies == QLatin1String("nobody"));
+    startAs(first, runAs == QLatin1String("nobody"));
     QString problem;
     const QByteArray out = runUntil(first, {QStringLiteral("hold"), folder.path()}, {"running\n", "refused"}, &problem);
     QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
     struct stat st = {};
     QCOMPARE(::stat(ownName.constData(), &st), 0);
     QCOMPARE(QString::number(st.st_mode & 07777, 8), QStringLiteral("600"));
-    QCOMPARE(st.st_uid, uidOf(copies));
-    QCOMPARE(st.st_gid, gidOf(copies));
+    QCOMPARE(st.st_uid, uidOf(runAs));
+    QCOMPARE(st.st_gid, gidOf(runAs));
     QFile f(own);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("the account's own\n"));
     if (!guarded)
         return;
-    startAs(second, copies == QLatin1String("nobody"));
+    startAs(second, runAs == QLatin1String("nobody"));
     int rc = -1;
     const QByteArray next = runToEnd(second, {QStringLiteral("start"), folder.path()}, &rc, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
@@ -1396,8 +1396,8 @@ void TestExamKill::installedFileOfAnotherAccount_data()
     QTest::addColumn<QString>("owner"); // the installing account's program on the installed file
     QTest::newRow("the owner's program runs") << "runs";
     QTest::newRow("the owner's program killed") << "killed";
-    // A power cut can leave the log's index file stale; zeros stand for it.
-    QTest::newRow("the owner's program killed, the log's index stale") << "stale";
+    // A power cut can leave the -shm file stale; zeros stand for it.
+    QTest::newRow("the owner's program killed, the -shm file stale") << "stale";
 }
 
 // A system-wide install: the exam file, and the files its write-ahead log

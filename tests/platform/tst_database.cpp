@@ -487,7 +487,7 @@ void TestDatabase::writeAheadLogFoldsBackOnClose()
     }
 }
 
-// Where the log cannot be used (here its index file cannot be made; also a
+// Where the log cannot be used (here its -shm file cannot be made; also a
 // network share without shared memory) the file goes back to its rollback
 // journal and the connection goes on writing.
 void TestDatabase::writeAheadLogRefusedLeavesTheJournal()
