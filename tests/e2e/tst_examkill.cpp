@@ -130,7 +130,7 @@ private slots:
     void killedWhileAnswering_data();
     void killedWhileAnswering();
     void killedDuringTheSystemCheck();
-    void secondCopyOnOneFolder();
+    void secondProgramOnOneFolder();
     void leftLockFileBlocksNothing_data();
     void leftLockFileBlocksNothing();
     void lockLastsAsLongAsItsProgram();
@@ -377,7 +377,7 @@ void TestExamKill::killedDuringTheSystemCheck()
 // A second program on the same resource folder says the exam program is
 // running and quits without touching the exam file; once the first is
 // killed, its lock does not block the next start.
-void TestExamKill::secondCopyOnOneFolder()
+void TestExamKill::secondProgramOnOneFolder()
 {
     QTemporaryDir folder;
     QVERIFY(copyDatabase(template_.path(), folder.path()));
