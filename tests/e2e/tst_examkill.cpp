@@ -1359,6 +1359,25 @@ QByteArray bytesOf(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(none)");
 }
 
+// The exam file with its -wal and -shm files, byte for byte.
+QList<QByteArray> examFiles(const QString& exam)
+{
+    return {bytesOf(exam), bytesOf(exam + QStringLiteral("-wal")), bytesOf(exam + QStringLiteral("-shm"))};
+}
+
+// The first of the answers (cells by row) the exam file does not hold;
+// empty when it holds them all.
+QString notHeld(const QString& exam, const QByteArray& key, const std::map<qint64, QByteArray>& answers)
+{
+    platform::Database db;
+    if (!db.open(exam, key))
+        return db.lastError();
+    for (const auto& [recno, cells] : answers)
+        if (const QString wrong = differs(db, recno, cells); !wrong.isEmpty())
+            return wrong;
+    return {};
+}
+
 // A folder of nobody's, as a candidate's desktop is theirs.
 bool givenToNobody(const QString& path)
 {
@@ -1433,11 +1452,7 @@ void TestExamKill::installedFileOfAnotherAccount()
         QVERIFY(f.open(QIODevice::ReadWrite));
         QVERIFY(f.write(QByteArray(int(f.size()), '\0')) == f.size());
     }
-    const auto files = [&exam] {
-        return QList<QByteArray>{
-            bytesOf(exam), bytesOf(exam + QStringLiteral("-wal")), bytesOf(exam + QStringLiteral("-shm"))};
-    };
-    const QList<QByteArray> before = files();
+    const QList<QByteArray> before = examFiles(exam);
 
     startAs(first, true);
     QByteArray out = runUntil(first,
@@ -1462,24 +1477,14 @@ void TestExamKill::installedFileOfAnotherAccount()
     QVERIFY(again.waitForFinished(30000));
 
     // Their copy holds what they answered in both runs.
-    {
-        platform::Database copy;
-        QVERIFY2(copy.openReadOnly(desktop.filePath(kDbName), key_), qPrintable(copy.lastError()));
-        for (const auto& [recno, cells] : theirs) {
-            const QString wrong = differs(copy, recno, cells);
-            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-        }
-    }
+    const QString notInCopy = notHeld(desktop.filePath(kDbName), key_, theirs);
+    QVERIFY2(notInCopy.isEmpty(), qPrintable(notInCopy));
     // Nothing of the owner's changed, and the owner's answers are all there.
-    QVERIFY(files() == before);
+    QVERIFY(examFiles(exam) == before);
     killChild(owners);
     QVERIFY(owners.state() == QProcess::NotRunning || owners.waitForFinished(30000));
-    platform::Database installed;
-    QVERIFY2(installed.open(exam, key_), qPrintable(installed.lastError()));
-    for (const auto& [recno, cells] : ownersAnswers) {
-        const QString wrong = differs(installed, recno, cells);
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    }
+    const QString missing = notHeld(exam, key_, ownersAnswers);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 // The program killed at random moments while it makes the location copy:
@@ -1608,11 +1613,7 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
     killChild(owners);
     QVERIFY(owners.waitForFinished(30000));
     QVERIFY(QFileInfo::exists(exam + QStringLiteral("-wal")));
-    const auto files = [&exam] {
-        return QList<QByteArray>{
-            bytesOf(exam), bytesOf(exam + QStringLiteral("-wal")), bytesOf(exam + QStringLiteral("-shm"))};
-    };
-    const QList<QByteArray> before = files();
+    const QList<QByteArray> before = examFiles(exam);
 
     startAs(theirs, true);
     QByteArray out = runUntil(theirs,
@@ -1637,13 +1638,9 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
     QVERIFY(theirs.waitForFinished(30000));
 
     // Nothing of the owner's changed, and the owner's answers are all there.
-    QVERIFY(files() == before);
-    platform::Database installed;
-    QVERIFY2(installed.open(exam, key_), qPrintable(installed.lastError()));
-    for (const auto& [recno, cells] : ownersAnswers) {
-        const QString wrong = differs(installed, recno, cells);
-        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    }
+    QVERIFY(examFiles(exam) == before);
+    const QString missing = notHeld(exam, key_, ownersAnswers);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 QTEST_GUILESS_MAIN(TestExamKill)
