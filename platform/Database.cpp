@@ -895,9 +895,9 @@ Naming* setNaming(Naming* with)
 bool copyDatabase(const QString& source, const QString& target, const QByteArray& key, QString* error, bool* busy,
     const std::function<bool(Database& copy)>& prepare)
 {
-    bool inUse = false;
-    if (busy)
-        *busy = false;
+    bool unasked = false;
+    bool& inUse = busy ? *busy : unasked;
+    inUse = false;
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         *error = QStringLiteral("the target exists");
         return false;
@@ -905,19 +905,14 @@ bool copyDatabase(const QString& source, const QString& target, const QByteArray
     removeLeftSnapshots();
     std::optional<SnapshotRoom> room; // outlives the connection to a snapshot in it
     Database from;
-    if (!openSource(from, room, source, key, error, &inUse)) {
-        if (busy)
-            *busy = inUse;
+    if (!openSource(from, room, source, key, error, &inUse))
         return false;
-    }
     // Made under this name beside the target until it is whole; one left by
     // a copy cut short is never an exam, and goes now.
     const QString part = target + QStringLiteral("-copying");
     removeWithSidecars(part);
     if (!makeCopy(from, part, key, prepare, error, &inUse)) {
         removeWithSidecars(part);
-        if (busy)
-            *busy = inUse;
         return false;
     }
     if (const int why = nameOnce(part, target)) {
