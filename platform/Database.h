@@ -189,6 +189,18 @@ enum class Access {
 // error says why it is in use or damaged.
 Access openAsAllowed(Database& db, const QString& path, const QByteArray& key);
 
+// Why a copy was not made, where the caller says more than that it failed.
+enum class CopyFailure {
+    None,
+    // The source is held by another program past the busy timeout, or kept
+    // changing while its snapshot was taken: a later try can do.
+    InUse,
+    // The source does not read with the key, or fails the quick check, where
+    // it lies or from its snapshot.
+    Damaged,
+    Other,
+};
+
 // A whole, consistent copy of the database at source in a new file at target,
 // encrypted with the same key: every commit is in it, also those still in the
 // source's write-ahead log or made by a connection open elsewhere. The copy
@@ -200,12 +212,12 @@ Access openAsAllowed(Database& db, const QString& path, const QByteArray& key);
 // target's name, so a copy cut short (a kill, a power cut) never lies there;
 // what such a copy left is replaced by the next one. Refuses a target that
 // exists; a copy that fails leaves no file behind. False with the reason in
-// *error. A source held by another connection past the busy timeout, or
-// that kept changing while its snapshot was taken, sets *busy. prepare, when
-// given, works on the copy before it is checked and named (false fails the
-// copy with the copy's last error), so no copy ever lies there without it.
+// *error and, where given, *failure saying whether the source was in use or
+// damaged. prepare, when given, works on the copy before it is checked and
+// named (false fails the copy with the copy's last error), so no copy ever
+// lies there without it.
 bool copyDatabase(const QString& source, const QString& target, const QByteArray& key, QString* error,
-    bool* busy = nullptr, const std::function<bool(Database& copy)>& prepare = {});
+    CopyFailure* failure = nullptr, const std::function<bool(Database& copy)>& prepare = {});
 
 // The two calls that give a finished copy its name without replacing a file
 // there, each answering 0, or -1 with errno, as the system's do. Tests stand
