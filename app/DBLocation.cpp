@@ -5,6 +5,7 @@
 #include "app/Shell.h"
 #include "app/SingleRun.h"
 #include "platform/Database.h"
+#include "platform/DatabaseFile.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "schema/ExamSchema.h"

@@ -28,6 +28,7 @@
 // The rows are those of the table Notes, which the test made.
 
 #include "platform/Database.h"
+#include "platform/DatabaseFile.h"
 #include "platform/testing/TestPlatform.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "platform/DatabaseFile.h"
 #include "platform/testing/TestPlatform.h"
 #include "schema/ExamSchema.h"
 #include "schema/testing/ExamTestDatabase.h"
