@@ -4,6 +4,7 @@
 #include "app/ExamProgress.h"
 #include "app/ResultsAddress.h"
 #include "app/Shell.h"
+#include "platform/DatabaseFile.h"
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Settings.h"

@@ -5,6 +5,7 @@
 #include "app/Shell.h"
 #include "app/SingleRun.h"
 #include "platform/Database.h"
+#include "platform/DatabaseFile.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "schema/ExamSchema.h"
@@ -46,9 +47,9 @@ bool isExamDatabase(const QString& path)
 namespace {
 // The message says the program will be closed, and it is: no exit question
 // that could keep it open without a database to write to.
-bool fail()
+bool fail(const QString& message = kCopyFailedMessage)
 {
-    platform::MsgBox(kCopyFailedMessage);
+    platform::MsgBox(message);
     App.Event_Close();
     programShell().endProgram(0);
     return false;
@@ -120,13 +121,17 @@ bool useTarget(Target target)
         // beside the file, never the main file alone; but of another
         // account's file nothing of its exam.
         QString error;
-        bool busy = false;
+        platform::CopyFailure failure = platform::CopyFailure::None;
         std::function<bool(platform::Database&)> prepare;
         if (ownedByAnother(App.cnnStr))
             prepare = clearExam;
         if (App.cnnStr.isEmpty()
-            || !platform::copyDatabase(App.cnnStr, copy, platform::settings().databaseKey, &error, &busy, prepare)) {
-            if (!busy)
+            || !platform::copyDatabase(App.cnnStr, copy, platform::settings().databaseKey, &error, &failure, prepare)) {
+            // Told as the connection tells a file that does not read where
+            // it lies.
+            if (failure == platform::CopyFailure::Damaged)
+                return fail(ExamConnection::kNotOpenedMessage);
+            if (failure != platform::CopyFailure::InUse)
                 return fail();
             // Another program holds the file: nothing is wrong with it, and
             // the candidate can run the check again once it is free, on the

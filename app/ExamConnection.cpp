@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/ExamProgress.h"
+#include "platform/DatabaseFile.h"
 #include "platform/ModuleState.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"

@@ -19,6 +19,7 @@ namespace {
 
 const QString kCopyFailed
     = QStringLiteral("The database connection is not possible, the exam software will be closed.");
+const QString kDamaged = QStringLiteral("There was an error with the Exam configuration file. Please contact VLQ.");
 
 QByteArray contentOf(const QString& path)
 {
@@ -148,18 +149,21 @@ void TestDBLocation::failedCopyQuits_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<bool>("another"); // the file belongs to another account
-    QTest::newRow("database file gone") << "no source" << false;
-    QTest::newRow("desktop is not a folder") << "desktop is a file" << false;
-    // Every page reads and copies; only the check of the copy finds it.
-    QTest::newRow("a database that copies whole and fails its check") << "unsound source" << false;
+    QTest::addColumn<QString>("message");
+    QTest::newRow("database file gone") << "no source" << false << kCopyFailed;
+    QTest::newRow("desktop is not a folder") << "desktop is a file" << false << kCopyFailed;
+    // Every page reads; the quick check finds it. Told as the connection
+    // tells a file that reads damaged.
+    QTest::newRow("a database that fails its check") << "unsound source" << false << kDamaged;
     // The damage lies in tables the copy of another account's file clears.
-    QTest::newRow("another account's database that fails its check") << "unsound source" << true;
+    QTest::newRow("another account's database that fails its check") << "unsound source" << true << kDamaged;
 }
 
 void TestDBLocation::failedCopyQuits()
 {
     QFETCH(QString, fault);
     QFETCH(bool, another);
+    QFETCH(QString, message);
     const passwd* nobody = ::getpwnam("nobody");
     if (another && (::geteuid() != 0 || !nobody))
         QSKIP("another account's file needs the tests run as root, with a user nobody");
@@ -188,7 +192,7 @@ void TestDBLocation::failedCopyQuits()
     QVERIFY(!DBLocation::useTarget(Target::Desktop));
     // The message says the program will be closed, and it is: no exit
     // question whose Cancel would keep it open.
-    QCOMPARE(env.platform.dialogs.messages, QStringList{kCopyFailed});
+    QCOMPARE(env.platform.dialogs.messages, QStringList{message});
     QVERIFY(env.platform.dialogs.questions.isEmpty());
     QVERIFY(env.platform.desktop.quitRequests.isEmpty());
     QCOMPARE(env.shell.ended, QList<int>{0});

@@ -14,21 +14,37 @@
 //   otheraccount_child open <file>
 //       prints how this account may use the file, and its rows where it
 //       opened: "Writable 42", "ReadOnly 42", "Snapshot", "InUse", "Damaged"
+//   otheraccount_child lock <file>
+//       takes a read lock on the file's first byte (none SQLite uses),
+//       prints "locked" and waits to be killed
 //   otheraccount_child copy <file> <target>
 //       copies the file to target: "copied <rows of the copy>", "busy
-//       <reason>" or "failed <reason>"
+//       <reason>", "damaged <reason>" or "failed <reason>"
+//   otheraccount_child copies <file> <target> <n> <rounds>
+//       in each round, n copies at once (threads) to <target>-<k>, each
+//       checked and removed: "copied <rows>" when every copy was made,
+//       else the first other outcome, with its round
 //
 // The rows are those of the table Notes, which the test made.
 
 #include "platform/Database.h"
+#include "platform/DatabaseFile.h"
 #include "platform/testing/TestPlatform.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QThread>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 using namespace platform;
 
@@ -111,20 +127,81 @@ int open(const QString& file)
     return 0;
 }
 
-int copy(const QString& file, const QString& target)
+int lock(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    struct flock first = {};
+    first.l_type = F_RDLCK;
+    first.l_whence = SEEK_SET;
+    first.l_start = 0;
+    first.l_len = 1;
+    if (fd < 0 || ::fcntl(fd, F_SETLK, &first) != 0) {
+        say(QStringLiteral("failed ") + QString::fromLocal8Bit(std::strerror(errno)));
+        return 2;
+    }
+    say(QStringLiteral("locked"));
+    for (int waited = 0; waited < 3000; ++waited)
+        QThread::msleep(100);
+    return 3;
+}
+
+QString copied(const QString& file, const QString& target)
 {
     QString error;
-    bool busy = false;
-    if (!copyDatabase(file, target, testing::kTestKey, &error, &busy)) {
-        say((busy ? QStringLiteral("busy ") : QStringLiteral("failed ")) + error);
-        return 0;
+    CopyFailure failure = CopyFailure::None;
+    if (!copyDatabase(file, target, testing::kTestKey, &error, &failure)) {
+        const QString why = failure == CopyFailure::InUse ? QStringLiteral("busy ")
+            : failure == CopyFailure::Damaged             ? QStringLiteral("damaged ")
+                                                          : QStringLiteral("failed ");
+        return why + error;
     }
     Database db;
-    if (!db.open(target, testing::kTestKey)) {
-        say(QStringLiteral("failed the copy does not open: ") + db.lastError());
-        return 0;
+    if (!db.open(target, testing::kTestKey))
+        return QStringLiteral("failed the copy does not open: ") + db.lastError();
+    return QStringLiteral("copied %1").arg(rows(db));
+}
+
+int copies(const QString& file, const QString& target, int atOnce, int rounds)
+{
+    // Beside them, as many copies of a file that is not there, each of
+    // which first sweeps away the rooms it takes for left ones: the rooms
+    // of the copies that are made are in the making all the while.
+    std::atomic<bool> sweeping = true;
+    std::vector<std::thread> sweepers;
+    for (int k = 0; k < atOnce; ++k)
+        sweepers.emplace_back([&, k] {
+            const QString gone = file + QStringLiteral("-gone");
+            while (sweeping) {
+                QString error;
+                copyDatabase(gone, target + QStringLiteral("-sweep-%1").arg(k), testing::kTestKey, &error);
+            }
+        });
+    const auto swept = qScopeGuard([&] {
+        sweeping = false;
+        for (std::thread& t : sweepers)
+            t.join();
+    });
+    QString first;
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<QString> results(static_cast<std::size_t>(atOnce));
+        std::vector<std::thread> copying;
+        for (int k = 0; k < atOnce; ++k)
+            copying.emplace_back(
+                [&, k] { results[std::size_t(k)] = copied(file, target + QStringLiteral("-%1").arg(k)); });
+        for (std::thread& t : copying)
+            t.join();
+        for (int k = 0; k < atOnce; ++k) {
+            const QString& result = results[std::size_t(k)];
+            if (first.isEmpty())
+                first = result;
+            if (result != first || !result.startsWith(QLatin1String("copied "))) {
+                say(result + QStringLiteral(" (round %1)").arg(round));
+                return 0;
+            }
+            QFile::remove(target + QStringLiteral("-%1").arg(k));
+        }
     }
-    say(QStringLiteral("copied %1").arg(rows(db)));
+    say(first);
     return 0;
 }
 
@@ -141,8 +218,14 @@ int main(int argc, char** argv)
         return hold(args.value(2));
     if (mode == QLatin1String("open"))
         return open(args.value(2));
-    if (mode == QLatin1String("copy"))
-        return copy(args.value(2), args.value(3));
-    std::fprintf(stderr, "usage: otheraccount_child own|hold|open|copy <file> [<target>]\n");
+    if (mode == QLatin1String("lock"))
+        return lock(args.value(2));
+    if (mode == QLatin1String("copy")) {
+        say(copied(args.value(2), args.value(3)));
+        return 0;
+    }
+    if (mode == QLatin1String("copies"))
+        return copies(args.value(2), args.value(3), args.value(4).toInt(), args.value(5).toInt());
+    std::fprintf(stderr, "usage: otheraccount_child own|hold|open|lock|copy|copies <file> [<target> [<n> <rounds>]]\n");
     return 2;
 }

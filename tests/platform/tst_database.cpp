@@ -1,4 +1,5 @@
 #include "platform/Database.h"
+#include "platform/DatabaseFile.h"
 #include "platform/testing/TestPlatform.h"
 #include "schema/ExamSchema.h"
 #include "schema/testing/ExamTestDatabase.h"
@@ -8,15 +9,113 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 using namespace platform;
+
+Q_DECLARE_METATYPE(platform::CopyFailure)
+
+namespace {
+
+// SQLite's own file layer, but that from the quick check on every shared
+// lock on a database file is refused as busy, as when another program takes
+// the file's write lock after the open's probe has read it. The default
+// layer while it lives, so connections opened meanwhile go through it.
+class LockedAtTheQuickCheck {
+public:
+    LockedAtTheQuickCheck()
+    {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "locked-at-the-quick-check";
+        vfs_.szOsFile = int(sizeof(File)) + real_->szOsFile;
+        vfs_.xOpen = &open;
+        granted_ = refused_ = 0;
+        checking_ = false;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~LockedAtTheQuickCheck() { sqlite3_vfs_unregister(&vfs_); }
+    LockedAtTheQuickCheck(const LockedAtTheQuickCheck&) = delete;
+    LockedAtTheQuickCheck& operator=(const LockedAtTheQuickCheck&) = delete;
+    static int granted() { return granted_; }
+    static int refused() { return refused_; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        bool database;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+    static const sqlite3_io_methods* methods(sqlite3_file* f) { return real(f)->pMethods; }
+
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+    {
+        File* file = reinterpret_cast<File*>(f);
+        file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+        file->database = flags & SQLITE_OPEN_MAIN_DB;
+        const int rc = real_->xOpen(real_, name, file->real, flags, outFlags);
+        file->base.pMethods = file->real->pMethods ? &io_ : nullptr;
+        return rc;
+    }
+    static int lock(sqlite3_file* f, int level)
+    {
+        if (level == SQLITE_LOCK_SHARED && reinterpret_cast<File*>(f)->database) {
+            if (checking_) {
+                ++refused_;
+                return SQLITE_BUSY;
+            }
+            ++granted_;
+        }
+        return methods(f)->xLock(real(f), level);
+    }
+    // Every PRAGMA is told to the file before it runs.
+    static int control(sqlite3_file* f, int op, void* arg)
+    {
+        if (op == SQLITE_FCNTL_PRAGMA && std::strcmp(static_cast<char**>(arg)[1], "quick_check") == 0)
+            checking_ = true;
+        return methods(f)->xFileControl(real(f), op, arg);
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline int granted_ = 0;
+    static inline int refused_ = 0;
+    static inline bool checking_ = false;
+    sqlite3_vfs vfs_ = {};
+    static inline const sqlite3_io_methods io_ = {
+        3,
+        [](sqlite3_file* f) { return methods(f)->xClose(real(f)); },
+        [](sqlite3_file* f, void* b, int n, sqlite3_int64 at) { return methods(f)->xRead(real(f), b, n, at); },
+        [](sqlite3_file* f, const void* b, int n, sqlite3_int64 at) { return methods(f)->xWrite(real(f), b, n, at); },
+        [](sqlite3_file* f, sqlite3_int64 size) { return methods(f)->xTruncate(real(f), size); },
+        [](sqlite3_file* f, int flags) { return methods(f)->xSync(real(f), flags); },
+        [](sqlite3_file* f, sqlite3_int64* size) { return methods(f)->xFileSize(real(f), size); },
+        &lock,
+        [](sqlite3_file* f, int level) { return methods(f)->xUnlock(real(f), level); },
+        [](sqlite3_file* f, int* out) { return methods(f)->xCheckReservedLock(real(f), out); },
+        &control,
+        [](sqlite3_file* f) { return methods(f)->xSectorSize(real(f)); },
+        [](sqlite3_file* f) { return methods(f)->xDeviceCharacteristics(real(f)); },
+        [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            return methods(f)->xShmMap(real(f), page, size, extend, out);
+        },
+        [](sqlite3_file* f, int offset, int n, int flags) { return methods(f)->xShmLock(real(f), offset, n, flags); },
+        [](sqlite3_file* f) { methods(f)->xShmBarrier(real(f)); },
+        [](sqlite3_file* f, int remove) { return methods(f)->xShmUnmap(real(f), remove); },
+        [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) { return methods(f)->xFetch(real(f), at, n, out); },
+        [](sqlite3_file* f, sqlite3_int64 at, void* p) { return methods(f)->xUnfetch(real(f), at, p); },
+    };
+};
+
+} // namespace
 
 class TestDatabase : public QObject {
     Q_OBJECT
@@ -33,6 +132,7 @@ private slots:
     void committedTransactionStays();
     void refusedCommitRollsBack();
     void lockHeldElsewhereIsBusy();
+    void quickCheckMeetingALockIsInUse();
     void closedConnectionFailsCleanly();
     void insertRefusesOddNames();
     void insertQuotesKeywordNames();
@@ -299,6 +399,23 @@ void TestDatabase::lockHeldElsewhereIsBusy()
     QVERIFY(db.rollback());
 }
 
+// A lock met by the quick check, after the probe read the file, is in use
+// too: the file is whole, and the candidate can try again.
+void TestDatabase::quickCheckMeetingALockIsInUse()
+{
+    const QString path = makeDb(QStringLiteral("checked.cfg"));
+    Database db;
+    {
+        const LockedAtTheQuickCheck layer;
+        QCOMPARE(openAsAllowed(db, path, testing::kTestKey), Access::InUse);
+        QVERIFY(LockedAtTheQuickCheck::granted() > 0);
+        QVERIFY(LockedAtTheQuickCheck::refused() > 0);
+    }
+    QVERIFY(!db.isOpen());
+    QCOMPARE(db.lastError(), QStringLiteral("database is locked"));
+    QCOMPARE(openAsAllowed(db, path, testing::kTestKey), Access::Writable);
+}
+
 void TestDatabase::closedConnectionFailsCleanly()
 {
     Database db;
@@ -545,19 +662,20 @@ void TestDatabase::copyHoldsEveryCommit()
 void TestDatabase::copyRefusesAndCleansUp_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("target exists") << "exists";
-    QTest::newRow("source missing") << "no source";
-    QTest::newRow("source has another key") << "other key";
-    QTest::newRow("target folder missing") << "no folder";
-    QTest::newRow("source locked by another connection") << "locked";
-    // The copy fails part-way, with its first pages written.
-    QTest::newRow("source damaged in the middle") << "damaged";
-    QTest::newRow("the step on the copy fails") << "step";
+    QTest::addColumn<CopyFailure>("expected");
+    QTest::newRow("target exists") << "exists" << CopyFailure::Other;
+    QTest::newRow("source missing") << "no source" << CopyFailure::Other;
+    QTest::newRow("source has another key") << "other key" << CopyFailure::Damaged;
+    QTest::newRow("target folder missing") << "no folder" << CopyFailure::Other;
+    QTest::newRow("source locked by another connection") << "locked" << CopyFailure::InUse;
+    QTest::newRow("source damaged in the middle") << "damaged" << CopyFailure::Damaged;
+    QTest::newRow("the step on the copy fails") << "step" << CopyFailure::Other;
 }
 
 void TestDatabase::copyRefusesAndCleansUp()
 {
     QFETCH(QString, fault);
+    QFETCH(CopyFailure, expected);
     const QString path
         = makeDb(QStringLiteral("src-%1.db").arg(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
     QString target = dir_.filePath(QStringLiteral("copy-%1.db").arg(fault).replace(QLatin1Char(' '), QLatin1Char('-')));
@@ -584,13 +702,13 @@ void TestDatabase::copyRefusesAndCleansUp()
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     QString error;
-    bool busy = false;
+    CopyFailure failure = CopyFailure::None;
     const auto step = [&fault](Database& copy) {
         return fault != QLatin1String("step") || copy.execute(QStringLiteral("insert into nowhere values (1)"));
     };
-    QVERIFY(!copyDatabase(path, target, key, &error, &busy, step));
+    QVERIFY(!copyDatabase(path, target, key, &error, &failure, step));
     QVERIFY(!error.isEmpty());
-    QCOMPARE(busy, fault == QLatin1String("locked"));
+    QCOMPARE(failure, expected);
     if (fault == QLatin1String("exists")) {
         QFile f(target);
         QVERIFY(f.open(QIODevice::ReadOnly));

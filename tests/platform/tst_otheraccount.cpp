@@ -1,5 +1,5 @@
 // An exam file another account owns (an installed one), as this account
-// opens and copies it: read where it lies while its program runs, from a
+// opens and copies it: read where it lies while a program holds it, from a
 // private snapshot when none does (its -shm file may be stale then), in use
 // while a program holds its lock, damaged only when it reads damaged. The
 // owner's files are never written, and every copy holds every commit.
@@ -19,7 +19,11 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <optional>
+#include <poll.h>
 #include <pwd.h>
+#include <sys/fanotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -32,18 +36,23 @@ QString child() { return QStringLiteral(OTHERACCOUNT_CHILD); }
 
 const passwd* nobody() { return ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr; }
 
-// Runs the child as nobody to its end: its first line of output.
-QString runAsNobody(const QStringList& args)
+// Runs the child as nobody to its end, with TMPDIR as given (unset for
+// none): its first line of output.
+QString runAsNobody(const QStringList& args, const QString& tmpdir = {})
 {
     const uid_t uid = nobody()->pw_uid;
     const gid_t gid = nobody()->pw_gid;
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!tmpdir.isEmpty())
+        env.insert(QStringLiteral("TMPDIR"), tmpdir);
+    p.setProcessEnvironment(env);
     p.setChildProcessModifier([uid, gid] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
             ::_exit(97);
     });
     p.start(child(), args);
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(300000))
         return QStringLiteral("<did not end>");
     const QByteArray out = p.readAllStandardOutput();
     return QString::fromUtf8(out.left(out.indexOf('\n')) + p.readAllStandardError());
@@ -71,7 +80,141 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
+ino_t inodeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A tmpfs of its own on a folder for as long as it lives: a file system
+// whose inode numbers start afresh.
+class OwnFileSystem {
+public:
+    explicit OwnFileSystem(const QString& folder)
+        : folder_(QFile::encodeName(folder))
+        , mounted_(::mount("tmpfs", folder_.constData(), "tmpfs", 0, "mode=0755") == 0)
+    {
+    }
+    ~OwnFileSystem()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    OwnFileSystem(const OwnFileSystem&) = delete;
+    OwnFileSystem& operator=(const OwnFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_;
+};
+
+// A new file in folder (another file system) with the inode number of file,
+// made by making files until the numbers meet; empty where they cannot.
+QString fileOfTheSameInode(const QString& file, const QString& folder)
+{
+    const ino_t wanted = inodeOf(file);
+    for (int n = 0; n < 10000; ++n) {
+        const QString made = QDir(folder).filePath(QStringLiteral("f%1").arg(n));
+        QFile f(made);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.close();
+        const ino_t got = inodeOf(made);
+        if (got == wanted)
+            return made;
+        if (got > wanted)
+            return {};
+    }
+    return {};
+}
+
+// Changes a file's time at every open by another process before the open
+// returns: the opener waits for the change (a permission event), so a reader
+// that looks at the file before and after its read finds it changed each
+// time, however loaded the machine. Not a byte of the file changes.
+class ChangedAtEveryOpen {
+public:
+    explicit ChangedAtEveryOpen(const QString& file)
+        : path_(QFile::encodeName(file))
+    {
+        fan_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE | O_CLOEXEC);
+        if (fan_ < 0 || ::fanotify_mark(fan_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path_.constData()) != 0
+            || ::pipe2(stop_, O_CLOEXEC) != 0)
+            return;
+        serving_ = std::thread([this] { serve(); });
+    }
+    ~ChangedAtEveryOpen()
+    {
+        if (serving_.joinable()) {
+            (void)!::write(stop_[1], "x", 1);
+            serving_.join();
+        }
+        for (int fd : {fan_, stop_[0], stop_[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    ChangedAtEveryOpen(const ChangedAtEveryOpen&) = delete;
+    ChangedAtEveryOpen& operator=(const ChangedAtEveryOpen&) = delete;
+    bool serving() const { return serving_.joinable(); }
+    int changes() const { return changes_; }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            pollfd waiting[2] = {{fan_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (::poll(waiting, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (waiting[1].revents)
+                return;
+            if (!(waiting[0].revents & POLLIN))
+                continue;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            ssize_t got = ::read(fan_, buffer, sizeof buffer);
+            for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer); got > 0 && FAN_EVENT_OK(event, got);
+                 event = FAN_EVENT_NEXT(event, got)) {
+                if (event->mask & FAN_OPEN_PERM) {
+                    ++changes_;
+                    const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + changes_, 0}};
+                    ::utimensat(AT_FDCWD, path_.constData(), times, 0);
+                    const fanotify_response allowed{event->fd, FAN_ALLOW};
+                    (void)!::write(fan_, &allowed, sizeof allowed);
+                }
+                if (event->fd >= 0)
+                    ::close(event->fd);
+            }
+        }
+    }
+
+    QByteArray path_;
+    int fan_ = -1;
+    int stop_[2] = {-1, -1};
+    std::atomic<int> changes_ = 0;
+    std::thread serving_;
+};
+
+// One way the owner's file can be found.
+struct Situation {
+    QString owner = QStringLiteral("closed"); // its program: closed, runs, killed or holds (the write lock)
+    QString shm = {}; // what became of the -shm file
+    QString folder = QStringLiteral("exam"); // the name of the exam file's folder
+    bool everyone = false; // the file and its folder writable by every account
+    bool damaged = false;
+    // A read lock another program holds: on the "exam" file, its "-shm"
+    // file, or a file of another file system with the inode number of one
+    // of them ("exam elsewhere", "-shm elsewhere").
+    QString lock = {};
+    QString tmpdir = {}; // TMPDIR: "missing" (no such folder) or "not writable" here
+    bool changing = false; // the -wal changes at every open while the copy reads it
+    int atOnce = 1; // copies this account makes at once, for some hundreds of rounds
+    QString opened = {}; // how this account opens it: Writable, ReadOnly, Snapshot, InUse, Damaged
+    QString copied = {}; // how its copy ends: copied, busy, damaged, failed
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Situation)
 
 class TestOtherAccount : public QObject {
     Q_OBJECT
@@ -82,112 +225,112 @@ private slots:
 
 void TestOtherAccount::openedAndCopiedAsThisAccountMay_data()
 {
-    QTest::addColumn<QString>("owner"); // the owning account's program: closed, runs, killed or holds
-    QTest::addColumn<QString>("shm"); // what became of the -shm file
-    QTest::addColumn<QString>("folder"); // the name of the exam file's folder
-    QTest::addColumn<bool>("everyone"); // the file and its folder writable by every account
-    QTest::addColumn<bool>("damaged");
-    QTest::addColumn<bool>("changing"); // something keeps touching the -wal file
-    QTest::addColumn<QString>("opened");
-    QTest::addColumn<QString>("copied");
-    const QString exam = QStringLiteral("exam");
-    QTest::newRow("closed: read where it lies") << "closed"
-                                                << "" << exam << false << false << false << "ReadOnly"
-                                                << "copied";
-    QTest::newRow("writable by every account") << "closed"
-                                               << "" << exam << true << false << false << "Writable"
-                                               << "copied";
-    QTest::newRow("owner runs: read where it lies") << "runs"
-                                                    << "" << exam << false << false << false << "ReadOnly"
-                                                    << "copied";
-    QTest::newRow("owner runs, a folder named with ? # %")
-        << "runs"
-        << ""
-        << "exam ?x=1#top 100%" << false << false << false << "ReadOnly"
-        << "copied";
-    QTest::newRow("owner runs, its -shm unreadable here")
-        << "runs"
-        << "unreadable" << exam << false << false << false << "Snapshot"
-        << "copied";
-    QTest::newRow("owner killed") << "killed"
-                                  << "" << exam << false << false << false << "Snapshot"
-                                  << "copied";
-    QTest::newRow("owner killed, -shm zeroed") << "killed"
-                                               << "zeroed" << exam << false << false << false << "Snapshot"
-                                               << "copied";
-    QTest::newRow("owner killed, -shm from before a log restart")
-        << "killed"
-        << "before a restart" << exam << false << false << false << "Snapshot"
-        << "copied";
-    QTest::newRow("owner killed, -shm 300 commits behind") << "killed"
-                                                           << "behind" << exam << false << false << false << "Snapshot"
-                                                           << "copied";
-    QTest::newRow("owner killed, -shm removed") << "killed"
-                                                << "removed" << exam << false << false << false << "Snapshot"
-                                                << "copied";
-    QTest::newRow("owner killed, its -wal changing while read") << "killed"
-                                                                << "" << exam << false << false << true << "Snapshot"
-                                                                << "busy";
-    QTest::newRow("owner holds the write lock") << "holds"
-                                                << "" << exam << false << false << false << "InUse"
-                                                << "busy";
-    QTest::newRow("damaged, closed") << "closed"
-                                     << "" << exam << false << true << false << "Damaged"
-                                     << "failed";
-    QTest::newRow("damaged, owner runs") << "runs"
-                                         << "" << exam << false << true << false << "Damaged"
-                                         << "failed";
+    QTest::addColumn<Situation>("situation");
+    const auto row = [](const char* name, const Situation& s) { QTest::newRow(name) << s; };
+    row("closed: read where it lies", {.opened = "ReadOnly", .copied = "copied"});
+    row("writable by every account", {.everyone = true, .opened = "Writable", .copied = "copied"});
+    row("owner runs: read where it lies", {.owner = "runs", .opened = "ReadOnly", .copied = "copied"});
+    row("owner runs, a folder named with ? # %",
+        {.owner = "runs", .folder = "exam ?x=1#top 100%", .opened = "ReadOnly", .copied = "copied"});
+    row("owner runs, its -shm unreadable here",
+        {.owner = "runs", .shm = "unreadable", .opened = "Snapshot", .copied = "copied"});
+    row("owner killed", {.owner = "killed", .opened = "Snapshot", .copied = "copied"});
+    row("owner killed, -shm zeroed", {.owner = "killed", .shm = "zeroed", .opened = "Snapshot", .copied = "copied"});
+    row("owner killed, -shm from before a log restart",
+        {.owner = "killed", .shm = "before a restart", .opened = "Snapshot", .copied = "copied"});
+    row("owner killed, -shm 300 commits behind",
+        {.owner = "killed", .shm = "behind", .opened = "Snapshot", .copied = "copied"});
+    row("owner killed, -shm removed", {.owner = "killed", .shm = "removed", .opened = "Snapshot", .copied = "copied"});
+    // Whatever holds a lock on the file or its -shm file keeps the log's
+    // index as it goes: read where it lies.
+    row("owner killed, a program locks the exam file",
+        {.owner = "killed", .lock = "exam", .opened = "ReadOnly", .copied = "copied"});
+    row("owner killed, a program locks its -shm file",
+        {.owner = "killed", .lock = "-shm", .opened = "ReadOnly", .copied = "copied"});
+    // A held file whose log's index needs recovery, which this account may
+    // not make where it lies.
+    row("owner killed, -shm zeroed, a program locks the exam file",
+        {.owner = "killed", .shm = "zeroed", .lock = "exam", .opened = "Snapshot", .copied = "copied"});
+    // Inode numbers repeat across file systems: a lock there is no program
+    // on this file, whose stale index is then not trusted.
+    row("owner killed, -shm behind, a lock elsewhere on the exam file's inode number",
+        {.owner = "killed", .shm = "behind", .lock = "exam elsewhere", .opened = "Snapshot", .copied = "copied"});
+    row("owner killed, -shm behind, a lock elsewhere on the -shm file's inode number",
+        {.owner = "killed", .shm = "behind", .lock = "-shm elsewhere", .opened = "Snapshot", .copied = "copied"});
+    // The snapshot goes into the system's /tmp instead.
+    row("owner killed, TMPDIR names a missing folder",
+        {.owner = "killed", .tmpdir = "missing", .opened = "Snapshot", .copied = "copied"});
+    row("owner killed, TMPDIR names a folder this account may not write",
+        {.owner = "killed", .tmpdir = "not writable", .opened = "Snapshot", .copied = "copied"});
+    // No copy takes another's room, in the making or in use, for one a kill
+    // left.
+    row("owner killed, four copies at once",
+        {.owner = "killed", .atOnce = 4, .opened = "Snapshot", .copied = "copied"});
+    row("owner killed, its -wal changing while read",
+        {.owner = "killed", .changing = true, .opened = "Snapshot", .copied = "busy"});
+    row("owner holds the write lock", {.owner = "holds", .opened = "InUse", .copied = "busy"});
+    row("damaged, closed", {.damaged = true, .opened = "Damaged", .copied = "damaged"});
+    row("damaged, owner runs", {.owner = "runs", .damaged = true, .opened = "Damaged", .copied = "damaged"});
+    // Read damaged from the snapshot, as it would be where it lies.
+    row("damaged, owner killed", {.owner = "killed", .damaged = true, .opened = "Snapshot", .copied = "damaged"});
 }
 
 void TestOtherAccount::openedAndCopiedAsThisAccountMay()
 {
     if (!nobody())
         QSKIP("another account needs the tests run as root, with a user nobody");
-    QFETCH(QString, owner);
-    QFETCH(QString, shm);
-    QFETCH(QString, folder);
-    QFETCH(bool, everyone);
-    QFETCH(bool, damaged);
-    QFETCH(bool, changing);
-    QFETCH(QString, opened);
-    QFETCH(QString, copied);
+    QFETCH(Situation, situation);
+    const Situation& s = situation;
+    const bool elsewhere = s.lock.endsWith(QLatin1String("elsewhere"));
 
-    QTemporaryDir top, desk;
-    QVERIFY(QDir(top.path()).mkdir(folder));
-    const QString dir = QDir(top.path()).filePath(folder);
+    QTemporaryDir top, other, desk, tmp;
+    std::optional<OwnFileSystem> topFs, otherFs;
+    if (elsewhere) {
+        // Both on file systems of their own, so that their inode numbers meet.
+        topFs.emplace(top.path());
+        otherFs.emplace(other.path());
+        if (!topFs->mounted() || !otherFs->mounted())
+            QSKIP("two file systems need a tmpfs mounted, which this process may not");
+    }
+    QVERIFY(QDir(top.path()).mkdir(s.folder));
+    const QString dir = QDir(top.path()).filePath(s.folder);
     const QString file = QDir(dir).filePath(QStringLiteral("exam.cfg"));
     QVERIFY(testing::makeExamDatabase(file));
     {
         Database db;
         QVERIFY(db.open(file, testing::kTestKey));
         QVERIFY(db.execute(QStringLiteral("create table Notes (n integer)")));
-        // Weight, so that each read of the file takes long enough for the
-        // touches to fall into it on a busy machine too.
-        if (changing)
-            QVERIFY(db.executeScript(
-                QStringLiteral("create table Filler (b blob); insert into Filler values (randomblob(16000000))")));
     }
-    if (damaged)
+    if (s.damaged)
         QVERIFY(testing::damageAMiddlePage(file));
     QCOMPARE(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
-    QCOMPARE(::chmod(QFile::encodeName(dir).constData(), everyone ? 0777 : 0755), 0);
-    QCOMPARE(::chmod(QFile::encodeName(file).constData(), everyone ? 0666 : 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir).constData(), s.everyone ? 0777 : 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), s.everyone ? 0666 : 0644), 0);
     QCOMPARE(::chown(QFile::encodeName(desk.path()).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
+    QString tmpdir;
+    if (s.tmpdir == QLatin1String("missing")) {
+        tmpdir = tmp.filePath(QStringLiteral("gone"));
+    } else if (s.tmpdir == QLatin1String("not writable")) {
+        tmpdir = tmp.path();
+        QCOMPARE(::chmod(QFile::encodeName(tmpdir).constData(), 0755), 0);
+    }
 
-    QProcess program;
-    const auto ended = qScopeGuard([&program] {
-        if (program.state() != QProcess::NotRunning)
-            ::kill(pid_t(program.processId()), SIGKILL);
-        program.waitForFinished(30000);
+    QProcess program, locker;
+    const auto ended = qScopeGuard([&program, &locker] {
+        for (QProcess* p : {&program, &locker}) {
+            if (p->state() != QProcess::NotRunning)
+                ::kill(pid_t(p->processId()), SIGKILL);
+            p->waitForFinished(30000);
+        }
     });
     qint64 rows = 0;
-    if (owner == QLatin1String("closed")) {
+    if (s.owner == QLatin1String("closed")) {
         Database db;
         QVERIFY(db.open(file, testing::kTestKey));
-        for (qint64 i = 0; i < 40 && !damaged; ++i)
+        for (qint64 i = 0; i < 40 && !s.damaged; ++i)
             QVERIFY(db.execute(QStringLiteral("insert into Notes (n) values (?)"), {i}));
-        rows = damaged ? 0 : 40;
-    } else if (owner == QLatin1String("holds")) {
+        rows = s.damaged ? 0 : 40;
+    } else if (s.owner == QLatin1String("holds")) {
         program.start(child(), {QStringLiteral("hold"), file});
         QVERIFY(program.waitForReadyRead(60000));
         QCOMPARE(program.readLine(), QByteArray("held\n"));
@@ -196,31 +339,41 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         QCOMPARE(tell(program, {}), qint64(0));
         QByteArray saved;
         const QString shmFile = file + QStringLiteral("-shm");
-        if (shm == QLatin1String("before a restart") || shm == QLatin1String("behind")) {
-            QVERIFY(tell(program, shm == QLatin1String("behind") ? "commit 10" : "commit 50") > 0);
+        if (s.shm == QLatin1String("before a restart") || s.shm == QLatin1String("behind")) {
+            QVERIFY(tell(program, s.shm == QLatin1String("behind") ? "commit 10" : "commit 50") > 0);
             saved = bytesOf(shmFile);
-            if (shm == QLatin1String("before a restart"))
+            if (s.shm == QLatin1String("before a restart"))
                 QVERIFY(tell(program, "restart") > 0);
-            rows = tell(program, shm == QLatin1String("behind") ? "commit 300" : "commit 20");
+            rows = tell(program, s.shm == QLatin1String("behind") ? "commit 300" : "commit 20");
         } else {
             rows = tell(program, "commit 40");
         }
         QVERIFY(rows > 0);
-        if (owner == QLatin1String("killed")) {
+        if (s.owner == QLatin1String("killed")) {
             ::kill(pid_t(program.processId()), SIGKILL);
             QVERIFY(program.waitForFinished(30000));
         }
         // What a power cut can leave of the -shm file the program had mapped.
-        if (shm == QLatin1String("zeroed") || !saved.isEmpty()) {
+        if (s.shm == QLatin1String("zeroed") || !saved.isEmpty()) {
             QFile f(shmFile);
             QVERIFY(f.open(QIODevice::ReadWrite));
             const QByteArray over = saved.isEmpty() ? QByteArray(int(f.size()), '\0') : saved;
             QCOMPARE(f.write(over), qint64(over.size()));
-        } else if (shm == QLatin1String("removed")) {
+        } else if (s.shm == QLatin1String("removed")) {
             QVERIFY(QFile::remove(shmFile));
-        } else if (shm == QLatin1String("unreadable")) {
+        } else if (s.shm == QLatin1String("unreadable")) {
             QCOMPARE(::chmod(QFile::encodeName(shmFile).constData(), 0600), 0);
         }
+    }
+    if (!s.lock.isEmpty()) {
+        QString locked = s.lock.startsWith(QLatin1String("-shm")) ? file + QStringLiteral("-shm") : file;
+        if (elsewhere) {
+            locked = fileOfTheSameInode(locked, other.path());
+            QVERIFY2(!locked.isEmpty(), "no file of that inode number on the other file system");
+        }
+        locker.start(child(), {QStringLiteral("lock"), locked});
+        QVERIFY(locker.waitForReadyRead(60000));
+        QCOMPARE(locker.readLine(), QByteArray("locked\n"));
     }
     const auto owners = [&file] {
         return QList<QByteArray>{bytesOf(file), bytesOf(file + QStringLiteral("-wal")),
@@ -228,27 +381,29 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
     };
     const QList<QByteArray> before = owners();
 
-    std::atomic<bool> touching = changing;
-    std::thread toucher([&touching, &file] {
-        const QByteArray wal = QFile::encodeName(file + QStringLiteral("-wal"));
-        for (long n = 0; touching; ++n) {
-            const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + n / 1000, (n % 1000) * 1000000}};
-            ::utimensat(AT_FDCWD, wal.constData(), times, 0);
-        }
-    });
-    const auto stopTouching = qScopeGuard([&] {
-        touching = false;
-        toucher.join();
-    });
-
-    const QString shown = runAsNobody({QStringLiteral("open"), file});
-    const bool open = opened == QLatin1String("Writable") || opened == QLatin1String("ReadOnly");
-    QCOMPARE(shown, open ? opened + QStringLiteral(" %1").arg(rows) : opened);
+    const QString shown = runAsNobody({QStringLiteral("open"), file}, tmpdir);
+    const bool open = s.opened == QLatin1String("Writable") || s.opened == QLatin1String("ReadOnly");
+    QCOMPARE(shown, open ? s.opened + QStringLiteral(" %1").arg(rows) : s.opened);
 
     const QString target = QDir(desk.path()).filePath(QStringLiteral("exam.cfg"));
-    const QString result = runAsNobody({QStringLiteral("copy"), file, target});
-    QVERIFY2(result.startsWith(copied + QLatin1Char(' ')), qPrintable(result));
-    if (copied == QLatin1String("copied"))
+    QString result;
+    {
+        std::optional<ChangedAtEveryOpen> changing;
+        if (s.changing) {
+            changing.emplace(file + QStringLiteral("-wal"));
+            if (!changing->serving())
+                QSKIP("changing a file at every open needs fanotify, which this process may not use");
+        }
+        result = s.atOnce > 1 ? runAsNobody(
+                     {QStringLiteral("copies"), file, target, QString::number(s.atOnce), QStringLiteral("50")}, tmpdir)
+                              : runAsNobody({QStringLiteral("copy"), file, target}, tmpdir);
+        // The snapshot's three tries among them, each reading a -wal changed
+        // since its look before.
+        if (s.changing)
+            QVERIFY(changing->changes() >= 3);
+    }
+    QVERIFY2(result.startsWith(s.copied + QLatin1Char(' ')), qPrintable(result));
+    if (s.copied == QLatin1String("copied"))
         QCOMPARE(result, QStringLiteral("copied %1").arg(rows));
     else
         QVERIFY(!QFileInfo::exists(target));

@@ -1,0 +1,491 @@
+#include "platform/DatabaseFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+const QStringList& sidecars()
+{
+    static const QStringList names{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+    return names;
+}
+
+void removeWithSidecars(const QString& file)
+{
+    QFile::remove(file);
+    for (const QString& suffix : sidecars())
+        QFile::remove(file + suffix);
+}
+
+QString reason(int why) { return QString::fromLocal8Bit(std::strerror(why)); }
+
+// The device numbers /proc/locks may list a lock on the file under (hex
+// there): stat()'s, and where that parts from it (a btrfs subvolume) its file
+// system's own, as the mount table names it.
+void addIdsOf(const QString& file, std::set<std::pair<qulonglong, qulonglong>>* ids)
+{
+    struct statx sx = {};
+    if (::statx(AT_FDCWD, QFile::encodeName(file).constData(), 0, STATX_INO | STATX_MNT_ID, &sx) != 0)
+        return;
+    ids->insert({qulonglong(makedev(sx.stx_dev_major, sx.stx_dev_minor)), qulonglong(sx.stx_ino)});
+    if (!(sx.stx_mask & STATX_MNT_ID))
+        return;
+    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
+    if (!mounts.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    // "36 25 0:32 / /home rw ... - btrfs /dev/vda2 rw": mount id, parent, device.
+    const QByteArray id = QByteArray::number(qulonglong(sx.stx_mnt_id));
+    for (QByteArray line = mounts.readLine(); !line.isEmpty(); line = mounts.readLine()) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 3 || fields[0] != id)
+            continue;
+        const QList<QByteArray> device = fields[2].split(':');
+        bool majorOk = false, minorOk = false;
+        const uint major = device.value(0).toUInt(&majorOk);
+        const uint minor = device.value(1).toUInt(&minorOk);
+        if (device.size() == 2 && majorOk && minorOk)
+            ids->insert({qulonglong(makedev(major, minor)), qulonglong(sx.stx_ino)});
+        return;
+    }
+}
+
+// Whether a running program holds the file: any lock on it or on its -shm
+// file, SQLite's among them, as the system lists them. Read from the list
+// rather than tested on a descriptor of our own: closing that would drop
+// the locks a connection of this process holds on the same file. Device and
+// inode both match: inode numbers repeat across file systems.
+bool heldByAProgram(const QString& path)
+{
+    std::set<std::pair<qulonglong, qulonglong>> ids;
+    for (const QString& file : {path, path + QStringLiteral("-shm")})
+        addIdsOf(file, &ids);
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (ids.empty() || !locks.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    // "1: POSIX  ADVISORY  READ 4242 fd:01:1234567 128 128", the device in
+    // hex; a "->" line waits for a lock and holds none.
+    for (QByteArray line = locks.readLine(); !line.isEmpty(); line = locks.readLine()) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 6 || fields[1] == "->")
+            continue;
+        const QList<QByteArray> id = fields[5].split(':');
+        bool majorOk = false, minorOk = false, inodeOk = false;
+        const uint major = id.value(0).toUInt(&majorOk, 16);
+        const uint minor = id.value(1).toUInt(&minorOk, 16);
+        const qulonglong inode = id.value(2).toULongLong(&inodeOk);
+        if (id.size() == 3 && majorOk && minorOk && inodeOk && ids.count({qulonglong(makedev(major, minor)), inode}))
+            return true;
+    }
+    return false;
+}
+
+// A file the quick check reads whole, or why not; left closed then, with the
+// finding as its last error.
+Access checked(Database& db, Access opened)
+{
+    if (db.quickCheck())
+        return opened;
+    const Access refused = db.busy() ? Access::InUse : Access::Damaged;
+    db.close();
+    return refused;
+}
+
+} // namespace
+
+Access openAsAllowed(Database& db, const QString& path, const QByteArray& key)
+{
+    if (db.open(path, key))
+        return checked(db, db.readOnly() ? Access::ReadOnly : Access::Writable);
+    if (db.busy())
+        return Access::InUse;
+    // This account may not recover the log where it lies. With no program
+    // holding the file, the -shm file may be one a power cut left stale.
+    if (db.logNotReadableHere() && !heldByAProgram(path))
+        return Access::Snapshot;
+    if (db.openReadOnly(path, key))
+        return checked(db, Access::ReadOnly);
+    if (db.busy())
+        return Access::InUse;
+    return db.logNotReadableHere() ? Access::Snapshot : Access::Damaged;
+}
+
+namespace {
+
+class SystemNaming : public Naming { };
+SystemNaming systemNaming;
+Naming* naming = &systemNaming;
+
+// What a read of the file would see changed if anything wrote it meanwhile.
+QByteArray fileState(const QString& path)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QByteArrayLiteral("none;");
+    return QByteArray::number(qulonglong(st.st_ino)) + ':' + QByteArray::number(qlonglong(st.st_size)) + ':'
+        + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec))
+        + ';';
+}
+
+// A new file at to, byte for byte the one at from: 0, or the system's reason.
+int copyBytes(const QString& from, const QString& to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int why = errno;
+        ::close(in);
+        return why;
+    }
+    int why = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            why = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t put = 0; put < got && why == 0;) {
+            const ssize_t n = ::write(out, buffer + put, std::size_t(got - put));
+            if (n >= 0)
+                put += n;
+            else if (errno != EINTR)
+                why = errno;
+        }
+        if (why != 0)
+            break;
+    }
+    ::close(in);
+    if (::close(out) != 0 && why == 0)
+        why = errno;
+    return why;
+}
+
+// Private folders of this account's for a snapshot, each locked for as long
+// as it is used: the next copy removes one a kill left (no lock on it), never
+// one in use. They go into the temporary folder, or into the system's /tmp
+// where that cannot be made (TMPDIR naming a folder that is not there, or
+// not this account's to write).
+const QString kRoomPrefix = QStringLiteral("vlq-snapshot-");
+
+QStringList roomFolders()
+{
+    QStringList folders{QDir::tempPath()};
+    if (folders.first() != QLatin1String("/tmp"))
+        folders << QStringLiteral("/tmp");
+    return folders;
+}
+
+class SnapshotRoom {
+public:
+    SnapshotRoom()
+    {
+        // A room is locked only once made, and another copy of this account
+        // may take it for a left one meanwhile and remove it: held, it still
+        // counts only while it lies at its name, else another is made.
+        constexpr int kTries = 8;
+        for (const QString& folder : roomFolders()) {
+            for (int tries = 0; tries < kTries; ++tries) {
+                dir_.emplace(QDir(folder).filePath(kRoomPrefix + QStringLiteral("XXXXXX")));
+                if (!dir_->isValid()) {
+                    why_ = dir_->errorString();
+                    break; // not here: the next folder
+                }
+                const int why = lockedAtItsName(QFile::encodeName(dir_->path()));
+                if (why == 0)
+                    return;
+                why_ = reason(why);
+                // Whatever lies at that name now is not this room's to remove.
+                dir_->setAutoRemove(false);
+            }
+        }
+    }
+    ~SnapshotRoom()
+    {
+        if (fd_ < 0)
+            return;
+        // Removed while still held: the sweep of another copy takes only a
+        // room nobody holds.
+        dir_->remove();
+        ::close(fd_);
+    }
+    SnapshotRoom(const SnapshotRoom&) = delete;
+    SnapshotRoom& operator=(const SnapshotRoom&) = delete;
+    bool isValid() const { return fd_ >= 0; }
+    // Why no room could be made.
+    QString why() const { return why_; }
+    QString filePath(const QString& name) const { return dir_->filePath(name); }
+
+private:
+    // 0 once the room at path is held, or the system's reason it is not.
+    int lockedAtItsName(const QByteArray& path)
+    {
+        fd_ = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd_ < 0)
+            return errno;
+        struct stat held = {}, named = {};
+        int why = 0;
+        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd_, &held) != 0 || ::lstat(path.constData(), &named) != 0)
+            why = errno;
+        else if (held.st_dev != named.st_dev || held.st_ino != named.st_ino)
+            why = ENOENT;
+        if (why != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+        return why;
+    }
+
+    std::optional<QTemporaryDir> dir_;
+    int fd_ = -1;
+    QString why_;
+};
+
+void removeLeftSnapshots()
+{
+    for (const QString& folder : roomFolders()) {
+        const QDir temporary(folder);
+        const QStringList rooms
+            = temporary.entryList({kRoomPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+        for (const QString& name : rooms) {
+            const QString path = temporary.filePath(name);
+            const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat st = {};
+            if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                QDir(path).removeRecursively();
+            ::close(fd);
+        }
+    }
+}
+
+enum class Taken { Whole, Changing, Failed };
+
+// The file and its -wal copied byte for byte, taken again when either
+// changed while it was read (a program started on it meanwhile): one state
+// of the two, whose log the copy recovers afresh. *why holds the reason a
+// read failed.
+Taken snapshot(const QString& source, const QString& copy, int* why)
+{
+    const QString wal = source + QStringLiteral("-wal");
+    for (int tries = 0; tries < 3; ++tries) {
+        const QByteArray before = fileState(source) + fileState(wal);
+        removeWithSidecars(copy);
+        *why = copyBytes(source, copy);
+        if (*why == 0 && QFileInfo::exists(wal))
+            *why = copyBytes(wal, copy + QStringLiteral("-wal"));
+        if (*why != 0)
+            return Taken::Failed;
+        if (fileState(source) + fileState(wal) == before)
+            return Taken::Whole;
+    }
+    return Taken::Changing;
+}
+
+// The source as this account may read it; the snapshot it is read from, if
+// any, lives in room. False with the reason, and with *failure for a file in
+// use or damaged.
+bool openSource(Database& from, std::optional<SnapshotRoom>& room, const QString& source, const QByteArray& key,
+    QString* error, CopyFailure* failure)
+{
+    switch (openAsAllowed(from, source, key)) {
+    case Access::Writable:
+    case Access::ReadOnly:
+        return true;
+    case Access::InUse:
+        *failure = CopyFailure::InUse;
+        *error = from.lastError();
+        return false;
+    case Access::Damaged:
+        *failure = CopyFailure::Damaged;
+        *error = from.lastError();
+        return false;
+    case Access::Snapshot:
+        break;
+    }
+    room.emplace();
+    if (!room->isValid()) {
+        *error = QStringLiteral("no private folder for a snapshot of the database: ") + room->why();
+        return false;
+    }
+    const QString copy = room->filePath(QStringLiteral("snapshot"));
+    int why = 0;
+    switch (snapshot(source, copy, &why)) {
+    case Taken::Whole:
+        break;
+    case Taken::Changing:
+        // As for a lock: a program is at work on it, and a later try can do.
+        *failure = CopyFailure::InUse;
+        *error = QStringLiteral("the database kept changing while it was read");
+        return false;
+    case Taken::Failed:
+        *error = QStringLiteral("the database cannot be read: ") + reason(why);
+        return false;
+    }
+    switch (openAsAllowed(from, copy, key)) {
+    case Access::Writable:
+        return true;
+    case Access::Damaged:
+        // The file as its last commit left it, read damaged as it would be
+        // where it lies.
+        *failure = CopyFailure::Damaged;
+        break;
+    default:
+        break;
+    }
+    *error = from.lastError();
+    return false;
+}
+
+// 0, or the system's reason the file could not be synced.
+int syncFile(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int why = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return why;
+}
+
+// The source's pages in a new file at copying, with the rollback journal of
+// a file on its own, prepared, read back through its own cipher and on the
+// disk. False with the reason, and with *failure for a lock on the source.
+bool makeCopy(Database& from, const QString& copying, const QByteArray& key,
+    const std::function<bool(Database& copy)>& prepare, QString* error, CopyFailure* failure)
+{
+    {
+        Database to;
+        const bool made = to.open(copying, key, Database::Mode::CreateIfMissing) && from.backUpInto(to)
+            && to.execute(QStringLiteral("PRAGMA journal_mode=DELETE")) && (!prepare || prepare(to)) && to.quickCheck();
+        if (!made) {
+            if (to.busy())
+                *failure = CopyFailure::InUse;
+            *error = to.lastError();
+            return false;
+        }
+    }
+    if (const int why = syncFile(copying, O_RDONLY)) {
+        *error = QStringLiteral("the copy cannot be synced: ") + reason(why);
+        return false;
+    }
+    return true;
+}
+
+// The name is given only where none is: a file that came there meanwhile
+// stays. 0, or the system's reason.
+int nameOnce(const QString& from, const QString& to)
+{
+    const QByteArray a = QFile::encodeName(from);
+    const QByteArray b = QFile::encodeName(to);
+    if (naming->renameNoReplace(a.constData(), b.constData()) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without that rename: a link fails on an existing name too.
+    if (naming->link(a.constData(), b.constData()) == 0) {
+        ::unlink(a.constData()); // left behind, it goes with the next copy
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
+        return errno;
+    // Nor links (some network and FAT file systems): the run holds the
+    // target's lock while it copies, so no program of ours names a file
+    // there between the look and the rename.
+    struct stat st = {};
+    if (::lstat(b.constData(), &st) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::rename(a.constData(), b.constData()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+int Naming::renameNoReplace(const char* from, const char* to)
+{
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int Naming::link(const char* from, const char* to) { return ::link(from, to); }
+
+Naming* setNaming(Naming* with)
+{
+    Naming* previous = naming == &systemNaming ? nullptr : naming;
+    naming = with ? with : &systemNaming;
+    return previous;
+}
+
+namespace {
+
+bool copyWhole(const QString& source, const QString& target, const QByteArray& key, QString* error, CopyFailure& why,
+    const std::function<bool(Database& copy)>& prepare)
+{
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        *error = QStringLiteral("the target exists");
+        return false;
+    }
+    removeLeftSnapshots();
+    // Gone is not damaged.
+    if (!QFileInfo::exists(source)) {
+        *error = QStringLiteral("file not found");
+        return false;
+    }
+    std::optional<SnapshotRoom> room; // outlives the connection to a snapshot in it
+    Database from;
+    if (!openSource(from, room, source, key, error, &why))
+        return false;
+    // Made under this name beside the target until it is whole; one left by
+    // a copy cut short is never an exam, and goes now.
+    const QString copying = target + QStringLiteral("-copying");
+    removeWithSidecars(copying);
+    if (!makeCopy(from, copying, key, prepare, error, &why)) {
+        removeWithSidecars(copying);
+        return false;
+    }
+    if (const int refused = nameOnce(copying, target)) {
+        removeWithSidecars(copying);
+        *error = refused == EEXIST ? QStringLiteral("the target exists") : reason(refused);
+        return false;
+    }
+    // The name on the disk.
+    syncFile(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+} // namespace
+
+bool copyDatabase(const QString& source, const QString& target, const QByteArray& key, QString* error,
+    CopyFailure* failure, const std::function<bool(Database& copy)>& prepare)
+{
+    CopyFailure unasked = CopyFailure::None;
+    CopyFailure& why = failure ? *failure : unasked;
+    why = CopyFailure::None;
+    if (copyWhole(source, target, key, error, why, prepare))
+        return true;
+    if (why == CopyFailure::None)
+        why = CopyFailure::Other;
+    return false;
+}
+
+} // namespace platform
