@@ -102,8 +102,9 @@ public:
     sqlite3_stmt* get() const { return stmt_; }
 
     // Binds every value by its type. A value that cannot be stored exactly
-    // (not a finite number, an integer beyond 64 bits, a type of no column)
-    // is refused with its reason in *refused, never stored as something else.
+    // (not a finite number, an integer beyond the signed 64-bit range, a
+    // type of no column) is refused with its reason in *refused, never
+    // stored as something else.
     int bind(const SqlParams& params, QString* refused)
     {
         for (int i = 0; i < params.size(); ++i) {

@@ -45,7 +45,8 @@ void ExamTimer::open(double now, double boot, double usedBefore, qint64 lastWall
 
 void ExamTimer::tick(double now, double boot, const QString& examType, View& view)
 {
-    // A clock set back by more than two minutes ends the exam unmarked. The
+    // A clock set back by more than the allowance, and as far behind the
+    // time that really passed, ends the exam unmarked. The
     // timer goes off and the flag is set before the message, so neither can
     // come twice. The program is ending: nothing more of this tick runs.
     const double drift = driftBefore_ + (now - wallAtOpen_) - (boot - bootAtOpen_);
@@ -59,7 +60,8 @@ void ExamTimer::tick(double now, double boot, const QString& examType, View& vie
         return;
     }
     ktTime = qint64(std::trunc(now));
-    // A kill loses at most this much of the time used.
+    // The time used on the database lags by under this much, more only
+    // while a lock refuses the keep.
     if (!kept_ || boot - keptAt_ >= kKeepEvery) {
         kept_ = true;
         keptAt_ = boot;

@@ -444,8 +444,8 @@ struct OnTheDatabase {
 
 } // namespace
 
-// The time used is kept on the database on the first tick and then at least
-// every 15 seconds, so a kill loses at most that much of it; it only grows.
+// The time used is kept on the database on the first tick and then every
+// 14 s, so it lags the time used by under 15 s; it only grows.
 void TestExamTimer::timeKeptOnTheDatabase()
 {
     OnTheDatabase d(100);
