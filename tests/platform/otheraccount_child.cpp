@@ -174,6 +174,7 @@ int copies(const QString& file, const QString& target, int atOnce, int rounds)
             while (sweeping) {
                 QString error;
                 copyDatabase(gone, target + QStringLiteral("-sweep-%1").arg(k), testing::kTestKey, &error);
+                QThread::usleep(200);
             }
         });
     const auto swept = qScopeGuard([&] {

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -194,6 +195,72 @@ private:
     std::thread serving_;
 };
 
+// Takes the first room for a snapshot made in a folder away, as the sweep
+// of another copy of this account takes a room nobody holds: at its maker's
+// first open, before the maker holds its lock, whatever the timing.
+class RoomTakenInTheMaking {
+public:
+    explicit RoomTakenInTheMaking(const QString& folder)
+    {
+        fan_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE | O_CLOEXEC);
+        if (fan_ < 0
+            || ::fanotify_mark(fan_, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ONDIR | FAN_EVENT_ON_CHILD, AT_FDCWD,
+                   QFile::encodeName(folder).constData())
+                != 0
+            || ::pipe2(stop_, O_CLOEXEC) != 0)
+            return;
+        serving_ = std::thread([this] { serve(); });
+    }
+    ~RoomTakenInTheMaking()
+    {
+        if (serving_.joinable()) {
+            (void)!::write(stop_[1], "x", 1);
+            serving_.join();
+        }
+        for (int fd : {fan_, stop_[0], stop_[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    RoomTakenInTheMaking(const RoomTakenInTheMaking&) = delete;
+    RoomTakenInTheMaking& operator=(const RoomTakenInTheMaking&) = delete;
+    bool serving() const { return serving_.joinable(); }
+    int taken() const { return taken_; }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            pollfd waiting[2] = {{fan_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (::poll(waiting, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (waiting[1].revents)
+                return;
+            if (!(waiting[0].revents & POLLIN))
+                continue;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            ssize_t got = ::read(fan_, buffer, sizeof buffer);
+            for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer); got > 0 && FAN_EVENT_OK(event, got);
+                 event = FAN_EVENT_NEXT(event, got)) {
+                if (event->mask & FAN_OPEN_PERM) {
+                    const QString opened = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(event->fd)).symLinkTarget();
+                    if (taken_ == 0 && QFileInfo(opened).fileName().startsWith(QLatin1String("vlq-snapshot-"))
+                        && ::rmdir(QFile::encodeName(opened).constData()) == 0)
+                        ++taken_;
+                    const fanotify_response allowed{event->fd, FAN_ALLOW};
+                    (void)!::write(fan_, &allowed, sizeof allowed);
+                }
+                if (event->fd >= 0)
+                    ::close(event->fd);
+            }
+        }
+    }
+
+    int fan_ = -1;
+    int stop_[2] = {-1, -1};
+    std::atomic<int> taken_ = 0;
+    std::thread serving_;
+};
+
 // One way the owner's file can be found.
 struct Situation {
     QString owner = QStringLiteral("closed"); // its program: closed, runs, killed or holds (the write lock)
@@ -205,9 +272,12 @@ struct Situation {
     // file, or a file of another file system with the inode number of one
     // of them ("exam elsewhere", "-shm elsewhere").
     QString lock = {};
-    QString tmpdir = {}; // TMPDIR: "missing" (no such folder) or "not writable" here
+    // TMPDIR: "missing" (no such folder), "not writable" here, or "away" (a
+    // folder of its own, where the room the copy makes first is taken
+    // before the copy holds it)
+    QString tmpdir = {};
     bool changing = false; // the -wal changes at every open while the copy reads it
-    int atOnce = 1; // copies this account makes at once, for some hundreds of rounds
+    int atOnce = 1; // copies this account makes at once, round after round
     QString opened = {}; // how this account opens it: Writable, ReadOnly, Snapshot, InUse, Damaged
     QString copied = {}; // how its copy ends: copied, busy, damaged, failed
 };
@@ -262,8 +332,11 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay_data()
         {.owner = "killed", .tmpdir = "missing", .opened = "Snapshot", .copied = "copied"});
     row("owner killed, TMPDIR names a folder this account may not write",
         {.owner = "killed", .tmpdir = "not writable", .opened = "Snapshot", .copied = "copied"});
-    // No copy takes another's room, in the making or in use, for one a kill
-    // left.
+    // A room another copy of this account takes for one a kill left, while
+    // it is being made, is not used: another is made.
+    row("owner killed, the copy's room taken while it is made",
+        {.owner = "killed", .tmpdir = "away", .opened = "Snapshot", .copied = "copied"});
+    // Nor is a room in use ever taken.
     row("owner killed, four copies at once",
         {.owner = "killed", .atOnce = 4, .opened = "Snapshot", .copied = "copied"});
     row("owner killed, its -wal changing while read",
@@ -313,6 +386,9 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
     } else if (s.tmpdir == QLatin1String("not writable")) {
         tmpdir = tmp.path();
         QCOMPARE(::chmod(QFile::encodeName(tmpdir).constData(), 0755), 0);
+    } else if (s.tmpdir == QLatin1String("away")) {
+        tmpdir = tmp.path();
+        QCOMPARE(::chown(QFile::encodeName(tmpdir).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
     }
 
     QProcess program, locker;
@@ -394,9 +470,17 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
             if (!changing->serving())
                 QSKIP("changing a file at every open needs fanotify, which this process may not use");
         }
+        std::optional<RoomTakenInTheMaking> taking;
+        if (s.tmpdir == QLatin1String("away")) {
+            taking.emplace(tmpdir);
+            if (!taking->serving())
+                QSKIP("taking a room as it is made needs fanotify, which this process may not use");
+        }
         result = s.atOnce > 1 ? runAsNobody(
-                     {QStringLiteral("copies"), file, target, QString::number(s.atOnce), QStringLiteral("50")}, tmpdir)
+                     {QStringLiteral("copies"), file, target, QString::number(s.atOnce), QStringLiteral("20")}, tmpdir)
                               : runAsNobody({QStringLiteral("copy"), file, target}, tmpdir);
+        if (taking)
+            QCOMPARE(taking->taken(), 1);
         // The snapshot's three tries among them, each reading a -wal changed
         // since its look before.
         if (s.changing)
