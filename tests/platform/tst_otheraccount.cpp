@@ -19,6 +19,7 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <grp.h>
 #include <optional>
 #include <poll.h>
@@ -130,22 +131,24 @@ QString fileOfTheSameInode(const QString& file, const QString& folder)
     return {};
 }
 
-// Changes a file's time at every open by another process before the open
-// returns: the opener waits for the change (a permission event), so a reader
-// that looks at the file before and after its read finds it changed each
-// time, however loaded the machine. Not a byte of the file changes.
-class ChangedAtEveryOpen {
+// Runs a step at every open of a file (or, for a folder, of a folder in it)
+// by another process, before the open returns: the opener waits for the
+// step (a permission event), so what the step does falls between the
+// opener's look before and its open, however loaded the machine.
+class AtEveryOpen {
 public:
-    explicit ChangedAtEveryOpen(const QString& file)
-        : path_(QFile::encodeName(file))
+    // The step gets what was opened.
+    AtEveryOpen(const QString& path, bool foldersIn, std::function<void(const QString& opened)> step)
+        : step_(std::move(step))
     {
+        const auto mask = FAN_OPEN_PERM | (foldersIn ? FAN_ONDIR | FAN_EVENT_ON_CHILD : 0);
         fan_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE | O_CLOEXEC);
-        if (fan_ < 0 || ::fanotify_mark(fan_, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, path_.constData()) != 0
+        if (fan_ < 0 || ::fanotify_mark(fan_, FAN_MARK_ADD, mask, AT_FDCWD, QFile::encodeName(path).constData()) != 0
             || ::pipe2(stop_, O_CLOEXEC) != 0)
             return;
         serving_ = std::thread([this] { serve(); });
     }
-    ~ChangedAtEveryOpen()
+    ~AtEveryOpen()
     {
         if (serving_.joinable()) {
             (void)!::write(stop_[1], "x", 1);
@@ -155,10 +158,9 @@ public:
             if (fd >= 0)
                 ::close(fd);
     }
-    ChangedAtEveryOpen(const ChangedAtEveryOpen&) = delete;
-    ChangedAtEveryOpen& operator=(const ChangedAtEveryOpen&) = delete;
+    AtEveryOpen(const AtEveryOpen&) = delete;
+    AtEveryOpen& operator=(const AtEveryOpen&) = delete;
     bool serving() const { return serving_.joinable(); }
-    int changes() const { return changes_; }
 
 private:
     void serve()
@@ -176,9 +178,7 @@ private:
             for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer); got > 0 && FAN_EVENT_OK(event, got);
                  event = FAN_EVENT_NEXT(event, got)) {
                 if (event->mask & FAN_OPEN_PERM) {
-                    ++changes_;
-                    const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + changes_, 0}};
-                    ::utimensat(AT_FDCWD, path_.constData(), times, 0);
+                    step_(QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(event->fd)).symLinkTarget());
                     const fanotify_response allowed{event->fd, FAN_ALLOW};
                     (void)!::write(fan_, &allowed, sizeof allowed);
                 }
@@ -188,76 +188,9 @@ private:
         }
     }
 
-    QByteArray path_;
+    std::function<void(const QString&)> step_;
     int fan_ = -1;
     int stop_[2] = {-1, -1};
-    std::atomic<int> changes_ = 0;
-    std::thread serving_;
-};
-
-// Takes the first room for a snapshot made in a folder away, as the sweep
-// of another copy of this account takes a room nobody holds: at its maker's
-// first open, before the maker holds its lock, whatever the timing.
-class RoomTakenInTheMaking {
-public:
-    explicit RoomTakenInTheMaking(const QString& folder)
-    {
-        fan_ = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_LARGEFILE | O_CLOEXEC);
-        if (fan_ < 0
-            || ::fanotify_mark(fan_, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_ONDIR | FAN_EVENT_ON_CHILD, AT_FDCWD,
-                   QFile::encodeName(folder).constData())
-                != 0
-            || ::pipe2(stop_, O_CLOEXEC) != 0)
-            return;
-        serving_ = std::thread([this] { serve(); });
-    }
-    ~RoomTakenInTheMaking()
-    {
-        if (serving_.joinable()) {
-            (void)!::write(stop_[1], "x", 1);
-            serving_.join();
-        }
-        for (int fd : {fan_, stop_[0], stop_[1]})
-            if (fd >= 0)
-                ::close(fd);
-    }
-    RoomTakenInTheMaking(const RoomTakenInTheMaking&) = delete;
-    RoomTakenInTheMaking& operator=(const RoomTakenInTheMaking&) = delete;
-    bool serving() const { return serving_.joinable(); }
-    int taken() const { return taken_; }
-
-private:
-    void serve()
-    {
-        for (;;) {
-            pollfd waiting[2] = {{fan_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (::poll(waiting, 2, -1) < 0 && errno != EINTR)
-                return;
-            if (waiting[1].revents)
-                return;
-            if (!(waiting[0].revents & POLLIN))
-                continue;
-            alignas(fanotify_event_metadata) char buffer[4096];
-            ssize_t got = ::read(fan_, buffer, sizeof buffer);
-            for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer); got > 0 && FAN_EVENT_OK(event, got);
-                 event = FAN_EVENT_NEXT(event, got)) {
-                if (event->mask & FAN_OPEN_PERM) {
-                    const QString opened = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(event->fd)).symLinkTarget();
-                    if (taken_ == 0 && QFileInfo(opened).fileName().startsWith(QLatin1String("vlq-snapshot-"))
-                        && ::rmdir(QFile::encodeName(opened).constData()) == 0)
-                        ++taken_;
-                    const fanotify_response allowed{event->fd, FAN_ALLOW};
-                    (void)!::write(fan_, &allowed, sizeof allowed);
-                }
-                if (event->fd >= 0)
-                    ::close(event->fd);
-            }
-        }
-    }
-
-    int fan_ = -1;
-    int stop_[2] = {-1, -1};
-    std::atomic<int> taken_ = 0;
     std::thread serving_;
 };
 
@@ -464,27 +397,37 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
     const QString target = QDir(desk.path()).filePath(QStringLiteral("exam.cfg"));
     QString result;
     {
-        std::optional<ChangedAtEveryOpen> changing;
+        // The -wal's time changed at every open: not a byte of it.
+        std::atomic<int> changes = 0;
+        const QByteArray wal = QFile::encodeName(file + QStringLiteral("-wal"));
+        // The first room made in the folder away taken as a sweep of another
+        // copy of this account would take a room nobody holds yet.
+        std::atomic<int> taken = 0;
+        std::optional<AtEveryOpen> meanwhile;
         if (s.changing) {
-            changing.emplace(file + QStringLiteral("-wal"));
-            if (!changing->serving())
-                QSKIP("changing a file at every open needs fanotify, which this process may not use");
+            meanwhile.emplace(file + QStringLiteral("-wal"), false, [&](const QString&) {
+                const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + ++changes, 0}};
+                ::utimensat(AT_FDCWD, wal.constData(), times, 0);
+            });
+        } else if (s.tmpdir == QLatin1String("away")) {
+            meanwhile.emplace(tmpdir, true, [&](const QString& opened) {
+                if (taken == 0 && QFileInfo(opened).fileName().startsWith(QLatin1String("vlq-snapshot-"))
+                    && ::rmdir(QFile::encodeName(opened).constData()) == 0)
+                    ++taken;
+            });
         }
-        std::optional<RoomTakenInTheMaking> taking;
-        if (s.tmpdir == QLatin1String("away")) {
-            taking.emplace(tmpdir);
-            if (!taking->serving())
-                QSKIP("taking a room as it is made needs fanotify, which this process may not use");
-        }
+        if (meanwhile && !meanwhile->serving())
+            QSKIP("a step at every open needs fanotify, which this process may not use");
         result = s.atOnce > 1 ? runAsNobody(
                      {QStringLiteral("copies"), file, target, QString::number(s.atOnce), QStringLiteral("20")}, tmpdir)
                               : runAsNobody({QStringLiteral("copy"), file, target}, tmpdir);
-        if (taking)
-            QCOMPARE(taking->taken(), 1);
+        meanwhile.reset();
+        if (s.tmpdir == QLatin1String("away"))
+            QCOMPARE(int(taken), 1);
         // The snapshot's three tries among them, each reading a -wal changed
         // since its look before.
         if (s.changing)
-            QVERIFY(changing->changes() >= 3);
+            QVERIFY(changes >= 3);
     }
     QVERIFY2(result.startsWith(s.copied + QLatin1Char(' ')), qPrintable(result));
     if (s.copied == QLatin1String("copied"))
