@@ -53,7 +53,8 @@ struct Entries {
 // files keep the new answer. A backup file that could not be written is
 // told with what holds once the database was tried. An answer row outside
 // the array records nothing and answers false. "DOE2" stores its seven
-// settings in Answ1 to Answ7 too, so a part read back marks them as before.
+// settings in Answ1 to Answ7 too, so a part read back marks them as they
+// were marked before it was closed.
 bool record(Rule rule, const Entries& entries, qint64 answerRow, qint64 recno);
 
 // Writes the rows still waiting (before the part is marked); true when none

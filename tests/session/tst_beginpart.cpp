@@ -168,7 +168,7 @@ void TestBeginPart::begin()
         QCOMPARE(App.RecNo, qint64(1));
         QCOMPARE(qsizetype(App.AnswerArray.size()), qsizetype(examWindowState().RecNoMax) + 1);
     } else {
-        // The candidate stays on the start window as before.
+        // The candidate stays on the start window, in the part shown before.
         QCOMPARE(App.ktQuit, QStringLiteral("noStart"));
         QCOMPARE(App.exam_Part, partBefore);
     }

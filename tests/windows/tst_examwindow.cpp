@@ -1246,9 +1246,9 @@ void TestExamWindow::smeAnswerIsALetter_data()
     QTest::newRow("a wrong letter") << "VSM"
                                     << "C B"
                                     << "C" << 0;
-    QTest::newRow("BS as before") << "BS"
-                                  << "B "
-                                  << "B" << 1;
+    QTest::newRow("BS") << "BS"
+                        << "B "
+                        << "B" << 1;
 }
 
 // A row drawn for an SME exam is named after its bank table; the candidate
