@@ -15,14 +15,18 @@ inline const QString kInUseMessage
 
 // What a connection came to; App.db_Q is open for the first two only.
 enum class Opened {
+    // Opened for reading and writing, the log switched on and our working
+    // tables added unless something other than another program's lock
+    // stopped them (a read-only folder, which the system check's first write
+    // finds).
     Writable,
     // This account may only read the file (another account's install): the
     // system check's first write offers the location window.
     ReadOnly,
-    // Left closed, nothing said: the file is read only from a private
-    // snapshot, so the system check's first write offers the location
-    // window, whose copy reads it so.
-    Elsewhere,
+    // Left closed, nothing said: this account may read the file only from a
+    // private snapshot of it and its log, which the location window's copy
+    // makes, so the system check's first write offers that window.
+    Snapshot,
     // Another program holds the file: said, and the candidate can try again.
     InUse,
     // Said, and the quit requested: the file is not there, or does not read

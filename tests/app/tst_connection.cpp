@@ -303,7 +303,7 @@ void TestConnection::anotherAccountsFile_data()
     QTest::addColumn<bool>("logLeft"); // a write-ahead log left beside the file by the owner's program, killed
     QTest::addColumn<QString>("opened");
     QTest::newRow("closed by its program: read where it lies") << false << "ReadOnly open";
-    QTest::newRow("its program killed: left closed for a copy") << true << "Elsewhere closed";
+    QTest::newRow("its program killed: left closed for a copy") << true << "Snapshot closed";
 }
 
 // The installed exam file of another account: read as this account may,
@@ -352,7 +352,7 @@ void TestConnection::anotherAccountsFile()
         const ExamConnection::Opened o = ExamConnection::Connect_To_DB();
         const QByteArray name = o == ExamConnection::Opened::Writable ? "Writable"
             : o == ExamConnection::Opened::ReadOnly                   ? "ReadOnly"
-            : o == ExamConnection::Opened::Elsewhere                  ? "Elsewhere"
+            : o == ExamConnection::Opened::Snapshot                   ? "Snapshot"
                                                                       : "another outcome";
         return name + (App.db_Q->isOpen() ? " open" : " closed")
             + env.platform.dialogs.shown.join(QLatin1Char('|')).toUtf8();
