@@ -86,6 +86,11 @@ Opened Connect_To_DB2()
     return Opened::Writable;
 }
 
+bool isOpen(Opened opened)
+{
+    return (opened == Opened::Writable || opened == Opened::ReadOnly) && App.db_Q && App.db_Q->isOpen();
+}
+
 void reportInUse() { platform::MsgBox(kInUseMessage); }
 
 } // namespace ExamConnection

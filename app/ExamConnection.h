@@ -37,10 +37,14 @@ enum class Opened {
 
 // Points App.cnnStr at the database file and App.ktDirectory at the folder
 // where results are written, then connects.
-Opened Connect_To_DB();
+[[nodiscard]] Opened Connect_To_DB();
 // A new connection in App.db_Q, opened on App.cnnStr with the key; our
 // working tables are added to an exam file made by an earlier build.
-Opened Connect_To_DB2();
+[[nodiscard]] Opened Connect_To_DB2();
+// Whether App.db_Q is open after the outcome: after Writable and ReadOnly,
+// unless the file, opened again when its log could not be switched on, did
+// not open.
+[[nodiscard]] bool isOpen(Opened opened);
 // A write refused because another program holds the file: the candidate is
 // told the file is in use and can try again.
 void reportInUse();

@@ -328,10 +328,11 @@ bool enter(const QString& text)
         platform::MsgBox(kNoPart2TypeText + code.type + QStringLiteral(" has no Part 2 to return to."));
         return false;
     }
-    // The system check leaves the database closed.
-    ExamConnection::Connect_To_DB();
-    if (!App.db_Q || !App.db_Q->isOpen())
-        return false; // the connection has shown its message
+    // The system check leaves the database closed. A file left closed is
+    // in use, missing or damaged (the connection has said so) or readable
+    // only from a snapshot (nothing said).
+    if (!ExamConnection::isOpen(ExamConnection::Connect_To_DB()))
+        return false;
     ExamProgress::Progress progress;
     if (!ExamProgress::read(*App.db_Q, &progress))
         return dbError();

@@ -54,10 +54,10 @@ void TestConnection::secondCallReplacesTheConnection()
 {
     Env env;
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     const auto first = App.db_Q;
     first->close(); // callers close before they reconnect
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QVERIFY(App.db_Q != first);
     QVERIFY(App.db_Q->isOpen());
 }
@@ -128,7 +128,7 @@ void TestConnection::chosenCopyIsOpenedAndResultsGoBesideIt()
     const QString copy = QDir(env.platform.desktop.desk).filePath(App.DBname);
     QVERIFY(makeExamDb(copy));
     ExamConnection::useChosenCopy(copy);
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QVERIFY(App.db_Q->isOpen());
     QCOMPARE(App.cnnStr, copy);
     QCOMPARE(App.ktDirectory, QDir::toNativeSeparators(env.platform.desktop.desk));
@@ -179,7 +179,7 @@ void TestConnection::closingCopyHoldsEveryAnswer()
     Env env;
     const QString path = shippedDbPath(env.platform);
     QVERIFY(makeExamDb(path));
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     auto reader = inspect(path);
     platform::RecordSet rs;
     QVERIFY(reader->execute(QStringLiteral("BEGIN")));

@@ -176,8 +176,7 @@ bool TestResultsCode::connect()
 {
     if (!QFile::copy(template_.filePath(App.DBname), shippedDbPath(env_->platform)))
         return false;
-    ExamConnection::Connect_To_DB();
-    return App.db_Q->isOpen();
+    return ExamConnection::Connect_To_DB() == ExamConnection::Opened::Writable;
 }
 
 void TestResultsCode::cleanup() { env_.reset(); }
@@ -516,7 +515,7 @@ void TestResultsCode::quitRequestMakesNoCodeWithoutMarks()
 
     // With the marks readable, the code carries them.
     if (failure.isEmpty())
-        ExamConnection::Connect_To_DB();
+        QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     else
         QVERIFY(App.db_Q->execute(QStringLiteral("CREATE TABLE Part2 (QuestionType TEXT, Correct INTEGER, Answer TEXT,"
                                                  " Answ1, Answ2, Answ3, Answ4, Answ5, Answ6, Answ7)")));

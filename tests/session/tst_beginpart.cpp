@@ -40,7 +40,7 @@ void builtExam(StartEnv& env, const QString& extra = {})
 {
     QVERIFY(apptest::makeExamDb(env.dbPath()));
     run(env.dbPath(), kBuiltExam + extra);
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     App.Event_Open();
     App.Exam_Type = QStringLiteral("VLQdmaic");
     App.examTypeTitle = QStringLiteral("VLQ Six Sigma Exam");
@@ -53,7 +53,7 @@ void restartProgram()
 {
     App.reset();
     examWindowState() = ExamWindowState();
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     App.Event_Open();
     App.Exam_Type = QStringLiteral("VLQdmaic");
 }
@@ -657,7 +657,7 @@ void TestBeginPart::earlierBuildsPartGoesOn()
                              "insert into ExamProgress values (2, 'VLQdmaic', NULL, 0);"
                              "update Part1 set QuestionType='Normal', Answer='4.5' where RecNo=3;")
                   .arg(now - 600));
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     App.Event_Open();
     App.Exam_Type = QStringLiteral("VLQdmaic");
 
