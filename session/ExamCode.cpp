@@ -236,7 +236,7 @@ bool mayReturnForPart2(const Code& code, const ExamProgress::Progress& progress,
     }
     // No results code could count a Part 1 left unmarked: Part 1 comes
     // first. A file that records no progress of Part 1 and holds none of
-    // its answers without marks returns as before.
+    // its answers without marks (an earlier program's) may return.
     if (!ExamTypes::isPart2Only(code.type)) {
         ExamProgress::Standing part1 = ExamProgress::Standing::Unrecorded;
         if (!ExamProgress::standing(*App.db_Q, 1, &part1))

@@ -530,7 +530,7 @@ void TestResultsCode::quitRequestMakesNoCodeWithoutMarks()
 // A code counts every part of the exam, so none is made while a part of it
 // is not sat or not finished: recorded so, or holding answers without marks;
 // the parts an exam type does not have are not waited for, and a file that
-// records no progress (an earlier program's) gets its code as before.
+// records no progress (an earlier program's) gets its code from its marks.
 void TestResultsCode::noCodeWhileAPartIsUnmarked_data()
 {
     QTest::addColumn<QString>("examType");
