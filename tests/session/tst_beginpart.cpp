@@ -68,6 +68,8 @@ private slots:
     void begin();
     void afterTheSystemCheck();
     void lockedAtBeginStaysOnTheStartWindow();
+    void fileLeftClosedBeginsNothing_data();
+    void fileLeftClosedBeginsNothing();
     void continuesAnUnfinishedPart_data();
     void continuesAnUnfinishedPart();
     void experimentMarkedTheSameAfterARestart();
@@ -640,6 +642,55 @@ void TestBeginPart::lockedAtBeginStaysOnTheStartWindow()
     QCOMPARE(rows(env.dbPath(), QStringLiteral("time1"), {QStringLiteral("started")}), QStringList{kStamp});
     QCOMPARE(
         rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("FirstBegun")}), QStringList{"1773480413"});
+}
+
+void TestBeginPart::fileLeftClosedBeginsNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<int>>("quits");
+    QTest::newRow("missing") << "none"
+                             << "There was an error locating the Exam configuration file. Please contact VLQ."
+                             << QList<int>{0};
+    QTest::newRow("not a database") << "garbage"
+                                    << "There was an error with the Exam configuration file. Please contact VLQ."
+                                    << QList<int>{0};
+    QTest::newRow("held by another program")
+        << "held"
+        << "The exam file is in use by another program. Please close that program, then try again." << QList<int>{};
+}
+
+// "Begin Exam" on a file the connection leaves closed: the connection's
+// message alone, and the candidate stays on the start window.
+void TestBeginPart::fileLeftClosedBeginsNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QFETCH(QList<int>, quits);
+    StartEnv env;
+    builtExam(env);
+    App.db_Q->close(); // as the system check leaves it
+    std::unique_ptr<platform::Database> holder;
+    if (file == QLatin1String("held")) {
+        holder = apptest::inspect(env.dbPath());
+        QVERIFY(holder->execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    } else {
+        QVERIFY(QFile::remove(env.dbPath()));
+    }
+    if (file == QLatin1String("garbage")) {
+        QFile f(env.dbPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(QByteArray(4096, 'x')), qint64(4096));
+    }
+
+    QVERIFY(!BeginPart::begin(1));
+
+    QCOMPARE(env.platform.dialogs.shown, QStringList{message});
+    QCOMPARE(env.platform.desktop.quitRequests, quits);
+    QVERIFY(env.shell.log.isEmpty());
+    QVERIFY(env.shell.startVisible);
+    QCOMPARE(App.ktQuit, QStringLiteral("noStart"));
+    QVERIFY(!App.db_Q->isOpen());
 }
 
 // Part 1 begun with the build before ours, which kept neither the time used
