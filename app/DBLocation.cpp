@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/ExamConnection.h"
+#include "app/ExamProgress.h"
 #include "app/Shell.h"
 #include "app/SingleRun.h"
 #include "platform/Database.h"
@@ -19,23 +20,12 @@
 
 namespace DBLocation {
 
-namespace {
-bool tablesIn(platform::Database& db, QStringList* present)
-{
-    platform::RecordSet tables;
-    if (!db.select(QStringLiteral("select name from sqlite_master where type = 'table'"), &tables))
-        return false;
-    for (tables.moveFirst(); !tables.eof(); tables.moveNext())
-        *present << tables.text(QStringLiteral("name"));
-    return true;
-}
-} // namespace
-
 bool isExamDatabase(const QString& path)
 {
     platform::Database db;
     QStringList present;
-    if (!db.open(path, platform::settings().databaseKey) || !tablesIn(db, &present))
+    if (!db.open(path, platform::settings().databaseKey)
+        || !ExamProgress::tablesIn(db, ExamProgress::Listed::Tables, &present))
         return false;
     for (const QStringList* list : {&ExamSchema::examTables(), &ExamSchema::bankTables()})
         for (const QString& t : *list)
@@ -78,7 +68,7 @@ bool ownedByAnother(const QString& path)
 bool clearExam(platform::Database& copy)
 {
     QStringList present;
-    if (!tablesIn(copy, &present))
+    if (!ExamProgress::tablesIn(copy, ExamProgress::Listed::Tables, &present))
         return false;
     {
         platform::Transaction clearing(copy);

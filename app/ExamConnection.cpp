@@ -57,7 +57,7 @@ Opened Connect_To_DB2()
     case platform::Access::ReadOnly:
         return Opened::ReadOnly;
     case platform::Access::Snapshot:
-        return Opened::Elsewhere;
+        return Opened::Snapshot;
     case platform::Access::InUse:
         // A healthy file another program holds: nothing is wrong with it.
         reportInUse();
@@ -67,25 +67,29 @@ Opened Connect_To_DB2()
         platform::desktop().requestQuit(0);
         return Opened::Damaged;
     }
-    if (!App.db_Q->useWriteAheadLog() && App.db_Q->busy()) {
-        // Keeps a recording to one disk sync. Where the log cannot be made
-        // (a read-only folder) the connection goes on as it is, and the
-        // system check's first write finds the folder read-only; a file
-        // another program holds is in use, not read-only.
+    const auto inUse = [] {
         App.db_Q->close();
         reportInUse();
         return Opened::InUse;
-    }
-    if (!ExamProgress::addMissingTables(*App.db_Q) && App.db_Q->busy()) {
-        // An exam file of an earlier build goes on with every answer and time
-        // it holds once our working tables are there. Where it cannot be
-        // written they stay missing, and the system check's first write
-        // offers another place, whose copy gets them when it is opened.
-        App.db_Q->close();
-        reportInUse();
-        return Opened::InUse;
-    }
+    };
+    // Keeps a recording to one disk sync. Where the log cannot be made (a
+    // read-only folder) the connection goes on as it is, and the system
+    // check's first write finds the folder read-only; a file another program
+    // holds is in use, not read-only.
+    if (!App.db_Q->useWriteAheadLog() && App.db_Q->busy())
+        return inUse();
+    // An exam file of an earlier build goes on with every answer and time it
+    // holds once our working tables are there. Where it cannot be written
+    // they stay missing, and the system check's first write offers another
+    // place, whose copy gets them when it is opened.
+    if (!ExamProgress::addMissingTables(*App.db_Q) && App.db_Q->busy())
+        return inUse();
     return Opened::Writable;
+}
+
+bool isOpen(Opened opened)
+{
+    return (opened == Opened::Writable || opened == Opened::ReadOnly) && App.db_Q && App.db_Q->isOpen();
 }
 
 void reportInUse() { platform::MsgBox(kInUseMessage); }

@@ -15,14 +15,18 @@ inline const QString kInUseMessage
 
 // What a connection came to; App.db_Q is open for the first two only.
 enum class Opened {
+    // Opened for reading and writing, the log switched on and our working
+    // tables added unless something other than another program's lock
+    // stopped them (a read-only folder, which the system check's first write
+    // finds).
     Writable,
     // This account may only read the file (another account's install): the
     // system check's first write offers the location window.
     ReadOnly,
-    // Left closed, nothing said: the file is read only from a private
-    // snapshot, so the system check's first write offers the location
-    // window, whose copy reads it so.
-    Elsewhere,
+    // Left closed, nothing said: this account may read the file only from a
+    // private snapshot of it and its log, which the location window's copy
+    // makes, so the system check's first write offers that window.
+    Snapshot,
     // Another program holds the file: said, and the candidate can try again.
     InUse,
     // Said, and the quit requested: the file is not there, or does not read
@@ -33,10 +37,14 @@ enum class Opened {
 
 // Points App.cnnStr at the database file and App.ktDirectory at the folder
 // where results are written, then connects.
-Opened Connect_To_DB();
+[[nodiscard]] Opened Connect_To_DB();
 // A new connection in App.db_Q, opened on App.cnnStr with the key; our
 // working tables are added to an exam file made by an earlier build.
-Opened Connect_To_DB2();
+[[nodiscard]] Opened Connect_To_DB2();
+// Whether App.db_Q is open after the outcome: after Writable and ReadOnly,
+// unless the file, opened again when its log could not be switched on, did
+// not open.
+[[nodiscard]] bool isOpen(Opened opened);
 // A write refused because another program holds the file: the candidate is
 // told the file is in use and can try again.
 void reportInUse();

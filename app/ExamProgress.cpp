@@ -75,27 +75,28 @@ bool writeEndedFile(const platform::Database& db, int part, qint64 firstBegun)
 void resetClock() { running = Clock(); }
 const platform::ResetRegistration registration(&resetClock);
 
-// Our working tables the file holds: an exam file made by an earlier build
-// that could not be given them (a folder that cannot be written) has
-// recorded nothing in them, which is not a failure to read.
-bool presentTables(platform::Database& db, QStringList* present)
+} // namespace
+
+bool tablesIn(platform::Database& db, Listed listed, QStringList* out)
 {
+    const QString types = listed == Listed::Tables ? QStringLiteral("'table'") : QStringLiteral("'table', 'view'");
     platform::RecordSet rs;
-    if (!db.select(
-            QStringLiteral("select lower(name) as name from sqlite_master where type in ('table', 'view')"), &rs))
+    if (!db.select(QStringLiteral("select lower(name) as name from sqlite_master where type in (%1)").arg(types), &rs))
         return false;
     for (; !rs.eof(); rs.moveNext())
-        *present << rs.text(QStringLiteral("name"));
+        *out << rs.text(QStringLiteral("name"));
     return true;
 }
-
-} // namespace
 
 bool read(platform::Database& db, Progress* out)
 {
     *out = Progress();
+    // Our working tables the file holds: an exam file made by an earlier
+    // build that could not be given them (a folder that cannot be written)
+    // has recorded nothing in them, which is not a failure to read. A view
+    // in a working table's place is there, and fails when read.
     QStringList present;
-    if (!presentTables(db, &present))
+    if (!tablesIn(db, Listed::TablesAndViews, &present))
         return false;
     platform::RecordSet rs;
     if (present.contains(QLatin1String("examprogress"))
@@ -149,7 +150,7 @@ bool read(platform::Database& db, Progress* out)
 bool addMissingTables(platform::Database& db)
 {
     QStringList present;
-    if (!presentTables(db, &present))
+    if (!tablesIn(db, Listed::TablesAndViews, &present))
         return false;
     platform::RecordSet rs;
     QStringList statements;

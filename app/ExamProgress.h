@@ -12,6 +12,7 @@
 #include "platform/Database.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <vector>
@@ -54,6 +55,11 @@ struct Progress {
 // An end for a set-back clock that the database could not take is read from
 // the file kept beside it, and written to the database when it now can.
 bool read(platform::Database& db, Progress* out);
+
+// The names of the file's tables, and with TablesAndViews of its views, in
+// lower case; false with the database's message.
+enum class Listed { Tables, TablesAndViews };
+bool tablesIn(platform::Database& db, Listed listed, QStringList* out);
 
 // Adds our working tables, and the columns added to them since, to an exam
 // file made by an earlier build, in one transaction; writes nothing when

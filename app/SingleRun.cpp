@@ -226,7 +226,7 @@ bool moveTo(const QString& examFile)
             break;
         }
     }
-    // The file left is no longer this run's to guard.
+    // No lock guards this file; one held for another file goes.
     release();
     return true;
 }

@@ -43,8 +43,7 @@ int main(int argc, char** argv)
     // The program's own connection, as the exam window records on it.
     App.cnnStr = path;
     App.ktDirectory = env.desktop.resources; // the answers backup file beside it
-    ExamConnection::Connect_To_DB2();
-    if (!App.db_Q->isOpen())
+    if (ExamConnection::Connect_To_DB2() != ExamConnection::Opened::Writable)
         return 1;
 
     // A part of 100 questions with texts and data lists of a usual size.

@@ -124,10 +124,10 @@ void generateFinalCode()
     const QDate today = platform::clock().localNow().date();
     if (App.db_Q)
         App.db_Q->close();
-    ExamConnection::Connect_To_DB();
+    const bool opened = ExamConnection::isOpen(ExamConnection::Connect_To_DB());
 
     std::vector<Group> part1, part2;
-    if (!App.db_Q || !App.db_Q->isOpen()) {
+    if (!opened) {
         // Nothing to read: the code carries no marks.
         platform::MsgBox(QStringLiteral("An error occurred when creating your exam code. please send the file ")
             + App.DBname + QStringLiteral(" to ") + platform::settings().supportEmail);

@@ -33,15 +33,16 @@ bool begin(int part)
     const QString support = platform::settings().supportEmail;
     // The system check, run after the build, leaves the database closed.
     if (!App.db_Q || !App.db_Q->isOpen()) {
-        if (ExamConnection::Connect_To_DB() == ExamConnection::Opened::InUse)
-            return false; // said so; the candidate tries again
+        // The part does not begin on a file left closed: in use (said so, and
+        // the candidate tries again), missing or damaged (said, and the quit
+        // requested), or readable only from a snapshot (nothing said).
+        if (!ExamConnection::isOpen(ExamConnection::Connect_To_DB()))
+            return false;
     }
     // A part the program was left in before it was marked goes on where it
     // was: its answers back, its first start kept, its time running since.
     // What cannot be read is not taken for a part never begun: that would
     // start its time afresh and hide its answers.
-    if (!App.db_Q || !App.db_Q->isOpen())
-        return false; // the connection has said why
     ExamProgress::Progress progress;
     if (!ExamProgress::read(*App.db_Q, &progress)) {
         platform::showDbError(App.db_Q->lastError());

@@ -236,7 +236,7 @@ bool mayReturnForPart2(const Code& code, const ExamProgress::Progress& progress,
     }
     // No results code could count a Part 1 left unmarked: Part 1 comes
     // first. A file that records no progress of Part 1 and holds none of
-    // its answers without marks returns as before.
+    // its answers without marks (an earlier program's) may return.
     if (!ExamTypes::isPart2Only(code.type)) {
         ExamProgress::Standing part1 = ExamProgress::Standing::Unrecorded;
         if (!ExamProgress::standing(*App.db_Q, 1, &part1))
@@ -328,10 +328,11 @@ bool enter(const QString& text)
         platform::MsgBox(kNoPart2TypeText + code.type + QStringLiteral(" has no Part 2 to return to."));
         return false;
     }
-    // The system check leaves the database closed.
-    ExamConnection::Connect_To_DB();
-    if (!App.db_Q || !App.db_Q->isOpen())
-        return false; // the connection has shown its message
+    // The system check leaves the database closed. A file left closed is
+    // in use, missing or damaged (the connection has said so) or readable
+    // only from a snapshot (nothing said).
+    if (!ExamConnection::isOpen(ExamConnection::Connect_To_DB()))
+        return false;
     ExamProgress::Progress progress;
     if (!ExamProgress::read(*App.db_Q, &progress))
         return dbError();

@@ -81,6 +81,11 @@ QString timesOf(platform::RecordSet rows)
     return out.join(QLatin1Char('|'));
 }
 
+// A new connection; false when another program holds the file (said so).
+// Any other outcome goes on: a file left closed, or one that cannot be
+// written, fails a later step of the check.
+[[nodiscard]] bool connectedUnlessInUse() { return ExamConnection::Connect_To_DB() != ExamConnection::Opened::InUse; }
+
 // A write another program's lock refused: said so, nothing offered.
 bool refusedAsInUse()
 {
@@ -125,7 +130,7 @@ Outcome probeBesideTimes(const platform::RecordSet& kept, const platform::SqlRow
     App.RS_Q.close();
     closeConnection();
 
-    if (ExamConnection::Connect_To_DB() == ExamConnection::Opened::InUse)
+    if (!connectedUnlessInUse())
         return Outcome::InUse;
     platform::RecordSet stored;
     if (!db().select(QStringLiteral("select * from time1 order by rowid"), &stored)
@@ -147,7 +152,7 @@ Outcome run()
         {QStringLiteral("finished"), QStringLiteral("In")},
         {QStringLiteral("RecNo"), QVariant(qint64(1))},
     };
-    if (ExamConnection::Connect_To_DB() == ExamConnection::Opened::InUse)
+    if (!connectedUnlessInUse())
         return Outcome::InUse;
     // The times of a Part 1 already begun outlive the probe, whenever the
     // program is killed.
@@ -175,7 +180,7 @@ Outcome run()
         }
 
         closeConnection();
-        if (ExamConnection::Connect_To_DB() == ExamConnection::Opened::InUse)
+        if (!connectedUnlessInUse())
             return Outcome::InUse;
         db().select(kProbe, &App.RS_Q);
         if (!db().execute(QStringLiteral("Update time1 set [started]='OK' where [RecNo]=1"))) {
@@ -191,7 +196,7 @@ Outcome run()
         App.RS_Q.close();
         closeConnection();
 
-        if (ExamConnection::Connect_To_DB() == ExamConnection::Opened::InUse)
+        if (!connectedUnlessInUse())
             return Outcome::InUse;
         // No record set or no row reads as an empty text, which is not "OK".
         db().select(kProbe, &App.RS_Q);

@@ -54,10 +54,10 @@ void TestConnection::secondCallReplacesTheConnection()
 {
     Env env;
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     const auto first = App.db_Q;
     first->close(); // callers close before they reconnect
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QVERIFY(App.db_Q != first);
     QVERIFY(App.db_Q->isOpen());
 }
@@ -128,7 +128,7 @@ void TestConnection::chosenCopyIsOpenedAndResultsGoBesideIt()
     const QString copy = QDir(env.platform.desktop.desk).filePath(App.DBname);
     QVERIFY(makeExamDb(copy));
     ExamConnection::useChosenCopy(copy);
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QVERIFY(App.db_Q->isOpen());
     QCOMPARE(App.cnnStr, copy);
     QCOMPARE(App.ktDirectory, QDir::toNativeSeparators(env.platform.desktop.desk));
@@ -179,7 +179,7 @@ void TestConnection::closingCopyHoldsEveryAnswer()
     Env env;
     const QString path = shippedDbPath(env.platform);
     QVERIFY(makeExamDb(path));
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     auto reader = inspect(path);
     platform::RecordSet rs;
     QVERIFY(reader->execute(QStringLiteral("BEGIN")));
@@ -303,7 +303,7 @@ void TestConnection::anotherAccountsFile_data()
     QTest::addColumn<bool>("logLeft"); // a write-ahead log left beside the file by the owner's program, killed
     QTest::addColumn<QString>("opened");
     QTest::newRow("closed by its program: read where it lies") << false << "ReadOnly open";
-    QTest::newRow("its program killed: left closed for a copy") << true << "Elsewhere closed";
+    QTest::newRow("its program killed: left closed for a copy") << true << "Snapshot closed";
 }
 
 // The installed exam file of another account: read as this account may,
@@ -352,7 +352,7 @@ void TestConnection::anotherAccountsFile()
         const ExamConnection::Opened o = ExamConnection::Connect_To_DB();
         const QByteArray name = o == ExamConnection::Opened::Writable ? "Writable"
             : o == ExamConnection::Opened::ReadOnly                   ? "ReadOnly"
-            : o == ExamConnection::Opened::Elsewhere                  ? "Elsewhere"
+            : o == ExamConnection::Opened::Snapshot                   ? "Snapshot"
                                                                       : "another outcome";
         return name + (App.db_Q->isOpen() ? " open" : " closed")
             + env.platform.dialogs.shown.join(QLatin1Char('|')).toUtf8();

@@ -58,7 +58,7 @@ void TestDBLocation::copiesIntoTheChosenFolder()
     QFETCH(Target, target);
     Env env;
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
-    ExamConnection::Connect_To_DB(); // the system check's connection
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable); // the system check's connection
     App.db_Q->close();
 
     QVERIFY(DBLocation::useTarget(target));
@@ -69,7 +69,7 @@ void TestDBLocation::copiesIntoTheChosenFolder()
     QVERIFY(env.platform.dialogs.shown.isEmpty());
 
     // The next system check writes into the copy, and results go beside it.
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QCOMPARE(App.cnnStr, copy);
     QCOMPARE(App.ktDirectory, QDir::toNativeSeparators(folder));
     QVERIFY(
@@ -101,7 +101,7 @@ void TestDBLocation::existingFileAtTheDestination()
     Env env;
     App.Event_Open(); // the start window, no part begun
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     App.db_Q->close();
     const QString shipped = App.cnnStr;
     const QString there = QDir(env.platform.desktop.documents).filePath(App.DBname);
@@ -130,7 +130,7 @@ void TestDBLocation::existingFileAtTheDestination()
         QVERIFY(env.platform.dialogs.shown.isEmpty());
         QVERIFY(env.platform.desktop.quitRequests.isEmpty());
         // The next connection opens the copy, which then has every table.
-        ExamConnection::Connect_To_DB();
+        QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
         QVERIFY(App.db_Q->isOpen());
         platform::RecordSet rs;
         QVERIFY(App.db_Q->select(QStringLiteral("select TimeUsed from ExamClock"), &rs));
@@ -170,7 +170,7 @@ void TestDBLocation::failedCopyQuits()
     Env env;
     App.Event_Open(); // the start window, no part begun
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     App.db_Q->close();
     const QString shipped = App.cnnStr;
     if (another)

@@ -5,6 +5,7 @@
 #include "app/SingleRun.h"
 #include "platform/testing/TestPlatform.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -299,22 +300,44 @@ void TestSingleRun::linkBesideTheExamFileStays()
 void TestSingleRun::temporaryNameWhicheverPathIsGiven_data()
 {
     QTest::addColumn<QString>("given"); // in the exam file's folder
-    QTest::newRow("resolved") << "exam.cfg";
-    QTest::newRow("through a linked folder") << "linked/exam.cfg";
-    QTest::newRow("through a link to the exam file") << "alias.cfg";
-    QTest::newRow("with a step up") << "sub/../exam.cfg";
+    QTest::addColumn<bool>("ownTmpdir"); // $TMPDIR set to a folder of the test's
+    QTest::newRow("resolved") << "exam.cfg" << false;
+    QTest::newRow("through a linked folder") << "linked/exam.cfg" << false;
+    QTest::newRow("through a link to the exam file") << "alias.cfg" << false;
+    QTest::newRow("with a step up") << "sub/../exam.cfg" << false;
+    QTest::newRow("in /tmp whatever $TMPDIR says") << "exam.cfg" << true;
 }
 
 // A test or tool that looks for the lock in the temporary folder finds it at
-// the name given for the path it has, whichever path to the exam file that is.
+// the name given for the path it has, whichever path to the exam file that
+// is: /tmp/vlq-examfile-<the first 16 hex digits of the SHA-1 of the resolved
+// path>.lock, the same for every account whatever its $TMPDIR.
 void TestSingleRun::temporaryNameWhicheverPathIsGiven()
 {
     QFETCH(QString, given);
+    QFETCH(bool, ownTmpdir);
+    QTemporaryDir tmpdir;
+    QVERIFY(tmpdir.isValid());
+    const QByteArray tmpdirBefore = qgetenv("TMPDIR");
+    const bool hadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+    const auto tmpdirBack = qScopeGuard([&] {
+        if (hadTmpdir)
+            qputenv("TMPDIR", tmpdirBefore);
+        else
+            qunsetenv("TMPDIR");
+    });
+    if (ownTmpdir)
+        qputenv("TMPDIR", QFile::encodeName(tmpdir.path()));
     ExamFolder at;
     const auto cleared = qScopeGuard([&at] {
         SingleRun::release();
         ::unlink(QFile::encodeName(at.temporary).constData());
     });
+    const QByteArray resolved = QDir(at.folder).filePath(QStringLiteral("exam.cfg")).toUtf8();
+    const QString documented = QStringLiteral("/tmp/vlq-examfile-")
+        + QString::fromLatin1(QCryptographicHash::hash(resolved, QCryptographicHash::Sha1).toHex().left(16))
+        + QStringLiteral(".lock");
+    QCOMPARE(at.temporary, documented);
     const QDir folder(at.folder);
     QVERIFY(folder.mkdir(QStringLiteral("exam.cfg.lock")));
     QVERIFY(folder.mkdir(QStringLiteral("sub")));
@@ -324,7 +347,11 @@ void TestSingleRun::temporaryNameWhicheverPathIsGiven()
 
     QVERIFY(SingleRun::moveTo(path));
     QCOMPARE(SingleRun::temporaryLockPath(path), at.temporary);
-    QVERIFY(lockedByAnother(at.temporary));
+    QVERIFY(lockedByAnother(documented));
+    const QStringList inTmpdir
+        = QDir(tmpdir.path())
+              .entryList({QStringLiteral("vlq-examfile-*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
+    QVERIFY2(inTmpdir.isEmpty(), qPrintable(inTmpdir.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TestSingleRun)

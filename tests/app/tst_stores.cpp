@@ -116,7 +116,7 @@ void TestStores::init()
     env_ = std::make_unique<Env>();
     dbPath_ = shippedDbPath(env_->platform);
     QVERIFY(makeExamDb(dbPath_));
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QVERIFY(App.db_Q->isOpen());
     App.ktQuit = QStringLiteral("no");
     // The model as it is before the first response-optimisation question.
@@ -665,7 +665,7 @@ void TestStores::closingCopiesOfOneNameAreAllMade()
     App.exam_Part = 1;
     QVERIFY(App.updateStartTime(QStringLiteral("Time1"), QStringLiteral("start")));
     for (const QDateTime& now : closes) {
-        ExamConnection::Connect_To_DB();
+        QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
         env_->platform.clock.local = now;
         App.Event_Close();
     }

@@ -128,7 +128,7 @@ void TestExamBuild::init()
     s.databaseKey = key_ = shipped.databaseKey;
     platform::setSettings(s);
     QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB), apptest::shippedDbPath(env_->platform)));
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QVERIFY(App.db_Q && App.db_Q->isOpen());
 }
 

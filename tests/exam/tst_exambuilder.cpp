@@ -128,7 +128,7 @@ void TestExamBuilder::init()
 {
     env_ = std::make_unique<BuildEnv>();
     QVERIFY(QFile::copy(template_, apptest::shippedDbPath(env_->platform)));
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QVERIFY(App.db_Q && App.db_Q->isOpen());
     // Durability is not under test here; without waiting for the disk the
     // whole file runs in seconds.

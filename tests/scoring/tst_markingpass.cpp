@@ -104,7 +104,7 @@ void TestMarkingPass::init()
 {
     env_ = std::make_unique<Env>();
     QVERIFY(makeExamDb(shippedDbPath(env_->platform)));
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QVERIFY(App.db_Q->isOpen());
 }
 

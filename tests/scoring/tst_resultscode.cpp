@@ -176,8 +176,7 @@ bool TestResultsCode::connect()
 {
     if (!QFile::copy(template_.filePath(App.DBname), shippedDbPath(env_->platform)))
         return false;
-    ExamConnection::Connect_To_DB();
-    return App.db_Q->isOpen();
+    return ExamConnection::Connect_To_DB() == ExamConnection::Opened::Writable;
 }
 
 void TestResultsCode::cleanup() { env_.reset(); }
@@ -516,7 +515,7 @@ void TestResultsCode::quitRequestMakesNoCodeWithoutMarks()
 
     // With the marks readable, the code carries them.
     if (failure.isEmpty())
-        ExamConnection::Connect_To_DB();
+        QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     else
         QVERIFY(App.db_Q->execute(QStringLiteral("CREATE TABLE Part2 (QuestionType TEXT, Correct INTEGER, Answer TEXT,"
                                                  " Answ1, Answ2, Answ3, Answ4, Answ5, Answ6, Answ7)")));
@@ -531,7 +530,7 @@ void TestResultsCode::quitRequestMakesNoCodeWithoutMarks()
 // A code counts every part of the exam, so none is made while a part of it
 // is not sat or not finished: recorded so, or holding answers without marks;
 // the parts an exam type does not have are not waited for, and a file that
-// records no progress (an earlier program's) gets its code as before.
+// records no progress (an earlier program's) gets its code from its marks.
 void TestResultsCode::noCodeWhileAPartIsUnmarked_data()
 {
     QTest::addColumn<QString>("examType");

@@ -40,7 +40,7 @@ void builtExam(StartEnv& env, const QString& extra = {})
 {
     QVERIFY(apptest::makeExamDb(env.dbPath()));
     run(env.dbPath(), kBuiltExam + extra);
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     App.Event_Open();
     App.Exam_Type = QStringLiteral("VLQdmaic");
     App.examTypeTitle = QStringLiteral("VLQ Six Sigma Exam");
@@ -53,7 +53,7 @@ void restartProgram()
 {
     App.reset();
     examWindowState() = ExamWindowState();
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     App.Event_Open();
     App.Exam_Type = QStringLiteral("VLQdmaic");
 }
@@ -68,6 +68,8 @@ private slots:
     void begin();
     void afterTheSystemCheck();
     void lockedAtBeginStaysOnTheStartWindow();
+    void fileLeftClosedBeginsNothing_data();
+    void fileLeftClosedBeginsNothing();
     void continuesAnUnfinishedPart_data();
     void continuesAnUnfinishedPart();
     void experimentMarkedTheSameAfterARestart();
@@ -642,6 +644,55 @@ void TestBeginPart::lockedAtBeginStaysOnTheStartWindow()
         rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("FirstBegun")}), QStringList{"1773480413"});
 }
 
+void TestBeginPart::fileLeftClosedBeginsNothing_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<int>>("quits");
+    QTest::newRow("missing") << "none"
+                             << "There was an error locating the Exam configuration file. Please contact VLQ."
+                             << QList<int>{0};
+    QTest::newRow("not a database") << "garbage"
+                                    << "There was an error with the Exam configuration file. Please contact VLQ."
+                                    << QList<int>{0};
+    QTest::newRow("held by another program")
+        << "held"
+        << "The exam file is in use by another program. Please close that program, then try again." << QList<int>{};
+}
+
+// "Begin Exam" on a file the connection leaves closed: the connection's
+// message alone, and the candidate stays on the start window.
+void TestBeginPart::fileLeftClosedBeginsNothing()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QFETCH(QList<int>, quits);
+    StartEnv env;
+    builtExam(env);
+    App.db_Q->close(); // as the system check leaves it
+    std::unique_ptr<platform::Database> holder;
+    if (file == QLatin1String("held")) {
+        holder = apptest::inspect(env.dbPath());
+        QVERIFY(holder->execute(QStringLiteral("BEGIN EXCLUSIVE")));
+    } else {
+        QVERIFY(QFile::remove(env.dbPath()));
+    }
+    if (file == QLatin1String("garbage")) {
+        QFile f(env.dbPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(QByteArray(4096, 'x')), qint64(4096));
+    }
+
+    QVERIFY(!BeginPart::begin(1));
+
+    QCOMPARE(env.platform.dialogs.shown, QStringList{message});
+    QCOMPARE(env.platform.desktop.quitRequests, quits);
+    QVERIFY(env.shell.log.isEmpty());
+    QVERIFY(env.shell.startVisible);
+    QCOMPARE(App.ktQuit, QStringLiteral("noStart"));
+    QVERIFY(!App.db_Q->isOpen());
+}
+
 // Part 1 begun with the build before ours, which kept neither the time used
 // nor the experiment runs, then the program updated: the part goes on with
 // its answers, its time since its first start, and from then on its time is
@@ -657,7 +708,7 @@ void TestBeginPart::earlierBuildsPartGoesOn()
                              "insert into ExamProgress values (2, 'VLQdmaic', NULL, 0);"
                              "update Part1 set QuestionType='Normal', Answer='4.5' where RecNo=3;")
                   .arg(now - 600));
-    ExamConnection::Connect_To_DB();
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     App.Event_Open();
     App.Exam_Type = QStringLiteral("VLQdmaic");
 

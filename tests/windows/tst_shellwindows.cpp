@@ -307,7 +307,7 @@ void TestShellWindows::examWindowRecNoMax()
     wndDOEmain exam;
     QCOMPARE(exam.RecNoMax, qint16(0)); // 0 when the window is created
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
-    wnd_start::instance()->Connect_To_DB();
+    QVERIFY(wnd_start::instance()->Connect_To_DB());
     for (int r = 1; r <= 3; ++r)
         QVERIFY(App.db_Q->insert(
             QStringLiteral("Part1"), {{QStringLiteral("RecNo"), r}, {QStringLiteral("QuestionOrder"), r}}));

@@ -225,7 +225,9 @@ void wnd_start::pb_Part2_Action() { BeginPart::begin(2); }
 // Looks at none of the answers: a developer reads the raw fields.
 void wnd_start::untitled_Action()
 {
-    Connect_To_DB();
+    // Opened or not, the raw fields are shown: the code below connects again
+    // and says what it cannot read.
+    static_cast<void>(Connect_To_DB());
     App.generateFinalCode();
     VSM::VSMquestion();
     wndDOEmain::instance()->show();
@@ -242,17 +244,8 @@ void wnd_start::untitled_Action()
 // ---- the exam builder and the database -----------------------------------------------
 
 bool wnd_start::Exam_Type() { return ExamCode::Exam_Type(); }
-// Always true: what the connection came to it has said.
-bool wnd_start::Connect_To_DB()
-{
-    ExamConnection::Connect_To_DB();
-    return true;
-}
-bool wnd_start::Connect_To_DB2()
-{
-    ExamConnection::Connect_To_DB2();
-    return true;
-}
+bool wnd_start::Connect_To_DB() { return ExamConnection::isOpen(ExamConnection::Connect_To_DB()); }
+bool wnd_start::Connect_To_DB2() { return ExamConnection::isOpen(ExamConnection::Connect_To_DB2()); }
 
 bool wnd_start::CreateQuestions(bool returningForPart2) { return ExamBuilder::CreateQuestions(returningForPart2); }
 bool wnd_start::newCodeEntered() { return ExamBuilder::newCodeEntered(); }

@@ -66,8 +66,9 @@ public:
     // ---- the exam builder and the database -------------------------------------------
     // App.Exam_Type and App.examTypeTitle from the exam code being entered.
     bool Exam_Type();
-    bool Connect_To_DB();
-    bool Connect_To_DB2();
+    // ExamConnection's; true when App.db_Q is open after it.
+    [[nodiscard]] bool Connect_To_DB();
+    [[nodiscard]] bool Connect_To_DB2();
 
     // The exam builder (exam/ExamBuilder.h).
     bool CreateQuestions(bool returningForPart2 = false);
