@@ -92,6 +92,7 @@ void TestDBLocation::existingFileAtTheDestination_data()
     QTest::newRow("a file of another kind is left alone") << "other" << false;
     QTest::newRow("a database with another key is left alone") << "other key" << false;
     QTest::newRow("a database without the exam tables is left alone") << "no tables" << false;
+    QTest::newRow("a database with a view in an exam table's place is left alone") << "view" << false;
 }
 
 void TestDBLocation::existingFileAtTheDestination()
@@ -105,7 +106,11 @@ void TestDBLocation::existingFileAtTheDestination()
     App.db_Q->close();
     const QString shipped = App.cnnStr;
     const QString there = QDir(env.platform.desktop.documents).filePath(App.DBname);
-    if (existing == QLatin1String("exam") || existing == QLatin1String("earlier build")) {
+    if (existing == QLatin1String("view")) {
+        QVERIFY(makeExamDb(there));
+        QVERIFY(inspect(there)->executeScript(
+            QStringLiteral("drop table Part2; create view Part2 as select * from Part1;")));
+    } else if (existing == QLatin1String("exam") || existing == QLatin1String("earlier build")) {
         QVERIFY(existing == QLatin1String("exam") ? makeExamDb(there)
                                                   : makeEarlierExamDb(there, QStringLiteral("progress only")));
         QVERIFY(inspect(there)->execute(QStringLiteral("insert into time1 (RecNo, started) values (1, 'earlier')")));
