@@ -5,9 +5,8 @@
 #include "AppTestSupport.h"
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
+#include "tests/OtherAccount.h"
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -272,15 +271,14 @@ namespace {
 // are a process's and do not cross a fork).
 QByteArray asNobody(const std::function<QByteArray()>& what)
 {
-    const passwd* nobody = ::getpwnam("nobody");
+    const passwd* nobody = otheraccount::nobody();
     int out[2];
     if (!nobody || ::pipe(out) != 0)
         return "<no child>";
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(out[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
-            ::_exit(97);
+        otheraccount::become(nobody->pw_uid, nobody->pw_gid);
         const QByteArray said = what();
         const bool written = ::write(out[1], said.constData(), std::size_t(said.size())) == said.size();
         ::_exit(written ? 0 : 98);
@@ -311,7 +309,7 @@ void TestConnection::anotherAccountsFile_data()
 // offers the candidate a copy of their own.
 void TestConnection::anotherAccountsFile()
 {
-    if (::geteuid() != 0 || !::getpwnam("nobody"))
+    if (!otheraccount::nobody())
         QSKIP("another account needs the tests run as root, with a user nobody");
     QFETCH(bool, logLeft);
     QFETCH(QString, opened);

@@ -5,9 +5,9 @@
 #include "app/DBLocation.h"
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
+#include "tests/OtherAccount.h"
 #include "tests/SqlCipherPages.h"
 
-#include <pwd.h>
 #include <unistd.h>
 
 using namespace apptest;
@@ -169,8 +169,8 @@ void TestDBLocation::failedCopyQuits()
     QFETCH(QString, fault);
     QFETCH(bool, another);
     QFETCH(QString, message);
-    const passwd* nobody = ::getpwnam("nobody");
-    if (another && (::geteuid() != 0 || !nobody))
+    const passwd* nobody = otheraccount::nobody();
+    if (another && !nobody)
         QSKIP("another account's file needs the tests run as root, with a user nobody");
     Env env;
     App.Event_Open(); // the start window, no part begun
@@ -341,8 +341,8 @@ void TestDBLocation::copyOfAnotherAccountsFile()
 {
     QFETCH(bool, another);
     QFETCH(bool, earlierBuild);
-    const passwd* nobody = ::getpwnam("nobody");
-    if (another && (::geteuid() != 0 || !nobody))
+    const passwd* nobody = otheraccount::nobody();
+    if (another && !nobody)
         QSKIP("another account's file needs the tests run as root, with a user nobody");
     Env env;
     const QString shipped = shippedDbPath(env.platform);

@@ -3,6 +3,7 @@
 #include "platform/testing/TestPlatform.h"
 #include "schema/ExamSchema.h"
 #include "schema/testing/ExamTestDatabase.h"
+#include "tests/OtherAccount.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -14,7 +15,6 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -825,7 +825,7 @@ void TestDatabase::snapshotsLeftByAKillGo()
     QVERIFY(inUse >= 0);
     const auto closed = qScopeGuard([inUse] { ::close(inUse); });
     QCOMPARE(::flock(inUse, LOCK_EX), 0);
-    const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    const passwd* nobody = otheraccount::nobody();
     if (nobody)
         QCOMPARE(::chown(QFile::encodeName(room.filePath(QStringLiteral("vlq-snapshot-Other1"))).constData(),
                      nobody->pw_uid, nobody->pw_gid),

@@ -7,6 +7,7 @@
 
 #include "platform/Database.h"
 #include "schema/testing/ExamTestDatabase.h"
+#include "tests/OtherAccount.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,10 +21,8 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
-#include <grp.h>
 #include <optional>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -36,7 +35,7 @@ namespace {
 
 QString child() { return QStringLiteral(OTHERACCOUNT_CHILD); }
 
-const passwd* nobody() { return ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr; }
+using otheraccount::nobody;
 
 // Runs the child as nobody to its end, with TMPDIR as given (unset for
 // none): its first line of output.
@@ -49,10 +48,7 @@ QString runAsNobody(const QStringList& args, const QString& tmpdir = {})
     if (!tmpdir.isEmpty())
         env.insert(QStringLiteral("TMPDIR"), tmpdir);
     p.setProcessEnvironment(env);
-    p.setChildProcessModifier([uid, gid] {
-        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
-            ::_exit(97);
-    });
+    p.setChildProcessModifier([uid, gid] { otheraccount::become(uid, gid); });
     p.start(child(), args);
     if (!p.waitForFinished(300000))
         return QStringLiteral("<did not end>");
