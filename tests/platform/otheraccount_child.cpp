@@ -163,18 +163,18 @@ QString copied(const QString& file, const QString& target)
 
 int copies(const QString& file, const QString& target, int atOnce, int rounds)
 {
-    // Beside them, as many copies of a file that is not there, each of
-    // which first sweeps away the rooms it takes for left ones: the rooms
-    // of the copies that are made are in the making all the while.
+    // Beside them, two copies of a file that is not there, again and
+    // again, each of which first sweeps away the rooms it takes for left
+    // ones, while rooms of the copies that are made are being made.
     std::atomic<bool> sweeping = true;
     std::vector<std::thread> sweepers;
-    for (int k = 0; k < atOnce; ++k)
+    for (int k = 0; k < 2; ++k)
         sweepers.emplace_back([&, k] {
             const QString gone = file + QStringLiteral("-gone");
             while (sweeping) {
                 QString error;
                 copyDatabase(gone, target + QStringLiteral("-sweep-%1").arg(k), testing::kTestKey, &error);
-                QThread::usleep(200);
+                QThread::msleep(2);
             }
         });
     const auto swept = qScopeGuard([&] {

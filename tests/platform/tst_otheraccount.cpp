@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -70,6 +71,17 @@ qint64 tell(QProcess& owner, const QByteArray& command)
         line += owner.readLine();
     }
     return line.startsWith("ready ") ? line.mid(6).trimmed().toLongLong() : -1;
+}
+
+// Rounds of copies at once: 50, or the share VLQ_KILL_FRACTION gives (the
+// sanitizer's leg runs a share of the kill tests' kills too), never below 5.
+int roundsAtOnce()
+{
+    bool ok = false;
+    const double fraction = qEnvironmentVariable("VLQ_KILL_FRACTION").toDouble(&ok);
+    if (!ok || !(fraction > 0.0) || fraction >= 1.0)
+        return 50;
+    return std::max(5, int(50 * fraction));
 }
 
 QByteArray bytesOf(const QString& path)
@@ -414,8 +426,9 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         }
         if (meanwhile && !meanwhile->serving())
             QSKIP("a step at every open needs fanotify, which this process may not use");
-        result = s.atOnce > 1 ? runAsNobody(
-                     {QStringLiteral("copies"), file, target, QString::number(s.atOnce), QStringLiteral("20")}, tmpdir)
+        result = s.atOnce > 1 ? runAsNobody({QStringLiteral("copies"), file, target, QString::number(s.atOnce),
+                                                QString::number(roundsAtOnce())},
+                     tmpdir)
                               : runAsNobody({QStringLiteral("copy"), file, target}, tmpdir);
         meanwhile.reset();
         if (s.tmpdir == QLatin1String("away"))
