@@ -121,6 +121,17 @@ bool copyDatabase(const QString& from, const QString& to)
     return true;
 }
 
+// The exam file a killed program left in folder, copied with its sidecar
+// files into scratch, a folder of the test's own: the copy's path, or empty.
+// Opened there read-write, its log is recovered as the program's next start
+// recovers it, while the program's files stay as the kill left them for
+// that start. An open in place would recover the log before that start,
+// and as another account it could leave files the program cannot use.
+QString scratchCopy(const QString& folder, const QTemporaryDir& scratch)
+{
+    return copyDatabase(folder, scratch.path()) ? scratch.filePath(kDbName) : QString();
+}
+
 } // namespace
 
 class TestExamKill : public QObject {
@@ -1477,7 +1488,10 @@ void TestExamKill::installedFileOfAnotherAccount()
     QVERIFY(again.waitForFinished(30000));
 
     // Their copy holds what they answered in both runs.
-    const QString notInCopy = notHeld(desktop.filePath(kDbName), key_, theirs);
+    QTemporaryDir scratch;
+    const QString left = scratchCopy(desktop.path(), scratch);
+    QVERIFY(!left.isEmpty());
+    const QString notInCopy = notHeld(left, key_, theirs);
     QVERIFY2(notInCopy.isEmpty(), qPrintable(notInCopy));
     // Nothing of the owner's changed, and the owner's answers are all there.
     QVERIFY(examFiles(exam) == before);
@@ -1545,8 +1559,11 @@ void TestExamKill::locationCopyKilled()
         if (QFileInfo::exists(copy + QStringLiteral("-copying")))
             ++cut;
         if (QFileInfo::exists(copy)) {
+            QTemporaryDir scratch;
+            const QString left = scratchCopy(desktop.path(), scratch);
+            QVERIFY2(!left.isEmpty(), qPrintable(where));
             platform::Database whole;
-            QVERIFY2(whole.openReadOnly(copy, key_) && whole.quickCheck(),
+            QVERIFY2(whole.open(left, key_) && whole.quickCheck(),
                 qPrintable(where + QStringLiteral(", killed %1 ms in: ").arg(delay) + whole.lastError()));
         }
 
