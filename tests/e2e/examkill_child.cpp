@@ -44,6 +44,10 @@
 //       the part begun, its first <count> questions answered as in "sit"
 //       (each the other way from the run before), "done", and waits to be
 //       killed
+//   examkill_child away <folder> <desktop> <seed> <how> <count> cut
+//       as away, but the first write a megabyte or more into a database
+//       file on <desktop> (the location copy as it is made) prints "cut"
+//       and waits to be killed
 //   examkill_child start <folder>
 //       starts and prints "running" (the exam file's lock taken), then ends
 //   examkill_child hold <folder> [detached]
@@ -89,8 +93,10 @@
 #include <QProcess>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -137,6 +143,55 @@ int waitToBeKilled()
         QThread::msleep(100);
     return 3;
 }
+
+// Stops the location copy while it is written: the first write a megabyte
+// or more into a database file in the folder says "cut" and waits to be
+// killed, so that kill falls inside the copy whatever the machine's load.
+// Installed for the rest of the process: connections still open at its exit
+// close through it.
+class CutCopy {
+public:
+    static void install(const QString& folder)
+    {
+        real_ = sqlite3_vfs_find(nullptr);
+        // The database layer may name the folder as given or resolved.
+        prefixes_ = {QFile::encodeName(folder) + '/', QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '/'};
+        vfs_ = *real_;
+        vfs_.zName = "vlq-test-cut-copy";
+        vfs_.xOpen = &CutCopy::open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+
+private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        const int rc = real_->xOpen(real_, name, file, flags, outFlags);
+        if (rc == SQLITE_OK && file->pMethods && name && (flags & SQLITE_OPEN_MAIN_DB)
+            && std::any_of(prefixes_.begin(), prefixes_.end(),
+                [name](const QByteArray& p) { return QByteArray(name).startsWith(p); })) {
+            realMethods_ = file->pMethods;
+            methods_ = *file->pMethods;
+            methods_.xWrite = &CutCopy::write;
+            file->pMethods = &methods_;
+        }
+        return rc;
+    }
+    static int write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
+    {
+        if (offset >= (1 << 20)) {
+            say("cut\n");
+            waitToBeKilled();
+            return SQLITE_IOERR_WRITE;
+        }
+        return realMethods_->xWrite(file, data, amount, offset);
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline const sqlite3_io_methods* realMethods_ = nullptr;
+    static inline sqlite3_io_methods methods_{};
+    static inline QList<QByteArray> prefixes_;
+    static inline sqlite3_vfs vfs_{};
+};
 
 // Begins the part and prints "begun"; the rows in the order shown.
 bool begin(platform::testing::TestPlatform& platform, const QByteArray& key, int part, bool continued, QList<Row>* rows,
@@ -497,6 +552,8 @@ int main(int argc, char** argv)
     PartScoring scoring;
     Installed<setScoring> scoringInstalled(&scoring);
     ModalAnswerer modals;
+    if (args[1] == QLatin1String("away") && args.value(7) == QLatin1String("cut"))
+        CutCopy::install(args[3]);
     const QByteArray key = shippedKey(QStringLiteral(SHIPPED_SETTINGS));
 
     int rc = 0;

@@ -121,6 +121,29 @@ bool copyDatabase(const QString& from, const QString& to)
     return true;
 }
 
+// The exam file a killed program left in folder, copied with its sidecar
+// files into scratch, a folder of the test's own: the copy's path, or empty.
+// Opened there read-write, its log is recovered as the program's next start
+// recovers it, while the program's files stay as the kill left them for
+// that start. An open in place would recover the log before that start,
+// and as another account it could leave files the program cannot use.
+QString scratchCopy(const QString& folder, const QTemporaryDir& scratch)
+{
+    return copyDatabase(folder, scratch.path()) ? scratch.filePath(kDbName) : QString();
+}
+
+// The names of the tables a database holds, in order.
+QStringList tablesOf(platform::Database& db)
+{
+    platform::RecordSet rs;
+    if (!db.select(QStringLiteral("select name from sqlite_master where type = 'table' order by name"), &rs))
+        return {QStringLiteral("<%1>").arg(db.lastError())};
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.text(QStringLiteral("name"));
+    return names;
+}
+
 } // namespace
 
 class TestExamKill : public QObject {
@@ -1477,7 +1500,10 @@ void TestExamKill::installedFileOfAnotherAccount()
     QVERIFY(again.waitForFinished(30000));
 
     // Their copy holds what they answered in both runs.
-    const QString notInCopy = notHeld(desktop.filePath(kDbName), key_, theirs);
+    QTemporaryDir scratch;
+    const QString left = scratchCopy(desktop.path(), scratch);
+    QVERIFY(!left.isEmpty());
+    const QString notInCopy = notHeld(left, key_, theirs);
     QVERIFY2(notInCopy.isEmpty(), qPrintable(notInCopy));
     // Nothing of the owner's changed, and the owner's answers are all there.
     QVERIFY(examFiles(exam) == before);
@@ -1487,8 +1513,9 @@ void TestExamKill::installedFileOfAnotherAccount()
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
-// The program killed at random moments while it makes the location copy:
-// the next start finds no copy there, or a whole one, and the exam goes on.
+// The program killed while it makes the location copy: once the copy is
+// made, inside its writing, and at random moments around it. The next start
+// finds no copy there, or a whole one, and the exam goes on.
 void TestExamKill::locationCopyKilled()
 {
     if (!twoAccounts())
@@ -1499,6 +1526,7 @@ void TestExamKill::locationCopyKilled()
     QTemporaryDir folder;
     const QString exam = folder.filePath(kDbName);
     QVERIFY(copyDatabase(template_.path(), folder.path()));
+    QStringList tables; // what every copy holds
     {
         // Weight, so that a copy takes long enough to be cut.
         platform::Database db;
@@ -1506,13 +1534,18 @@ void TestExamKill::locationCopyKilled()
         QVERIFY2(db.executeScript(QStringLiteral("create table Filler (b blob);"
                                                  "insert into Filler values (randomblob(8000000));")),
             qPrintable(db.lastError()));
+        tables = tablesOf(db);
     }
+    QVERIFY(tables.contains(QStringLiteral("Part1")) && tables.contains(QStringLiteral("Filler")));
     QCOMPARE(::chmod(QFile::encodeName(exam).constData(), 0644), 0);
     QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
 
-    qint64 copying = 0; // ms from "location" to "moved", measured on a run not killed
+    qint64 copying = 0; // ms from "location" to "moved", measured on run 0
     int cut = 0;
-    for (int run = 0; run <= kills; ++run) {
+    // Run 0 is killed once its copy is made and run 1 inside the copy's
+    // writing, stopped there by the child, so neither hangs on the
+    // machine's load; the others at random moments.
+    for (int run = 0; run <= kills + 1; ++run) {
         const QString where = QStringLiteral("run %1 (seed %2)").arg(run).arg(seed);
         QTemporaryDir desktop;
         QVERIFY(givenToNobody(desktop.path()));
@@ -1524,30 +1557,46 @@ void TestExamKill::locationCopyKilled()
         });
         startAs(p, true);
         QString problem;
-        QByteArray out = runUntil(p,
-            {QStringLiteral("away"), folder.path(), desktop.path(), QString::number(seed), QStringLiteral("new"),
-                QStringLiteral("0")},
-            {"location\n", "refused"}, &problem);
+        QStringList args{QStringLiteral("away"), folder.path(), desktop.path(), QString::number(seed),
+            QStringLiteral("new"), QStringLiteral("0")};
+        if (run == 1)
+            args << QStringLiteral("cut");
+        QByteArray out = runUntil(p, args, {"location\n", "refused"}, &problem);
         QVERIFY2(out.contains("location\n"), qPrintable(where + problem + QString::fromUtf8(out)));
         QElapsedTimer since;
         since.start();
-        if (run == 0) {
-            while (!out.contains("moved\n") && p.waitForReadyRead(60000))
+        QString killed;
+        if (run <= 1) {
+            const QByteArray awaited = run == 0 ? "moved\n" : "cut\n";
+            while (!out.contains(awaited) && !out.contains("moved\n") && p.waitForReadyRead(60000))
                 out += p.readAllStandardOutput();
-            copying = since.elapsed();
-            QVERIFY2(out.contains("moved\n"), qPrintable(where));
-            continue;
+            if (run == 0)
+                copying = since.elapsed();
+            QVERIFY2(out.contains(awaited),
+                qPrintable(where + QStringLiteral(": no \"%1\" in ").arg(QString::fromUtf8(awaited.trimmed()))
+                    + QString::fromUtf8(out + p.readAllStandardError())));
+            killed = run == 0 ? QStringLiteral(", killed once the copy was made: ")
+                              : QStringLiteral(", killed inside the copy: ");
+        } else {
+            const qint64 delay = delays.bounded(qint64(0), copying + copying / 5 + 1);
+            QThread::msleep(ulong(std::max<qint64>(0, delay - since.elapsed())));
+            killed = QStringLiteral(", killed %1 ms in: ").arg(delay);
         }
-        const qint64 delay = delays.bounded(qint64(0), copying + copying / 5 + 1);
-        QThread::msleep(ulong(std::max<qint64>(0, delay - since.elapsed())));
         killChild(p);
         QVERIFY(p.waitForFinished(30000));
         if (QFileInfo::exists(copy + QStringLiteral("-copying")))
             ++cut;
+        QVERIFY2(run != 0 || QFileInfo::exists(copy), qPrintable(where + killed + QStringLiteral("no copy")));
         if (QFileInfo::exists(copy)) {
+            QTemporaryDir scratch;
+            const QString left = scratchCopy(desktop.path(), scratch);
+            QVERIFY2(!left.isEmpty(), qPrintable(where));
             platform::Database whole;
-            QVERIFY2(whole.openReadOnly(copy, key_) && whole.quickCheck(),
-                qPrintable(where + QStringLiteral(", killed %1 ms in: ").arg(delay) + whole.lastError()));
+            QVERIFY2(whole.open(left, key_) && whole.quickCheck(), qPrintable(where + killed + whole.lastError()));
+            const QStringList held = tablesOf(whole);
+            for (const QString& table : tables)
+                QVERIFY2(held.contains(table),
+                    qPrintable(where + killed + QStringLiteral("the copy holds the tables ") + held.join(u' ')));
         }
 
         QProcess next;
@@ -1560,14 +1609,12 @@ void TestExamKill::locationCopyKilled()
             {QStringLiteral("away"), folder.path(), desktop.path(), QString::number(seed), QStringLiteral("new"),
                 QStringLiteral("1")},
             {"done\n", "refused"}, &problem);
-        QVERIFY2(out.contains("done\n"),
-            qPrintable(where + QStringLiteral(", killed %1 ms in: ").arg(delay) + problem + QString::fromUtf8(out)));
+        QVERIFY2(out.contains("done\n"), qPrintable(where + killed + problem + QString::fromUtf8(out)));
         QVERIFY2(!QFileInfo::exists(copy + QStringLiteral("-copying")), qPrintable(where));
     }
-    qInfo("%d of %d kills cut the copy (it takes about %lld ms)", cut, kills, copying);
-    // The delays fall mostly inside the copy: with enough kills, some cut it.
-    if (kills >= 10)
-        QVERIFY(cut > 0);
+    qInfo("%d of %d kills cut the copy (it takes about %lld ms)", cut, kills + 2, copying);
+    // The kill inside the copy's writing cuts it, whatever the machine's load.
+    QVERIFY(cut > 0);
 }
 
 // A shared install: the installing account began Part 1 in the exam file
