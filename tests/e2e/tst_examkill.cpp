@@ -11,6 +11,7 @@
 #include "app/SingleRun.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
+#include "tests/OtherAccount.h"
 #include "tests/SqlCipherPages.h"
 
 #include <QDateTime>
@@ -486,7 +487,7 @@ void startAs(QProcess& p, bool asNobody, mode_t mask = 022)
     uid_t uid = 0;
     gid_t gid = 0;
     if (asNobody) {
-        const passwd* nobody = ::getpwnam("nobody");
+        const passwd* nobody = otheraccount::nobody();
         if (!nobody)
             qFatal("no user nobody to run the programs as");
         uid = nobody->pw_uid;
@@ -494,8 +495,8 @@ void startAs(QProcess& p, bool asNobody, mode_t mask = 022)
     }
     p.setChildProcessModifier([asNobody, uid, gid, mask] {
         ::umask(mask);
-        if (asNobody && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
-            ::_exit(97);
+        if (asNobody)
+            otheraccount::become(uid, gid);
     });
 }
 
@@ -508,7 +509,7 @@ void asAnotherUser(QProcess& p)
 }
 
 // Two accounts take turns on one computer: root, and nobody.
-bool twoAccounts() { return ::geteuid() == 0 && ::getpwnam("nobody"); }
+bool twoAccounts() { return otheraccount::nobody(); }
 
 // Where programs lock when no lock file beside the exam file serves them.
 QString temporaryLock(const QString& examFile) { return SingleRun::temporaryLockPath(examFile); }
@@ -878,7 +879,7 @@ void TestExamKill::lockMovesWithTheExamFile()
     QByteArray next = runToEnd(onCopy, {QStringLiteral("start"), desktop.path()}, &rc, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(next, kRefused);
-    // The file it left is no longer the run's.
+    // The file it left is not the run's: a program may start on it.
     startAs(onFolder, true);
     next = runToEnd(onFolder, {QStringLiteral("start"), folder.path()}, &rc, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
