@@ -312,6 +312,16 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
         if (info.size() == 0)
             return fail(QStringLiteral("file is empty"));
     }
+    // SQLite opens the log, its index and a journal beside the file itself
+    // (links followed) as it opens the file. One that is neither a plain
+    // file nor a folder (which SQLite refuses at once) is refused: a FIFO or
+    // a device would keep the open waiting, never to return.
+    const QString own = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
+    for (const QLatin1String suffix : {QLatin1String("-wal"), QLatin1String("-shm"), QLatin1String("-journal")}) {
+        const QFileInfo beside(own + suffix);
+        if (beside.exists() && !beside.isFile() && !beside.isDir())
+            return fail(QStringLiteral("not a file: ") + beside.fileName());
+    }
     int flags = SQLITE_OPEN_READWRITE;
     if (mode == Mode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;

@@ -9,12 +9,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
-#include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
 
 namespace platform {
 
@@ -33,66 +31,69 @@ void removeWithSidecars(const QString& file)
         QFile::remove(file + suffix);
 }
 
-QString reason(int why) { return QString::fromLocal8Bit(std::strerror(why)); }
+// Why a file was not read where it is no plain file (a FIFO would keep the
+// read waiting for a writer), beside the system's reasons.
+constexpr int kNotAFile = -1;
 
-// The device numbers /proc/locks may list a lock on the file under (hex
-// there): stat()'s, and where that parts from it (a btrfs subvolume) its file
-// system's own, as the mount table names it.
-void addIdsOf(const QString& file, std::set<std::pair<qulonglong, qulonglong>>* ids)
+QString reason(int why)
 {
-    struct statx sx = {};
-    if (::statx(AT_FDCWD, QFile::encodeName(file).constData(), 0, STATX_INO | STATX_MNT_ID, &sx) != 0)
-        return;
-    ids->insert({qulonglong(makedev(sx.stx_dev_major, sx.stx_dev_minor)), qulonglong(sx.stx_ino)});
-    if (!(sx.stx_mask & STATX_MNT_ID))
-        return;
-    QFile mounts(QStringLiteral("/proc/self/mountinfo"));
-    if (!mounts.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    // "36 25 0:32 / /home rw ... - btrfs /dev/vda2 rw": mount id, parent, device.
-    const QByteArray id = QByteArray::number(qulonglong(sx.stx_mnt_id));
-    for (QByteArray line = mounts.readLine(); !line.isEmpty(); line = mounts.readLine()) {
-        const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 3 || fields[0] != id)
-            continue;
-        const QList<QByteArray> device = fields[2].split(':');
-        bool majorOk = false, minorOk = false;
-        const uint major = device.value(0).toUInt(&majorOk);
-        const uint minor = device.value(1).toUInt(&minorOk);
-        if (device.size() == 2 && majorOk && minorOk)
-            ids->insert({qulonglong(makedev(major, minor)), qulonglong(sx.stx_ino)});
-        return;
-    }
+    return why == kNotAFile ? QStringLiteral("not a file") : QString::fromLocal8Bit(std::strerror(why));
 }
 
-// Whether a running program holds the file: any lock on it or on its -shm
-// file, SQLite's among them, as the system lists them. Read from the list
-// rather than tested on a descriptor of our own: closing that would drop
-// the locks a connection of this process holds on the same file. Device and
-// inode both match: inode numbers repeat across file systems.
+// The file a path names, symbolic links followed: SQLite keeps the log and
+// its index beside that file, not beside a link to it.
+QString ownPath(const QString& path)
+{
+    const QString resolved = QFileInfo(path).canonicalFilePath();
+    return resolved.isEmpty() ? path : resolved;
+}
+
+// Whether a running program holds the file: a lock on the bytes SQLite locks
+// in it (the pending byte at 1 GiB, the reserved byte and the 510 shared
+// bytes after it) or in its -shm file (the log's 8 locks from byte 120, and
+// byte 128, which each connection holds while it is open), asked of the
+// files themselves: no lock on another file can count, whatever numbers it
+// shares with this one.
+// Asked in a child process: closing a descriptor of a file drops every lock
+// this process holds on it, a connection's of this process among them, while
+// the child holds none. A file that cannot be asked counts as not held: it is
+// then read from a snapshot, which needs no program to keep its index.
 bool heldByAProgram(const QString& path)
 {
-    std::set<std::pair<qulonglong, qulonglong>> ids;
-    for (const QString& file : {path, path + QStringLiteral("-shm")})
-        addIdsOf(file, &ids);
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (ids.empty() || !locks.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    // "1: POSIX  ADVISORY  READ 4242 fd:01:1234567 128 128", the device in
-    // hex; a "->" line waits for a lock and holds none.
-    for (QByteArray line = locks.readLine(); !line.isEmpty(); line = locks.readLine()) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 6 || fields[1] == "->")
-            continue;
-        const QList<QByteArray> id = fields[5].split(':');
-        bool majorOk = false, minorOk = false, inodeOk = false;
-        const uint major = id.value(0).toUInt(&majorOk, 16);
-        const uint minor = id.value(1).toUInt(&minorOk, 16);
-        const qulonglong inode = id.value(2).toULongLong(&inodeOk);
-        if (id.size() == 3 && majorOk && minorOk && inodeOk && ids.count({qulonglong(makedev(major, minor)), inode}))
-            return true;
+    struct Asked {
+        QByteArray file;
+        off_t start;
+        off_t length;
+    };
+    const Asked asked[] = {
+        {QFile::encodeName(path), 0x40000000, 512},
+        {QFile::encodeName(path + QStringLiteral("-shm")), 120, 9},
+    };
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only calls a child of a threaded process may make.
+        for (const Asked& a : asked) {
+            const int fd = ::open(a.file.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct flock lock = {};
+            lock.l_type = F_WRLCK; // met by a lock of either kind
+            lock.l_whence = SEEK_SET;
+            lock.l_start = a.start;
+            lock.l_len = a.length;
+            if (::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK)
+                ::_exit(1);
+        }
+        ::_exit(0);
     }
-    return false;
+    if (child < 0)
+        return false;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 1;
 }
 
 // A file the quick check reads whole, or why not; left closed then, with the
@@ -110,13 +111,15 @@ Access checked(Database& db, Access opened)
 
 Access openAsAllowed(Database& db, const QString& path, const QByteArray& key)
 {
+    // Opened by the name given, which the files our program keeps beside the
+    // connection follow; SQLite finds the log beside the file itself.
     if (db.open(path, key))
         return checked(db, db.readOnly() ? Access::ReadOnly : Access::Writable);
     if (db.busy())
         return Access::InUse;
     // This account may not recover the log where it lies. With no program
     // holding the file, the -shm file may be one a power cut left stale.
-    if (db.logNotReadableHere() && !heldByAProgram(path))
+    if (db.logNotReadableHere() && !heldByAProgram(ownPath(path)))
         return Access::Snapshot;
     if (db.openReadOnly(path, key))
         return checked(db, Access::ReadOnly);
@@ -142,12 +145,19 @@ QByteArray fileState(const QString& path)
         + ';';
 }
 
-// A new file at to, byte for byte the one at from: 0, or the system's reason.
+// A new file at to, byte for byte the one at from: 0, or the system's reason
+// (kNotAFile for a source that is no plain file).
 int copyBytes(const QString& from, const QString& to)
 {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0)
         return errno;
+    struct stat st = {};
+    const int unread = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : kNotAFile;
+    if (unread != 0) {
+        ::close(in);
+        return unread;
+    }
     const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (out < 0) {
         const int why = errno;
@@ -183,14 +193,18 @@ int copyBytes(const QString& from, const QString& to)
 // Private folders of this account's for a snapshot, each locked for as long
 // as it is used: the next copy removes one a kill left (no lock on it), never
 // one in use. They go into the temporary folder, or into the system's /tmp
-// where that cannot be made (TMPDIR naming a folder that is not there, or
-// not this account's to write).
+// where that cannot serve (TMPDIR naming no folder, which leaves Qt's
+// temporary path empty, or a folder that is not this account's to write):
+// only in these two places, where the sweep looks.
 const QString kRoomPrefix = QStringLiteral("vlq-snapshot-");
 
 QStringList roomFolders()
 {
-    QStringList folders{QDir::tempPath()};
-    if (folders.first() != QLatin1String("/tmp"))
+    QStringList folders;
+    const QString temporary = QDir::tempPath();
+    if (QDir::isAbsolutePath(temporary) && QFileInfo(temporary).isDir())
+        folders << temporary;
+    if (!folders.contains(QLatin1String("/tmp")))
         folders << QStringLiteral("/tmp");
     return folders;
 }
@@ -438,9 +452,12 @@ Naming* setNaming(Naming* with)
 
 namespace {
 
-bool copyWhole(const QString& source, const QString& target, const QByteArray& key, QString* error, CopyFailure& why,
+bool copyWhole(const QString& named, const QString& target, const QByteArray& key, QString* error, CopyFailure& why,
     const std::function<bool(Database& copy)>& prepare)
 {
+    // The source's log, its index and the check whether a program holds it
+    // all lie beside the file itself.
+    const QString source = ownPath(named);
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         *error = QStringLiteral("the target exists");
         return false;

@@ -14,9 +14,10 @@
 //   otheraccount_child open <file>
 //       prints how this account may use the file, and its rows where it
 //       opened: "Writable 42", "ReadOnly 42", "Snapshot", "InUse", "Damaged"
-//   otheraccount_child lock <file>
-//       takes a read lock on the file's first byte (none SQLite uses),
-//       prints "locked" and waits to be killed
+//   otheraccount_child lock <file> database|index
+//       takes the read lock a reading SQLite connection holds on a database
+//       file (its shared bytes) or on a log's index, the -shm file (the byte
+//       each open connection holds), prints "locked" and waits to be killed
 //   otheraccount_child copy <file> <target>
 //       copies the file to target: "copied <rows of the copy>", "busy
 //       <reason>", "damaged <reason>" or "failed <reason>"
@@ -127,15 +128,16 @@ int open(const QString& file)
     return 0;
 }
 
-int lock(const QString& file)
+int lock(const QString& file, const QString& kind)
 {
     const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    struct flock first = {};
-    first.l_type = F_RDLCK;
-    first.l_whence = SEEK_SET;
-    first.l_start = 0;
-    first.l_len = 1;
-    if (fd < 0 || ::fcntl(fd, F_SETLK, &first) != 0) {
+    struct flock held = {};
+    held.l_type = F_RDLCK;
+    held.l_whence = SEEK_SET;
+    const bool database = kind == QLatin1String("database");
+    held.l_start = database ? 0x40000002 : 128;
+    held.l_len = database ? 510 : 1;
+    if (fd < 0 || ::fcntl(fd, F_SETLK, &held) != 0) {
         say(QStringLiteral("failed ") + QString::fromLocal8Bit(std::strerror(errno)));
         return 2;
     }
@@ -220,13 +222,14 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("open"))
         return open(args.value(2));
     if (mode == QLatin1String("lock"))
-        return lock(args.value(2));
+        return lock(args.value(2), args.value(3));
     if (mode == QLatin1String("copy")) {
         say(copied(args.value(2), args.value(3)));
         return 0;
     }
     if (mode == QLatin1String("copies"))
         return copies(args.value(2), args.value(3), args.value(4).toInt(), args.value(5).toInt());
-    std::fprintf(stderr, "usage: otheraccount_child own|hold|open|lock|copy|copies <file> [<target> [<n> <rounds>]]\n");
+    std::fprintf(stderr,
+        "usage: otheraccount_child own|hold|open|lock|copy|copies <file> [<target>|database|index [<n> <rounds>]]\n");
     return 2;
 }

@@ -25,21 +25,26 @@ Q_DECLARE_METATYPE(platform::CopyFailure)
 
 namespace {
 
-// SQLite's own file layer, but that from the quick check on every shared
-// lock on a database file is refused as busy, as when another program takes
-// the file's write lock after the open's probe has read it. The default
-// layer while it lives, so connections opened meanwhile go through it.
+// SQLite's own file layer, but that from a moment on every shared lock on a
+// database file is refused as busy, as when another program takes the
+// file's write lock after the open's probe has read it: from the quick
+// check on, or once it has read the file (the copy's read of its pages is
+// next). Only the file named, where a name is given. The default layer while
+// it lives, so connections opened meanwhile go through it.
 class LockedAtTheQuickCheck {
 public:
-    LockedAtTheQuickCheck()
+    enum Moment { FromTheQuickCheck, AfterTheQuickCheck };
+    explicit LockedAtTheQuickCheck(Moment moment = FromTheQuickCheck, const QString& only = {})
     {
         real_ = sqlite3_vfs_find(nullptr);
         vfs_ = *real_;
         vfs_.zName = "locked-at-the-quick-check";
         vfs_.szOsFile = int(sizeof(File)) + real_->szOsFile;
         vfs_.xOpen = &open;
+        moment_ = moment;
+        only_ = only.isEmpty() ? QByteArray() : QFile::encodeName(QFileInfo(only).fileName());
         granted_ = refused_ = 0;
-        checking_ = false;
+        checking_ = checked_ = false;
         sqlite3_vfs_register(&vfs_, 1);
     }
     ~LockedAtTheQuickCheck() { sqlite3_vfs_unregister(&vfs_); }
@@ -61,7 +66,8 @@ private:
     {
         File* file = reinterpret_cast<File*>(f);
         file->real = reinterpret_cast<sqlite3_file*>(file + 1);
-        file->database = flags & SQLITE_OPEN_MAIN_DB;
+        file->database
+            = (flags & SQLITE_OPEN_MAIN_DB) && (only_.isEmpty() || (name && QByteArray(name).endsWith('/' + only_)));
         const int rc = real_->xOpen(real_, name, file->real, flags, outFlags);
         file->base.pMethods = file->real->pMethods ? &io_ : nullptr;
         return rc;
@@ -69,7 +75,7 @@ private:
     static int lock(sqlite3_file* f, int level)
     {
         if (level == SQLITE_LOCK_SHARED && reinterpret_cast<File*>(f)->database) {
-            if (checking_) {
+            if (moment_ == FromTheQuickCheck ? checking_ : checked_) {
                 ++refused_;
                 return SQLITE_BUSY;
             }
@@ -77,10 +83,18 @@ private:
         }
         return methods(f)->xLock(real(f), level);
     }
+    // The read of the quick check ends with its lock.
+    static int unlock(sqlite3_file* f, int level)
+    {
+        if (level == SQLITE_LOCK_NONE && checking_ && reinterpret_cast<File*>(f)->database)
+            checked_ = true;
+        return methods(f)->xUnlock(real(f), level);
+    }
     // Every PRAGMA is told to the file before it runs.
     static int control(sqlite3_file* f, int op, void* arg)
     {
-        if (op == SQLITE_FCNTL_PRAGMA && std::strcmp(static_cast<char**>(arg)[1], "quick_check") == 0)
+        if (op == SQLITE_FCNTL_PRAGMA && std::strcmp(static_cast<char**>(arg)[1], "quick_check") == 0
+            && reinterpret_cast<File*>(f)->database)
             checking_ = true;
         return methods(f)->xFileControl(real(f), op, arg);
     }
@@ -89,6 +103,9 @@ private:
     static inline int granted_ = 0;
     static inline int refused_ = 0;
     static inline bool checking_ = false;
+    static inline bool checked_ = false;
+    static inline Moment moment_ = FromTheQuickCheck;
+    static inline QByteArray only_;
     sqlite3_vfs vfs_ = {};
     static inline const sqlite3_io_methods io_ = {
         3,
@@ -99,7 +116,7 @@ private:
         [](sqlite3_file* f, int flags) { return methods(f)->xSync(real(f), flags); },
         [](sqlite3_file* f, sqlite3_int64* size) { return methods(f)->xFileSize(real(f), size); },
         &lock,
-        [](sqlite3_file* f, int level) { return methods(f)->xUnlock(real(f), level); },
+        &unlock,
         [](sqlite3_file* f, int* out) { return methods(f)->xCheckReservedLock(real(f), out); },
         &control,
         [](sqlite3_file* f) { return methods(f)->xSectorSize(real(f)); },
@@ -133,6 +150,7 @@ private slots:
     void refusedCommitRollsBack();
     void lockHeldElsewhereIsBusy();
     void quickCheckMeetingALockIsInUse();
+    void copyMeetingALockIsInUse();
     void closedConnectionFailsCleanly();
     void insertRefusesOddNames();
     void insertQuotesKeywordNames();
@@ -147,6 +165,7 @@ private slots:
     void copyReplacesWhatACutCopyLeft();
     void copyNamedWithoutReplacing_data();
     void copyNamedWithoutReplacing();
+    void snapshotsLeftByAKillGo_data();
     void snapshotsLeftByAKillGo();
 
 private:
@@ -414,6 +433,27 @@ void TestDatabase::quickCheckMeetingALockIsInUse()
     QVERIFY(!db.isOpen());
     QCOMPARE(db.lastError(), QStringLiteral("database is locked"));
     QCOMPARE(openAsAllowed(db, path, testing::kTestKey), Access::Writable);
+}
+
+// A lock met while the pages are copied, once the source was opened and
+// checked, is in use too, and leaves no copy.
+void TestDatabase::copyMeetingALockIsInUse()
+{
+    const QString path = makeDb(QStringLiteral("copied-locked.cfg"));
+    const QString target = dir_.filePath(QStringLiteral("copied-locked-copy.cfg"));
+    QString error;
+    CopyFailure failure = CopyFailure::None;
+    {
+        const LockedAtTheQuickCheck layer(LockedAtTheQuickCheck::AfterTheQuickCheck, path);
+        QVERIFY(!copyDatabase(path, target, testing::kTestKey, &error, &failure));
+        QVERIFY(LockedAtTheQuickCheck::granted() > 0);
+        QVERIFY(LockedAtTheQuickCheck::refused() > 0);
+    }
+    QCOMPARE(failure, CopyFailure::InUse);
+    QCOMPARE(error, QStringLiteral("database is locked"));
+    QVERIFY(!QFileInfo::exists(target));
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral("-copying")));
+    QVERIFY2(copyDatabase(path, target, testing::kTestKey, &error), qPrintable(error));
 }
 
 void TestDatabase::closedConnectionFailsCleanly()
@@ -804,41 +844,55 @@ void TestDatabase::copyNamedWithoutReplacing()
     QVERIFY(!QFileInfo::exists(target + QStringLiteral("-copying")));
 }
 
-// A private snapshot a killed copy left in the temporary folder goes at the
-// next copy; one a running copy uses, and another account's, stay.
+void TestDatabase::snapshotsLeftByAKillGo_data()
+{
+    QTest::addColumn<bool>("inTmp");
+    QTest::newRow("in the temporary folder") << false;
+    // Made where the temporary folder could not serve then.
+    QTest::newRow("in /tmp, the temporary folder elsewhere") << true;
+}
+
+// A private snapshot a killed copy left goes at the next copy; one a running
+// copy uses, and another account's, stay.
 void TestDatabase::snapshotsLeftByAKillGo()
 {
+    QFETCH(bool, inTmp);
     QTemporaryDir temporary;
     const QByteArray before = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temporary.path()));
     const auto restored = qScopeGuard([&before] { qputenv("TMPDIR", before); });
-    const QDir room(temporary.path());
-    for (const QString& name : {QStringLiteral("vlq-snapshot-Left01"), QStringLiteral("vlq-snapshot-InUse1"),
-             QStringLiteral("vlq-snapshot-Other1")}) {
+    const QDir room(inTmp ? QStringLiteral("/tmp") : temporary.path());
+    // Names of this run's own in the shared /tmp.
+    const QString tag = QString::number(::getpid());
+    const QString left = QStringLiteral("vlq-snapshot-Left") + tag;
+    const QString used = QStringLiteral("vlq-snapshot-InUse") + tag;
+    const QString others = QStringLiteral("vlq-snapshot-Other") + tag;
+    const auto removed = qScopeGuard([&] {
+        for (const QString& name : {left, used, others})
+            QDir(room.filePath(name)).removeRecursively();
+    });
+    for (const QString& name : {left, used, others}) {
         QVERIFY(room.mkdir(name));
         QFile f(room.filePath(name + QStringLiteral("/snapshot")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("another account's exam");
     }
-    const int inUse = ::open(QFile::encodeName(room.filePath(QStringLiteral("vlq-snapshot-InUse1"))).constData(),
-        O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int inUse = ::open(QFile::encodeName(room.filePath(used)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     QVERIFY(inUse >= 0);
     const auto closed = qScopeGuard([inUse] { ::close(inUse); });
     QCOMPARE(::flock(inUse, LOCK_EX), 0);
     const passwd* nobody = otheraccount::nobody();
     if (nobody)
-        QCOMPARE(::chown(QFile::encodeName(room.filePath(QStringLiteral("vlq-snapshot-Other1"))).constData(),
-                     nobody->pw_uid, nobody->pw_gid),
-            0);
+        QCOMPARE(::chown(QFile::encodeName(room.filePath(others)).constData(), nobody->pw_uid, nobody->pw_gid), 0);
 
     QString error;
-    QVERIFY2(copyDatabase(makeDb(QStringLiteral("snap-src.db")), dir_.filePath(QStringLiteral("snap-copy.db")),
-                 testing::kTestKey, &error),
+    QVERIFY2(copyDatabase(makeDb(QStringLiteral("snap-src-%1.db").arg(inTmp)),
+                 dir_.filePath(QStringLiteral("snap-copy-%1.db").arg(inTmp)), testing::kTestKey, &error),
         qPrintable(error));
-    QVERIFY(!room.exists(QStringLiteral("vlq-snapshot-Left01")));
-    QVERIFY(room.exists(QStringLiteral("vlq-snapshot-InUse1/snapshot")));
+    QVERIFY(!room.exists(left));
+    QVERIFY(room.exists(used + QStringLiteral("/snapshot")));
     if (nobody)
-        QVERIFY(room.exists(QStringLiteral("vlq-snapshot-Other1/snapshot")));
+        QVERIFY(room.exists(others + QStringLiteral("/snapshot")));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

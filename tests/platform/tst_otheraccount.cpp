@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,8 +40,8 @@ QString child() { return QStringLiteral(OTHERACCOUNT_CHILD); }
 using otheraccount::nobody;
 
 // Runs the child as nobody to its end, with TMPDIR as given (unset for
-// none): its first line of output.
-QString runAsNobody(const QStringList& args, const QString& tmpdir = {})
+// none) and in the working folder given: its first line of output.
+QString runAsNobody(const QStringList& args, const QString& tmpdir = {}, const QString& workingFolder = {})
 {
     const uid_t uid = nobody()->pw_uid;
     const gid_t gid = nobody()->pw_gid;
@@ -49,6 +50,8 @@ QString runAsNobody(const QStringList& args, const QString& tmpdir = {})
     if (!tmpdir.isEmpty())
         env.insert(QStringLiteral("TMPDIR"), tmpdir);
     p.setProcessEnvironment(env);
+    if (!workingFolder.isEmpty())
+        p.setWorkingDirectory(workingFolder);
     p.setChildProcessModifier([uid, gid] { otheraccount::become(uid, gid); });
     p.start(child(), args);
     if (!p.waitForFinished(300000))
@@ -73,21 +76,40 @@ qint64 tell(QProcess& owner, const QByteArray& command)
     return line.startsWith("ready ") ? line.mid(6).trimmed().toLongLong() : -1;
 }
 
-// Rounds of copies at once: 50, or the share VLQ_KILL_FRACTION gives (the
+// Rounds of copies at once: 10, or the share VLQ_KILL_FRACTION gives (the
 // sanitizer's leg runs a share of the kill tests' kills too), never below 5.
+// Each copy derives its keys some five times; a room taken or replaced
+// while it is made is shown without chance by the room row.
 int roundsAtOnce()
 {
+    constexpr int kRounds = 10;
     bool ok = false;
     const double fraction = qEnvironmentVariable("VLQ_KILL_FRACTION").toDouble(&ok);
     if (!ok || !(fraction > 0.0) || fraction >= 1.0)
-        return 50;
-    return std::max(5, int(50 * fraction));
+        return kRounds;
+    return std::max(5, int(kRounds * fraction));
 }
 
 QByteArray bytesOf(const QString& path)
 {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return "<not a file>"; // a FIFO would keep the read waiting
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+// Runs a command to its end: empty when it succeeded, else what it said.
+QString ran(const QString& command, const QStringList& args)
+{
+    QProcess p;
+    p.start(command, args);
+    if (!p.waitForFinished(120000))
+        return command + QStringLiteral(" did not end");
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return {};
+    const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return command + QStringLiteral(": ") + (said.isEmpty() ? p.errorString() : said);
 }
 
 ino_t inodeOf(const QString& path)
@@ -119,8 +141,73 @@ private:
     bool mounted_;
 };
 
-// A new file in folder (another file system) with the inode number of file,
-// made by making files until the numbers meet; empty where they cannot.
+// A btrfs file system of its own, loop-mounted in folder for as long as it
+// lives, with two subvolumes: inode numbers start afresh in each subvolume,
+// while the system lists the locks of both under one device.
+class TwoSubvolumes {
+public:
+    explicit TwoSubvolumes(const QString& folder)
+        : mount_(QDir(folder).filePath(QStringLiteral("mnt")))
+    {
+        const QString image = QDir(folder).filePath(QStringLiteral("btrfs.img"));
+        QFile f(image);
+        if (!f.open(QIODevice::WriteOnly) || !f.resize(qint64(128) << 20)
+            || !QDir(folder).mkdir(QStringLiteral("mnt"))) {
+            why_ = QStringLiteral("no image for a btrfs file system");
+            return;
+        }
+        f.close();
+        why_ = ran(QStringLiteral("mkfs.btrfs"), {QStringLiteral("-q"), QStringLiteral("-f"), image});
+        if (why_.isEmpty())
+            why_ = ran(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, mount_});
+        mounted_ = why_.isEmpty();
+        for (const QString& name : {QStringLiteral("a"), QStringLiteral("b")})
+            if (why_.isEmpty())
+                why_
+                    = ran(QStringLiteral("btrfs"), {QStringLiteral("subvolume"), QStringLiteral("create"), path(name)});
+    }
+    ~TwoSubvolumes()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(mount_).constData(), MNT_DETACH);
+    }
+    TwoSubvolumes(const TwoSubvolumes&) = delete;
+    TwoSubvolumes& operator=(const TwoSubvolumes&) = delete;
+    // Why there are no subvolumes; empty when there are.
+    QString why() const { return why_; }
+    QString path(const QString& subvolume) const { return QDir(mount_).filePath(subvolume); }
+
+private:
+    QString mount_;
+    QString why_;
+    bool mounted_ = false;
+};
+
+// A folder seen at a second place for as long as it lives.
+class BindMount {
+public:
+    BindMount(const QString& folder, const QString& at)
+        : at_(QFile::encodeName(at))
+        , mounted_(::mount(QFile::encodeName(folder).constData(), at_.constData(), nullptr, MS_BIND, nullptr) == 0)
+    {
+    }
+    ~BindMount()
+    {
+        if (mounted_)
+            ::umount2(at_.constData(), MNT_DETACH);
+    }
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray at_;
+    bool mounted_;
+};
+
+// A new file in folder (another file system or subvolume) with the inode
+// number of file, made by making files until the numbers meet; empty where
+// they cannot.
 QString fileOfTheSameInode(const QString& file, const QString& folder)
 {
     const ino_t wanted = inodeOf(file);
@@ -209,13 +296,21 @@ struct Situation {
     QString folder = QStringLiteral("exam"); // the name of the exam file's folder
     bool everyone = false; // the file and its folder writable by every account
     bool damaged = false;
-    // A read lock another program holds: on the "exam" file, its "-shm"
-    // file, or a file of another file system with the inode number of one
-    // of them ("exam elsewhere", "-shm elsewhere").
+    // What another program holds, as SQLite holds it: a reader's lock on
+    // the "exam" file or on its "-shm" file, or a "database" open.
     QString lock = {};
-    // TMPDIR: "missing" (no such folder), "not writable" here, or "away" (a
-    // folder of its own, where the room the copy makes first is taken
-    // before the copy holds it)
+    // Where: on the file itself (empty), reached "through a bind mount", or
+    // on a file with the inode number of that file on "another tmpfs" or
+    // "another subvolume" of a btrfs file system (a database there: a
+    // database of that inode number).
+    QString lockWhere = {};
+    bool link = false; // this account is given a symbolic link to the exam file
+    QString fifo = {}; // "-wal" or "-shm": a FIFO lies in that file's place
+    // TMPDIR: "missing" (no such folder), "relative" or "long" (and
+    // missing), "not writable" here, or "away" (a folder of its own, where
+    // the room the copy makes first is taken before the copy holds it, and
+    // another folder made at its name meanwhile). The copy then runs in a
+    // working folder this account may write.
     QString tmpdir = {};
     bool changing = false; // the -wal changes at every open while the copy reads it
     int atOnce = 1; // copies this account makes at once, round after round
@@ -258,23 +353,77 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay_data()
         {.owner = "killed", .lock = "exam", .opened = "ReadOnly", .copied = "copied"});
     row("owner killed, a program locks its -shm file",
         {.owner = "killed", .lock = "-shm", .opened = "ReadOnly", .copied = "copied"});
+    row("owner killed, a program locks the exam file through a bind mount",
+        {.owner = "killed",
+            .lock = "exam",
+            .lockWhere = "through a bind mount",
+            .opened = "ReadOnly",
+            .copied = "copied"});
     // A held file whose log's index needs recovery, which this account may
     // not make where it lies.
     row("owner killed, -shm zeroed, a program locks the exam file",
         {.owner = "killed", .shm = "zeroed", .lock = "exam", .opened = "Snapshot", .copied = "copied"});
-    // Inode numbers repeat across file systems: a lock there is no program
-    // on this file, whose stale index is then not trusted.
+    // Inode numbers repeat across file systems, and across the subvolumes of
+    // one btrfs file system: a lock there is no program on this file, whose
+    // stale index is then not trusted.
     row("owner killed, -shm behind, a lock elsewhere on the exam file's inode number",
-        {.owner = "killed", .shm = "behind", .lock = "exam elsewhere", .opened = "Snapshot", .copied = "copied"});
+        {.owner = "killed",
+            .shm = "behind",
+            .lock = "exam",
+            .lockWhere = "another tmpfs",
+            .opened = "Snapshot",
+            .copied = "copied"});
     row("owner killed, -shm behind, a lock elsewhere on the -shm file's inode number",
-        {.owner = "killed", .shm = "behind", .lock = "-shm elsewhere", .opened = "Snapshot", .copied = "copied"});
-    // The snapshot goes into the system's /tmp instead.
+        {.owner = "killed",
+            .shm = "behind",
+            .lock = "-shm",
+            .lockWhere = "another tmpfs",
+            .opened = "Snapshot",
+            .copied = "copied"});
+    row("owner killed, -shm behind, a lock on another subvolume on the exam file's inode number",
+        {.owner = "killed",
+            .shm = "behind",
+            .lock = "exam",
+            .lockWhere = "another subvolume",
+            .opened = "Snapshot",
+            .copied = "copied"});
+    row("owner killed, -shm behind, a lock on another subvolume on the -shm file's inode number",
+        {.owner = "killed",
+            .shm = "behind",
+            .lock = "-shm",
+            .lockWhere = "another subvolume",
+            .opened = "Snapshot",
+            .copied = "copied"});
+    row("owner killed, -shm behind, a database of the exam file's inode number open on another subvolume",
+        {.owner = "killed",
+            .shm = "behind",
+            .lock = "database",
+            .lockWhere = "another subvolume",
+            .opened = "Snapshot",
+            .copied = "copied"});
+    // The log and its index lie beside the file a link names.
+    row("owner killed, reached through a symbolic link",
+        {.owner = "killed", .link = true, .opened = "Snapshot", .copied = "copied"});
+    row("owner killed, a program locks its -shm file, reached through a symbolic link",
+        {.owner = "killed", .lock = "-shm", .link = true, .opened = "ReadOnly", .copied = "copied"});
+    // Opened or read, a FIFO would keep the program waiting for a writer.
+    row("owner killed, a FIFO in its -wal's place",
+        {.owner = "killed", .fifo = "-wal", .opened = "Damaged", .copied = "damaged"});
+    row("owner killed, a FIFO in its -shm's place",
+        {.owner = "killed", .fifo = "-shm", .opened = "Damaged", .copied = "damaged"});
+    // The snapshot goes into the system's /tmp instead, never into the
+    // working folder.
     row("owner killed, TMPDIR names a missing folder",
         {.owner = "killed", .tmpdir = "missing", .opened = "Snapshot", .copied = "copied"});
+    row("owner killed, TMPDIR names a missing folder by a relative name",
+        {.owner = "killed", .tmpdir = "relative", .opened = "Snapshot", .copied = "copied"});
+    row("owner killed, TMPDIR names a missing folder by a name too long",
+        {.owner = "killed", .tmpdir = "long", .opened = "Snapshot", .copied = "copied"});
     row("owner killed, TMPDIR names a folder this account may not write",
         {.owner = "killed", .tmpdir = "not writable", .opened = "Snapshot", .copied = "copied"});
     // A room another copy of this account takes for one a kill left, while
-    // it is being made, is not used: another is made.
+    // it is being made, is not used, nor is what then lies at its name
+    // removed: another room is made in the same folder.
     row("owner killed, the copy's room taken while it is made",
         {.owner = "killed", .tmpdir = "away", .opened = "Snapshot", .copied = "copied"});
     // Nor is a room in use ever taken.
@@ -295,19 +444,29 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         QSKIP("another account needs the tests run as root, with a user nobody");
     QFETCH(Situation, situation);
     const Situation& s = situation;
-    const bool elsewhere = s.lock.endsWith(QLatin1String("elsewhere"));
 
-    QTemporaryDir top, other, desk, tmp;
+    QTemporaryDir topDir, otherDir, desk, tmp, work, loop;
+    QString top = topDir.path(), other = otherDir.path();
     std::optional<OwnFileSystem> topFs, otherFs;
-    if (elsewhere) {
+    std::optional<TwoSubvolumes> btrfs;
+    if (s.lockWhere == QLatin1String("another tmpfs")) {
         // Both on file systems of their own, so that their inode numbers meet.
-        topFs.emplace(top.path());
-        otherFs.emplace(other.path());
+        topFs.emplace(top);
+        otherFs.emplace(other);
         if (!topFs->mounted() || !otherFs->mounted())
             QSKIP("two file systems need a tmpfs mounted, which this process may not");
+    } else if (s.lockWhere == QLatin1String("another subvolume")
+        || s.lockWhere == QLatin1String("through a bind mount")) {
+        btrfs.emplace(loop.path());
+        if (!btrfs->why().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no loop-mounted btrfs here (btrfs-progs, loop devices and root are "
+                                            "needed): ")
+                + btrfs->why()));
+        top = btrfs->path(QStringLiteral("a"));
+        other = btrfs->path(QStringLiteral("b"));
     }
-    QVERIFY(QDir(top.path()).mkdir(s.folder));
-    const QString dir = QDir(top.path()).filePath(s.folder);
+    QVERIFY(QDir(top).mkdir(s.folder));
+    const QString dir = QDir(top).filePath(s.folder);
     const QString file = QDir(dir).filePath(QStringLiteral("exam.cfg"));
     QVERIFY(testing::makeExamDatabase(file));
     {
@@ -317,19 +476,31 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
     }
     if (s.damaged)
         QVERIFY(testing::damageAMiddlePage(file));
-    QCOMPARE(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+    for (const QString& reached : {loop.path(), top, other})
+        QCOMPARE(::chmod(QFile::encodeName(reached).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(dir).constData(), s.everyone ? 0777 : 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(file).constData(), s.everyone ? 0666 : 0644), 0);
     QCOMPARE(::chown(QFile::encodeName(desk.path()).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
-    QString tmpdir;
-    if (s.tmpdir == QLatin1String("missing")) {
+    QString tmpdir, workingFolder;
+    if (s.tmpdir == QLatin1String("missing") || s.tmpdir == QLatin1String("long")) {
+        // In a folder this account may look into, so that it is seen missing.
+        QCOMPARE(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
         tmpdir = tmp.filePath(QStringLiteral("gone"));
+        // Longer than a path may be.
+        for (int i = 0; s.tmpdir == QLatin1String("long") && i < 20; ++i)
+            tmpdir += QLatin1Char('/') + QString(250, QLatin1Char('x'));
+    } else if (s.tmpdir == QLatin1String("relative")) {
+        tmpdir = QStringLiteral("gone/too");
     } else if (s.tmpdir == QLatin1String("not writable")) {
         tmpdir = tmp.path();
         QCOMPARE(::chmod(QFile::encodeName(tmpdir).constData(), 0755), 0);
     } else if (s.tmpdir == QLatin1String("away")) {
         tmpdir = tmp.path();
         QCOMPARE(::chown(QFile::encodeName(tmpdir).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
+    }
+    if (!s.tmpdir.isEmpty()) {
+        workingFolder = work.path();
+        QCOMPARE(::chown(QFile::encodeName(workingFolder).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
     }
 
     QProcess program, locker;
@@ -382,23 +553,52 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
             QCOMPARE(::chmod(QFile::encodeName(shmFile).constData(), 0600), 0);
         }
     }
+    if (!s.fifo.isEmpty()) {
+        const QByteArray fifo = QFile::encodeName(file + s.fifo);
+        QVERIFY(QFile::remove(file + s.fifo));
+        QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+    }
+    std::optional<BindMount> bound;
     if (!s.lock.isEmpty()) {
-        QString locked = s.lock.startsWith(QLatin1String("-shm")) ? file + QStringLiteral("-shm") : file;
-        if (elsewhere) {
-            locked = fileOfTheSameInode(locked, other.path());
+        QString locked = s.lock == QLatin1String("-shm") ? file + QStringLiteral("-shm") : file;
+        if (s.lockWhere == QLatin1String("through a bind mount")) {
+            const QString at = QDir(other).filePath(QStringLiteral("bound"));
+            QVERIFY(QDir(other).mkdir(QStringLiteral("bound")));
+            bound.emplace(dir, at);
+            QVERIFY2(bound->mounted(), "the exam folder is not bound elsewhere");
+            locked = QDir(at).filePath(QFileInfo(locked).fileName());
+        } else if (!s.lockWhere.isEmpty()) {
+            locked = fileOfTheSameInode(locked, other);
             QVERIFY2(!locked.isEmpty(), "no file of that inode number on the other file system");
         }
-        locker.start(child(), {QStringLiteral("lock"), locked});
-        QVERIFY(locker.waitForReadyRead(60000));
-        QCOMPARE(locker.readLine(), QByteArray("locked\n"));
+        if (s.lock == QLatin1String("database")) {
+            // A database of its own there, which a program keeps open.
+            QFile made(locked);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            QVERIFY(made.write(bytesOf(file)) > 0);
+            made.close();
+            locker.start(child(), {QStringLiteral("own"), locked});
+            QVERIFY(tell(locker, {}) >= 0);
+        } else {
+            locker.start(child(),
+                {QStringLiteral("lock"), locked,
+                    s.lock == QLatin1String("-shm") ? QStringLiteral("index") : QStringLiteral("database")});
+            QVERIFY(locker.waitForReadyRead(60000));
+            QCOMPARE(locker.readLine(), QByteArray("locked\n"));
+        }
     }
     const auto owners = [&file] {
         return QList<QByteArray>{bytesOf(file), bytesOf(file + QStringLiteral("-wal")),
             bytesOf(file + QStringLiteral("-shm")), bytesOf(file + QStringLiteral("-journal"))};
     };
     const QList<QByteArray> before = owners();
+    QString given = file;
+    if (s.link) {
+        given = QDir(other).filePath(QStringLiteral("link.cfg"));
+        QVERIFY(QFile::link(file, given));
+    }
 
-    const QString shown = runAsNobody({QStringLiteral("open"), file}, tmpdir);
+    const QString shown = runAsNobody({QStringLiteral("open"), given}, tmpdir, workingFolder);
     const bool open = s.opened == QLatin1String("Writable") || s.opened == QLatin1String("ReadOnly");
     QCOMPARE(shown, open ? s.opened + QStringLiteral(" %1").arg(rows) : s.opened);
 
@@ -409,9 +609,14 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         std::atomic<int> changes = 0;
         const QByteArray wal = QFile::encodeName(file + QStringLiteral("-wal"));
         // The first room made in the folder away taken as a sweep of another
-        // copy of this account would take a room nobody holds yet.
+        // copy of this account would take a room nobody holds yet, and a
+        // folder made at its name, as another copy could by chance.
         std::atomic<int> taken = 0;
-        std::optional<AtEveryOpen> meanwhile;
+        QString madeAtItsName;
+        QSet<QString> rooms; // the rooms opened in the folder away
+        // Rooms made in the working folder.
+        std::atomic<int> astray = 0;
+        std::optional<AtEveryOpen> meanwhile, inWorkingFolder;
         if (s.changing) {
             meanwhile.emplace(file + QStringLiteral("-wal"), false, [&](const QString&) {
                 const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + ++changes, 0}};
@@ -419,20 +624,40 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
             });
         } else if (s.tmpdir == QLatin1String("away")) {
             meanwhile.emplace(tmpdir, true, [&](const QString& opened) {
-                if (taken == 0 && QFileInfo(opened).fileName().startsWith(QLatin1String("vlq-snapshot-"))
-                    && ::rmdir(QFile::encodeName(opened).constData()) == 0)
+                if (!QFileInfo(opened).fileName().startsWith(QLatin1String("vlq-snapshot-")))
+                    return;
+                rooms << opened;
+                const QByteArray name = QFile::encodeName(opened);
+                if (taken == 0 && ::rmdir(name.constData()) == 0) {
                     ++taken;
+                    if (::mkdir(name.constData(), 0700) == 0
+                        && ::chown(name.constData(), nobody()->pw_uid, nobody()->pw_gid) == 0)
+                        madeAtItsName = opened;
+                }
             });
         }
-        if (meanwhile && !meanwhile->serving())
+        if (!workingFolder.isEmpty()) {
+            inWorkingFolder.emplace(workingFolder, true, [&](const QString& opened) {
+                if (QFileInfo(opened).fileName().startsWith(QLatin1String("vlq-snapshot-")))
+                    ++astray;
+            });
+        }
+        if ((meanwhile && !meanwhile->serving()) || (inWorkingFolder && !inWorkingFolder->serving()))
             QSKIP("a step at every open needs fanotify, which this process may not use");
-        result = s.atOnce > 1 ? runAsNobody({QStringLiteral("copies"), file, target, QString::number(s.atOnce),
+        result = s.atOnce > 1 ? runAsNobody({QStringLiteral("copies"), given, target, QString::number(s.atOnce),
                                                 QString::number(roundsAtOnce())},
-                     tmpdir)
-                              : runAsNobody({QStringLiteral("copy"), file, target}, tmpdir);
+                     tmpdir, workingFolder)
+                              : runAsNobody({QStringLiteral("copy"), given, target}, tmpdir, workingFolder);
         meanwhile.reset();
-        if (s.tmpdir == QLatin1String("away"))
+        inWorkingFolder.reset();
+        QCOMPARE(int(astray), 0);
+        if (s.tmpdir == QLatin1String("away")) {
             QCOMPARE(int(taken), 1);
+            // Left as it was made, and the copy's room made beside it.
+            QVERIFY2(!madeAtItsName.isEmpty(), "no folder made at the taken room's name");
+            QVERIFY(QFileInfo(madeAtItsName).isDir());
+            QVERIFY(rooms.size() >= 2);
+        }
         // The snapshot's three tries among them, each reading a -wal changed
         // since its look before.
         if (s.changing)
