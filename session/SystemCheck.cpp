@@ -81,10 +81,23 @@ QString timesOf(platform::RecordSet rows)
     return out.join(QLatin1Char('|'));
 }
 
-// A new connection; false when another program holds the file (said so).
-// Any other outcome goes on: a file left closed, or one that cannot be
-// written, fails a later step of the check.
-[[nodiscard]] bool connectedUnlessInUse() { return ExamConnection::Connect_To_DB() != ExamConnection::Opened::InUse; }
+// A new connection, or why the check ends with it: another program holds
+// the file, or the file does not read (each said so; for the latter the quit
+// was requested, and a candidate who stays is left at the start window, not
+// offered a copy that could only fail). Any other outcome goes on: a file
+// left closed (missing, or read only from a snapshot) or one that cannot be
+// written fails a later step of the check.
+[[nodiscard]] std::optional<Outcome> connectionEnds()
+{
+    switch (ExamConnection::Connect_To_DB()) {
+    case ExamConnection::Opened::InUse:
+        return Outcome::InUse;
+    case ExamConnection::Opened::Damaged:
+        return Outcome::NotOpened;
+    default:
+        return std::nullopt;
+    }
+}
 
 // A write another program's lock refused: said so, nothing offered.
 bool refusedAsInUse()
@@ -130,8 +143,8 @@ Outcome probeBesideTimes(const platform::RecordSet& kept, const platform::SqlRow
     App.RS_Q.close();
     closeConnection();
 
-    if (!connectedUnlessInUse())
-        return Outcome::InUse;
+    if (const std::optional<Outcome> ended = connectionEnds())
+        return *ended;
     platform::RecordSet stored;
     if (!db().select(QStringLiteral("select * from time1 order by rowid"), &stored)
         || timesOf(stored) != timesOf(kept)) {
@@ -152,8 +165,8 @@ Outcome run()
         {QStringLiteral("finished"), QStringLiteral("In")},
         {QStringLiteral("RecNo"), QVariant(qint64(1))},
     };
-    if (!connectedUnlessInUse())
-        return Outcome::InUse;
+    if (const std::optional<Outcome> ended = connectionEnds())
+        return *ended;
     // The times of a Part 1 already begun outlive the probe, whenever the
     // program is killed.
     std::optional<platform::RecordSet> kept;
@@ -180,8 +193,8 @@ Outcome run()
         }
 
         closeConnection();
-        if (!connectedUnlessInUse())
-            return Outcome::InUse;
+        if (const std::optional<Outcome> ended = connectionEnds())
+            return *ended;
         db().select(kProbe, &App.RS_Q);
         if (!db().execute(QStringLiteral("Update time1 set [started]='OK' where [RecNo]=1"))) {
             if (refusedAsInUse())
@@ -196,8 +209,8 @@ Outcome run()
         App.RS_Q.close();
         closeConnection();
 
-        if (!connectedUnlessInUse())
-            return Outcome::InUse;
+        if (const std::optional<Outcome> ended = connectionEnds())
+            return *ended;
         // No record set or no row reads as an empty text, which is not "OK".
         db().select(kProbe, &App.RS_Q);
         if (App.RS_Q.text(QStringLiteral("started")) != QLatin1String("OK")) {

@@ -23,6 +23,7 @@ enum class Outcome {
     NotWritten, // the probe row could not be changed
     NotRead, // the probe row did not read back as changed
     InUse, // another program holds the database: said so, nothing written
+    NotOpened, // the database does not read (damage, another key): said so, the quit requested, nothing offered
     ProgressNotRead, // whether Part 1 has begun could not be read: the database's message, nothing written
 };
 

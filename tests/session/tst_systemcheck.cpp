@@ -7,6 +7,7 @@
 #include "tests/session/StartTestSupport.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace starttest;
 using platform::testing::FakeDialogs;
@@ -75,6 +76,8 @@ private slots:
     void unwritableDatabase_data();
     void unwritableDatabase();
     void missingDatabase();
+    void databaseThatDoesNotRead_data();
+    void databaseThatDoesNotRead();
     void databaseInUse_data();
     void databaseInUse();
     void examCodeGroupAfterTheExam();
@@ -268,6 +271,42 @@ void TestSystemCheck::missingDatabase()
         QStringList{"There was an error locating the Exam configuration file. Please contact VLQ."});
     QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
     QVERIFY(env.shell.log.contains(QStringLiteral("dblocation")));
+    QVERIFY(!env.shell.examCodeEnabled);
+}
+
+void TestSystemCheck::databaseThatDoesNotRead_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("not a database") << "garbage";
+    QTest::newRow("another key") << "other key";
+    // A FIFO in its log's place would keep the open waiting.
+    QTest::newRow("a FIFO beside it") << "fifo";
+}
+
+// The connection reports a file that does not read and asks to quit; a
+// candidate who stays (Cancel) is left at the start window: the check ends
+// there, with no location dialog whose copy could only fail.
+void TestSystemCheck::databaseThatDoesNotRead()
+{
+    QFETCH(QString, fault);
+    StartEnv env;
+    if (fault == QLatin1String("garbage")) {
+        QFile f(env.dbPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(QByteArray(4096, 'x')), qint64(4096));
+    } else {
+        const QByteArray key
+            = fault == QLatin1String("other key") ? QByteArray("Other-Key-0000") : platform::testing::kTestKey;
+        QVERIFY(platform::testing::makeExamDatabase(env.dbPath(), key));
+    }
+    if (fault == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(env.dbPath() + QStringLiteral("-wal")).constData(), 0600), 0);
+
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::NotOpened);
+    QCOMPARE(env.platform.dialogs.shown,
+        QStringList{"There was an error with the Exam configuration file. Please contact VLQ."});
+    QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
+    QVERIFY(!env.shell.log.contains(QStringLiteral("dblocation")));
     QVERIFY(!env.shell.examCodeEnabled);
 }
 
