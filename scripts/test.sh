@@ -4,12 +4,14 @@
 #   bash scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer, in build-sanitize/
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+# The tests of another account's file mount a btrfs of their own.
+bash scripts/setup.sh btrfs-progs
 export QT_QPA_PLATFORM=offscreen
 if [ "${1:-}" = "--sanitize" ]; then
   export VLQ_BUILD_DIR="${VLQ_BUILD_DIR:-build-sanitize}"
-  # The developer test window is built and tested here too.
-  bash scripts/build.sh -DVLQ_SANITIZE=ON -DVLQ_DEVELOPER=ON
+  # The developer test window is built and tested here too; the benchmarks,
+  # which no test runs, are not built.
+  bash scripts/build.sh -DVLQ_SANITIZE=ON -DVLQ_DEVELOPER=ON -DVLQ_BENCHMARKS=OFF
   # Any report fails the test; Qt's and fontconfig's one-off allocations are
   # not leaks of ours.
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
