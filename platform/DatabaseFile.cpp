@@ -423,9 +423,11 @@ int nameOnce(const QString& from, const QString& to)
     }
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS)
         return errno;
-    // Nor links (some network and FAT file systems): the run holds the
-    // target's lock while it copies, so no program of ours names a file
-    // there between the look and the rename.
+    // Nor links (some network and FAT file systems): a program of ours makes
+    // copies only beside the exam file it runs on, or as the one it moves
+    // to, under that file's lock wherever it lies, so where the lock keeps
+    // programs apart none of ours names one here between the look and the
+    // rename.
     struct stat st = {};
     if (::lstat(b.constData(), &st) == 0)
         return EEXIST;
