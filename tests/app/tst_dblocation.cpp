@@ -156,6 +156,9 @@ void TestDBLocation::failedCopyQuits_data()
     QTest::addColumn<bool>("another"); // the file belongs to another account
     QTest::addColumn<QString>("message");
     QTest::newRow("database file gone") << "no source" << false << kCopyFailed;
+    // No connection named a file: the copy fails with no reason of the
+    // source's, which is no file in use.
+    QTest::newRow("no database file named") << "unnamed" << false << kCopyFailed;
     QTest::newRow("desktop is not a folder") << "desktop is a file" << false << kCopyFailed;
     // Every page reads; the quick check finds it. Told as the connection
     // tells a file that reads damaged.
@@ -182,6 +185,8 @@ void TestDBLocation::failedCopyQuits()
         QCOMPARE(::chown(QFile::encodeName(shipped).constData(), nobody->pw_uid, nobody->pw_gid), 0);
     if (fault == QLatin1String("no source")) {
         QVERIFY(QFile::remove(shipped));
+    } else if (fault == QLatin1String("unnamed")) {
+        App.cnnStr.clear();
     } else if (fault == QLatin1String("unsound source")) {
         // Two tables on one root page.
         QVERIFY(inspect(shipped)->executeScript(
@@ -194,6 +199,7 @@ void TestDBLocation::failedCopyQuits()
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
 
+    const QString named = App.cnnStr;
     QVERIFY(!DBLocation::useTarget(Target::Desktop));
     // The message says the program will be closed, and it is: no exit
     // question whose Cancel would keep it open.
@@ -201,7 +207,7 @@ void TestDBLocation::failedCopyQuits()
     QVERIFY(env.platform.dialogs.questions.isEmpty());
     QVERIFY(env.platform.desktop.quitRequests.isEmpty());
     QCOMPARE(env.shell.ended, QList<int>{0});
-    QCOMPARE(App.cnnStr, shipped);
+    QCOMPARE(App.cnnStr, named);
     QVERIFY(!ExamConnection::hasChosenCopy());
     QVERIFY(!QFileInfo::exists(QDir(env.platform.desktop.desk).filePath(App.DBname)));
 }
