@@ -1,14 +1,27 @@
 # Checks the map of tests in docs/DESIGN.md ("Which tests show each rule"):
-# every test file it names exists under tests/, and every test function it
-# names after a file is a test slot of that file. Fails naming each one that
-# is not.
-#   cmake -DDESIGN=<docs/DESIGN.md> -DTESTS=<tests folder> -P CheckTestMap.cmake
+# every test file it names is a source of a test the build makes, and every
+# test function it names after a file is one that test's binary runs, as the
+# binary itself lists them (-functions). So a name left in a comment or under
+# #if 0, or a file no CMakeLists.txt builds, is not there. Fails naming each
+# one that is not.
+#   cmake -DDESIGN=<docs/DESIGN.md> -DTESTS=<tests folder> -DBUILT=<built tests> -P CheckTestMap.cmake
+#
+# BUILT is the list the build writes (tests/CMakeLists.txt): a line for each
+# .cpp source of each test, its path and its test binary, a tab between. The
+# tests are built before the check runs.
 #
 # In the map a list item names a file, `<folder>/<file>.cpp`, then its
 # functions, each in backticks, and perhaps another file and its functions.
 
-if(NOT DESIGN OR NOT TESTS)
-  message(FATAL_ERROR "usage: cmake -DDESIGN=<DESIGN.md> -DTESTS=<tests folder> -P CheckTestMap.cmake")
+cmake_minimum_required(VERSION 3.22)
+
+if(NOT DESIGN OR NOT TESTS OR NOT BUILT)
+  message(FATAL_ERROR "usage: cmake -DDESIGN=<DESIGN.md> -DTESTS=<tests folder> -DBUILT=<built tests> -P CheckTestMap.cmake")
+endif()
+# The built tests' sources are named by full path.
+cmake_path(ABSOLUTE_PATH TESTS BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+if(NOT EXISTS "${BUILT}")
+  message(FATAL_ERROR "${BUILT}: no list of built tests; configure the build first")
 endif()
 
 file(READ "${DESIGN}" design)
@@ -33,6 +46,62 @@ string(REPLACE "[" "(" map "${map}")
 string(REPLACE "]" ")" map "${map}")
 string(REPLACE "\n" ";" lines "${map}")
 
+file(STRINGS "${BUILT}" built)
+
+# The binaries run headless; a sanitizer build's leaks at exit are not this
+# check's concern. -functions ends a binary without tearing down its test
+# object, so what its members make in the temporary folder stays: they get
+# a folder of their own, removed once all have answered. The clock alone
+# seeds the random part of its name; the document's part keeps apart the
+# checks ctest starts in one second.
+set(ENV{QT_QPA_PLATFORM} offscreen)
+string(MD5 tag "${DESIGN}")
+string(SUBSTRING "${tag}" 0 8 tag)
+string(RANDOM LENGTH 8 random)
+get_filename_component(scratch "${BUILT}" DIRECTORY)
+set(scratch "${scratch}/testmap-${tag}-${random}")
+file(MAKE_DIRECTORY "${scratch}")
+set(ENV{TMPDIR} "${scratch}")
+if("$ENV{ASAN_OPTIONS}" STREQUAL "")
+  set(ENV{ASAN_OPTIONS} detect_leaks=0)
+else()
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
+endif()
+
+# The test functions a binary runs, asked once per binary; none, with a
+# problem, if it cannot say.
+function(test_functions binary out problem)
+  string(MD5 key "${binary}")
+  if(NOT DEFINED functions_${key})
+    set(functions "")
+    set(failed "")
+    if(NOT EXISTS "${binary}")
+      set(failed "${binary} is not built")
+    else()
+      execute_process(COMMAND "${binary}" -functions
+        RESULT_VARIABLE result OUTPUT_VARIABLE listed ERROR_VARIABLE errors TIMEOUT 120)
+      string(REPLACE ";" "," listed "${listed}")
+      string(REPLACE "\n" ";" listed "${listed}")
+      foreach(line IN LISTS listed)
+        if(line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)\\(\\)$")
+          list(APPEND functions "${CMAKE_MATCH_1}")
+        endif()
+      endforeach()
+      if(NOT result EQUAL 0 OR functions STREQUAL "")
+        set(failed "${binary} -functions ended with ${result}, listing no test function: ${errors}")
+        set(functions "")
+      endif()
+    endif()
+    set(functions_${key} "${functions}" PARENT_SCOPE)
+    set(failed_${key} "${failed}" PARENT_SCOPE)
+  else()
+    set(functions "${functions_${key}}")
+    set(failed "${failed_${key}}")
+  endif()
+  set(${out} "${functions}" PARENT_SCOPE)
+  set(${problem} "${failed}" PARENT_SCOPE)
+endfunction()
+
 set(problems "")
 set(checked 0)
 set(files "")
@@ -54,27 +123,43 @@ foreach(line IN LISTS lines)
     string(REGEX REPLACE "^`(.*)`$" "\\1" name "${name}")
     if(name MATCHES "^[A-Za-z0-9_]+/[A-Za-z0-9_/]*\\.cpp$")
       set(file "${name}")
-      if(NOT EXISTS "${TESTS}/${file}")
+      set(functions "")
+      set(found OFF)
+      cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${TESTS}" NORMALIZE OUTPUT_VARIABLE source)
+      set(binaries "")
+      foreach(entry IN LISTS built)
+        if(entry MATCHES "^([^\t]*)\t(.*)$" AND CMAKE_MATCH_1 STREQUAL source)
+          list(APPEND binaries "${CMAKE_MATCH_2}")
+        endif()
+      endforeach()
+      if(NOT EXISTS "${source}")
         list(APPEND problems "tests/${file}: no such file")
-        set(slots "")
+      elseif(NOT binaries)
+        list(APPEND problems "tests/${file}: no test is built from it")
       else()
+        set(found ON)
         list(APPEND files "${file}")
-        file(READ "${TESTS}/${file}" source)
-        # The class's test slots: from "slots:" to the next access specifier
-        # or the end of the class.
-        string(REGEX MATCH "slots:[^}]*" slots "${source}")
-        string(REGEX REPLACE "\n[ \t]*(public|protected|private)[ \t]*:.*" "" slots "${slots}")
+        foreach(binary IN LISTS binaries)
+          test_functions("${binary}" listed failed)
+          if(NOT failed STREQUAL "")
+            list(APPEND problems "tests/${file}: ${failed}")
+            set(found OFF)
+          endif()
+          list(APPEND functions ${listed})
+        endforeach()
       endif()
     elseif(name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
       math(EXPR checked "${checked} + 1")
       if(file STREQUAL "")
         list(APPEND problems "`${name}` follows no test file")
-      elseif(EXISTS "${TESTS}/${file}" AND NOT slots MATCHES "void[ \t\n]+${name}[ \t]*\\([ \t]*\\)")
+      elseif(found AND NOT name IN_LIST functions)
         list(APPEND problems "tests/${file}: no test function ${name}")
       endif()
     endif()
   endforeach()
 endforeach()
+
+file(REMOVE_RECURSE "${scratch}")
 
 list(REMOVE_DUPLICATES files)
 list(LENGTH files fileCount)
@@ -82,9 +167,10 @@ if(checked EQUAL 0)
   list(APPEND problems "the map names no test function")
 endif()
 if(problems)
+  list(REMOVE_DUPLICATES problems)
   foreach(problem IN LISTS problems)
     message("${DESIGN}: ${problem}")
   endforeach()
-  message(FATAL_ERROR "the test map of docs/DESIGN.md names what is not there")
+  message(FATAL_ERROR "the test map of ${DESIGN} names what is not there")
 endif()
-message(STATUS "docs/DESIGN.md: ${checked} names of test functions in ${fileCount} test files, each found")
+message(STATUS "${DESIGN}: ${checked} names of test functions in ${fileCount} test files, each run by its built test")
