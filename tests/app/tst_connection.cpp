@@ -7,6 +7,7 @@
 #include "app/ExamProgress.h"
 #include "tests/OtherAccount.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,6 +17,53 @@ using platform::testing::kTestKey;
 
 Q_DECLARE_METATYPE(ExamConnection::Opened)
 
+namespace {
+
+// SQLite's own file layer, but that in one folder no log can be made (as in
+// a read-only folder) and a database file, once opened, opens no more (as if
+// taken away meanwhile): the reopen after a refused log switch fails. The
+// default layer while it lives.
+class NoLogThenGone {
+public:
+    explicit NoLogThenGone(const QString& folder)
+    {
+        real_ = sqlite3_vfs_find(nullptr);
+        prefix_ = QFile::encodeName(QFileInfo(folder).canonicalFilePath()) + '/';
+        opened_ = 0;
+        vfs_ = *real_;
+        vfs_.zName = "vlq-test-no-log-then-gone";
+        vfs_.xOpen = &open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~NoLogThenGone()
+    {
+        sqlite3_vfs_register(real_, 1);
+        sqlite3_vfs_unregister(&vfs_);
+    }
+    NoLogThenGone(const NoLogThenGone&) = delete;
+    NoLogThenGone& operator=(const NoLogThenGone&) = delete;
+    static int opened() { return opened_; }
+
+private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        if (name && QByteArray(name).startsWith(prefix_)) {
+            if (flags & SQLITE_OPEN_WAL)
+                return SQLITE_CANTOPEN;
+            if ((flags & SQLITE_OPEN_MAIN_DB) && opened_++ > 0)
+                return SQLITE_CANTOPEN;
+        }
+        return real_->xOpen(real_, name, file, flags, outFlags);
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline QByteArray prefix_;
+    static inline int opened_ = 0;
+    sqlite3_vfs vfs_{};
+};
+
+} // namespace
+
 class TestConnection : public QObject {
     Q_OBJECT
 private slots:
@@ -23,6 +71,7 @@ private slots:
     void secondCallReplacesTheConnection();
     void failureShowsMessageAndQuits_data();
     void failureShowsMessageAndQuits();
+    void notOpenAgainAfterARefusedLogIsNotOpen();
     void chosenCopyIsOpenedAndResultsGoBesideIt();
     void heldByAnotherProgramIsInUse_data();
     void heldByAnotherProgramIsInUse();
@@ -119,6 +168,22 @@ void TestConnection::failureShowsMessageAndQuits()
     for (const QString& m : env.platform.dialogs.messages)
         QVERIFY2(m.startsWith(QLatin1String("DB Error: ")) && m.size() > 10, qPrintable(m));
     App.Event_Close(); // and closing after it does not crash
+}
+
+// The log cannot be switched on and the file, opened again on its rollback
+// journal, does not open: the file was writable, yet no connection is open,
+// and no caller may go on as if one were.
+void TestConnection::notOpenAgainAfterARefusedLogIsNotOpen()
+{
+    Env env;
+    QVERIFY(makeExamDb(shippedDbPath(env.platform)));
+    const NoLogThenGone layer(env.platform.desktop.resources);
+
+    const ExamConnection::Opened opened = ExamConnection::Connect_To_DB();
+    QCOMPARE(opened, ExamConnection::Opened::Writable);
+    QCOMPARE(NoLogThenGone::opened(), 2);
+    QVERIFY(App.db_Q && !App.db_Q->isOpen());
+    QVERIFY(!ExamConnection::isOpen(opened));
 }
 
 void TestConnection::chosenCopyIsOpenedAndResultsGoBesideIt()
