@@ -70,6 +70,38 @@ struct StartEnv {
     platform::testing::Installed<setScoring> scoringInstalled{&scoring};
 };
 
+// The rows of a _data() table of exam files the connection leaves closed:
+// what lies there ("file"), the one message shown and the quits requested.
+inline void fileLeftClosedRows()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QList<int>>("quits");
+    QTest::newRow("missing") << "none" << ExamConnection::kNotFoundMessage << QList<int>{0};
+    QTest::newRow("not a database") << "garbage" << ExamConnection::kNotOpenedMessage << QList<int>{0};
+    QTest::newRow("held by another program") << "held" << ExamConnection::kInUseMessage << QList<int>{};
+}
+
+// Leaves at path what such a row names: no file, garbage, or an exam file
+// held by another connection (given back, to hold it as long as it lives).
+inline std::unique_ptr<platform::Database> leaveFileClosed(const QString& path, const QString& file)
+{
+    std::unique_ptr<platform::Database> holder;
+    if (file == QLatin1String("held")) {
+        if (!QFileInfo::exists(path) && !apptest::makeExamDb(path))
+            qFatal("cannot make %s", qPrintable(path));
+        holder = apptest::inspect(path);
+        if (!holder->execute(QStringLiteral("BEGIN EXCLUSIVE")))
+            qFatal("cannot hold %s: %s", qPrintable(path), qPrintable(holder->lastError()));
+        return holder;
+    }
+    QFile::remove(path);
+    QFile f(path);
+    if (file == QLatin1String("garbage") && !(f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096))
+        qFatal("cannot write %s", qPrintable(path));
+    return holder;
+}
+
 // Every row of a table, its columns joined by '|' in the order given, NULL
 // as "<null>".
 inline QStringList rows(const QString& dbPath, const QString& table, const QStringList& columns)

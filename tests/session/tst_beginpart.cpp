@@ -644,21 +644,7 @@ void TestBeginPart::lockedAtBeginStaysOnTheStartWindow()
         rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("FirstBegun")}), QStringList{"1773480413"});
 }
 
-void TestBeginPart::fileLeftClosedBeginsNothing_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QList<int>>("quits");
-    QTest::newRow("missing") << "none"
-                             << "There was an error locating the Exam configuration file. Please contact VLQ."
-                             << QList<int>{0};
-    QTest::newRow("not a database") << "garbage"
-                                    << "There was an error with the Exam configuration file. Please contact VLQ."
-                                    << QList<int>{0};
-    QTest::newRow("held by another program")
-        << "held"
-        << "The exam file is in use by another program. Please close that program, then try again." << QList<int>{};
-}
+void TestBeginPart::fileLeftClosedBeginsNothing_data() { fileLeftClosedRows(); }
 
 // "Begin Exam" on a file the connection leaves closed: the connection's
 // message alone, and the candidate stays on the start window.
@@ -670,18 +656,7 @@ void TestBeginPart::fileLeftClosedBeginsNothing()
     StartEnv env;
     builtExam(env);
     App.db_Q->close(); // as the system check leaves it
-    std::unique_ptr<platform::Database> holder;
-    if (file == QLatin1String("held")) {
-        holder = apptest::inspect(env.dbPath());
-        QVERIFY(holder->execute(QStringLiteral("BEGIN EXCLUSIVE")));
-    } else {
-        QVERIFY(QFile::remove(env.dbPath()));
-    }
-    if (file == QLatin1String("garbage")) {
-        QFile f(env.dbPath());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(QByteArray(4096, 'x')), qint64(4096));
-    }
+    const auto holder = leaveFileClosed(env.dbPath(), file);
 
     QVERIFY(!BeginPart::begin(1));
 

@@ -356,21 +356,7 @@ void TestExamCode::newExamAfterTheSystemCheck()
     QVERIFY(env.platform.desktop.quitRequests.isEmpty());
 }
 
-void TestExamCode::fileLeftClosedEntersNothing_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QList<int>>("quits");
-    QTest::newRow("missing") << "none"
-                             << "There was an error locating the Exam configuration file. Please contact VLQ."
-                             << QList<int>{0};
-    QTest::newRow("not a database") << "garbage"
-                                    << "There was an error with the Exam configuration file. Please contact VLQ."
-                                    << QList<int>{0};
-    QTest::newRow("held by another program")
-        << "held"
-        << "The exam file is in use by another program. Please close that program, then try again." << QList<int>{};
-}
+void TestExamCode::fileLeftClosedEntersNothing_data() { fileLeftClosedRows(); }
 
 // A code entered on a file the connection leaves closed: the connection's
 // message alone, nothing built or read, and the code can be entered again.
@@ -380,16 +366,7 @@ void TestExamCode::fileLeftClosedEntersNothing()
     QFETCH(QString, message);
     QFETCH(QList<int>, quits);
     StartEnv env;
-    std::unique_ptr<platform::Database> holder;
-    if (file == QLatin1String("held")) {
-        QVERIFY(apptest::makeExamDb(env.dbPath()));
-        holder = apptest::inspect(env.dbPath());
-        QVERIFY(holder->execute(QStringLiteral("BEGIN EXCLUSIVE")));
-    } else if (file == QLatin1String("garbage")) {
-        QFile f(env.dbPath());
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QCOMPARE(f.write(QByteArray(4096, 'x')), qint64(4096));
-    }
+    const auto holder = leaveFileClosed(env.dbPath(), file);
 
     QVERIFY(!ExamCode::enter(kValid));
 
