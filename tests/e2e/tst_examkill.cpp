@@ -249,8 +249,15 @@ void TestExamKill::killedWhileAnswering()
         QProcess p;
         p.start(child(), {QStringLiteral("sit"), folder, QString::number(seed + quint32(run)), mode});
         QVERIFY2(p.waitForStarted(), qPrintable(where));
+        // Four kills in five come a random moment after the child reported
+        // its second to fifth answer, so they cut answers being recorded
+        // however slowly the machine answers; the fifth a random moment
+        // after the part is on screen, before or among the first answers.
+        const int awaited = run % 5 == 0 ? 0 : int(delays.bounded(2, 6));
         QByteArray out;
-        while (!out.contains("begun\n")) {
+        // A line cut by the kill is not a report.
+        const auto reported = [&out] { return out.left(out.lastIndexOf('\n') + 1); };
+        while (!out.contains("begun\n") || reported().count("\nanswer ") < awaited) {
             QVERIFY2(p.waitForReadyRead(60000), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
@@ -263,10 +270,9 @@ void TestExamKill::killedWhileAnswering()
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         out += p.readAllStandardOutput();
 
-        // A line cut by the kill is not a report.
         qint64 pendingRow = -1;
         Cells pending;
-        const QList<QByteArray> lines = out.left(out.lastIndexOf('\n') + 1).split('\n');
+        const QList<QByteArray> lines = reported().split('\n');
         int answers = 0;
         for (const QByteArray& line : lines) {
             const bool entering = line.startsWith("entering ");
@@ -312,10 +318,11 @@ void TestExamKill::killedWhileAnswering()
                 continue;
             for (const auto& [column, value] : choices.first())
                 QVERIFY2(rs.text(column) == value,
-                    qPrintable(QStringLiteral("%1, killed after %2 ms and %3 answers: row %4 %5 holds '%6', "
-                                              "'%7' was recorded")
+                    qPrintable(QStringLiteral("%1, killed %2 ms after answer %3 (%4 in all): row %5 %6 holds "
+                                              "'%7', '%8' was recorded")
                                    .arg(where)
                                    .arg(delay)
+                                   .arg(awaited)
                                    .arg(answers)
                                    .arg(recno)
                                    .arg(column, rs.text(column), value)));
