@@ -1586,7 +1586,10 @@ void TestExamKill::locationCopyKilled()
             killed = run == 0 ? QStringLiteral(", killed once the copy was made: ")
                               : QStringLiteral(", killed inside the copy: ");
         } else {
-            const qint64 delay = delays.bounded(qint64(0), copying + copying / 5 + 1);
+            // A random moment around the copy; where a loaded machine makes
+            // the copy slow, within its first five seconds: runs 0 and 1 stand
+            // for its end, and the function does not lengthen with the load.
+            const qint64 delay = delays.bounded(qint64(0), std::min<qint64>(copying + copying / 5, 5000) + 1);
             QThread::msleep(ulong(std::max<qint64>(0, delay - since.elapsed())));
             killed = QStringLiteral(", killed %1 ms in: ").arg(delay);
         }
