@@ -136,10 +136,11 @@ void say(const char* line)
     std::fflush(stdout);
 }
 
-// Bounded, so a kill that never comes cannot leave the child running.
+// Bounded, so a kill that never comes cannot leave the child running; long
+// enough that a test on a loaded machine still finds it running.
 int waitToBeKilled()
 {
-    for (int waited = 0; waited < 600; ++waited)
+    for (int waited = 0; waited < 6000; ++waited)
         QThread::msleep(100);
     return 3;
 }
@@ -386,7 +387,7 @@ int hold(bool detached)
     if (detached) {
         QProcess other;
         other.setProgram(QStringLiteral("sleep"));
-        other.setArguments({QStringLiteral("60")});
+        other.setArguments({QStringLiteral("600")});
         other.setStandardInputFile(QProcess::nullDevice());
         other.setStandardOutputFile(QProcess::nullDevice());
         other.setStandardErrorFile(QProcess::nullDevice());

@@ -42,6 +42,10 @@ namespace {
 
 const QString kDbName = QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg");
 constexpr int kKills = 50;
+// The longest a child at work may take over its next line or its end: a
+// loaded machine slows it many times over, and CTest's TIMEOUT ends one that
+// hangs.
+constexpr int kChildStepMs = 300000;
 
 // The share of a kill test's kills that runs: VLQ_KILL_FRACTION (a number
 // from 0 to 1, default 1), so a slow build can run fewer; never below one.
@@ -78,7 +82,7 @@ QByteArray runUntil(QProcess& p, const QStringList& args, const QList<QByteArray
     const auto seen
         = [&] { return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& l) { return out.contains(l); }); };
     while (!seen()) {
-        if (!p.waitForReadyRead(60000)) {
+        if (!p.waitForReadyRead(kChildStepMs)) {
             *problem = QString::fromUtf8(out + p.readAllStandardError());
             return out;
         }
@@ -191,7 +195,7 @@ void TestExamKill::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB), template_.filePath(kDbName)));
     QProcess build;
     build.start(child(), {QStringLiteral("build"), template_.path()});
-    QVERIFY(build.waitForFinished(120000));
+    QVERIFY(build.waitForFinished(kChildStepMs));
     QVERIFY2(
         build.exitStatus() == QProcess::NormalExit && build.exitCode() == 0, build.readAllStandardError().constData());
     // The child exits with its connection still open: the exit closes it,
@@ -249,9 +253,17 @@ void TestExamKill::killedWhileAnswering()
         QProcess p;
         p.start(child(), {QStringLiteral("sit"), folder, QString::number(seed + quint32(run)), mode});
         QVERIFY2(p.waitForStarted(), qPrintable(where));
+        // Four kills in five come a random moment after the child reported
+        // its second to fifth answer, so they cut answers being recorded
+        // however slowly the machine answers; the fifth a random moment
+        // after the part is on screen, before or among the first answers.
+        const int awaited = run % 5 == 0 ? 0 : int(delays.bounded(2, 6));
         QByteArray out;
-        while (!out.contains("begun\n")) {
-            QVERIFY2(p.waitForReadyRead(60000), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+        // A line cut by the kill is not a report.
+        const auto reported = [&out] { return out.left(out.lastIndexOf('\n') + 1); };
+        while (!out.contains("begun\n") || reported().count("\nanswer ") < awaited) {
+            QVERIFY2(
+                p.waitForReadyRead(kChildStepMs), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
         const int delay = int(delays.bounded(3, 300));
@@ -263,10 +275,9 @@ void TestExamKill::killedWhileAnswering()
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         out += p.readAllStandardOutput();
 
-        // A line cut by the kill is not a report.
         qint64 pendingRow = -1;
         Cells pending;
-        const QList<QByteArray> lines = out.left(out.lastIndexOf('\n') + 1).split('\n');
+        const QList<QByteArray> lines = reported().split('\n');
         int answers = 0;
         for (const QByteArray& line : lines) {
             const bool entering = line.startsWith("entering ");
@@ -312,10 +323,11 @@ void TestExamKill::killedWhileAnswering()
                 continue;
             for (const auto& [column, value] : choices.first())
                 QVERIFY2(rs.text(column) == value,
-                    qPrintable(QStringLiteral("%1, killed after %2 ms and %3 answers: row %4 %5 holds '%6', "
-                                              "'%7' was recorded")
+                    qPrintable(QStringLiteral("%1, killed %2 ms after answer %3 (%4 in all): row %5 %6 holds "
+                                              "'%7', '%8' was recorded")
                                    .arg(where)
                                    .arg(delay)
+                                   .arg(awaited)
                                    .arg(answers)
                                    .arg(recno)
                                    .arg(column, rs.text(column), value)));
@@ -377,7 +389,8 @@ void TestExamKill::killedDuringTheSystemCheck()
         QVERIFY2(p.waitForStarted(), qPrintable(where));
         QByteArray out;
         while (!out.contains("checking\n")) {
-            QVERIFY2(p.waitForReadyRead(60000), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            QVERIFY2(
+                p.waitForReadyRead(kChildStepMs), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
         const int delay = int(delays.bounded(0, 250));
@@ -413,7 +426,7 @@ void TestExamKill::secondProgramOnOneFolder()
             QStringLiteral("3")});
     QByteArray out;
     while (!out.contains("done\n")) {
-        QVERIFY2(first.waitForReadyRead(60000), first.readAllStandardError().constData());
+        QVERIFY2(first.waitForReadyRead(kChildStepMs), first.readAllStandardError().constData());
         out += first.readAllStandardOutput();
     }
     const auto answers = [&] {
@@ -437,7 +450,7 @@ void TestExamKill::secondProgramOnOneFolder()
 
     QProcess second;
     second.start(child(), {QStringLiteral("build"), folder.path()});
-    QVERIFY(second.waitForFinished(60000));
+    QVERIFY(second.waitForFinished(kChildStepMs));
     QCOMPARE(second.exitCode(), 4);
     QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()),
         QStringLiteral("refused The exam program is already running on this computer. Please go on in the exam "
@@ -451,7 +464,7 @@ void TestExamKill::secondProgramOnOneFolder()
     QVERIFY(first.waitForFinished(30000));
     QProcess third;
     third.start(child(), {QStringLiteral("start"), folder.path()});
-    QVERIFY(third.waitForFinished(60000));
+    QVERIFY(third.waitForFinished(kChildStepMs));
     QCOMPARE(third.exitCode(), 0);
     QCOMPARE(third.readAllStandardOutput(), QByteArray("running\n"));
     QCOMPARE(answers(), before);
@@ -473,7 +486,7 @@ void killChild(QProcess& p)
 QByteArray runToEnd(QProcess& p, const QStringList& args, int* rc, QString* problem)
 {
     p.start(child(), args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
+    if (!p.waitForFinished(kChildStepMs) || p.exitStatus() != QProcess::NormalExit) {
         *problem = QStringLiteral("the child did not end: ") + QString::fromUtf8(p.readAllStandardError());
         return {};
     }
@@ -640,7 +653,7 @@ void TestExamKill::startsTogetherRunOne()
         for (QProcess& p : programs) {
             QByteArray out = p.readAllStandardOutput();
             while (!out.contains("running\n") && !out.contains(kRefused)) {
-                QVERIFY2(p.waitForReadyRead(60000), qPrintable(QStringLiteral("round %1: ").arg(round) + out));
+                QVERIFY2(p.waitForReadyRead(kChildStepMs), qPrintable(QStringLiteral("round %1: ").arg(round) + out));
                 out += p.readAllStandardOutput();
             }
             running += out.contains("running\n") ? 1 : 0;
@@ -670,10 +683,10 @@ void TestExamKill::killedWhileTakingTheLock()
         since.start();
         p.start(child(), {QStringLiteral("start"), folder.path()});
         QByteArray out;
-        while (!out.contains('\n') && p.waitForReadyRead(60000))
+        while (!out.contains('\n') && p.waitForReadyRead(kChildStepMs))
             out += p.readAllStandardOutput();
         *lockedAt = since.nsecsElapsed() / 1000;
-        if (!p.waitForFinished(60000))
+        if (!p.waitForFinished(kChildStepMs))
             return QStringLiteral("it did not end");
         out += p.readAllStandardOutput();
         if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && out == "running\n")
@@ -937,7 +950,8 @@ void TestExamKill::lockStaysWhenTheCopyIsRefused()
     QVERIFY2(other.execute(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(other.lastError()));
     mover.write("locked\n");
     while (!out.contains("stays ") || !out.endsWith('\n')) {
-        QVERIFY2(mover.waitForReadyRead(60000), qPrintable(QString::fromUtf8(out + mover.readAllStandardError())));
+        QVERIFY2(
+            mover.waitForReadyRead(kChildStepMs), qPrintable(QString::fromUtf8(out + mover.readAllStandardError())));
         out += mover.readAllStandardOutput();
     }
     QCOMPARE(out,
@@ -1129,7 +1143,8 @@ void TestExamKill::killedWhileAnswersWait()
         QVERIFY2(p.waitForStarted(), qPrintable(where));
         QByteArray out;
         while (!out.contains("begun\n")) {
-            QVERIFY2(p.waitForReadyRead(60000), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            QVERIFY2(
+                p.waitForReadyRead(kChildStepMs), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
         // Another program takes the file and keeps it past every wait.
@@ -1138,7 +1153,8 @@ void TestExamKill::killedWhileAnswersWait()
         QVERIFY2(other->begin(), qPrintable(where + other->lastError()));
         p.write("locked\n");
         while (!out.contains("\ntyped ")) {
-            QVERIFY2(p.waitForReadyRead(60000), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            QVERIFY2(
+                p.waitForReadyRead(kChildStepMs), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
         const int delay = int(delays.bounded(0, 400));
@@ -1183,7 +1199,7 @@ void TestExamKill::killedWhileAnswersWait()
 
         QProcess r;
         r.start(child(), {QStringLiteral("resume"), folder.path(), QString::number(seed + quint32(run))});
-        QVERIFY2(r.waitForFinished(120000), qPrintable(where));
+        QVERIFY2(r.waitForFinished(kChildStepMs), qPrintable(where));
         QVERIFY2(r.exitStatus() == QProcess::NormalExit && r.exitCode() == 0,
             qPrintable(where + QStringLiteral(": ") + r.readAllStandardError()));
         std::map<qint64, Cells> shown;
@@ -1569,7 +1585,7 @@ void TestExamKill::locationCopyKilled()
         QString killed;
         if (run <= 1) {
             const QByteArray awaited = run == 0 ? "moved\n" : "cut\n";
-            while (!out.contains(awaited) && !out.contains("moved\n") && p.waitForReadyRead(60000))
+            while (!out.contains(awaited) && !out.contains("moved\n") && p.waitForReadyRead(kChildStepMs))
                 out += p.readAllStandardOutput();
             if (run == 0)
                 copying = since.elapsed();
@@ -1579,7 +1595,10 @@ void TestExamKill::locationCopyKilled()
             killed = run == 0 ? QStringLiteral(", killed once the copy was made: ")
                               : QStringLiteral(", killed inside the copy: ");
         } else {
-            const qint64 delay = delays.bounded(qint64(0), copying + copying / 5 + 1);
+            // A random moment around the copy; where a loaded machine makes
+            // the copy slow, within its first five seconds: runs 0 and 1 stand
+            // for its end, and the function does not lengthen with the load.
+            const qint64 delay = delays.bounded(qint64(0), std::min<qint64>(copying + copying / 5, 5000) + 1);
             QThread::msleep(ulong(std::max<qint64>(0, delay - since.elapsed())));
             killed = QStringLiteral(", killed %1 ms in: ").arg(delay);
         }
@@ -1676,7 +1695,7 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
     QVERIFY(!plain.contains(kMark));
     QVERIFY(!plain.contains(kEarlier));
     theirs.write("go\n");
-    while (!out.contains("done\n") && theirs.waitForReadyRead(60000))
+    while (!out.contains("done\n") && theirs.waitForReadyRead(kChildStepMs))
         out += theirs.readAllStandardOutput();
     QVERIFY2(out.contains("done\n"), qPrintable(QString::fromUtf8(out + theirs.readAllStandardError())));
     const double left = timeLeft(out);
