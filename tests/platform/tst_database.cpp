@@ -3,7 +3,6 @@
 #include "platform/testing/TestPlatform.h"
 #include "schema/ExamSchema.h"
 #include "schema/testing/ExamTestDatabase.h"
-#include "tests/OtherAccount.h"
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -15,6 +14,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -881,9 +881,11 @@ void TestDatabase::snapshotsLeftByAKillGo()
     QVERIFY(inUse >= 0);
     const auto closed = qScopeGuard([inUse] { ::close(inUse); });
     QCOMPARE(::flock(inUse, LOCK_EX), 0);
-    const passwd* nobody = otheraccount::nobody();
-    if (nobody)
-        QCOMPARE(::chown(QFile::encodeName(room.filePath(others)).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    // Of an account no test runs as: the copies other tests make as nobody
+    // sweep nobody's rooms in /tmp.
+    const passwd* other = ::geteuid() == 0 ? ::getpwnam("daemon") : nullptr;
+    if (other)
+        QCOMPARE(::chown(QFile::encodeName(room.filePath(others)).constData(), other->pw_uid, other->pw_gid), 0);
 
     QString error;
     QVERIFY2(copyDatabase(makeDb(QStringLiteral("snap-src-%1.db").arg(inTmp)),
@@ -891,7 +893,7 @@ void TestDatabase::snapshotsLeftByAKillGo()
         qPrintable(error));
     QVERIFY(!room.exists(left));
     QVERIFY(room.exists(used + QStringLiteral("/snapshot")));
-    if (nobody)
+    if (other)
         QVERIFY(room.exists(others + QStringLiteral("/snapshot")));
 }
 
