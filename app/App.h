@@ -28,6 +28,8 @@ public:
     // errors): asks the quit request and, when it lets the quit go ahead,
     // closes and ends the program.
     void ktQuitRequest(int exitCode);
+    // The quit went ahead: the program is ending, whatever its caller does next.
+    bool ending() const { return ending_; }
     bool _mnuAbout_Action();
 
     // ---- question stores, read-back, time stamps -----------------------------

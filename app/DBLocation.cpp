@@ -7,6 +7,7 @@
 #include "app/SingleRun.h"
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"
+#include "platform/ModuleState.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "schema/ExamSchema.h"
@@ -35,6 +36,37 @@ bool isExamDatabase(const QString& path)
 }
 
 namespace {
+bool earlierCopyOnly = false;
+const platform::ResetRegistration registration([] { earlierCopyOnly = false; });
+
+QString folderOf(Target target)
+{
+    return target == Target::Desktop ? platform::desktop().desktopFolder() : platform::desktop().documentsFolder();
+}
+
+// An exam file of another account's holds that candidate's exam, not ours.
+// One that cannot be looked at counts as another's: nothing of it is kept.
+bool ownedByAnother(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid();
+}
+} // namespace
+
+void setEarlierCopyOnly(bool only) { earlierCopyOnly = only; }
+
+bool holdsOwnCopy(Target target)
+{
+    const QString folder = folderOf(target);
+    if (folder.isEmpty())
+        return false;
+    const QString copy = QDir(folder).filePath(App.DBname);
+    return QFileInfo::exists(copy) && !ownedByAnother(copy) && isExamDatabase(copy);
+}
+
+bool offered(Target target) { return !earlierCopyOnly || holdsOwnCopy(target); }
+
+namespace {
 // The message says the program will be closed, and it is: no exit question
 // that could keep it open without a database to write to.
 bool fail(const QString& message = kCopyFailedMessage)
@@ -51,14 +83,6 @@ bool endAsRunning()
 {
     programShell().endProgram(1);
     return false;
-}
-
-// An exam file of another account's holds that candidate's exam, not ours.
-// One that cannot be looked at counts as another's: nothing of it is kept.
-bool ownedByAnother(const QString& path)
-{
-    struct stat st { };
-    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid();
 }
 
 // The copy starts as the file was shipped: the bank, and no exam in it. The
@@ -88,10 +112,13 @@ bool clearExam(platform::Database& copy)
 
 bool useTarget(Target target)
 {
-    const QString folder
-        = target == Target::Desktop ? platform::desktop().desktopFolder() : platform::desktop().documentsFolder();
+    const QString folder = folderOf(target);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return fail();
+    // Nothing is copied from a file that does not read; said as the
+    // connection said it.
+    if (earlierCopyOnly && !holdsOwnCopy(target))
+        return fail(ExamConnection::kNotOpenedMessage);
     const QString copy = QDir(folder).filePath(App.DBname);
     const bool earlier = QFileInfo::exists(copy);
     if (earlier) {

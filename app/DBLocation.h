@@ -23,6 +23,16 @@ inline const QString kCopyFailedMessage
 // ends.
 bool useTarget(Target target);
 
+// Where the exam file in use does not read, nothing can be copied from it:
+// the dialog then offers only the folders holding an exam database of this
+// account's (a copy an earlier run made), and Continue only opens that copy.
+// Set by whoever shows the dialog, for that showing.
+void setEarlierCopyOnly(bool only);
+// Whether Continue may choose the folder.
+bool offered(Target target);
+// Whether the folder holds an exam database this account owns.
+bool holdsOwnCopy(Target target);
+
 // True when the file opens with the key and holds every table of the exam
 // (our own working tables aside: an earlier build made fewer of them, and
 // they are added when the file is opened).

@@ -1,6 +1,7 @@
 #include "session/SystemCheck.h"
 
 #include "app/App.h"
+#include "app/DBLocation.h"
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
 #include "app/Shell.h"
@@ -81,11 +82,33 @@ QString timesOf(platform::RecordSet rows)
     return out.join(QLatin1Char('|'));
 }
 
+// The location dialog; where the file in use does not read, offering only
+// the candidate's own earlier copies, as nothing can be copied from it.
+void offerLocation(bool earlierCopyOnly)
+{
+    DBLocation::setEarlierCopyOnly(earlierCopyOnly);
+    programShell().showDBlocation();
+}
+
+// A file that does not read ends the check, but need not hide the exam of a
+// candidate who works in a copy (the installed file not writable): one who
+// stays is offered that copy, if their own lies in a folder of the location
+// dialog. Otherwise they are left at the start window.
+Outcome notRead()
+{
+    if (App.ending()
+        || !(DBLocation::holdsOwnCopy(DBLocation::Target::Desktop)
+            || DBLocation::holdsOwnCopy(DBLocation::Target::Documents)))
+        return Outcome::NotOpened;
+    offerLocation(true);
+    return Outcome::EarlierCopyOffered;
+}
+
 // A new connection, or why the check ends with it: another program holds
 // the file, or the file does not read (each said so; for the latter the quit
-// was requested, and a candidate who stays is left at the start window, not
-// offered a copy that could only fail). Any other outcome goes on: a file
-// left closed (missing, or read only from a snapshot) or one that cannot be
+// was requested, and a candidate who stays is offered only a copy of their
+// own, never one of that file). Any other outcome goes on: a file left
+// closed (missing, or read only from a snapshot) or one that cannot be
 // written fails a later step of the check.
 [[nodiscard]] std::optional<Outcome> connectionEnds()
 {
@@ -93,7 +116,7 @@ QString timesOf(platform::RecordSet rows)
     case ExamConnection::Opened::InUse:
         return Outcome::InUse;
     case ExamConnection::Opened::Damaged:
-        return Outcome::NotOpened;
+        return notRead();
     default:
         return std::nullopt;
     }
@@ -119,7 +142,7 @@ Outcome probeBesideTimes(const platform::RecordSet& kept, const platform::SqlRow
         || !db().insert(QStringLiteral("time1"), probe)) {
         if (refusedAsInUse())
             return Outcome::InUse;
-        programShell().showDBlocation();
+        offerLocation(false);
         return Outcome::LocationOffered;
     }
     db().select(kProbe, &App.RS_Q);
@@ -188,7 +211,7 @@ Outcome run()
         if (!db().insert(QStringLiteral("time1"), probe)) {
             if (refusedAsInUse())
                 return Outcome::InUse;
-            programShell().showDBlocation();
+            offerLocation(false);
             return Outcome::LocationOffered;
         }
 

@@ -24,6 +24,9 @@ enum class Outcome {
     NotRead, // the probe row did not read back as changed
     InUse, // another program holds the database: said so, nothing written
     NotOpened, // the database does not read (damage, another key): said so, the quit requested, nothing offered
+    // The database does not read, and the candidate, who stayed, was offered
+    // their own copy an earlier run made in a folder of the location dialog.
+    EarlierCopyOffered,
     ProgressNotRead, // whether Part 1 has begun could not be read: the database's message, nothing written
 };
 

@@ -165,6 +165,9 @@ void TestDBLocation::failedCopyQuits_data()
     QTest::newRow("a database that fails its check") << "unsound source" << false << kDamaged;
     // The damage lies in tables the copy of another account's file clears.
     QTest::newRow("another account's database that fails its check") << "unsound source" << true << kDamaged;
+    // Offered only the candidate's earlier copy (the file in use did not
+    // read), a folder without one gets no copy of that file.
+    QTest::newRow("only an earlier copy may be opened, and there is none") << "earlier copy only" << false << kDamaged;
 }
 
 void TestDBLocation::failedCopyQuits()
@@ -187,6 +190,8 @@ void TestDBLocation::failedCopyQuits()
         QVERIFY(QFile::remove(shipped));
     } else if (fault == QLatin1String("unnamed")) {
         App.cnnStr.clear();
+    } else if (fault == QLatin1String("earlier copy only")) {
+        DBLocation::setEarlierCopyOnly(true);
     } else if (fault == QLatin1String("unsound source")) {
         // Two tables on one root page.
         QVERIFY(inspect(shipped)->executeScript(

@@ -4,6 +4,7 @@
 #include "app/DBLocation.h"
 #include "session/ExamCode.h"
 #include "session/SystemCheck.h"
+#include "tests/OtherAccount.h"
 #include "tests/session/StartTestSupport.h"
 
 #include <sqlite3.h>
@@ -78,6 +79,8 @@ private slots:
     void missingDatabase();
     void databaseThatDoesNotRead_data();
     void databaseThatDoesNotRead();
+    void earlierCopyBesideAFileThatDoesNotRead_data();
+    void earlierCopyBesideAFileThatDoesNotRead();
     void databaseInUse_data();
     void databaseInUse();
     void examCodeGroupAfterTheExam();
@@ -281,6 +284,8 @@ void TestSystemCheck::databaseThatDoesNotRead_data()
     QTest::newRow("another key") << "other key";
     // A FIFO in its log's place would keep the open waiting.
     QTest::newRow("a FIFO beside it") << "fifo";
+    // SQLite could never read its log; no copy of it could serve.
+    QTest::newRow("a folder in its log's place") << "wal folder";
 }
 
 // The connection reports a file that does not read and asks to quit; a
@@ -301,6 +306,8 @@ void TestSystemCheck::databaseThatDoesNotRead()
     }
     if (fault == QLatin1String("fifo"))
         QCOMPARE(::mkfifo(QFile::encodeName(env.dbPath() + QStringLiteral("-wal")).constData(), 0600), 0);
+    if (fault == QLatin1String("wal folder"))
+        QVERIFY(QDir().mkdir(env.dbPath() + QStringLiteral("-wal")));
 
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::NotOpened);
     QCOMPARE(env.platform.dialogs.shown,
@@ -308,6 +315,121 @@ void TestSystemCheck::databaseThatDoesNotRead()
     QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
     QVERIFY(!env.shell.log.contains(QStringLiteral("dblocation")));
     QVERIFY(!env.shell.examCodeEnabled);
+}
+
+void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead_data()
+{
+    QTest::addColumn<QString>("desktop"); // what lies on the Desktop: "copy", "another's copy", "other" or ""
+    QTest::addColumn<QString>("documents"); // the same in Documents
+    QTest::addColumn<bool>("exits"); // the candidate leaves at the exit question
+    QTest::addColumn<QString>("reached"); // the folder whose copy the run goes on in, "" for none
+    QTest::newRow("a copy on the Desktop") << "copy"
+                                           << "" << false << "desktop";
+    QTest::newRow("a copy in Documents") << ""
+                                         << "copy" << false << "documents";
+    QTest::newRow("a copy in Documents, another file on the Desktop") << "other"
+                                                                      << "copy" << false << "documents";
+    QTest::newRow("no copy") << ""
+                             << "" << false << "";
+    QTest::newRow("a file there that is no exam database") << "other"
+                                                           << "other" << false << "";
+    QTest::newRow("another account's copy on the Desktop") << "another's copy"
+                                                           << "" << false << "";
+    QTest::newRow("a copy, but the candidate leaves") << "copy"
+                                                      << "" << true << "";
+}
+
+// The installed file, which this account could not write, holds no exam of
+// the candidate's: it is in their copy on the Desktop or in Documents, which
+// the location dialog opens again at every run. When the installed file
+// then does not read, a candidate who stays is offered only that copy, and
+// goes on in it with every answer; nothing is copied from the file.
+void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
+{
+    QFETCH(QString, desktop);
+    QFETCH(QString, documents);
+    QFETCH(bool, exits);
+    QFETCH(QString, reached);
+    const passwd* nobody = otheraccount::nobody();
+    if ((desktop == QLatin1String("another's copy")) && !nobody)
+        QSKIP("another account's copy needs the tests run as root, with a user nobody");
+    StartEnv env;
+    apptest::RoutingDesktop routed(env.platform.root.path());
+    platform::testing::Installed<platform::setDesktop> routing{&routed};
+    App.Event_Open();
+    QFile installed(env.dbPath());
+    QVERIFY(installed.open(QIODevice::WriteOnly));
+    QCOMPARE(installed.write(QByteArray(4096, 'x')), qint64(4096));
+    installed.close();
+
+    const QString answers = QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 0);"
+                                           "insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 2, 'B');"
+                                           "insert into Part1 (RecNo, QuestionOrder, Answer) values (2, 1, '4.25');");
+    const QStringList stored{QStringLiteral("1|B"), QStringLiteral("2|4.25")};
+    const QStringList kAnswerColumns{QStringLiteral("RecNo"), QStringLiteral("Answer")};
+    const QMap<QString, QString> folders{
+        {QStringLiteral("desktop"), routed.desk}, {QStringLiteral("documents"), routed.documents}};
+    QMap<QString, QByteArray> before;
+    for (const auto& [name, lies] :
+        {std::pair{QStringLiteral("desktop"), desktop}, std::pair{QStringLiteral("documents"), documents}}) {
+        const QString copy = QDir(folders[name]).filePath(App.DBname);
+        if (lies.endsWith(QLatin1String("copy"))) {
+            QVERIFY(apptest::makeExamDb(copy));
+            run(copy, answers);
+        } else if (lies == QLatin1String("other")) {
+            QFile f(copy);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write("notes of the candidate's") > 0);
+        }
+        if (lies == QLatin1String("another's copy"))
+            QCOMPARE(::chown(QFile::encodeName(copy).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        QFile f(copy);
+        before[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    env.platform.dialogs.queue(exits ? platform::DialogAnswer::Action : platform::DialogAnswer::Cancel);
+    // What the dialog offers, and the candidate's Continue with the folder
+    // it picks.
+    QStringList offered;
+    env.shell.onDBlocation = [&] {
+        for (const auto& [name, target] : {std::pair{QStringLiteral("desktop"), DBLocation::Target::Desktop},
+                 std::pair{QStringLiteral("documents"), DBLocation::Target::Documents}})
+            if (DBLocation::offered(target))
+                offered << name;
+        QVERIFY(!offered.isEmpty());
+        QVERIFY(DBLocation::useTarget(
+            offered.first() == QLatin1String("desktop") ? DBLocation::Target::Desktop : DBLocation::Target::Documents));
+    };
+
+    QCOMPARE(SystemCheck::run(),
+        reached.isEmpty() ? SystemCheck::Outcome::NotOpened : SystemCheck::Outcome::EarlierCopyOffered);
+    QCOMPARE(env.platform.dialogs.shown,
+        (QStringList{"There was an error with the Exam configuration file. Please contact VLQ.",
+            "Do you want to exit the exam?"}));
+    QCOMPARE(App.ending(), exits);
+    QVERIFY(!env.shell.examCodeEnabled);
+    QCOMPARE(offered, reached.isEmpty() ? QStringList{} : QStringList{reached});
+    QCOMPARE(env.shell.log.count(QStringLiteral("dblocation")), reached.isEmpty() ? 0 : 1);
+    // Nothing copied from the file that does not read, nothing left beside
+    // either copy.
+    for (const QString& name : folders.keys()) {
+        const QString copy = QDir(folders[name]).filePath(App.DBname);
+        QFile f(copy);
+        if (name != reached)
+            QCOMPARE(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>"), before[name]);
+        QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-copying")));
+    }
+    if (reached.isEmpty()) {
+        QVERIFY(!ExamConnection::hasChosenCopy());
+        return;
+    }
+
+    // The next check runs on the copy, which holds every answer.
+    const QString copy = QDir(folders[reached]).filePath(App.DBname);
+    QCOMPARE(App.cnnStr, copy);
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(App.cnnStr, copy);
+    QVERIFY(env.shell.examCodeEnabled);
+    QCOMPARE(rows(copy, QStringLiteral("Part1"), kAnswerColumns), stored);
 }
 
 // Another program holds the database past the busy timeout: the candidate

@@ -1,6 +1,7 @@
 // The small windows of the application shell, and the start and exam windows
 // as the quit request sees them.
 
+#include "app/DBLocation.h"
 #include "app/Pictures.h"
 #include "tests/app/AppTestSupport.h"
 #include "windows/app/WindowShell.h"
@@ -50,6 +51,8 @@ private slots:
     void locationDialogContinue_data();
     void locationDialogContinue();
     void locationDialogClosedWithoutContinue();
+    void locationDialogOffersOnlyAnEarlierCopy_data();
+    void locationDialogOffersOnlyAnEarlierCopy();
     void locationDialogFailedCopyEndsTheProgram();
 
     void noticeText();
@@ -217,6 +220,50 @@ void TestShellWindows::locationDialogClosedWithoutContinue()
     QCOMPARE(App.cnnStr, shippedDbPath(env.platform));
     QVERIFY(QDir(env.platform.desktop.desk).isEmpty());
     QVERIFY(QDir(env.platform.desktop.documents).isEmpty());
+}
+
+void TestShellWindows::locationDialogOffersOnlyAnEarlierCopy_data()
+{
+    QTest::addColumn<QStringList>("copies"); // the folders holding the candidate's earlier copy
+    QTest::addColumn<QList<bool>>("offered"); // Desktop, Documents
+    QTest::addColumn<int>("picked");
+    QTest::newRow("on the Desktop") << QStringList{"desktop"} << QList<bool>{true, false} << 0;
+    QTest::newRow("in Documents") << QStringList{"documents"} << QList<bool>{false, true} << 1;
+    QTest::newRow("in both") << QStringList{"desktop", "documents"} << QList<bool>{true, true} << 0;
+}
+
+// The exam file in use does not read: only a folder holding the candidate's
+// own copy can be picked, and Continue goes on in that copy.
+void TestShellWindows::locationDialogOffersOnlyAnEarlierCopy()
+{
+    QFETCH(QStringList, copies);
+    QFETCH(QList<bool>, offered);
+    QFETCH(int, picked);
+    Env env;
+    App.cnnStr = shippedDbPath(env.platform);
+    QFile installed(App.cnnStr);
+    QVERIFY(installed.open(QIODevice::WriteOnly));
+    QVERIFY(installed.write(QByteArray(4096, 'x')) == 4096);
+    installed.close();
+    for (const QString& folder : copies)
+        QVERIFY(makeExamDb(QDir(env.platform.root.filePath(folder)).filePath(App.DBname)));
+    DBLocation::setEarlierCopyOnly(true);
+    QPointer<wndDBlocation> d = wndDBlocation::instance();
+    d->show();
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(d->RB[i]->isEnabled(), offered[i]);
+        QCOMPARE(d->RB[i]->isChecked(), i == picked);
+    }
+    QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+    QCOMPARE(App.cnnStr,
+        QDir(env.platform.root.filePath(picked == 0 ? QStringLiteral("desktop") : QStringLiteral("documents")))
+            .filePath(App.DBname));
+    QVERIFY(env.platform.dialogs.shown.isEmpty());
+    flushDeletes();
+    QVERIFY(d.isNull());
+    for (const QString& folder : {QStringLiteral("desktop"), QStringLiteral("documents")})
+        QCOMPARE(
+            QFileInfo::exists(QDir(env.platform.root.filePath(folder)).filePath(App.DBname)), copies.contains(folder));
 }
 
 // ---- notice -------------------------------------------------------------------------------

@@ -62,6 +62,21 @@ wndDBlocation* wndDBlocation::instance()
     return single;
 }
 
+void wndDBlocation::showEvent(QShowEvent* event)
+{
+    const DBLocation::Target targets[] = {DBLocation::Target::Desktop, DBLocation::Target::Documents};
+    bool picked = false;
+    for (int i = 0; i < 2; ++i) {
+        const bool offered = DBLocation::offered(targets[i]);
+        RB[i]->setEnabled(offered);
+        if (offered && !picked) {
+            RB[i]->setChecked(true);
+            picked = true;
+        }
+    }
+    QDialog::showEvent(event);
+}
+
 void wndDBlocation::PushButton1_Action()
 {
     DBLocation::useTarget(RB[0]->isChecked() ? DBLocation::Target::Desktop : DBLocation::Target::Documents);

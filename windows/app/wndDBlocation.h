@@ -22,4 +22,9 @@ public:
     QPushButton* PushButton1 = nullptr; // "Continue"
 
     void PushButton1_Action();
+
+protected:
+    // Only the folders Continue may choose can be picked, the first of them
+    // picked.
+    void showEvent(QShowEvent* event) override;
 };
