@@ -313,13 +313,15 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
             return fail(QStringLiteral("file is empty"));
     }
     // SQLite opens the log, its index and a journal beside the file itself
-    // (links followed) as it opens the file. One that is neither a plain
-    // file nor a folder (which SQLite refuses at once) is refused: a FIFO or
-    // a device would keep the open waiting, never to return.
+    // (links followed) as it opens the file. One that is no plain file is
+    // refused: a FIFO or a device would keep the open waiting, never to
+    // return, and a folder in the log's place leaves the file unreadable for
+    // good. A folder in the index's place SQLite refuses at once, and the
+    // file is then used without the log.
     const QString own = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     for (const QLatin1String suffix : {QLatin1String("-wal"), QLatin1String("-shm"), QLatin1String("-journal")}) {
         const QFileInfo beside(own + suffix);
-        if (beside.exists() && !beside.isFile() && !beside.isDir())
+        if (beside.exists() && !beside.isFile() && !(beside.isDir() && suffix == QLatin1String("-shm")))
             return fail(QStringLiteral("not a file: ") + beside.fileName());
     }
     int flags = SQLITE_OPEN_READWRITE;

@@ -193,16 +193,20 @@ int copyBytes(const QString& from, const QString& to)
 // Private folders of this account's for a snapshot, each locked for as long
 // as it is used: the next copy removes one a kill left (no lock on it), never
 // one in use. They go into the temporary folder, or into the system's /tmp
-// where that cannot serve (TMPDIR naming no folder, which leaves Qt's
-// temporary path empty, or a folder that is not this account's to write):
-// only in these two places, where the sweep looks.
+// where that cannot serve (TMPDIR naming no folder, or a folder by a
+// relative name, which would move with the working folder, or one that is
+// not this account's to write): only in these two places, where the sweep
+// looks.
 const QString kRoomPrefix = QStringLiteral("vlq-snapshot-");
 
 QStringList roomFolders()
 {
     QStringList folders;
+    // Qt makes a relative TMPDIR absolute against the working folder.
+    const QString named = qEnvironmentVariable("TMPDIR");
     const QString temporary = QDir::tempPath();
-    if (QDir::isAbsolutePath(temporary) && QFileInfo(temporary).isDir())
+    if ((named.isEmpty() || QDir::isAbsolutePath(named)) && QDir::isAbsolutePath(temporary)
+        && QFileInfo(temporary).isDir())
         folders << temporary;
     if (!folders.contains(QLatin1String("/tmp")))
         folders << QStringLiteral("/tmp");

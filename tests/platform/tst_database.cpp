@@ -17,6 +17,7 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace platform;
@@ -132,6 +133,43 @@ private:
     };
 };
 
+// SQLite's own file layer, but that it notes every file SQLite opens and
+// opens none that is no plain file (it refuses it at once): a FIFO opened
+// would keep the test waiting for ever. The default layer while it lives.
+class NotedOpens {
+public:
+    NotedOpens()
+    {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "noted-opens";
+        vfs_.xOpen = &open;
+        opened_.clear();
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~NotedOpens() { sqlite3_vfs_unregister(&vfs_); }
+    NotedOpens(const NotedOpens&) = delete;
+    NotedOpens& operator=(const NotedOpens&) = delete;
+    // The names SQLite opened, each by its file name alone.
+    static QStringList opened() { return opened_; }
+
+private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        if (name) {
+            opened_ << QFileInfo(QFile::decodeName(name)).fileName();
+            struct stat st = {};
+            if (::stat(name, &st) == 0 && !S_ISREG(st.st_mode))
+                return SQLITE_CANTOPEN;
+        }
+        return real_->xOpen(real_, name, file, flags, outFlags);
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline QStringList opened_;
+    sqlite3_vfs vfs_ = {};
+};
+
 } // namespace
 
 class TestDatabase : public QObject {
@@ -141,6 +179,8 @@ private slots:
     void opensOnlyWithTheKey_data();
     void opensOnlyWithTheKey();
     void missingFileIsNotCreated();
+    void besideTheFileOnlyPlainFiles_data();
+    void besideTheFileOnlyPlainFiles();
     void boundValuesRoundTrip_data();
     void boundValuesRoundTrip();
     void typesAndNulls();
@@ -228,6 +268,68 @@ void TestDatabase::missingFileIsNotCreated()
     QVERIFY(!db.open(path, testing::kTestKey));
     QCOMPARE(db.lastError(), QStringLiteral("file not found"));
     QVERIFY(!QFile::exists(path));
+}
+
+void TestDatabase::besideTheFileOnlyPlainFiles_data()
+{
+    QTest::addColumn<QString>("beside"); // what lies in that file's place: "fifo" or "folder"
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("linked"); // the database is opened through a symbolic link
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("a FIFO in the -wal's place") << "fifo"
+                                                << "-wal" << false << true;
+    QTest::newRow("a FIFO in the -shm's place") << "fifo"
+                                                << "-shm" << false << true;
+    QTest::newRow("a FIFO in the -journal's place") << "fifo"
+                                                    << "-journal" << false << true;
+    QTest::newRow("a folder in the -wal's place") << "folder"
+                                                  << "-wal" << false << true;
+    QTest::newRow("a folder in the -journal's place") << "folder"
+                                                      << "-journal" << false << true;
+    // SQLite refuses it at once, and the file goes on without the log.
+    QTest::newRow("a folder in the -shm's place") << "folder"
+                                                  << "-shm" << false << false;
+    // SQLite looks beside the file the link names.
+    QTest::newRow("a FIFO in the -wal's place, beside the file a link names") << "fifo"
+                                                                              << "-wal" << true << true;
+    QTest::newRow("a FIFO in the -journal's place, beside the file a link names") << "fifo"
+                                                                                  << "-journal" << true << true;
+}
+
+// What lies beside a database in the place of its log, its index or its
+// journal and is no plain file is refused before SQLite opens anything: a
+// FIFO or a device would keep the open waiting for ever, and a folder in the
+// log's place would leave the file unreadable for good.
+void TestDatabase::besideTheFileOnlyPlainFiles()
+{
+    QFETCH(QString, beside);
+    QFETCH(QString, suffix);
+    QFETCH(bool, linked);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("files")));
+    const QString file = dir.filePath(QStringLiteral("files/exam.cfg"));
+    QVERIFY(testing::makeExamDatabase(file));
+    const QString there = file + suffix;
+    if (beside == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(there).constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkdir(there));
+    QString given = file;
+    if (linked) {
+        given = dir.filePath(QStringLiteral("link.cfg"));
+        QVERIFY(QFile::link(file, given));
+    }
+
+    const NotedOpens noted;
+    Database db;
+    QCOMPARE(db.open(given, testing::kTestKey), !refused);
+    if (refused) {
+        QCOMPARE(db.lastError(), QStringLiteral("not a file: exam.cfg") + suffix);
+        QCOMPARE(noted.opened(), QStringList{});
+    } else {
+        QCOMPARE(noted.opened(), QStringList{"exam.cfg"});
+    }
 }
 
 void TestDatabase::boundValuesRoundTrip_data()

@@ -23,6 +23,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <list>
 #include <optional>
 #include <poll.h>
 #include <sys/fanotify.h>
@@ -304,10 +305,13 @@ struct Situation {
     // "another subvolume" of a btrfs file system (a database there: a
     // database of that inode number).
     QString lockWhere = {};
+    bool unreadable = false; // the file readable by its owner alone
     bool link = false; // this account is given a symbolic link to the exam file
-    QString fifo = {}; // "-wal" or "-shm": a FIFO lies in that file's place
+    QString fifo = {}; // "-wal", "-shm" or "-journal": a FIFO lies in that file's place
+    QString folderAt = {}; // "-wal": a folder lies in that file's place
     // TMPDIR: "missing" (no such folder), "relative" or "long" (and
-    // missing), "not writable" here, or "away" (a folder of its own, where
+    // missing), "relative, there" (a folder in the working folder, by its
+    // relative name), "not writable" here, or "away" (a folder of its own, where
     // the room the copy makes first is taken before the copy holds it, and
     // another folder made at its name meanwhile). The copy then runs in a
     // working folder this account may write.
@@ -411,12 +415,22 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay_data()
         {.owner = "killed", .fifo = "-wal", .opened = "Damaged", .copied = "damaged"});
     row("owner killed, a FIFO in its -shm's place",
         {.owner = "killed", .fifo = "-shm", .opened = "Damaged", .copied = "damaged"});
+    row("closed, a FIFO in its -journal's place", {.fifo = "-journal", .opened = "Damaged", .copied = "damaged"});
+    row("owner killed, a FIFO in its -wal's place, reached through a symbolic link",
+        {.owner = "killed", .link = true, .fifo = "-wal", .opened = "Damaged", .copied = "damaged"});
+    // SQLite could never read its log: no snapshot can serve.
+    row("owner killed, a folder in its -wal's place",
+        {.owner = "killed", .folderAt = "-wal", .opened = "Damaged", .copied = "damaged"});
+    // Not opened where it lies, nor read for a snapshot: the copy fails.
+    row("closed, readable by its owner alone", {.unreadable = true, .opened = "Snapshot", .copied = "failed"});
     // The snapshot goes into the system's /tmp instead, never into the
     // working folder.
     row("owner killed, TMPDIR names a missing folder",
         {.owner = "killed", .tmpdir = "missing", .opened = "Snapshot", .copied = "copied"});
     row("owner killed, TMPDIR names a missing folder by a relative name",
         {.owner = "killed", .tmpdir = "relative", .opened = "Snapshot", .copied = "copied"});
+    row("owner killed, TMPDIR names a folder by a relative name",
+        {.owner = "killed", .tmpdir = "relative, there", .opened = "Snapshot", .copied = "copied"});
     row("owner killed, TMPDIR names a missing folder by a name too long",
         {.owner = "killed", .tmpdir = "long", .opened = "Snapshot", .copied = "copied"});
     row("owner killed, TMPDIR names a folder this account may not write",
@@ -479,7 +493,7 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
     for (const QString& reached : {loop.path(), top, other})
         QCOMPARE(::chmod(QFile::encodeName(reached).constData(), 0755), 0);
     QCOMPARE(::chmod(QFile::encodeName(dir).constData(), s.everyone ? 0777 : 0755), 0);
-    QCOMPARE(::chmod(QFile::encodeName(file).constData(), s.everyone ? 0666 : 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), s.everyone ? 0666 : s.unreadable ? 0600 : 0644), 0);
     QCOMPARE(::chown(QFile::encodeName(desk.path()).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
     QString tmpdir, workingFolder;
     if (s.tmpdir == QLatin1String("missing") || s.tmpdir == QLatin1String("long")) {
@@ -491,6 +505,8 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
             tmpdir += QLatin1Char('/') + QString(250, QLatin1Char('x'));
     } else if (s.tmpdir == QLatin1String("relative")) {
         tmpdir = QStringLiteral("gone/too");
+    } else if (s.tmpdir == QLatin1String("relative, there")) {
+        tmpdir = QStringLiteral("here");
     } else if (s.tmpdir == QLatin1String("not writable")) {
         tmpdir = tmp.path();
         QCOMPARE(::chmod(QFile::encodeName(tmpdir).constData(), 0755), 0);
@@ -498,9 +514,18 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         tmpdir = tmp.path();
         QCOMPARE(::chown(QFile::encodeName(tmpdir).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
     }
+    // Where a room would be astray: the working folder, and the folder a
+    // relative TMPDIR names there.
+    QStringList astrayFolders;
     if (!s.tmpdir.isEmpty()) {
         workingFolder = work.path();
-        QCOMPARE(::chown(QFile::encodeName(workingFolder).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
+        astrayFolders << workingFolder;
+        if (s.tmpdir == QLatin1String("relative, there")) {
+            QVERIFY(QDir(workingFolder).mkdir(tmpdir));
+            astrayFolders << QDir(workingFolder).filePath(tmpdir);
+        }
+        for (const QString& folder : astrayFolders)
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
     }
 
     QProcess program, locker;
@@ -555,8 +580,12 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
     }
     if (!s.fifo.isEmpty()) {
         const QByteArray fifo = QFile::encodeName(file + s.fifo);
-        QVERIFY(QFile::remove(file + s.fifo));
+        QVERIFY(QFile::remove(file + s.fifo) || s.fifo == QLatin1String("-journal"));
         QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+    }
+    if (!s.folderAt.isEmpty()) {
+        QVERIFY(QFile::remove(file + s.folderAt));
+        QVERIFY(QDir(dir).mkdir(QFileInfo(file).fileName() + s.folderAt));
     }
     std::optional<BindMount> bound;
     if (!s.lock.isEmpty()) {
@@ -616,7 +645,8 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         QSet<QString> rooms; // the rooms opened in the folder away
         // Rooms made in the working folder.
         std::atomic<int> astray = 0;
-        std::optional<AtEveryOpen> meanwhile, inWorkingFolder;
+        std::optional<AtEveryOpen> meanwhile;
+        std::list<AtEveryOpen> inWorkingFolder;
         if (s.changing) {
             meanwhile.emplace(file + QStringLiteral("-wal"), false, [&](const QString&) {
                 const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + ++changes, 0}};
@@ -636,20 +666,22 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
                 }
             });
         }
-        if (!workingFolder.isEmpty()) {
-            inWorkingFolder.emplace(workingFolder, true, [&](const QString& opened) {
+        for (const QString& folder : astrayFolders) {
+            inWorkingFolder.emplace_back(folder, true, [&](const QString& opened) {
                 if (QFileInfo(opened).fileName().startsWith(QLatin1String("vlq-snapshot-")))
                     ++astray;
             });
         }
-        if ((meanwhile && !meanwhile->serving()) || (inWorkingFolder && !inWorkingFolder->serving()))
+        if ((meanwhile && !meanwhile->serving())
+            || std::any_of(inWorkingFolder.begin(), inWorkingFolder.end(),
+                [](const AtEveryOpen& watch) { return !watch.serving(); }))
             QSKIP("a step at every open needs fanotify, which this process may not use");
         result = s.atOnce > 1 ? runAsNobody({QStringLiteral("copies"), given, target, QString::number(s.atOnce),
                                                 QString::number(roundsAtOnce())},
                      tmpdir, workingFolder)
                               : runAsNobody({QStringLiteral("copy"), given, target}, tmpdir, workingFolder);
         meanwhile.reset();
-        inWorkingFolder.reset();
+        inWorkingFolder.clear();
         QCOMPARE(int(astray), 0);
         if (s.tmpdir == QLatin1String("away")) {
             QCOMPARE(int(taken), 1);
