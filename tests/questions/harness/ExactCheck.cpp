@@ -70,6 +70,9 @@ bool ExactRun::next()
         return false;
     seed_ = base_ + quint64(made_++);
     random_.reseed(seed_);
+    // What the question before left would pass for a text or an answer the
+    // generator failed to write.
+    setStaleFields();
     return true;
 }
 

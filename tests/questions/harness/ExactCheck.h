@@ -52,7 +52,8 @@ public:
     ExactRun(const ExactRun&) = delete;
     ExactRun& operator=(const ExactRun&) = delete;
 
-    // Starts the next question from its own seed; false when all are made.
+    // Starts the next question from its own seed, the current question's
+    // fields stale (setStaleFields); false when all are made.
     bool next();
     quint64 seed() const { return seed_; }
 
