@@ -1,6 +1,6 @@
-# Runs a check of the tests (CheckTestMap.cmake) on a subject with one
-# fault; passes only if the check fails and names that fault, and nothing
-# else.
+# Runs a check of the tests (CheckTestMap.cmake, CheckTestLimits.cmake) on a
+# subject with one fault; passes only if the check fails and names that
+# fault, and nothing else.
 #   cmake -DCHECK=<check> -DSUBJECT=<its document or tree> -DFAULT=<the problem it must name>
 #         -D<the check's own arguments>... -P ExpectRefusal.cmake
 
