@@ -106,7 +106,7 @@ foreach(i IN LISTS tests)
 
   string(JSON program ERROR_VARIABLE noCommand GET "${json}" tests ${i} command 0)
   if(noCommand)
-    list(APPEND problems "${name}: no command")
+    list(APPEND problems "${name}: no command CTest can run, as for a binary not built")
     continue()
   endif()
   file(REAL_PATH "${program}" real)
