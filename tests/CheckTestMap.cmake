@@ -12,6 +12,10 @@
 #
 # In the map a list item names a file, `<folder>/<file>.cpp`, then its
 # functions, each in backticks, and perhaps another file and its functions.
+# Once an item names a file, every name in it is a test file or a function of
+# the file named last: a data row's name, `name()`, `Class::name` or a file
+# without its folder is named as a problem, never skipped. Names before the
+# first file (labels such as `<exam>.lock`) are free.
 
 cmake_minimum_required(VERSION 3.22)
 
@@ -148,6 +152,11 @@ foreach(line IN LISTS lines)
           list(APPEND functions ${listed})
         endforeach()
       endif()
+    elseif(name MATCHES "\\.cpp$")
+      # The functions after it are not the previous file's.
+      list(APPEND problems "`${name}`: a test file is named `<folder>/<file>.cpp`, its folder under tests/")
+      set(file "${name}")
+      set(found OFF)
     elseif(name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
       math(EXPR checked "${checked} + 1")
       if(file STREQUAL "")
@@ -155,6 +164,8 @@ foreach(line IN LISTS lines)
       elseif(found AND NOT name IN_LIST functions)
         list(APPEND problems "tests/${file}: no test function ${name}")
       endif()
+    elseif(NOT file STREQUAL "")
+      list(APPEND problems "tests/${file}: `${name}` is neither a test file nor a test function's name")
     endif()
   endforeach()
 endforeach()
