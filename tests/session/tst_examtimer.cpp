@@ -7,8 +7,10 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/session/ShownTime.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <atomic>
+#include <sqlite3.h>
 
 using namespace apptest;
 using platform::DialogAnswer;
@@ -604,11 +606,42 @@ void TestExamTimer::setBackUnderALockSaysOnlyWhatHolds_data()
     QTest::newRow("kept nowhere") << false << QStringList{kSetBack, "DB Error: database is locked"};
 }
 
+namespace {
+// SQLite's own file layer, but that it counts the sleeps of a connection
+// that waits for another's lock (its busy timeout). The default layer while
+// it lives, so it must outlive the connections opened meanwhile.
+class CountedWaits {
+public:
+    CountedWaits()
+    {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "counted-waits";
+        vfs_.xSleep = [](sqlite3_vfs*, int microseconds) {
+            ++sleeps_;
+            return real_->xSleep(real_, microseconds);
+        };
+        sleeps_ = 0;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~CountedWaits() { sqlite3_vfs_unregister(&vfs_); }
+    CountedWaits(const CountedWaits&) = delete;
+    CountedWaits& operator=(const CountedWaits&) = delete;
+    static int sleeps() { return sleeps_; }
+
+private:
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline std::atomic<int> sleeps_ = 0;
+    sqlite3_vfs vfs_ = {};
+};
+} // namespace
+
 void TestExamTimer::setBackUnderALockSaysOnlyWhatHolds()
 {
     QFETCH(bool, besideKept);
     QFETCH(QStringList, messages);
     constexpr int kBusyMs = 1500;
+    const CountedWaits waits;
     OnTheDatabase d(300);
     RoutingDesktop desktop(d.env.platform.root.path());
     Installed<platform::setDesktop> desktopInstalled(&desktop);
@@ -626,18 +659,21 @@ void TestExamTimer::setBackUnderALockSaysOnlyWhatHolds()
     QVERIFY(other->begin());
     QVERIFY(other->execute(QStringLiteral("update ExamClock set TimeUsed=TimeUsed")));
 
-    QElapsedTimer took;
-    took.start();
+    const int sleptBefore = CountedWaits::sleeps();
     d.env.platform.clock.setBack(3600);
     d.tickAt(timer, 1 - 3600);
-    const qint64 ms = took.elapsed();
+    // Kept beside, the end waits for no lock; kept nowhere, it waits out the
+    // busy timeout before it is told.
+    const int slept = CountedWaits::sleeps() - sleptBefore;
 
     QCOMPARE(d.env.platform.dialogs.messages, messages);
     QVERIFY(App.Cheated);
     QCOMPARE(d.env.shell.ended, QList<int>{0});
     if (besideKept) {
-        QVERIFY2(ms < kBusyMs / 2, qPrintable(QStringLiteral("the end took %1 ms").arg(ms)));
+        QCOMPARE(slept, 0);
         QVERIFY(QFileInfo(path + QStringLiteral("-ended")).isFile());
+    } else {
+        QVERIFY(slept > 0);
     }
     QVERIFY(other->rollback());
 }
