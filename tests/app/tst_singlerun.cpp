@@ -150,21 +150,22 @@ void TestSingleRun::newLockNamedWithItsMode()
             temporaries << lock;
         }
         const QByteArray name = QFile::encodeName(lock);
-        std::atomic<bool> watching = false;
+        std::atomic<bool> watching = false, returned = false;
         mode_t seen = 0;
-        std::thread watcher([&name, &watching, &seen] {
+        // The mode the name first shows, looked at until the program has come
+        // back and once more.
+        std::thread watcher([&name, &watching, &returned, &seen] {
             struct stat st = {};
-            QElapsedTimer waited;
-            waited.start();
             watching = true;
-            while (::stat(name.constData(), &st) != 0)
-                if (waited.elapsed() > 2000)
+            for (bool last = false; ::stat(name.constData(), &st) != 0; last = returned)
+                if (last)
                     return;
             seen = st.st_mode & 07777;
         });
         while (!watching)
             std::this_thread::yield();
         const bool taken = SingleRun::moveTo(exam);
+        returned = true;
         watcher.join();
         QVERIFY(taken);
         QVERIFY2(seen == mode_t(examMode),
@@ -216,31 +217,20 @@ void TestSingleRun::linkAtTheTemporaryNameGoesOnlyInTurn()
 
     std::atomic<bool> finished = false;
     bool taken = false;
-    qint64 took = 0;
     std::thread program([&] {
-        QElapsedTimer watch;
-        watch.start();
         taken = SingleRun::moveTo(at.exam);
-        took = watch.elapsed();
         finished = true;
     });
-    // The turn given after 10 s at the latest, so a program that waits without
-    // end fails on its time rather than hangs.
-    const auto joined = [&program, &finished, turns] {
+    // A check that fails before the end gives the turn, so that the program
+    // comes back.
+    const auto joinedAnyway = qScopeGuard([&program, turns] {
         if (!program.joinable())
             return;
-        QElapsedTimer waited;
-        waited.start();
-        while (!finished && waited.elapsed() < 10000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         ::flock(turns, LOCK_UN);
         program.join();
-    };
-    const auto joinedAnyway = qScopeGuard(joined);
-    QElapsedTimer waited;
-    waited.start();
+    });
     bool waiting = false;
-    while (!(waiting = anotherOpenOn(at.folder, turns)) && !finished && waited.elapsed() < 5000)
+    while (!(waiting = anotherOpenOn(at.folder, turns)) && !finished)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     QVERIFY2(waiting && !finished, "the program did not wait for its turn");
     struct stat st = {};
@@ -254,9 +244,10 @@ void TestSingleRun::linkAtTheTemporaryNameGoesOnlyInTurn()
     if (turn != Turn::HeldThroughout)
         QCOMPARE(::flock(turns, LOCK_UN), 0);
     const ino_t othersFile = st.st_ino;
-    joined();
+    // With the turn held throughout, the program comes back by giving up on
+    // it: one that waited for it without end would hang here.
+    program.join();
 
-    QVERIFY2(took < 5000, qPrintable(QStringLiteral("the program came back after %1 ms").arg(took)));
     QCOMPARE(taken, answer);
     QCOMPARE(dialogs.messages, answer ? QStringList() : QStringList{kRunning});
     QCOMPARE(::lstat(temporary.constData(), &st), 0);

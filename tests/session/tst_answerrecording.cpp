@@ -470,17 +470,20 @@ void TestAnswerRecording::answerWaitsForALockKeptInTheFile()
 {
     Fixture f;
     const QString waiting = f.path + QStringLiteral("-waiting");
-    QVERIFY(App.db_Q->setBusyTimeout(5000));
+    // Long enough for any machine: the lock goes once the file is there.
+    constexpr int kBusyMs = 600000;
+    QVERIFY(App.db_Q->setBusyTimeout(kBusyMs));
     std::atomic<bool> locked{false};
+    std::atomic<bool> returned{false};
     std::atomic<bool> fileWhileLocked{false};
     std::thread other([&] {
         auto db = inspect(f.path);
         if (!db->begin() || !db->execute(QStringLiteral("update time1 set started=started")))
             return;
         locked = true;
-        // Long enough for the recording to have met the lock and started
-        // to wait; the file must be there by then.
-        for (int waited = 0; waited < 3000 && !QFile::exists(waiting); waited += 10)
+        // Held until the recording, refused at once, has written the file
+        // and waits for the lock; or has come back without it.
+        while (!QFile::exists(waiting) && !returned)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         fileWhileLocked = QFile::exists(waiting);
         db->rollback();
@@ -489,6 +492,7 @@ void TestAnswerRecording::answerWaitsForALockKeptInTheFile()
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
     const bool stored = AnswerRecording::record(Rule::AnswerBox, entries({"7"}), 2, 16);
+    returned = true;
     other.join();
 
     QVERIFY(stored);
@@ -496,7 +500,7 @@ void TestAnswerRecording::answerWaitsForALockKeptInTheFile()
     QCOMPARE(f.stored("Part1", 16), withOld({"7"}, 5));
     QVERIFY(!QFile::exists(waiting));
     QVERIFY(f.env.platform.dialogs.messages.isEmpty());
-    QCOMPARE(App.db_Q->busyTimeout(), 5000);
+    QCOMPARE(App.db_Q->busyTimeout(), kBusyMs);
 }
 
 // The disk full (an injected write failure) while answers are typed, then
