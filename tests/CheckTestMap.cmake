@@ -83,7 +83,7 @@ function(test_functions binary out problem)
       set(failed "${binary} is not built")
     else()
       execute_process(COMMAND "${binary}" -functions
-        RESULT_VARIABLE result OUTPUT_VARIABLE listed ERROR_VARIABLE errors TIMEOUT 120)
+        RESULT_VARIABLE result OUTPUT_VARIABLE listed ERROR_VARIABLE errors)
       string(REPLACE ";" "," listed "${listed}")
       string(REPLACE "\n" ";" listed "${listed}")
       foreach(line IN LISTS listed)

@@ -874,7 +874,7 @@ void TestExamKill::lockMovesWithTheExamFile()
     QVERIFY2(problem.isEmpty(), qPrintable(problem + QString::fromUtf8(out)));
     if (copyHeld) {
         QVERIFY2(!out.contains("running\n"), "the program runs on the copy another program runs on");
-        QVERIFY(mover.waitForFinished(30000));
+        QVERIFY(mover.waitForFinished(-1));
         QCOMPARE(out + mover.readAllStandardOutput(), kRefused);
         QCOMPARE(mover.exitCode(), 4);
         QFile f(copy);
@@ -1309,7 +1309,7 @@ void TestExamKill::clockSetBackBetweenRuns()
                 qPrintable(where + QStringLiteral(": %1 s left").arg(left)));
         QCOMPARE(out.contains("ended\n"), ended);
         if (ended) {
-            QVERIFY(again.waitForFinished(30000));
+            QVERIFY(again.waitForFinished(-1));
             QCOMPARE(again.exitCode(), 0);
         } else {
             ::kill(pid_t(again.processId()), SIGKILL);

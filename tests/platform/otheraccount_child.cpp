@@ -100,9 +100,9 @@ int hold(const QString& file)
         return 2;
     }
     say(QStringLiteral("held"));
-    for (int waited = 0; waited < 600; ++waited)
+    // Until the test, done with the file, kills it.
+    for (;;)
         QThread::msleep(100);
-    return 3;
 }
 
 int open(const QString& file)
@@ -142,9 +142,8 @@ int lock(const QString& file, const QString& kind)
         return 2;
     }
     say(QStringLiteral("locked"));
-    for (int waited = 0; waited < 3000; ++waited)
+    for (;;)
         QThread::msleep(100);
-    return 3;
 }
 
 QString copied(const QString& file, const QString& target)

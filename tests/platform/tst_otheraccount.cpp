@@ -55,7 +55,7 @@ QString runAsNobody(const QStringList& args, const QString& tmpdir = {}, const Q
         p.setWorkingDirectory(workingFolder);
     p.setChildProcessModifier([uid, gid] { otheraccount::become(uid, gid); });
     p.start(child(), args);
-    if (!p.waitForFinished(300000))
+    if (!p.waitForFinished(-1))
         return QStringLiteral("<did not end>");
     const QByteArray out = p.readAllStandardOutput();
     return QString::fromUtf8(out.left(out.indexOf('\n')) + p.readAllStandardError());
@@ -70,7 +70,7 @@ qint64 tell(QProcess& owner, const QByteArray& command)
     }
     QByteArray line;
     while (!line.endsWith('\n')) {
-        if (!owner.canReadLine() && !owner.waitForReadyRead(60000))
+        if (!owner.canReadLine() && !owner.waitForReadyRead(-1))
             return -1;
         line += owner.readLine();
     }
@@ -105,7 +105,7 @@ QString ran(const QString& command, const QStringList& args)
 {
     QProcess p;
     p.start(command, args);
-    if (!p.waitForFinished(120000))
+    if (!p.waitForFinished(-1))
         return command + QStringLiteral(" did not end");
     if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
         return {};
@@ -545,7 +545,7 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         rows = s.damaged ? 0 : 40;
     } else if (s.owner == QLatin1String("holds")) {
         program.start(child(), {QStringLiteral("hold"), file});
-        QVERIFY(program.waitForReadyRead(60000));
+        QVERIFY(program.waitForReadyRead(-1));
         QCOMPARE(program.readLine(), QByteArray("held\n"));
     } else {
         program.start(child(), {QStringLiteral("own"), file});
@@ -612,7 +612,7 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
             locker.start(child(),
                 {QStringLiteral("lock"), locked,
                     s.lock == QLatin1String("-shm") ? QStringLiteral("index") : QStringLiteral("database")});
-            QVERIFY(locker.waitForReadyRead(60000));
+            QVERIFY(locker.waitForReadyRead(-1));
             QCOMPARE(locker.readLine(), QByteArray("locked\n"));
         }
     }

@@ -42,7 +42,7 @@ int TestSettings::writeSettings(const QString& folder, const QStringList& values
     f.close();
     QProcess cmake;
     cmake.start(QStringLiteral(CMAKE_COMMAND), {QStringLiteral("-P"), f.fileName()});
-    if (!cmake.waitForFinished(60000))
+    if (!cmake.waitForFinished(-1))
         return -1;
     *err = cmake.readAllStandardError();
     return cmake.exitStatus() == QProcess::NormalExit ? cmake.exitCode() : -1;

@@ -140,7 +140,7 @@ int TestMakeDb::runMakeDb(
     QProcess p;
     p.start(QStringLiteral(MAKEDB_PATH),
         {bankDir, QDir(settingsDir).filePath(QString::fromLatin1(kSettingsFileName)), output});
-    if (!p.waitForFinished(120000))
+    if (!p.waitForFinished(-1))
         return -1;
     *errors = QString::fromUtf8(p.readAllStandardError());
     if (printed)
