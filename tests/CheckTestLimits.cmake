@@ -25,13 +25,10 @@ endif()
 
 # CTest writes a log where it reads the tests, and the run of the suite this
 # check is part of writes its own in the tree: the tree is read through a
-# folder of the check's own. The clock alone seeds the random part of its
-# name; the tree's part keeps apart the checks ctest starts in one second.
-string(MD5 tag "${TREE}")
-string(SUBSTRING "${tag}" 0 8 tag)
-string(RANDOM LENGTH 8 random)
-set(scratch "${TREE}/test-limits-${tag}-${random}")
-file(MAKE_DIRECTORY "${scratch}/tree" "${scratch}/tmp")
+# folder of the check's own, where the binaries are asked too.
+include("${CMAKE_CURRENT_LIST_DIR}/AskBinaries.cmake")
+vlq_scratch_folder("${TREE}/test-limits" "${TREE}" scratch)
+file(MAKE_DIRECTORY "${scratch}/tree")
 file(WRITE "${scratch}/tree/CTestTestfile.cmake" "subdirs([==[${TREE}]==])\n")
 execute_process(COMMAND "${CMAKE_CTEST_COMMAND}" --show-only=json-v1 --test-dir "${scratch}/tree"
   RESULT_VARIABLE result OUTPUT_VARIABLE json ERROR_VARIABLE errors)
@@ -41,18 +38,10 @@ if(NOT result EQUAL 0 OR unread)
   message(FATAL_ERROR "${TREE}: ctest did not list the tests (${result}): ${errors}")
 endif()
 
-# The binaries run headless and in the check's folder. The environment's own
-# watchdog, which a run by hand may name, is not the binary's. A sanitizer
-# build's leaks at exit are not this check's concern.
-set(ENV{QT_QPA_PLATFORM} offscreen)
-set(ENV{TMPDIR} "${scratch}/tmp")
+# The environment's own watchdog, which a run by hand may name, is not the
+# binary's.
 set(ENV{VLQ_TEST_WATCHDOG_SHOW} 1)
 unset(ENV{QTEST_FUNCTION_TIMEOUT})
-if("$ENV{ASAN_OPTIONS}" STREQUAL "")
-  set(ENV{ASAN_OPTIONS} detect_leaks=0)
-else()
-  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
-endif()
 file(REAL_PATH "${CMAKE_COMMAND}" cmake)
 math(EXPR limitMs "${LIMIT} * 1000")
 

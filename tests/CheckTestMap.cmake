@@ -52,25 +52,11 @@ string(REPLACE "\n" ";" lines "${map}")
 
 file(STRINGS "${BUILT}" built)
 
-# The binaries run headless; a sanitizer build's leaks at exit are not this
-# check's concern. -functions ends a binary without tearing down its test
-# object, so what its members make in the temporary folder stays: they get
-# a folder of their own, removed once all have answered. The clock alone
-# seeds the random part of its name; the document's part keeps apart the
-# checks ctest starts in one second.
-set(ENV{QT_QPA_PLATFORM} offscreen)
-string(MD5 tag "${DESIGN}")
-string(SUBSTRING "${tag}" 0 8 tag)
-string(RANDOM LENGTH 8 random)
+# The binaries are asked in a folder of the check's own, removed once all
+# have answered.
+include("${CMAKE_CURRENT_LIST_DIR}/AskBinaries.cmake")
 get_filename_component(scratch "${BUILT}" DIRECTORY)
-set(scratch "${scratch}/testmap-${tag}-${random}")
-file(MAKE_DIRECTORY "${scratch}")
-set(ENV{TMPDIR} "${scratch}")
-if("$ENV{ASAN_OPTIONS}" STREQUAL "")
-  set(ENV{ASAN_OPTIONS} detect_leaks=0)
-else()
-  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
-endif()
+vlq_scratch_folder("${scratch}/testmap" "${DESIGN}" scratch)
 
 # The test functions a binary runs, asked once per binary; none, with a
 # problem, if it cannot say.

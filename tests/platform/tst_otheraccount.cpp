@@ -585,7 +585,7 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
     }
     if (!s.folderAt.isEmpty()) {
         QVERIFY(QFile::remove(file + s.folderAt));
-        QVERIFY(QDir(dir).mkdir(QFileInfo(file).fileName() + s.folderAt));
+        QVERIFY(QDir().mkdir(file + s.folderAt));
     }
     std::optional<BindMount> bound;
     if (!s.lock.isEmpty()) {

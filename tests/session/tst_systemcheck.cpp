@@ -351,7 +351,7 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
     QFETCH(bool, exits);
     QFETCH(QString, reached);
     const passwd* nobody = otheraccount::nobody();
-    if ((desktop == QLatin1String("another's copy")) && !nobody)
+    if (desktop == QLatin1String("another's copy") && !nobody)
         QSKIP("another account's copy needs the tests run as root, with a user nobody");
     StartEnv env;
     apptest::RoutingDesktop routed(env.platform.root.path());
@@ -369,6 +369,10 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
     const QStringList kAnswerColumns{QStringLiteral("RecNo"), QStringLiteral("Answer")};
     const QMap<QString, QString> folders{
         {QStringLiteral("desktop"), routed.desk}, {QStringLiteral("documents"), routed.documents}};
+    const auto bytesOf = [&folders](const QString& name) {
+        QFile f(QDir(folders[name]).filePath(App.DBname));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    };
     QMap<QString, QByteArray> before;
     for (const auto& [name, lies] :
         {std::pair{QStringLiteral("desktop"), desktop}, std::pair{QStringLiteral("documents"), documents}}) {
@@ -383,8 +387,7 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
         }
         if (lies == QLatin1String("another's copy"))
             QCOMPARE(::chown(QFile::encodeName(copy).constData(), nobody->pw_uid, nobody->pw_gid), 0);
-        QFile f(copy);
-        before[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+        before[name] = bytesOf(name);
     }
     env.platform.dialogs.queue(exits ? platform::DialogAnswer::Action : platform::DialogAnswer::Cancel);
     // What the dialog offers, and the candidate's Continue with the folder
@@ -412,11 +415,9 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
     // Nothing copied from the file that does not read, nothing left beside
     // either copy.
     for (const QString& name : folders.keys()) {
-        const QString copy = QDir(folders[name]).filePath(App.DBname);
-        QFile f(copy);
         if (name != reached)
-            QCOMPARE(f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>"), before[name]);
-        QVERIFY(!QFileInfo::exists(copy + QStringLiteral("-copying")));
+            QCOMPARE(bytesOf(name), before[name]);
+        QVERIFY(!QFileInfo::exists(QDir(folders[name]).filePath(App.DBname) + QStringLiteral("-copying")));
     }
     if (reached.isEmpty()) {
         QVERIFY(!ExamConnection::hasChosenCopy());
