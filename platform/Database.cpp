@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -313,16 +315,27 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
             return fail(QStringLiteral("file is empty"));
     }
     // SQLite opens the log, its index and a journal beside the file itself
-    // (links followed) as it opens the file. One that is no plain file is
-    // refused: a FIFO or a device would keep the open waiting, never to
-    // return, and a folder in the log's place leaves the file unreadable for
-    // good. A folder in the index's place SQLite refuses at once, and the
-    // file is then used without the log.
+    // (the file's own links followed) as it opens the file. One that is no
+    // plain file is refused: a FIFO or a device would keep the open waiting,
+    // never to return; a folder in the log's place leaves the file unreadable
+    // for good; and through a link SQLite would write, empty or make a file
+    // elsewhere. A folder in the index's place SQLite refuses at once, and
+    // the file is then used with its rollback journal: only where the log
+    // beside it is empty, as a refused switch to the log leaves it, and holds
+    // no commit that would go unread.
     const QString own = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
-    for (const QLatin1String suffix : {QLatin1String("-wal"), QLatin1String("-shm"), QLatin1String("-journal")}) {
-        const QFileInfo beside(own + suffix);
-        if (beside.exists() && !beside.isFile() && !(beside.isDir() && suffix == QLatin1String("-shm")))
-            return fail(QStringLiteral("not a file: ") + beside.fileName());
+    const auto lies = [&own](const char* suffix, struct stat* st) {
+        return ::lstat(QFile::encodeName(own + QLatin1String(suffix)).constData(), st) == 0;
+    };
+    struct stat wal = {};
+    const bool logHoldsCommits = lies("-wal", &wal) && S_ISREG(wal.st_mode) && wal.st_size > 0;
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        struct stat st = {};
+        if (!lies(suffix, &st) || S_ISREG(st.st_mode))
+            continue;
+        if (S_ISDIR(st.st_mode) && std::strcmp(suffix, "-shm") == 0 && !logHoldsCommits)
+            continue;
+        return fail(QStringLiteral("not a file: ") + QFileInfo(own).fileName() + QLatin1String(suffix));
     }
     int flags = SQLITE_OPEN_READWRITE;
     if (mode == Mode::CreateIfMissing)

@@ -272,64 +272,123 @@ void TestDatabase::missingFileIsNotCreated()
 
 void TestDatabase::besideTheFileOnlyPlainFiles_data()
 {
-    QTest::addColumn<QString>("beside"); // what lies in that file's place: "fifo" or "folder"
+    // What lies in that file's place: "fifo", "folder", "link" (to a file of
+    // the candidate's holding text) or "dangling" (a link to no file).
+    QTest::addColumn<QString>("beside");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<bool>("linked"); // the database is opened through a symbolic link
+    QTest::addColumn<bool>("logged"); // its write-ahead log beside it holds commits, as a kill leaves it
     QTest::addColumn<bool>("refused");
     QTest::newRow("a FIFO in the -wal's place") << "fifo"
-                                                << "-wal" << false << true;
+                                                << "-wal" << false << false << true;
     QTest::newRow("a FIFO in the -shm's place") << "fifo"
-                                                << "-shm" << false << true;
+                                                << "-shm" << false << false << true;
     QTest::newRow("a FIFO in the -journal's place") << "fifo"
-                                                    << "-journal" << false << true;
+                                                    << "-journal" << false << false << true;
     QTest::newRow("a folder in the -wal's place") << "folder"
-                                                  << "-wal" << false << true;
+                                                  << "-wal" << false << false << true;
     QTest::newRow("a folder in the -journal's place") << "folder"
-                                                      << "-journal" << false << true;
+                                                      << "-journal" << false << false << true;
     // SQLite refuses it at once, and the file goes on without the log.
     QTest::newRow("a folder in the -shm's place") << "folder"
-                                                  << "-shm" << false << false;
+                                                  << "-shm" << false << false << false;
+    // ... but for the log beside it, whose commits would go unread.
+    QTest::newRow("a folder in the -shm's place, the log holding commits") << "folder"
+                                                                           << "-shm" << false << true << true;
     // SQLite looks beside the file the link names.
     QTest::newRow("a FIFO in the -wal's place, beside the file a link names") << "fifo"
-                                                                              << "-wal" << true << true;
+                                                                              << "-wal" << true << false << true;
     QTest::newRow("a FIFO in the -journal's place, beside the file a link names") << "fifo"
-                                                                                  << "-journal" << true << true;
+                                                                                  << "-journal" << true << false << true;
+    // Through a link SQLite would empty, write or make a file elsewhere.
+    QTest::newRow("a link in the -wal's place") << "link"
+                                                << "-wal" << false << false << true;
+    QTest::newRow("a link in the -journal's place") << "link"
+                                                    << "-journal" << false << false << true;
+    QTest::newRow("a link in the -wal's place, beside the file a link names") << "link"
+                                                                              << "-wal" << true << false << true;
+    QTest::newRow("a dangling link in the -wal's place") << "dangling"
+                                                         << "-wal" << false << false << true;
+    QTest::newRow("a dangling link in the -shm's place") << "dangling"
+                                                         << "-shm" << false << false << true;
+    QTest::newRow("a dangling link in the -journal's place") << "dangling"
+                                                             << "-journal" << false << false << true;
 }
 
 // What lies beside a database in the place of its log, its index or its
 // journal and is no plain file is refused before SQLite opens anything: a
-// FIFO or a device would keep the open waiting for ever, and a folder in the
-// log's place would leave the file unreadable for good.
+// FIFO or a device would keep the open waiting for ever, a folder in the
+// log's place would leave the file unreadable for good, and a link would
+// lead SQLite to another file. A refused file opens whole once that is gone.
 void TestDatabase::besideTheFileOnlyPlainFiles()
 {
     QFETCH(QString, beside);
     QFETCH(QString, suffix);
     QFETCH(bool, linked);
+    QFETCH(bool, logged);
     QFETCH(bool, refused);
     QTemporaryDir dir;
-    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("files")));
+    for (const char* folder : {"files", "elsewhere", "work"})
+        QVERIFY(QDir(dir.path()).mkdir(QLatin1String(folder)));
     const QString file = dir.filePath(QStringLiteral("files/exam.cfg"));
-    QVERIFY(testing::makeExamDatabase(file));
+    if (logged) {
+        // The file and its log as a program killed after a commit leaves them.
+        const QString work = dir.filePath(QStringLiteral("work/exam.cfg"));
+        QVERIFY(testing::makeExamDatabase(work));
+        Database running;
+        QVERIFY(running.open(work, testing::kTestKey) && running.useWriteAheadLog());
+        QVERIFY(running.insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo"), qint64(7)}}));
+        QVERIFY(QFile::copy(work, file));
+        QVERIFY(QFile::copy(work + QStringLiteral("-wal"), file + QStringLiteral("-wal")));
+    } else {
+        QVERIFY(testing::makeExamDatabase(file));
+    }
     const QString there = file + suffix;
+    const QString notes = dir.filePath(QStringLiteral("elsewhere/notes.txt"));
+    const QByteArray text = "the candidate's notes\n";
+    {
+        QFile f(notes);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+    }
+    const QString nowhere = dir.filePath(QStringLiteral("elsewhere/made"));
     if (beside == QLatin1String("fifo"))
         QCOMPARE(::mkfifo(QFile::encodeName(there).constData(), 0600), 0);
-    else
+    else if (beside == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(there));
+    else
+        QVERIFY(QFile::link(beside == QLatin1String("link") ? notes : nowhere, there));
     QString given = file;
     if (linked) {
         given = dir.filePath(QStringLiteral("link.cfg"));
         QVERIFY(QFile::link(file, given));
     }
 
-    const NotedOpens noted;
-    Database db;
-    QCOMPARE(db.open(given, testing::kTestKey), !refused);
-    if (refused) {
-        QCOMPARE(db.lastError(), QStringLiteral("not a file: exam.cfg") + suffix);
-        QCOMPARE(noted.opened(), QStringList{});
-    } else {
-        QCOMPARE(noted.opened(), QStringList{"exam.cfg"});
+    {
+        const NotedOpens noted;
+        Database db;
+        QCOMPARE(db.open(given, testing::kTestKey), !refused);
+        if (refused) {
+            QCOMPARE(db.lastError(), QStringLiteral("not a file: exam.cfg") + suffix);
+            QCOMPARE(noted.opened(), QStringList{});
+        } else {
+            QCOMPARE(noted.opened(), QStringList{"exam.cfg"});
+        }
     }
+    // Nothing elsewhere written, emptied or made.
+    QFile f(notes);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), text);
+    QVERIFY(!QFileInfo::exists(nowhere) && !QFileInfo(nowhere).isSymLink());
+    if (!logged)
+        return;
+    // Not a commit of the log lost.
+    QVERIFY(QDir(there).removeRecursively());
+    Database db;
+    RecordSet rs;
+    QVERIFY(db.open(file, testing::kTestKey));
+    QVERIFY(db.select(QStringLiteral("select RecNo from Part1"), &rs));
+    QCOMPARE(rs.recordCount(), qint64(1));
+    QCOMPARE(rs.integer(QStringLiteral("RecNo")), qint64(7));
 }
 
 void TestDatabase::boundValuesRoundTrip_data()
