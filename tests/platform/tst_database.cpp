@@ -298,8 +298,9 @@ void TestDatabase::besideTheFileOnlyPlainFiles_data()
     // SQLite looks beside the file the link names.
     QTest::newRow("a FIFO in the -wal's place, beside the file a link names") << "fifo"
                                                                               << "-wal" << true << false << true;
-    QTest::newRow("a FIFO in the -journal's place, beside the file a link names") << "fifo"
-                                                                                  << "-journal" << true << false << true;
+    QTest::newRow("a FIFO in the -journal's place, beside the file a link names")
+        << "fifo"
+        << "-journal" << true << false << true;
     // Through a link SQLite would empty, write or make a file elsewhere.
     QTest::newRow("a link in the -wal's place") << "link"
                                                 << "-wal" << false << false << true;
