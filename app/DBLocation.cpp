@@ -7,7 +7,6 @@
 #include "app/SingleRun.h"
 #include "platform/Database.h"
 #include "platform/DatabaseFile.h"
-#include "platform/ModuleState.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "schema/ExamSchema.h"
@@ -36,9 +35,6 @@ bool isExamDatabase(const QString& path)
 }
 
 namespace {
-bool earlierCopyOnly = false;
-const platform::ResetRegistration registration([] { earlierCopyOnly = false; });
-
 QString folderOf(Target target)
 {
     return target == Target::Desktop ? platform::desktop().desktopFolder() : platform::desktop().documentsFolder();
@@ -51,20 +47,31 @@ bool ownedByAnother(const QString& path)
     struct stat st { };
     return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid();
 }
+
+// One file by two names, links followed.
+bool sameFile(const QString& a, const QString& b)
+{
+    struct stat sa {
+    }, sb{};
+    return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0
+        && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
 } // namespace
 
-void setEarlierCopyOnly(bool only) { earlierCopyOnly = only; }
+QString copyPath(Target target)
+{
+    const QString folder = folderOf(target);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(App.DBname);
+}
 
 bool holdsOwnCopy(Target target)
 {
-    const QString folder = folderOf(target);
-    if (folder.isEmpty())
-        return false;
-    const QString copy = QDir(folder).filePath(App.DBname);
-    return QFileInfo::exists(copy) && !ownedByAnother(copy) && isExamDatabase(copy);
+    const QString copy = copyPath(target);
+    return !copy.isEmpty() && QFileInfo::exists(copy) && !ownedByAnother(copy) && !sameFile(copy, App.cnnStr)
+        && !sameFile(copy, ExamConnection::installedFile()) && isExamDatabase(copy);
 }
 
-bool offered(Target target) { return !earlierCopyOnly || holdsOwnCopy(target); }
+bool offered(Target target, Offer offer) { return offer == Offer::AnyFolder || holdsOwnCopy(target); }
 
 namespace {
 // The message says the program will be closed, and it is: no exit question
@@ -110,22 +117,23 @@ bool clearExam(platform::Database& copy)
 }
 } // namespace
 
-bool useTarget(Target target)
+bool useTarget(Target target, Offer offer)
 {
     const QString folder = folderOf(target);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return fail();
     // Nothing is copied from a file that does not read; said as the
     // connection said it.
-    if (earlierCopyOnly && !holdsOwnCopy(target))
+    if (!offered(target, offer))
         return fail(ExamConnection::kNotOpenedMessage);
     const QString copy = QDir(folder).filePath(App.DBname);
     const bool earlier = QFileInfo::exists(copy);
     if (earlier) {
         // A file found there is the candidate's earlier copy only if it is an
-        // exam database; anything else is left alone. An earlier copy that
-        // kept a read-only permission would send the candidate here again.
-        if (!isExamDatabase(copy))
+        // exam database, and not the exam file itself by another name;
+        // anything else is left alone. An earlier copy that kept a read-only
+        // permission would send the candidate here again.
+        if (sameFile(copy, App.cnnStr) || sameFile(copy, ExamConnection::installedFile()) || !isExamDatabase(copy))
             return fail();
         QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
     }

@@ -9,6 +9,17 @@ namespace DBLocation {
 
 enum class Target { Desktop, Documents };
 
+// What one showing of the dialog offers.
+enum class Offer {
+    // The file in use cannot be written: either folder, where Continue
+    // copies it unless a usable copy lies there already.
+    AnyFolder,
+    // The file in use does not read, so nothing can be copied from it: only
+    // the folders holding an exam database of this account's (a copy an
+    // earlier run made), and Continue only opens that copy.
+    EarlierCopyOnly,
+};
+
 inline const QString kCopyFailedMessage
     = QStringLiteral("The database connection is not possible, the exam software will be closed.");
 
@@ -20,17 +31,16 @@ inline const QString kCopyFailedMessage
 // answers false; App.cnnStr is then unchanged. A database another program
 // holds is reported as in use instead, and the program goes on; a copy
 // another running program uses is left alone, and the program says so and
-// ends.
-bool useTarget(Target target);
+// ends. With EarlierCopyOnly nothing is copied.
+bool useTarget(Target target, Offer offer = Offer::AnyFolder);
 
-// Where the exam file in use does not read, nothing can be copied from it:
-// the dialog then offers only the folders holding an exam database of this
-// account's (a copy an earlier run made), and Continue only opens that copy.
-// Set by whoever shows the dialog, for that showing.
-void setEarlierCopyOnly(bool only);
 // Whether Continue may choose the folder.
-bool offered(Target target);
-// Whether the folder holds an exam database this account owns.
+bool offered(Target target, Offer offer);
+// The exam file's place in the folder; empty where the folder is unknown.
+QString copyPath(Target target);
+// Whether the folder holds an exam database this account owns that is
+// neither the exam file in use nor the installed one (a link on the Desktop
+// to either is no copy).
 bool holdsOwnCopy(Target target);
 
 // True when the file opens with the key and holds every table of the exam

@@ -23,12 +23,13 @@ namespace {
 const platform::ResetRegistration registration(&forgetChosenCopy);
 }
 
+QString installedFile() { return QDir(platform::desktop().resourceFolder()).filePath(App.DBname); }
+
 Opened Connect_To_DB()
 {
-    const QString resources = platform::desktop().resourceFolder();
     if (chosenCopy.isEmpty()) {
-        App.cnnStr = QDir(resources).filePath(App.DBname);
-        App.ktDirectory = QDir::toNativeSeparators(resources);
+        App.cnnStr = installedFile();
+        App.ktDirectory = QDir::toNativeSeparators(platform::desktop().resourceFolder());
     } else {
         // Results go beside the database in use, not into the folder that
         // could not be written.

@@ -35,6 +35,8 @@ enum class Opened {
     Damaged,
 };
 
+// The exam file where the program is installed, in the resource folder.
+QString installedFile();
 // Points App.cnnStr at the database file and App.ktDirectory at the folder
 // where results are written, then connects.
 [[nodiscard]] Opened Connect_To_DB();

@@ -5,6 +5,7 @@
 // event loop), scoring implements Scoring, and tests put doubles in their
 // place.
 
+#include "app/DBLocation.h"
 #include "app/ExamWindowView.h"
 #include "app/StartWindowView.h"
 
@@ -19,8 +20,9 @@ public:
     // The About window, without blocking; the notice window, blocking.
     virtual void showAbout() = 0;
     virtual void showKDHdisclaimer() = 0;
-    // The database-location dialog, blocking until it closes.
-    virtual void showDBlocation() { }
+    // The database-location dialog, blocking until it closes, offering what
+    // offer says at this showing.
+    virtual void showDBlocation(DBLocation::Offer offer) { static_cast<void>(offer); }
     // The quit has gone ahead and the program is closed: end the event loop.
     virtual void endProgram(int exitCode) = 0;
 };

@@ -5,11 +5,16 @@
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
 #include "app/Shell.h"
+#include "platform/DatabaseFile.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "session/ExamCode.h"
 
+#include <array>
 #include <optional>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace SystemCheck {
 
@@ -84,10 +89,84 @@ QString timesOf(platform::RecordSet rows)
 
 // The location dialog; where the file in use does not read, offering only
 // the candidate's own earlier copies, as nothing can be copied from it.
-void offerLocation(bool earlierCopyOnly)
+void offerLocation(DBLocation::Offer offer) { programShell().showDBlocation(offer); }
+
+// The exam a file holds, as far as choosing the file to go on in needs.
+struct Sitting {
+    bool read = false; // false: the file left closed or not read, nothing known
+    QString examType;
+    qint64 firstBegun = 0; // of its first part begun: names the sitting
+    bool begun = false; // a part begun, answered or marked
+    bool finished = false; // every part of its type marked
+    int partsMarked = 0;
+    double timeUsed = 0; // both parts'
+    // How far on the sitting is: a part marked, then time used.
+    auto progress() const { return std::tuple(partsMarked, timeUsed); }
+    bool sameAs(const Sitting& other) const
+    {
+        return begun && other.begun && firstBegun != 0 && firstBegun == other.firstBegun
+            && examType.compare(other.examType, Qt::CaseInsensitive) == 0;
+    }
+};
+
+// Read as the connection would open the file, writing nothing of its own.
+Sitting sittingIn(const QString& path)
 {
-    DBLocation::setEarlierCopyOnly(earlierCopyOnly);
-    programShell().showDBlocation();
+    Sitting sitting;
+    platform::Database file;
+    const platform::Access access = platform::openAsAllowed(file, path, platform::settings().databaseKey);
+    if (access != platform::Access::Writable && access != platform::Access::ReadOnly)
+        return sitting;
+    ExamProgress::Progress progress;
+    std::array<ExamProgress::Standing, 2> standings{};
+    if (!ExamProgress::read(file, &progress) || !ExamProgress::standing(file, 1, &standings[0])
+        || !ExamProgress::standing(file, 2, &standings[1]))
+        return sitting;
+    const ExamCode::Stake stake = ExamCode::newExamStake(progress, standings).stake;
+    sitting.read = true;
+    sitting.examType = progress.examType;
+    sitting.finished = stake == ExamCode::Stake::ExamFinished;
+    sitting.begun = stake != ExamCode::Stake::Nothing;
+    for (int part : {2, 1}) {
+        const ExamProgress::PartProgress& p = progress.part(part);
+        if (p.begun)
+            sitting.firstBegun = p.firstBegun;
+        sitting.begun = sitting.begun || p.begun || p.marked;
+        sitting.partsMarked += p.marked ? 1 : 0;
+        sitting.timeUsed += p.timeUsed;
+    }
+    return sitting;
+}
+
+// One exam, one file: the candidate's own copy on the Desktop or in
+// Documents (a run that could not write the installed file went on there)
+// that holds the exam the installed file holds, or the only one begun and
+// not finished. The installed file's older state of it is never gone back
+// to, whether or not it can be written again. Of two such copies, the one
+// further on.
+std::optional<DBLocation::Target> copyHoldingTheExam()
+{
+    if (ExamConnection::hasChosenCopy())
+        return std::nullopt;
+    std::vector<std::pair<DBLocation::Target, Sitting>> copies;
+    for (const DBLocation::Target target : {DBLocation::Target::Desktop, DBLocation::Target::Documents})
+        if (DBLocation::holdsOwnCopy(target))
+            copies.emplace_back(target, sittingIn(DBLocation::copyPath(target)));
+    if (copies.empty())
+        return std::nullopt;
+    // One that does not read is left to the connection, which says so.
+    const Sitting installed = sittingIn(ExamConnection::installedFile());
+    if (!installed.read)
+        return std::nullopt;
+    std::optional<std::pair<DBLocation::Target, Sitting>> chosen;
+    for (const auto& [target, copy] : copies) {
+        const bool goesOn = installed.begun ? copy.sameAs(installed) : copy.begun && !copy.finished;
+        if (goesOn && (!chosen || copy.progress() > chosen->second.progress()))
+            chosen.emplace(target, copy);
+    }
+    if (!chosen)
+        return std::nullopt;
+    return chosen->first;
 }
 
 // A file that does not read ends the check, but need not hide the exam of a
@@ -100,7 +179,7 @@ Outcome notRead()
         || !(DBLocation::holdsOwnCopy(DBLocation::Target::Desktop)
             || DBLocation::holdsOwnCopy(DBLocation::Target::Documents)))
         return Outcome::NotOpened;
-    offerLocation(true);
+    offerLocation(DBLocation::Offer::EarlierCopyOnly);
     return Outcome::EarlierCopyOffered;
 }
 
@@ -142,7 +221,7 @@ Outcome probeBesideTimes(const platform::RecordSet& kept, const platform::SqlRow
         || !db().insert(QStringLiteral("time1"), probe)) {
         if (refusedAsInUse())
             return Outcome::InUse;
-        offerLocation(false);
+        offerLocation(DBLocation::Offer::AnyFolder);
         return Outcome::LocationOffered;
     }
     db().select(kProbe, &App.RS_Q);
@@ -188,6 +267,11 @@ Outcome run()
         {QStringLiteral("finished"), QStringLiteral("In")},
         {QStringLiteral("RecNo"), QVariant(qint64(1))},
     };
+    // Opened as the location dialog opens an earlier copy; a copy another
+    // program runs on, or that cannot be used, ends the program, said so.
+    if (const std::optional<DBLocation::Target> copy = copyHoldingTheExam())
+        if (!DBLocation::useTarget(*copy, DBLocation::Offer::EarlierCopyOnly))
+            return Outcome::NotOpened;
     if (const std::optional<Outcome> ended = connectionEnds())
         return *ended;
     // The times of a Part 1 already begun outlive the probe, whenever the
@@ -211,7 +295,7 @@ Outcome run()
         if (!db().insert(QStringLiteral("time1"), probe)) {
             if (refusedAsInUse())
                 return Outcome::InUse;
-            offerLocation(false);
+            offerLocation(DBLocation::Offer::AnyFolder);
             return Outcome::LocationOffered;
         }
 

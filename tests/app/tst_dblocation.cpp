@@ -168,6 +168,10 @@ void TestDBLocation::failedCopyQuits_data()
     // Offered only the candidate's earlier copy (the file in use did not
     // read), a folder without one gets no copy of that file.
     QTest::newRow("only an earlier copy may be opened, and there is none") << "earlier copy only" << false << kDamaged;
+    // The exam file itself by another name is no copy of it.
+    QTest::newRow("a link on the Desktop to the exam file") << "link" << false << kCopyFailed;
+    QTest::newRow("only an earlier copy may be opened, and the Desktop links to the exam file")
+        << "earlier copy only, link" << false << kDamaged;
 }
 
 void TestDBLocation::failedCopyQuits()
@@ -190,8 +194,9 @@ void TestDBLocation::failedCopyQuits()
         QVERIFY(QFile::remove(shipped));
     } else if (fault == QLatin1String("unnamed")) {
         App.cnnStr.clear();
-    } else if (fault == QLatin1String("earlier copy only")) {
-        DBLocation::setEarlierCopyOnly(true);
+    } else if (fault.startsWith(QLatin1String("earlier copy only")) || fault == QLatin1String("link")) {
+        if (fault.endsWith(QLatin1String("link")))
+            QVERIFY(QFile::link(shipped, QDir(env.platform.desktop.desk).filePath(App.DBname)));
     } else if (fault == QLatin1String("unsound source")) {
         // Two tables on one root page.
         QVERIFY(inspect(shipped)->executeScript(
@@ -205,7 +210,10 @@ void TestDBLocation::failedCopyQuits()
     }
 
     const QString named = App.cnnStr;
-    QVERIFY(!DBLocation::useTarget(Target::Desktop));
+    const DBLocation::Offer offer = fault.startsWith(QLatin1String("earlier copy only"))
+        ? DBLocation::Offer::EarlierCopyOnly
+        : DBLocation::Offer::AnyFolder;
+    QVERIFY(!DBLocation::useTarget(Target::Desktop, offer));
     // The message says the program will be closed, and it is: no exit
     // question whose Cancel would keep it open.
     QCOMPARE(env.platform.dialogs.messages, QStringList{message});
@@ -214,7 +222,11 @@ void TestDBLocation::failedCopyQuits()
     QCOMPARE(env.shell.ended, QList<int>{0});
     QCOMPARE(App.cnnStr, named);
     QVERIFY(!ExamConnection::hasChosenCopy());
-    QVERIFY(!QFileInfo::exists(QDir(env.platform.desktop.desk).filePath(App.DBname)));
+    const QFileInfo onTheDesktop(QDir(env.platform.desktop.desk).filePath(App.DBname));
+    if (fault.endsWith(QLatin1String("link")))
+        QCOMPARE(onTheDesktop.symLinkTarget(), shipped); // left as it was
+    else
+        QVERIFY(!onTheDesktop.exists());
 }
 
 // The program was killed with answers only in the write-ahead log beside the

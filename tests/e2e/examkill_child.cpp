@@ -403,7 +403,7 @@ int hold(bool detached)
 // The candidate's choice in the database-location dialog: the desktop.
 class ChoosingShell : public RoadShell {
 public:
-    void showDBlocation() override
+    void showDBlocation(DBLocation::Offer offer) override
     {
         if (tell)
             say("location\n");
@@ -414,7 +414,7 @@ public:
             if (!std::fgets(line, sizeof line, stdin) || QByteArray(line) != "locked\n")
                 return;
         }
-        DBLocation::useTarget(DBLocation::Target::Desktop);
+        DBLocation::useTarget(DBLocation::Target::Desktop, offer);
         if (tell)
             say("moved\n");
         if (held) {

@@ -40,15 +40,17 @@ public:
         examVisible = false;
         log << QStringLiteral("closeExam");
     }
-    void showDBlocation() override
+    void showDBlocation(DBLocation::Offer offer) override
     {
         log << QStringLiteral("dblocation");
+        offers << offer;
         if (onDBlocation)
             onDBlocation();
     }
 
     bool examCodeEnabled = false;
     bool examVisible = false;
+    QList<DBLocation::Offer> offers; // what each showing of the dialog offered
     std::function<void()> onDBlocation; // what the candidate does in the dialog
 };
 

@@ -2,6 +2,8 @@
 // file, and each way the check can end.
 
 #include "app/DBLocation.h"
+#include "app/SingleRun.h"
+#include "session/BeginPart.h"
 #include "session/ExamCode.h"
 #include "session/SystemCheck.h"
 #include "tests/OtherAccount.h"
@@ -57,6 +59,10 @@ private:
 };
 
 const QString kBackupName = QStringLiteral("VLQexam02026314.txt"); // the fake clock's 14 March 2026
+// Part 1 of a VLQdmaic exam begun, two of its questions answered.
+const QString kAnswered = QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 0);"
+                                         "insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 2, 'B');"
+                                         "insert into Part1 (RecNo, QuestionOrder, Answer) values (2, 1, '4.25');");
 const QStringList kProbeColumns{
     QStringLiteral("RecNo"), QStringLiteral("started"), QStringLiteral("cheated"), QStringLiteral("finished")};
 
@@ -81,6 +87,9 @@ private slots:
     void databaseThatDoesNotRead();
     void earlierCopyBesideAFileThatDoesNotRead_data();
     void earlierCopyBesideAFileThatDoesNotRead();
+    void goesOnInTheCopyHoldingTheExam_data();
+    void goesOnInTheCopyHoldingTheExam();
+    void linkToTheInstalledFileIsNoCopy();
     void databaseInUse_data();
     void databaseInUse();
     void examCodeGroupAfterTheExam();
@@ -286,6 +295,9 @@ void TestSystemCheck::databaseThatDoesNotRead_data()
     QTest::newRow("a FIFO beside it") << "fifo";
     // SQLite could never read its log; no copy of it could serve.
     QTest::newRow("a folder in its log's place") << "wal folder";
+    // The log left by a kill would go unread; once the folder goes, the
+    // file reads whole.
+    QTest::newRow("a folder in its index's place, its log holding commits") << "shm folder";
 }
 
 // The connection reports a file that does not read and asks to quit; a
@@ -299,6 +311,16 @@ void TestSystemCheck::databaseThatDoesNotRead()
         QFile f(env.dbPath());
         QVERIFY(f.open(QIODevice::WriteOnly));
         QCOMPARE(f.write(QByteArray(4096, 'x')), qint64(4096));
+    } else if (fault == QLatin1String("shm folder")) {
+        // The file and its log as a program killed after an answer leaves them.
+        const QString work = QDir(env.platform.root.path()).filePath(QStringLiteral("work.cfg"));
+        QVERIFY(apptest::makeExamDb(work));
+        platform::Database running;
+        QVERIFY(running.open(work, platform::testing::kTestKey) && running.useWriteAheadLog());
+        QVERIFY(running.executeScript(kAnswered));
+        QVERIFY(QFile::copy(work, env.dbPath()));
+        QVERIFY(QFile::copy(work + QStringLiteral("-wal"), env.dbPath() + QStringLiteral("-wal")));
+        QVERIFY(QDir().mkdir(env.dbPath() + QStringLiteral("-shm")));
     } else {
         const QByteArray key
             = fault == QLatin1String("other key") ? QByteArray("Other-Key-0000") : platform::testing::kTestKey;
@@ -315,6 +337,13 @@ void TestSystemCheck::databaseThatDoesNotRead()
     QCOMPARE(env.platform.desktop.quitRequests, QList<int>{0});
     QVERIFY(!env.shell.log.contains(QStringLiteral("dblocation")));
     QVERIFY(!env.shell.examCodeEnabled);
+    if (fault != QLatin1String("shm folder"))
+        return;
+    QVERIFY(QDir().rmdir(env.dbPath() + QStringLiteral("-shm")));
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(App.cnnStr, env.dbPath());
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("Part1"), {QStringLiteral("RecNo"), QStringLiteral("Answer")}),
+        (QStringList{"1|B", "2|4.25"}));
 }
 
 void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead_data()
@@ -362,9 +391,6 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
     QCOMPARE(installed.write(QByteArray(4096, 'x')), qint64(4096));
     installed.close();
 
-    const QString answers = QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 0);"
-                                           "insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 2, 'B');"
-                                           "insert into Part1 (RecNo, QuestionOrder, Answer) values (2, 1, '4.25');");
     const QStringList stored{QStringLiteral("1|B"), QStringLiteral("2|4.25")};
     const QStringList kAnswerColumns{QStringLiteral("RecNo"), QStringLiteral("Answer")};
     const QMap<QString, QString> folders{
@@ -379,7 +405,7 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
         const QString copy = QDir(folders[name]).filePath(App.DBname);
         if (lies.endsWith(QLatin1String("copy"))) {
             QVERIFY(apptest::makeExamDb(copy));
-            run(copy, answers);
+            run(copy, kAnswered);
         } else if (lies == QLatin1String("other")) {
             QFile f(copy);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -396,11 +422,12 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
     env.shell.onDBlocation = [&] {
         for (const auto& [name, target] : {std::pair{QStringLiteral("desktop"), DBLocation::Target::Desktop},
                  std::pair{QStringLiteral("documents"), DBLocation::Target::Documents}})
-            if (DBLocation::offered(target))
+            if (DBLocation::offered(target, env.shell.offers.last()))
                 offered << name;
         QVERIFY(!offered.isEmpty());
         QVERIFY(DBLocation::useTarget(
-            offered.first() == QLatin1String("desktop") ? DBLocation::Target::Desktop : DBLocation::Target::Documents));
+            offered.first() == QLatin1String("desktop") ? DBLocation::Target::Desktop : DBLocation::Target::Documents,
+            env.shell.offers.last()));
     };
 
     QCOMPARE(SystemCheck::run(),
@@ -431,6 +458,158 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
     QCOMPARE(App.cnnStr, copy);
     QVERIFY(env.shell.examCodeEnabled);
     QCOMPARE(rows(copy, QStringLiteral("Part1"), kAnswerColumns), stored);
+}
+
+void TestSystemCheck::goesOnInTheCopyHoldingTheExam_data()
+{
+    // What the installed file holds: "begun" (Part 1 of VLQdmaic begun, two
+    // questions answered) or "none" (no exam begun).
+    QTest::addColumn<QString>("installed");
+    // What the candidate did in the copy made when the installed file could
+    // not be written: "answered" (a third answer, the second changed),
+    // "part 1 finished", "exam finished" or "another exam" (a new exam
+    // begun over it).
+    QTest::addColumn<QString>("inCopy");
+    QTest::addColumn<bool>("toTheCopy"); // the later run goes on in the copy
+    // What a code with part=1 then asks: "continue" (the part sat goes on,
+    // with its answers), "finished" (asked without Continue), or "" (not
+    // entered: it would build a new exam).
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("answers given in the copy") << "begun"
+                                               << "answered" << true << "continue";
+    QTest::newRow("Part 1 finished in the copy") << "begun"
+                                                 << "part 1 finished" << true << "finished";
+    QTest::newRow("the whole exam finished in the copy") << "begun"
+                                                         << "exam finished" << true << "finished";
+    QTest::newRow("no exam in the installed file, answers in the copy") << "none"
+                                                                        << "answered" << true << "continue";
+    QTest::newRow("no exam in the installed file, Part 1 finished in the copy")
+        << "none"
+        << "part 1 finished" << true << "finished";
+    // As before: two different exams, or nothing left to sit in the copy.
+    QTest::newRow("another exam begun in the copy") << "begun"
+                                                    << "another exam" << false << "continue";
+    QTest::newRow("no exam in the installed file, the copy's exam finished") << "none"
+                                                                             << "exam finished" << false << "";
+}
+
+// The installed file could not be written for one run, which went on in a
+// copy on the Desktop; the candidate worked there. Once the installed file
+// can be written again, a later run goes on in the copy that holds the newer
+// state of the same exam (or the only one begun), never in the older one,
+// and offers no finished part again. Nothing is copied over either file.
+void TestSystemCheck::goesOnInTheCopyHoldingTheExam()
+{
+    QFETCH(QString, installed);
+    QFETCH(QString, inCopy);
+    QFETCH(bool, toTheCopy);
+    QFETCH(QString, asked);
+    StartEnv env;
+    apptest::RoutingDesktop routed(env.platform.root.path());
+    platform::testing::Installed<platform::setDesktop> routing{&routed};
+    App.Event_Open();
+    const QString built = QStringLiteral("insert into Part1 (RecNo, QuestionOrder) values (1, 100);"
+                                         "insert into Part1 (RecNo, QuestionOrder) values (2, 200);"
+                                         "insert into Part1 (RecNo, QuestionOrder) values (3, 300);"
+                                         "insert into Part2 (RecNo, QuestionOrder) values (1, 100);");
+    const QString begun = QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 0);"
+                                         "insert into ExamProgress values (2, 'VLQdmaic', null, 0);"
+                                         "update Part1 set QuestionType='Finance', Answer='4.25' where RecNo=1;"
+                                         "update Part1 set QuestionType='BS', Answer='B' where RecNo=2;"
+                                         "update Part1 set QuestionType='Finance' where RecNo=3;");
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    run(env.dbPath(), built + (installed == QLatin1String("begun") ? begun : QString()));
+    const QStringList kAnswerColumns{QStringLiteral("RecNo"), QStringLiteral("Answer")};
+    const QStringList installedAnswers = rows(env.dbPath(), QStringLiteral("Part1"), kAnswerColumns);
+
+    // The run that could not write the installed file goes on in a copy.
+    env.shell.onDBlocation
+        = [&env] { QVERIFY(DBLocation::useTarget(DBLocation::Target::Desktop, env.shell.offers.last())); };
+    {
+        const ReadOnlyFiles readOnly(ReadOnlyFiles::File, env.resources());
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
+    }
+    const QString copy = QDir(routed.desk).filePath(App.DBname);
+    QCOMPARE(App.cnnStr, copy);
+    App.db_Q.reset();
+    QString work = installed == QLatin1String("none") || inCopy == QLatin1String("another exam")
+        ? QStringLiteral("delete from ExamProgress; update Part1 set Answer=null;") + begun
+        : QString();
+    if (inCopy == QLatin1String("another exam"))
+        work.replace(QLatin1String("1773480413"), QLatin1String("1773490000"));
+    if (inCopy == QLatin1String("answered"))
+        work += QStringLiteral("update Part1 set Answer='C' where RecNo=2; update Part1 set Answer='9' where RecNo=3;");
+    if (inCopy.endsWith(QLatin1String("finished")))
+        work += QStringLiteral("update Part1 set Correct=0; update ExamProgress set Marked=1 where Part=1;");
+    if (inCopy == QLatin1String("exam finished"))
+        work += QStringLiteral("update Part2 set Answer='1', Correct=0;"
+                               "update ExamProgress set Marked=1, FirstBegun=1773499000 where Part=2;");
+    run(copy, work);
+    const QStringList copyAnswers = rows(copy, QStringLiteral("Part1"), kAnswerColumns);
+
+    // A later run, the installed file writable again.
+    App.reset();
+    SingleRun::release();
+    env.shell.log.clear();
+    env.shell.offers.clear();
+    env.platform.dialogs = platform::testing::FakeDialogs();
+    App.Event_Open();
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(env.platform.dialogs.shown, QStringList{"System check OK"});
+    QVERIFY(env.shell.offers.isEmpty());
+    QCOMPARE(App.cnnStr, toTheCopy ? copy : env.dbPath());
+    // Nothing copied over either file.
+    QCOMPARE(rows(env.dbPath(), QStringLiteral("Part1"), kAnswerColumns), installedAnswers);
+    QCOMPARE(rows(copy, QStringLiteral("Part1"), kAnswerColumns), copyAnswers);
+
+    // The code of the exam: a part finished is not offered again; one
+    // unfinished is continued with every answer given where it was sat.
+    if (asked.isEmpty())
+        return;
+    env.platform.dialogs.queue(platform::DialogAnswer::Action);
+    QCOMPARE(ExamCode::enter(QStringLiteral("type=VLQdmaic;part=1;st=S;e1=E;m=M;web=no")), asked == "continue");
+    QCOMPARE(env.platform.dialogs.questions.size(), 1);
+    QCOMPARE(env.platform.dialogs.questions.last().actionCaption == QLatin1String("Continue"), asked == "continue");
+    if (asked != QLatin1String("continue"))
+        return;
+    QVERIFY(BeginPart::begin(1));
+    QStringList cells;
+    for (std::size_t r = 1; r < App.AnswerArray.size(); ++r)
+        cells << App.AnswerArray[r][0];
+    const QStringList sat = rows(App.cnnStr, QStringLiteral("Part1"), kAnswerColumns);
+    QStringList expected;
+    for (const QString& row : sat)
+        expected << row.section(QLatin1Char('|'), 1).replace(QLatin1String("<null>"), QString());
+    QCOMPARE(cells, expected);
+}
+
+// A symbolic link on the Desktop to the installed exam file is that file,
+// not a copy of it: where the file does not read, nothing is offered.
+void TestSystemCheck::linkToTheInstalledFileIsNoCopy()
+{
+    StartEnv env;
+    apptest::RoutingDesktop routed(env.platform.root.path());
+    platform::testing::Installed<platform::setDesktop> routing{&routed};
+    App.Event_Open();
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    const QString link = QDir(routed.desk).filePath(App.DBname);
+    QVERIFY(QFile::link(env.dbPath(), link));
+    // A garbage last page: the file opens, and fails the quick check.
+    {
+        QFile installed(env.dbPath());
+        QVERIFY(installed.open(QIODevice::ReadWrite));
+        QVERIFY(installed.seek(installed.size() - 1024));
+        QVERIFY(installed.write(QByteArray(1024, 'x')) == 1024);
+    }
+    env.platform.dialogs.queue(platform::DialogAnswer::Cancel);
+
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::NotOpened);
+    QCOMPARE(env.platform.dialogs.shown,
+        (QStringList{"There was an error with the Exam configuration file. Please contact VLQ.",
+            "Do you want to exit the exam?"}));
+    QVERIFY(env.shell.offers.isEmpty());
+    QVERIFY(!ExamConnection::hasChosenCopy());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(env.dbPath()).absoluteFilePath());
 }
 
 // Another program holds the database past the busy timeout: the candidate

@@ -247,9 +247,8 @@ void TestShellWindows::locationDialogOffersOnlyAnEarlierCopy()
     installed.close();
     for (const QString& folder : copies)
         QVERIFY(makeExamDb(QDir(env.platform.root.filePath(folder)).filePath(App.DBname)));
-    DBLocation::setEarlierCopyOnly(true);
     QPointer<wndDBlocation> d = wndDBlocation::instance();
-    d->show();
+    d->showFor(DBLocation::Offer::EarlierCopyOnly);
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(d->RB[i]->isEnabled(), offered[i]);
         QCOMPARE(d->RB[i]->isChecked(), i == picked);

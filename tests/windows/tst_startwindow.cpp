@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 using namespace starttest;
@@ -63,6 +64,8 @@ private slots:
     void disabledGroupTakesNoClick();
     void oneWindow();
     void locationDialogFromTheCheck();
+    void locationDialogOffersEitherFolder_data();
+    void locationDialogOffersEitherFolder();
     void fromCheckToExamWindow();
 };
 
@@ -306,6 +309,71 @@ void TestStartWindow::locationDialogFromTheCheck()
     QVERIFY(seen);
     QVERIFY(env.platform.dialogs.shown.isEmpty());
     QVERIFY(!wnd_start::instance()->gp_ExamCode->isEnabled());
+    delete wnd_start::instance();
+}
+
+void TestStartWindow::locationDialogOffersEitherFolder_data()
+{
+    QTest::addColumn<bool>("earlierCopyFirst");
+    QTest::newRow("the exam file cannot be written") << false;
+    // The dialog offered only the candidate's earlier copy once in this run.
+    QTest::newRow("the same, after a showing for an earlier copy") << true;
+}
+
+// Where the exam file cannot be written, the real dialog from the check
+// offers both folders, whatever an earlier showing offered: the candidate
+// picks Documents with the mouse, and the copy is made there.
+void TestStartWindow::locationDialogOffersEitherFolder()
+{
+    QFETCH(bool, earlierCopyFirst);
+    StartEnv env;
+    WindowShell windows;
+    Installed<setShell> shellInstalled(&windows);
+    App.Event_Open();
+    const QString documents = QDir(env.platform.desktop.documents).filePath(App.DBname);
+    struct Seen {
+        QList<bool> offered;
+        bool documentsPicked = false;
+    };
+    // Notes what the dialog offers, then picks Documents and continues, or
+    // closes it.
+    const auto inTheDialog = [](Seen* seen, bool pick) {
+        QTimer::singleShot(0, [seen, pick] {
+            auto* d = qobject_cast<wndDBlocation*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            seen->offered = {d->RB[0]->isEnabled(), d->RB[1]->isEnabled()};
+            if (!pick) {
+                d->close();
+                return;
+            }
+            QTest::mouseClick(d->RB[1], Qt::LeftButton, {}, QPoint(8, d->RB[1]->height() / 2));
+            seen->documentsPicked = d->RB[1]->isChecked();
+            QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+        });
+    };
+    if (earlierCopyFirst) {
+        // The exam file does not read: only the Desktop, with the
+        // candidate's copy, is offered; the candidate closes the dialog.
+        QVERIFY(apptest::makeExamDb(QDir(env.platform.desktop.desk).filePath(App.DBname)));
+        QFile f(env.dbPath());
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(4096, 'x')) == 4096);
+        f.close();
+        Seen earlier;
+        inTheDialog(&earlier, false);
+        QTest::mouseClick(wnd_start::instance()->PushButton1, Qt::LeftButton);
+        QCOMPARE(earlier.offered, (QList<bool>{true, false}));
+        QVERIFY(QFile::remove(env.dbPath()));
+    }
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    run(env.dbPath(), QStringLiteral("create trigger t before insert on time1 begin select raise(abort, 'no'); end;"));
+    Seen seen;
+    inTheDialog(&seen, true);
+    QTest::mouseClick(wnd_start::instance()->PushButton1, Qt::LeftButton);
+    QCOMPARE(seen.offered, (QList<bool>{true, true}));
+    QVERIFY(seen.documentsPicked);
+    QCOMPARE(App.cnnStr, documents);
+    QVERIFY(QFile::exists(documents));
     delete wnd_start::instance();
 }
 

@@ -45,7 +45,7 @@ void WindowShell::setExamWindowTitle(const QString& title) { wndDOEmain::instanc
 void WindowShell::loadQuestion() { wndDOEmain::instance()->LoadQuestion(); }
 void WindowShell::closeExamWindow() { wndDOEmain::closeInstance(); }
 
-void WindowShell::showDBlocation() { wndDBlocation::instance()->exec(); }
+void WindowShell::showDBlocation(DBLocation::Offer offer) { wndDBlocation::instance()->ask(offer); }
 
 bool WindowShell::recordShownAnswer(QString* error)
 {

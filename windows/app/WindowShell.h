@@ -20,7 +20,7 @@ public:
     void setExamWindowTitle(const QString& title) override;
     void loadQuestion() override;
     void closeExamWindow() override;
-    void showDBlocation() override;
+    void showDBlocation(DBLocation::Offer offer) override;
     bool recordShownAnswer(QString* error) override;
     void hideRedoItem() override;
     void showAbout() override;

@@ -62,12 +62,24 @@ wndDBlocation* wndDBlocation::instance()
     return single;
 }
 
+void wndDBlocation::ask(DBLocation::Offer offer)
+{
+    offer_ = offer;
+    exec();
+}
+
+void wndDBlocation::showFor(DBLocation::Offer offer)
+{
+    offer_ = offer;
+    show();
+}
+
 void wndDBlocation::showEvent(QShowEvent* event)
 {
     const DBLocation::Target targets[] = {DBLocation::Target::Desktop, DBLocation::Target::Documents};
     bool picked = false;
     for (int i = 0; i < 2; ++i) {
-        const bool offered = DBLocation::offered(targets[i]);
+        const bool offered = DBLocation::offered(targets[i], offer_);
         RB[i]->setEnabled(offered);
         if (offered && !picked) {
             RB[i]->setChecked(true);
@@ -77,8 +89,15 @@ void wndDBlocation::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+// What a showing offered ends with it.
+void wndDBlocation::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    offer_ = DBLocation::Offer::AnyFolder;
+}
+
 void wndDBlocation::PushButton1_Action()
 {
-    DBLocation::useTarget(RB[0]->isChecked() ? DBLocation::Target::Desktop : DBLocation::Target::Documents);
+    DBLocation::useTarget(RB[0]->isChecked() ? DBLocation::Target::Desktop : DBLocation::Target::Documents, offer_);
     close();
 }

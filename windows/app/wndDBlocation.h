@@ -2,6 +2,8 @@
 // Asks where to keep the exam database when it cannot be written where it
 // ships: on the desktop or in the documents folder.
 
+#include "app/DBLocation.h"
+
 #include <QDialog>
 
 #include <array>
@@ -21,10 +23,19 @@ public:
     std::array<QRadioButton*, 2> RB{}; // "Desktop", "Documents"
     QPushButton* PushButton1 = nullptr; // "Continue"
 
+    // Modal until it closes, offering what offer says; the next showing
+    // offers only what it is given.
+    void ask(DBLocation::Offer offer);
+    // The same without waiting.
+    void showFor(DBLocation::Offer offer);
     void PushButton1_Action();
 
 protected:
     // Only the folders Continue may choose can be picked, the first of them
     // picked.
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    DBLocation::Offer offer_ = DBLocation::Offer::AnyFolder;
 };
