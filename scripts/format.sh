@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Formats the tracked C++ sources in the project's style (.clang-format).
+# Formats the C++ sources in the project's style (.clang-format): the tracked
+# ones and the new ones not yet added, but none .gitignore leaves out.
 #   bash scripts/format.sh          rewrites the files in place
 #   bash scripts/format.sh --check  changes nothing; fails on a misformatted file
 set -euo pipefail
@@ -11,7 +12,7 @@ if ! command -v clang-format-14 >/dev/null; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends clang-format-14
 fi
 # One version of the tool: another one formats some lines differently.
-mapfile -d '' files < <(git ls-files -z '*.cpp' '*.h')
+mapfile -d '' files < <(git ls-files -z --cached --others --exclude-standard '*.cpp' '*.h')
 if [ "${1:-}" = "--check" ]; then
   clang-format-14 --dry-run -Werror "${files[@]}"
   echo "format: ${#files[@]} files match .clang-format"

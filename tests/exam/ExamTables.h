@@ -9,7 +9,7 @@
 
 namespace examtables {
 
-// Questions per Part 1 loop, loops 1 to 28.
+// Questions per Part 1 loop, from loop 1.
 inline const QList<int> kNoBS{0, 0, 0, 3, 3, 1, 1, 1, 1, 2, 0, 0, 0, 5, 0, 0, 2, 2, 1, 3, 2, 2, 1, 0, 0, 5, 0, 0};
 inline const QList<int> kLean{0, 0, 0, 2, 1, 1, 1, 0, 1, 1, 0, 0, 0, 2, 4, 3, 1, 1, 1, 2, 1, 1, 0, 0, 0, 2, 0, 0};
 inline const QList<int> kKdhDmaic{0, 0, 0, 3, 3, 2, 2, 2, 0, 0, 0, 0, 0, 3, 0, 2, 2, 2, 1, 4, 2, 2, 1, 0, 0, 4, 0, 0};
@@ -20,7 +20,7 @@ inline const QList<int> kDfss{0, 0, 0, 2, 1, 1, 1, 1, 1, 1, 0, 0, 0, 2, 0, 0, 0,
 inline const QList<int> kKdhDfss{0, 0, 0, 1, 1, 1, 1, 1, 1, 2, 0, 0, 0, 2, 0, 0, 1, 1, 0, 2, 1, 1, 1, 3, 0, 2, 0, 0};
 inline const QList<int> kKdhDfssGB{0, 0, 0, 1, 1, 2, 1, 1, 0, 0, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 inline const QList<int> kKdhLeanGB{2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 3, 0, 0, 0, 0, 2, 2, 0, 0};
-inline const QList<int> kNone(28, 0);
+inline const QList<int> kNone(kNoBS.size(), 0);
 
 // Part 2 questions per loop: PVquestions, DPMOquestions, DOE1, DOE2,
 // pmQuestions, VSMquestion, SimulationQuestion, RobustnessQuestion,
@@ -30,7 +30,7 @@ inline const QList<int> kLeanSet{3, 0, 0, 1, 1, 1, 0, 0, 0};
 inline const QList<int> kDfssSet{3, 0, 1, 1, 1, 0, 0, 1, 1};
 inline const QList<int> kKdhDfssSet{0, 0, 0, 1, 0, 0, 1, 1, 0};
 inline const QList<int> kKdhDfssGBSet{0, 0, 0, 0, 0, 0, 1, 1, 0};
-inline const QList<int> kNoSet(9, 0);
+inline const QList<int> kNoSet(kDmaicSet.size(), 0);
 
 // What one exam type's Part 1 and Part 2 are made of.
 struct Expected {
@@ -83,6 +83,7 @@ inline QList<Expected> everyBuild()
         {"kdhdmaic", kKdhDmaic, {}, false, kNoSet},
         {"kdh_smev", kNone, {P{"wFMEA", false, 10}}, true, kNoSet},
         {"vlqdmaic", kNone, {}, false, kNoSet},
+        {"dfsspart2", kNone, {}, false, kNoSet},
         {"DMAIC", kNone, {}, false, kNoSet},
     };
     return e;
@@ -111,7 +112,7 @@ inline QMap<QString, int> part1Types(const Expected& e)
 {
     QMap<QString, int> m;
     const bool distributions = e.type.left(7).compare(QLatin1String("VLQlean"), Qt::CaseInsensitive) == 0;
-    for (int loop = 1; loop <= 28; ++loop)
+    for (int loop = 1; loop <= e.part1.size(); ++loop)
         if (e.part1[loop - 1] > 0)
             m[part1Type(loop, distributions)] += e.part1[loop - 1];
     for (const Expected::Pass& p : e.draws)
@@ -122,10 +123,46 @@ inline QMap<QString, int> part1Types(const Expected& e)
 inline QMap<QString, int> part2Types(const Expected& e)
 {
     QMap<QString, int> m;
-    for (int loop = 0; loop < 9; ++loop)
+    for (int loop = 0; loop < e.part2.size(); ++loop)
         if (e.part2[loop] > 0)
             m[kPart2Types[loop]] += e.part2[loop];
     return m;
 }
+
+// The row of everyBuild() for one spelling.
+inline Expected expectedOf(const QString& type)
+{
+    for (const Expected& e : everyBuild())
+        if (e.type == type)
+            return e;
+    qFatal("no expected build of %s", qPrintable(type));
+}
+
+inline int sum(const QList<int>& counts)
+{
+    int n = 0;
+    for (int c : counts)
+        n += c;
+    return n;
+}
+
+// Rows of the whole build: Part1's drawn rows, then its generated ones, and
+// Part2's.
+inline int drawnRows(const Expected& e)
+{
+    int n = 0;
+    for (const Expected::Pass& p : e.draws)
+        n += p.count;
+    return n;
+}
+inline int generatedRows(const Expected& e) { return sum(e.part1); }
+inline int part2Rows(const Expected& e) { return sum(e.part2); }
+
+// The simple regression, the one loop whose generator is called again until
+// its data serve; a new loop goes after the last, so this number stays.
+inline constexpr int kSimpleRegressionLoop = 22;
+
+// Generated questions of the loops before `loop`.
+inline int generatedBefore(const Expected& e, int loop) { return sum(e.part1.mid(0, loop - 1)); }
 
 } // namespace examtables

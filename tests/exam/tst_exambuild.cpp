@@ -233,11 +233,15 @@ void TestExamBuild::refusedInsertLeavesTheFile_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<int>("k");
-    // VLQdmaic: 10 drawn and 25 generated rows in Part1, 6 rows in Part2.
+    // VLQdmaic's drawn rows, then its generated ones, in Part1.
+    const Expected dmaic = examtables::expectedOf(QStringLiteral("VLQdmaic"));
+    const int drawn = examtables::drawnRows(dmaic);
     QTest::newRow("first drawn row") << "Part1" << 1;
-    QTest::newRow("first generated row") << "Part1" << 11;
-    QTest::newRow("last Part 1 row") << "Part1" << 35;
-    QTest::newRow("a response-optimisation row") << "Part2" << 5;
+    QTest::newRow("first generated row") << "Part1" << drawn + 1;
+    QTest::newRow("last Part 1 row") << "Part1" << drawn + examtables::generatedRows(dmaic);
+    // Part2's first DOE2 row, after the rows of the loops before it.
+    const qsizetype doe2 = examtables::kPart2Types.indexOf(QStringLiteral("DOE2"));
+    QTest::newRow("a response-optimisation row") << "Part2" << examtables::sum(dmaic.part2.mid(0, doe2)) + 1;
 }
 
 void TestExamBuild::refusedInsertLeavesTheFile()
@@ -245,7 +249,8 @@ void TestExamBuild::refusedInsertLeavesTheFile()
     QFETCH(QString, table);
     QFETCH(int, k);
     // The exam built earlier, with its start time.
-    App.Exam_Type = QStringLiteral("DfSSbb");
+    const Expected earlier = examtables::expectedOf(QStringLiteral("DfSSbb"));
+    App.Exam_Type = earlier.type;
     ExamBuilder::newCodeEntered();
     QVERIFY(!ExamBuilder::buildFailed());
     QVERIFY(App.db_Q->insert(QStringLiteral("time1"),
@@ -255,7 +260,9 @@ void TestExamBuild::refusedInsertLeavesTheFile()
                                   .arg(table)
                                   .arg(k - 1)));
     const QStringList before = snapshot(*inspect());
-    QCOMPARE(before.size(), 30 + 8 + 1 + 2); // Part1, Part2, time1 and the exam's two progress rows
+    // Part1, Part2, time1 and the exam's two progress rows.
+    QCOMPARE(before.size(),
+        examtables::drawnRows(earlier) + examtables::generatedRows(earlier) + examtables::part2Rows(earlier) + 1 + 2);
 
     App.Exam_Type = QStringLiteral("VLQdmaic");
     ExamBuilder::newCodeEntered();

@@ -7,7 +7,6 @@
 #include "ExamTables.h"
 #include "app/ExamConnection.h"
 #include "exam/ExamBuilder.h"
-#include "exam/ExamTypes.h"
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -252,7 +251,7 @@ void TestExamBuilder::emptyQuestionStoredAsWrapperOnly()
     QVERIFY(App.db_Q->select(QStringLiteral("select Question from Part1 where QuestionType = 'Normal' and Subcat = "
                                             "'Normal'"),
         &rs));
-    QCOMPARE(rs.recordCount(), qint64(2));
+    QCOMPARE(rs.recordCount(), qint64(examtables::kDmaicYB[0]));
     QCOMPARE(rs.text(QStringLiteral("Question")).size(), 535);
 }
 
@@ -282,7 +281,7 @@ void TestExamBuilder::distributionDraw()
     // stored row draws its presentation order.
     auto& script = env_->platform.script();
     int next = 0;
-    for (int loop = 1; loop <= 28; ++loop) {
+    for (int loop = 1; loop <= examtables::kNoBS.size(); ++loop) {
         for (int i = 0; i < examtables::kNoBS[loop - 1]; ++i) {
             if (loop >= 6 && loop <= 10)
                 script << inRange(1, 999, draws[next++], "choice");
@@ -313,20 +312,23 @@ void TestExamBuilder::simpleRegressionCalledUntilTrue_data()
 void TestExamBuilder::simpleRegressionCalledUntilTrue()
 {
     QFETCH(int, refusals);
+    const examtables::Expected noBS = examtables::expectedOf(QStringLiteral("VLQnoBS"));
+    const int questions = noBS.part1[examtables::kSimpleRegressionLoop - 1];
+    QVERIFY2(questions > 0, "VLQnoBS asks no simple regression");
     int calls = 0;
-    ExamBuilder::part1Loops()[21].generators[0] = [&calls, refusals] {
+    ExamBuilder::part1Loops()[examtables::kSimpleRegressionLoop - 1].generators[0] = [&calls, refusals] {
         ++calls;
         probe(QStringLiteral("22.0"));
         return calls > refusals;
     };
-    build(QStringLiteral("VLQnoBS")); // two questions of loop 22
+    build(noBS.type);
     QVERIFY(!ExamBuilder::buildFailed());
-    QCOMPARE(calls, 2 + refusals);
+    QCOMPARE(calls, questions + refusals);
     platform::RecordSet rs;
     App.db_Q->select(QStringLiteral("select count(*) as n from Part1 where Correct_Answer = 'A22.0'"), &rs);
-    QCOMPARE(rs.integer(QStringLiteral("n")), qint64(2));
+    QCOMPARE(rs.integer(QStringLiteral("n")), qint64(questions));
     // One yield after every question, and one after every call of loop 22.
-    QCOMPARE(env_->platform.desktop.yields, 35 + calls);
+    QCOMPARE(env_->platform.desktop.yields, examtables::generatedRows(noBS) + calls);
 }
 
 void TestExamBuilder::part2Set_data()
@@ -559,24 +561,23 @@ void TestExamBuilder::buildEnd_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("notices");
     QTest::addColumn<QStringList>("groups");
-    QTest::addColumn<int>("yields");
 
     const QString notice = QStringLiteral(
         "notice Notice: The exam questions will be generated now.  This may take a few minutes., wait cursor 0");
     const QStringList fundamentals{"part1 1", "part2 0", "results 0"};
     const QStringList applications{"part1 0", "part2 1", "results 0"};
-    QTest::newRow("VLQdmaic") << "VLQdmaic" << QStringList{notice} << fundamentals << 25 + 1;
+    QTest::newRow("VLQdmaic") << "VLQdmaic" << QStringList{notice} << fundamentals;
     QTest::newRow("KDHDMAIC under the wait cursor")
-        << "KDHDMAIC" << QStringList{notice, "disclaimer, wait cursor 1"} << fundamentals << 35 + 2;
+        << "KDHDMAIC" << QStringList{notice, "disclaimer, wait cursor 1"} << fundamentals;
     QTest::newRow("KDHleanGB with the pointer")
-        << "KDHleanGB" << QStringList{notice, "disclaimer, wait cursor 0"} << fundamentals << 15;
+        << "KDHleanGB" << QStringList{notice, "disclaimer, wait cursor 0"} << fundamentals;
     QTest::newRow("KDHdfssGB with the pointer")
-        << "KDHdfssGB" << QStringList{notice, "disclaimer, wait cursor 0"} << fundamentals << 10;
+        << "KDHdfssGB" << QStringList{notice, "disclaimer, wait cursor 0"} << fundamentals;
     QTest::newRow("KDH_SME5 with the pointer")
-        << "KDH_SME5" << QStringList{notice, "disclaimer, wait cursor 0"} << fundamentals << 0;
-    QTest::newRow("Part 2 only") << "VLQleanPart2" << QStringList{notice} << applications << 0;
-    QTest::newRow("Part 2 only in other letter case") << "dfsspart2" << QStringList{notice} << applications << 0;
-    QTest::newRow("initial value") << "DMAIC" << QStringList{notice} << fundamentals << 0;
+        << "KDH_SME5" << QStringList{notice, "disclaimer, wait cursor 0"} << fundamentals;
+    QTest::newRow("Part 2 only") << "VLQleanPart2" << QStringList{notice} << applications;
+    QTest::newRow("Part 2 only in other letter case") << "dfsspart2" << QStringList{notice} << applications;
+    QTest::newRow("initial value") << "DMAIC" << QStringList{notice} << fundamentals;
 }
 
 void TestExamBuilder::buildEnd()
@@ -584,7 +585,7 @@ void TestExamBuilder::buildEnd()
     QFETCH(QString, type);
     QFETCH(QStringList, notices);
     QFETCH(QStringList, groups);
-    QFETCH(int, yields);
+    const examtables::Expected expected = examtables::expectedOf(type);
 
     // An earlier exam and its times go.
     QVERIFY(App.db_Q->insert(QStringLiteral("time1"), {{QStringLiteral("RecNo"), qint64(1)}}));
@@ -601,9 +602,11 @@ void TestExamBuilder::buildEnd()
     QVERIFY(env_->platform.dialogs.shown.isEmpty());
     QVERIFY(env_->platform.desktop.quitRequests.isEmpty());
     QVERIFY(!App.db_Q->inTransaction());
-    // One yield after every generated Part 1 question (and each call of the
-    // simple-regression loop); none in the draws or in Part 2.
-    QCOMPARE(env_->platform.desktop.yields, yields);
+    // One yield after every generated Part 1 question and each call of the
+    // simple-regression loop (one a question, the probes' data all serve);
+    // none in the draws or in Part 2.
+    QCOMPARE(env_->platform.desktop.yields,
+        examtables::generatedRows(expected) + expected.part1[examtables::kSimpleRegressionLoop - 1]);
 
     auto check = apptest::inspect(App.db_Q->path()); // what another connection sees: committed
     QCOMPARE(rowCount(*check, QStringLiteral("time1")), qint64(0));
@@ -619,14 +622,9 @@ void TestExamBuilder::buildEnd()
                                                                                 : QStringLiteral("begun"))
                      .arg(progress.text(QStringLiteral("Marked")));
     QCOMPARE(parts, (QStringList{"1|" + type + "|<null>|0", "2|" + type + "|<null>|0"}));
-    const ExamTypes::Part1Profile p = ExamTypes::part1Profile(type);
-    qint64 drawn = 0;
-    for (const auto& d : p.smeDraws)
-        drawn += d.first;
-    for (const auto& d : ExamTypes::multipleChoicePasses(type, p.multipleChoice))
-        drawn += d.count;
-    QCOMPARE(rowCount(*check, QStringLiteral("Part1")), drawn + p.generated());
-    QCOMPARE(rowCount(*check, QStringLiteral("Part2")), qint64(ExamTypes::part2Set(type).questions()));
+    QCOMPARE(rowCount(*check, QStringLiteral("Part1")),
+        qint64(examtables::drawnRows(expected) + examtables::generatedRows(expected)));
+    QCOMPARE(rowCount(*check, QStringLiteral("Part2")), qint64(examtables::part2Rows(expected)));
 }
 
 void TestExamBuilder::returningForPart2_data()
@@ -736,19 +734,25 @@ void TestExamBuilder::injectedFailure_data()
             .arg(QLatin1String(table))
             .arg(k - 1);
     };
-    // VLQdmaic: 10 drawn rows, 25 generated, then 6 Part 2 rows.
+    // VLQdmaic's drawn rows, then its generated ones, then its Part 2 rows;
+    // one generator call a generated row.
+    const examtables::Expected dmaic = examtables::expectedOf(QStringLiteral("VLQdmaic"));
+    const int drawn = examtables::drawnRows(dmaic);
+    const int generated = examtables::generatedRows(dmaic);
+    const int part2 = examtables::part2Rows(dmaic);
     QTest::newRow("first drawn row") << insertAt("Part1", 1) << false << "disk full" << 0;
-    QTest::newRow("last drawn row") << insertAt("Part1", 10) << false << "disk full" << 0;
-    QTest::newRow("first generated row") << insertAt("Part1", 11) << false << "disk full" << 1;
-    QTest::newRow("last generated row") << insertAt("Part1", 35) << false << "disk full" << 25;
-    QTest::newRow("first Part 2 row") << insertAt("Part2", 1) << false << "disk full" << 26;
-    QTest::newRow("last Part 2 row") << insertAt("Part2", 6) << false << "disk full" << 31;
+    QTest::newRow("last drawn row") << insertAt("Part1", drawn) << false << "disk full" << 0;
+    QTest::newRow("first generated row") << insertAt("Part1", drawn + 1) << false << "disk full" << 1;
+    QTest::newRow("last generated row") << insertAt("Part1", drawn + generated) << false << "disk full" << generated;
+    QTest::newRow("first Part 2 row") << insertAt("Part2", 1) << false << "disk full" << generated + 1;
+    QTest::newRow("last Part 2 row") << insertAt("Part2", part2) << false << "disk full" << generated + part2;
     QTest::newRow("emptying time2")
         << "CREATE TRIGGER refuse BEFORE DELETE ON time2 BEGIN SELECT RAISE(ABORT, 'read-only'); END" << false
         << "read-only" << 0;
-    // Twenty questions come before the simple-regression loop, which gives
-    // up after a hundred unusable data sets.
-    QTest::newRow("simple regression never usable") << "" << true << "" << 20 + 100;
+    // The questions of the loops before the simple regression, then its
+    // first, given up after a hundred unusable data sets.
+    QTest::newRow("simple regression never usable")
+        << "" << true << "" << examtables::generatedBefore(dmaic, examtables::kSimpleRegressionLoop) + 100;
 }
 
 void TestExamBuilder::injectedFailure()
@@ -765,7 +769,7 @@ void TestExamBuilder::injectedFailure()
     if (!trigger.isEmpty())
         QVERIFY2(App.db_Q->execute(trigger), qPrintable(App.db_Q->lastError()));
     if (refuseRegression)
-        ExamBuilder::part1Loops()[21].generators[0] = [] {
+        ExamBuilder::part1Loops()[examtables::kSimpleRegressionLoop - 1].generators[0] = [] {
             probe(QStringLiteral("22.0"));
             return false;
         };

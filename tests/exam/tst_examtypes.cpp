@@ -85,7 +85,6 @@ void TestExamTypes::attributes_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("notice");
     QTest::addColumn<QList<int>>("profile");
-    QTest::addColumn<int>("generated");
     QTest::addColumn<int>("multipleChoice");
     QTest::addColumn<QStringList>("draws");
     QTest::addColumn<QList<int>>("part2");
@@ -93,67 +92,66 @@ void TestExamTypes::attributes_data()
 
     const QStringList none;
     auto row = [](const char* type, const char* title, const char* kind, const char* notice, const QList<int>& profile,
-                   int generated, int mc, const QStringList& draws, const QList<int>& part2, const char* parts) {
+                   int mc, const QStringList& draws, const QList<int>& part2, const char* parts) {
         QTest::newRow(type) << QString::fromLatin1(type) << QString::fromLatin1(title) << QString::fromLatin1(kind)
-                            << QString::fromLatin1(notice) << profile << generated << mc << draws << part2
+                            << QString::fromLatin1(notice) << profile << mc << draws << part2
                             << QString::fromLatin1(parts);
     };
-    row("VLQnoBS", "VLQ Six Sigma Exam", "generated", "none", kNoBS, 35, 0, none, kDmaicSet, "both");
-    row("VLQlean", "VLQ Lean Six Sigma Exam", "generated", "none", kLean, 25, 10, {"Lean 1..5 +1", "DMAIC 1..5 +1"},
+    row("VLQnoBS", "VLQ Six Sigma Exam", "generated", "none", kNoBS, 0, none, kDmaicSet, "both");
+    row("VLQlean", "VLQ Lean Six Sigma Exam", "generated", "none", kLean, 10, {"Lean 1..5 +1", "DMAIC 1..5 +1"},
         kLeanSet, "both");
-    row("VLQleanGB", "VLQ Lean Six Sigma Green Belt Exam", "generated", "none", kLean, 25, 10,
+    row("VLQleanGB", "VLQ Lean Six Sigma Green Belt Exam", "generated", "none", kLean, 10,
         {"Lean GB 1..5 +1", "DMAIC 1..5 +1"}, kNoSet, "part 1 only");
-    row("VLQleanPart2", "VLQ Lean Six Sigma Exam", "empty", "none", kNone, 0, 0, none, kLeanSet, "part 2 only");
-    row("VLQleanU", "VLQ Lean Six Sigma Exam", "generated", "none", kLean, 25, 10, {"Lean 1..5 +1", "DMAIC 1..5 +1"},
+    row("VLQleanPart2", "VLQ Lean Six Sigma Exam", "empty", "none", kNone, 0, none, kLeanSet, "part 2 only");
+    row("VLQleanU", "VLQ Lean Six Sigma Exam", "generated", "none", kLean, 10, {"Lean 1..5 +1", "DMAIC 1..5 +1"},
         kLeanSet, "both");
-    row("TWclassPart2", "Tarnwell Six Sigma Final Exam", "empty", "none", kNone, 0, 0, none, kLeanSet, "part 2 only");
-    row("KDHDMAIC", "KDH Lean Six Sigma BB Exam", "generated", "under wait cursor", kKdhDmaic, 35, 65,
-        {"LeanKDH 0..64 p"}, kNoSet, "part 1 only");
-    row("VLQdmaic", "VLQ Six Sigma Exam", "generated", "none", kDmaic, 25, 10, {"DMAIC 1..10 =p"}, kDmaicSet, "both");
-    row("VLQdmaicGB", "VLQ Six Sigma Green Belt Exam", "generated", "none", kDmaic, 25, 10, {"DMAIC GB 1..10 =p"},
+    row("TWclassPart2", "Tarnwell Six Sigma Final Exam", "empty", "none", kNone, 0, none, kLeanSet, "part 2 only");
+    row("KDHDMAIC", "KDH Lean Six Sigma BB Exam", "generated", "under wait cursor", kKdhDmaic, 65, {"LeanKDH 0..64 p"},
         kNoSet, "part 1 only");
-    row("VLQdmaicPart2", "VLQ Six Sigma Exam", "empty", "none", kNone, 0, 0, none, kDmaicSet, "part 2 only");
-    row("LeanYB", "VLQ Lean Six Sigma Yellow Belt Exam", "generated", "none", kLeanYB, 17, 10,
+    row("VLQdmaic", "VLQ Six Sigma Exam", "generated", "none", kDmaic, 10, {"DMAIC 1..10 =p"}, kDmaicSet, "both");
+    row("VLQdmaicGB", "VLQ Six Sigma Green Belt Exam", "generated", "none", kDmaic, 10, {"DMAIC GB 1..10 =p"}, kNoSet,
+        "part 1 only");
+    row("VLQdmaicPart2", "VLQ Six Sigma Exam", "empty", "none", kNone, 0, none, kDmaicSet, "part 2 only");
+    row("LeanYB", "VLQ Lean Six Sigma Yellow Belt Exam", "generated", "none", kLeanYB, 10,
         {"LeanYellow 0..3 =p", "DMAIC GB 0..5 +1"}, kNoSet, "part 1 only");
-    row("dmaicYB", "VLQ Six Sigma Yellow Belt Exam", "generated", "none", kDmaicYB, 16, 14, {"DMAIC GB 1..14 =p"},
-        kNoSet, "part 1 only");
-    row("DfSSbb", "VLQ Design for Six Sigma Exam", "generated", "none", kDfss, 20, 10, {"DfSS 0..9 p"}, kDfssSet,
-        "both");
-    row("KDHdfss", "KDH Design for Six Sigma Exam", "generated", "with pointer", kKdhDfss, 22, 8, {"DfSS 0..7 p"},
+    row("dmaicYB", "VLQ Six Sigma Yellow Belt Exam", "generated", "none", kDmaicYB, 14, {"DMAIC GB 1..14 =p"}, kNoSet,
+        "part 1 only");
+    row("DfSSbb", "VLQ Design for Six Sigma Exam", "generated", "none", kDfss, 10, {"DfSS 0..9 p"}, kDfssSet, "both");
+    row("KDHdfss", "KDH Design for Six Sigma Exam", "generated", "with pointer", kKdhDfss, 8, {"DfSS 0..7 p"},
         kKdhDfssSet, "both");
-    row("KDHdfssGB", "KDH Design for Six Sigma Green belt Exam", "generated", "with pointer", kKdhDfssGB, 10, 10,
+    row("KDHdfssGB", "KDH Design for Six Sigma Green belt Exam", "generated", "with pointer", kKdhDfssGB, 10,
         {"DfSS 0..9 p"}, kKdhDfssGBSet, "both");
-    row("DfSSgb", "VLQ Design for Six Sigma Green Belt Exam", "generated", "none", kDfss, 20, 10, {"DfSS 0..9 p"},
-        kNoSet, "part 1 only");
-    row("DfSSpart2", "VLQ Design for Six Sigma Exam", "empty", "none", kNone, 0, 0, none, kDfssSet, "part 2 only");
-    row("KDHleanGB", "KDH Lean Six Sigma Green Belt Exam", "generated", "with pointer", kKdhLeanGB, 15, 35,
+    row("DfSSgb", "VLQ Design for Six Sigma Green Belt Exam", "generated", "none", kDfss, 10, {"DfSS 0..9 p"}, kNoSet,
+        "part 1 only");
+    row("DfSSpart2", "VLQ Design for Six Sigma Exam", "empty", "none", kNone, 0, none, kDfssSet, "part 2 only");
+    row("KDHleanGB", "KDH Lean Six Sigma Green Belt Exam", "generated", "with pointer", kKdhLeanGB, 35,
         {"LeanKDH GB 0..34 p"}, kNoSet, "part 1 only");
-    row("KDH_SME3", "KDH SME Exam - Visual Management", "sme", "with pointer", kNone, 0, 0,
+    row("KDH_SME3", "KDH SME Exam - Visual Management", "sme", "with pointer", kNone, 0,
         {"LeanSPS 1..10 +p", "VisualManagement 1..20 +p"}, kNoSet, "part 1 only");
-    row("KDH_SME4", "KDH SME Exam - Maintenance", "sme", "with pointer", kNone, 0, 0,
+    row("KDH_SME4", "KDH SME Exam - Maintenance", "sme", "with pointer", kNone, 0,
         {"LeanSPS 1..10 +p", "Maintenance 1..20 +p"}, kNoSet, "part 1 only");
-    row("KDH_SME5", "KDH SME Exam - Defined Work", "sme", "with pointer", kNone, 0, 0,
+    row("KDH_SME5", "KDH SME Exam - Defined Work", "sme", "with pointer", kNone, 0,
         {"LeanSPS 1..10 +p", "DefinedWork 1..20 +p"}, kNoSet, "part 1 only");
-    row("KDH_SME6", "KDH SME Exam - Problem Solving", "sme", "with pointer", kNone, 0, 0,
+    row("KDH_SME6", "KDH SME Exam - Problem Solving", "sme", "with pointer", kNone, 0,
         {"LeanSPS 1..10 +p", "ProblemSolving 1..20 +p"}, kNoSet, "part 1 only");
-    row("KDH_SME7", "KDH SME Exam - Resetting", "sme", "with pointer", kNone, 0, 0,
+    row("KDH_SME7", "KDH SME Exam - Resetting", "sme", "with pointer", kNone, 0,
         {"LeanSPS 1..10 +p", "Resetting 1..20 +p"}, kNoSet, "part 1 only");
-    row("KDH_SME8", "KDH SME Exam - VSM", "sme", "with pointer", kNone, 0, 0, {"LeanSPS 1..10 +p", "VSM 1..20 +p"},
-        kNoSet, "part 1 only");
-    row("KDH_SMEv", "KDH wFMEA Exam - wFMEA", "sme", "with pointer", kNone, 0, 0, {"wFMEA 1..10 +p"}, kNoSet,
+    row("KDH_SME8", "KDH SME Exam - VSM", "sme", "with pointer", kNone, 0, {"LeanSPS 1..10 +p", "VSM 1..20 +p"}, kNoSet,
+        "part 1 only");
+    row("KDH_SMEv", "KDH wFMEA Exam - wFMEA", "sme", "with pointer", kNone, 0, {"wFMEA 1..10 +p"}, kNoSet,
         "part 1 only");
 
     // Spellings outside the table: the equality and prefix tests take some,
     // the exact tests none.
-    row("lower-case VLQnoBS", "", "generated", "none", kNoBS, 35, 0, none, kNoSet, "both");
-    row("lower-case VLQdmaic", "", "empty", "none", kNone, 0, 0, none, kNoSet, "both");
-    row("lower-case KDHDMAIC", "", "generated", "under wait cursor", kKdhDmaic, 35, 65, none, kNoSet, "part 1 only");
-    row("lower-case LeanYB", "", "empty", "none", kNone, 0, 0, none, kNoSet, "part 1 only");
-    row("lower-case KDH_SMEv", "", "sme", "with pointer", kNone, 0, 0, {"wFMEA 1..10 +p"}, kNoSet, "part 1 only");
-    row("lower-case VLQleanPart2", "", "empty", "none", kNone, 0, 0, none, kNoSet, "part 2 only");
-    row("initial DMAIC", "", "empty", "none", kNone, 0, 0, none, kNoSet, "both");
-    row("prefix KDH_SM", "", "empty", "none", kNone, 0, 0, none, kNoSet, "both");
-    row("prefix KDH_SMEx", "", "empty", "none", kNone, 0, 0, none, kNoSet, "part 1 only");
+    row("lower-case VLQnoBS", "", "generated", "none", kNoBS, 0, none, kNoSet, "both");
+    row("lower-case VLQdmaic", "", "empty", "none", kNone, 0, none, kNoSet, "both");
+    row("lower-case KDHDMAIC", "", "generated", "under wait cursor", kKdhDmaic, 65, none, kNoSet, "part 1 only");
+    row("lower-case LeanYB", "", "empty", "none", kNone, 0, none, kNoSet, "part 1 only");
+    row("lower-case KDH_SMEv", "", "sme", "with pointer", kNone, 0, {"wFMEA 1..10 +p"}, kNoSet, "part 1 only");
+    row("lower-case VLQleanPart2", "", "empty", "none", kNone, 0, none, kNoSet, "part 2 only");
+    row("initial DMAIC", "", "empty", "none", kNone, 0, none, kNoSet, "both");
+    row("prefix KDH_SM", "", "empty", "none", kNone, 0, none, kNoSet, "both");
+    row("prefix KDH_SMEx", "", "empty", "none", kNone, 0, none, kNoSet, "part 1 only");
 }
 
 void TestExamTypes::attributes()
@@ -163,7 +161,6 @@ void TestExamTypes::attributes()
     QFETCH(QString, kind);
     QFETCH(QString, notice);
     QFETCH(QList<int>, profile);
-    QFETCH(int, generated);
     QFETCH(int, multipleChoice);
     QFETCH(QStringList, draws);
     QFETCH(QList<int>, part2);
@@ -183,7 +180,7 @@ void TestExamTypes::attributes()
     QCOMPARE(kindName(p.kind), kind);
     QCOMPARE(noticeName(p.notice), notice);
     QCOMPARE(QList<int>(p.counts.begin(), p.counts.end()), profile);
-    QCOMPARE(p.generated(), generated);
+    QCOMPARE(p.generated(), sum(profile));
     QCOMPARE(p.multipleChoice, multipleChoice);
 
     // The draws: the multiple-choice draw with the profile's count, or the

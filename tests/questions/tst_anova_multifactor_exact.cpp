@@ -56,7 +56,7 @@ void TestAnovaMultifactorExact::anovaQuestions()
         const QString kind = m.captured(2);
         const int asked = m.captured(3).at(0).unicode() - 'A';
 
-        const DataList::Table table = DataList::decode(q.File1);
+        const DataList::Table table = harness::table(q.File1);
         const int k = int(table.size()) - 1;
         if (k < 4 || k > 7 || asked >= k) {
             run.fail(QStringLiteral("unexpected table of %1 factors").arg(k));

@@ -75,7 +75,7 @@ void TestAnovaOneWayExact::oneWay()
     while (run.next()) {
         QVERIFY(ANOVA::anova_One_way());
         const QString ending = harness::parse(re).captured(1);
-        const int k = int(DataList::decode(Q().File1).size());
+        const int k = int(harness::table(Q().File1).size());
         std::vector<std::vector<double>> levels;
         for (int i = 0; i < k; ++i)
             levels.push_back(harness::column(Q().File1, i));

@@ -1,12 +1,18 @@
 // The generator test harnesses themselves: a scripted draw of the wrong range
-// or order is caught, the marking judges sit at the rules' edges, and a seed
-// makes the same question again.
+// or order is caught, the marking judges sit at the rules' edges, a seed
+// makes the same question again, and a data list left stale is refused.
 
 #include "ExactCheck.h"
 #include "ScriptedCheck.h"
+#include "questions/DataList.h"
 #include "questions/GeneratorKit.h"
 
+#include <QProcess>
 #include <QtTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
 
 using namespace platform::testing;
 
@@ -45,6 +51,41 @@ bool swappedOrder()
 
 const Script kScript{inRange(1, 999, 500, "u"), inRange(1, 999, 250, "v"), inRange(2, 12, 4, "n")};
 
+// A range question whose data go in both lists, but for the one it forgets
+// ("File1", "File2" or neither).
+bool rangeForgetting(const QString& forgotten)
+{
+    questions::Question kit(QStringLiteral("Test"), QStringLiteral("Range"), questions::kept, questions::kept);
+    std::vector<double> x;
+    for (int i = 0; i < 5; ++i)
+        x.push_back(double(kit.draw(1, 99)));
+    if (forgotten != QLatin1String("File1"))
+        kit.q.File1 = DataList::oneColumn(QStringLiteral("Data"), x);
+    if (forgotten != QLatin1String("File2"))
+        kit.q.File2 = DataList::oneColumn(QStringLiteral("Data"), x);
+    kit.q.question = QStringLiteral("What is the range of the data?");
+    const auto [lo, hi] = std::minmax_element(x.begin(), x.end());
+    return kit.finish(*hi - *lo);
+}
+
+// Set in a run of this binary that makes one question as the exact check does
+// and reads both its data lists; a refusal ends that run through qFatal.
+constexpr char kForgetting[] = "VLQ_HARNESS_FORGETS";
+
+int readBothLists(const QString& forgotten)
+{
+    // The refusal aborts; no core file for it.
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+    harness::ExactRun run("forgetting", 1);
+    run.next();
+    rangeForgetting(forgotten);
+    const std::size_t first = harness::column(harness::Q().File1).size();
+    const std::size_t second = harness::column(harness::Q().File2).size();
+    std::printf("read %zu and %zu values\n", first, second);
+    return 0;
+}
+
 } // namespace
 
 class TestHarness : public QObject {
@@ -55,6 +96,8 @@ private slots:
     void judges_data();
     void judges();
     void seedMakesTheSameQuestion();
+    void staleDataListRefused_data();
+    void staleDataListRefused();
 };
 
 void TestHarness::scriptCatchesWrongCopies()
@@ -157,5 +200,41 @@ void TestHarness::seedMakesTheSameQuestion()
     qunsetenv("VLQ_SEED");
 }
 
-QTEST_GUILESS_MAIN(TestHarness)
+void TestHarness::staleDataListRefused_data()
+{
+    QTest::addColumn<QString>("forgotten");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("both written") << "neither" << false << "read 5 and 5 values";
+    QTest::newRow("File1 left stale") << "File1" << true << "data list left stale: \"stale data list\"";
+    QTest::newRow("File2 left stale") << "File2" << true << "data list left stale: \"stale.png\"";
+}
+
+void TestHarness::staleDataListRefused()
+{
+    QFETCH(QString, forgotten);
+    QFETCH(bool, refused);
+    QFETCH(QString, said);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kForgetting), forgotten);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForFinished(-1));
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput() + child.readAllStandardError());
+    QVERIFY2(output.contains(said), qPrintable(output));
+    QCOMPARE(child.exitStatus() == QProcess::CrashExit, refused);
+    if (!refused)
+        QCOMPARE(child.exitCode(), 0);
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kForgetting))
+        return readBothLists(qEnvironmentVariable(kForgetting));
+    QCoreApplication app(argc, argv);
+    TestHarness test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_harness.moc"

@@ -84,7 +84,7 @@ void TestProjMgmtExact::projectManagement()
     while (run.next()) {
         QVERIFY(!ProjMgmt::pmQuestions());
         QCOMPARE(Q().q_type, QStringLiteral("PM"));
-        const DataList::Table t = DataList::decode(Q().File1);
+        const DataList::Table t = harness::table(Q().File1);
         QCOMPARE(t.size(), 5);
         const int n = int(t[0].values.size());
         QVERIFY2(sizes.count(Q().Subcat) && sizes.at(Q().Subcat) == n,

@@ -147,7 +147,7 @@ void TestRegressionExact::multipleRegression()
         QVERIFY(Regression::Multiple_Regression());
         const CurrentQuestion& q = Q();
         QCOMPARE(q.q_type, QStringLiteral("Regression"));
-        const DataList::Table table = DataList::decode(q.File1);
+        const DataList::Table table = harness::table(q.File1);
         const int k = int(table.size()) - 1;
         if (k < 5 || k > 7 || table[k].heading != QLatin1String("Result")) {
             run.fail(QStringLiteral("unexpected table of %1 factors").arg(k));
@@ -203,7 +203,7 @@ void TestRegressionExact::coLinear()
         QVERIFY(Regression::multiple_regression_co_linear());
         const CurrentQuestion& q = Q();
         QCOMPARE(q.question, QStringLiteral("Select the 2 factors that are co-linear."));
-        const DataList::Table table = DataList::decode(q.File1);
+        const DataList::Table table = harness::table(q.File1);
         const int k = int(table.size());
         if (k < 5 || k > 7) {
             run.fail(QStringLiteral("unexpected table of %1 factors").arg(k));

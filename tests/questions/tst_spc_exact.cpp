@@ -92,7 +92,7 @@ void TestSpcExact::everyLimitFromTheTable()
             run.fail(QStringLiteral("tags"));
             continue;
         }
-        const DataList::Table t = DataList::decode(q.File1);
+        const DataList::Table t = harness::table(q.File1);
         const int n = int(t.size());
         const int k = n > 0 ? int(t[0].values.size()) : 0;
         bool shaped = n >= 1 && n <= 5 && k >= 30 && k <= 50 && q.File1.startsWith(QString::number(n) + '!');

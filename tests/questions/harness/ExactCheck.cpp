@@ -153,9 +153,20 @@ QRegularExpressionMatch parse(const QRegularExpression& re)
     return m;
 }
 
+DataList::Table table(const QString& dataTable)
+{
+    const CurrentQuestion stale = staleFields();
+    if (dataTable == stale.File1 || dataTable == stale.File2)
+        qFatal("data list left stale: \"%s\" in %s", qPrintable(dataTable), qPrintable(context()));
+    const DataList::Table t = DataList::decode(dataTable);
+    if (t.isEmpty())
+        qFatal("not a data list: \"%s\" in %s", qPrintable(dataTable), qPrintable(context()));
+    return t;
+}
+
 std::vector<double> column(const QString& dataTable, int index)
 {
-    const DataList::Table t = DataList::decode(dataTable);
+    const DataList::Table t = table(dataTable);
     if (index >= t.size())
         qFatal("no column %d in %s", index, qPrintable(dataTable));
     std::vector<double> values;

@@ -97,6 +97,10 @@ private:
 double number(const QString& text);
 // Matches the current question's text; qFatal with the text when it does not.
 QRegularExpressionMatch parse(const QRegularExpression& re);
+// A data-table text read as the exam window reads it. A data list left stale
+// (setStaleFields), or one without a column, fails the test run through
+// qFatal with the text.
+DataList::Table table(const QString& dataTable);
 // Column `index` of a data-table text, as numbers.
 std::vector<double> column(const QString& dataTable, int index = 0);
 // The current question's text, data lists and answer, for messages.

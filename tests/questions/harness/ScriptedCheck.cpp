@@ -9,7 +9,9 @@ CurrentQuestion staleFields()
     CurrentQuestion s;
     s.q_type = QStringLiteral("stale type");
     s.Subcat = QStringLiteral("stale tag");
-    s.File1 = QStringLiteral("1!Data!1!9!");
+    // No data list: a generator that forgets to write its own must not
+    // leave one that reads.
+    s.File1 = QStringLiteral("stale data list");
     s.File2 = QStringLiteral("stale.png");
     s.question = QStringLiteral("stale question");
     s.answerSt = QStringLiteral("stale answer");
