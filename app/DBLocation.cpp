@@ -40,14 +40,6 @@ QString folderOf(Target target)
     return target == Target::Desktop ? platform::desktop().desktopFolder() : platform::desktop().documentsFolder();
 }
 
-// An exam file of another account's holds that candidate's exam, not ours.
-// One that cannot be looked at counts as another's: nothing of it is kept.
-bool ownedByAnother(const QString& path)
-{
-    struct stat st { };
-    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid();
-}
-
 // One file by two names, links followed.
 bool sameFile(const QString& a, const QString& b)
 {
@@ -57,6 +49,12 @@ bool sameFile(const QString& a, const QString& b)
         && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 } // namespace
+
+bool ownedByAnother(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid();
+}
 
 QString copyPath(Target target)
 {

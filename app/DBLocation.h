@@ -43,6 +43,10 @@ QString copyPath(Target target);
 // to either is no copy).
 bool holdsOwnCopy(Target target);
 
+// An exam file of another account's holds that candidate's exam, not ours:
+// a copy of it holds none. One that cannot be looked at counts as another's.
+bool ownedByAnother(const QString& path);
+
 // True when the file opens with the key and holds every table of the exam
 // (our own working tables aside: an earlier build made fewer of them, and
 // they are added when the file is opened).

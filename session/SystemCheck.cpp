@@ -142,8 +142,9 @@ Sitting sittingIn(const QString& path)
 // Documents (a run that could not write the installed file went on there)
 // that holds the exam the installed file holds, or the only one begun and
 // not finished. The installed file's older state of it is never gone back
-// to, whether or not it can be written again. Of two such copies, the one
-// further on.
+// to, whether or not it can be written again. A copy of another account's
+// file was made without its exam, so it never holds that one. Of two such
+// copies, the one further on.
 std::optional<DBLocation::Target> copyHoldingTheExam()
 {
     if (ExamConnection::hasChosenCopy())
@@ -155,12 +156,14 @@ std::optional<DBLocation::Target> copyHoldingTheExam()
     if (copies.empty())
         return std::nullopt;
     // One that does not read is left to the connection, which says so.
-    const Sitting installed = sittingIn(ExamConnection::installedFile());
+    const QString installedFile = ExamConnection::installedFile();
+    const Sitting installed = sittingIn(installedFile);
     if (!installed.read)
         return std::nullopt;
+    const bool ours = !DBLocation::ownedByAnother(installedFile);
     std::optional<std::pair<DBLocation::Target, Sitting>> chosen;
     for (const auto& [target, copy] : copies) {
-        const bool goesOn = installed.begun ? copy.sameAs(installed) : copy.begun && !copy.finished;
+        const bool goesOn = installed.begun ? ours && copy.sameAs(installed) : copy.begun && !copy.finished;
         if (goesOn && (!chosen || copy.progress() > chosen->second.progress()))
             chosen.emplace(target, copy);
     }
