@@ -48,6 +48,13 @@ bool sameFile(const QString& a, const QString& b)
     return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0
         && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
+
+// The exam file in use or the installed one, by another name (a link): no
+// copy of it.
+bool isTheExamFile(const QString& path)
+{
+    return sameFile(path, App.cnnStr) || sameFile(path, ExamConnection::installedFile());
+}
 } // namespace
 
 bool ownedByAnother(const QString& path)
@@ -65,8 +72,8 @@ QString copyPath(Target target)
 bool holdsOwnCopy(Target target)
 {
     const QString copy = copyPath(target);
-    return !copy.isEmpty() && QFileInfo::exists(copy) && !ownedByAnother(copy) && !sameFile(copy, App.cnnStr)
-        && !sameFile(copy, ExamConnection::installedFile()) && isExamDatabase(copy);
+    return !copy.isEmpty() && QFileInfo::exists(copy) && !ownedByAnother(copy) && !isTheExamFile(copy)
+        && isExamDatabase(copy);
 }
 
 bool offered(Target target, Offer offer) { return offer == Offer::AnyFolder || holdsOwnCopy(target); }
@@ -131,7 +138,7 @@ bool useTarget(Target target, Offer offer)
         // exam database, and not the exam file itself by another name;
         // anything else is left alone. An earlier copy that kept a read-only
         // permission would send the candidate here again.
-        if (sameFile(copy, App.cnnStr) || sameFile(copy, ExamConnection::installedFile()) || !isExamDatabase(copy))
+        if (isTheExamFile(copy) || !isExamDatabase(copy))
             return fail();
         QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
     }
