@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, and those named after it,
 # where they are missing.
 set -euo pipefail
-packages=(build-essential cmake ninja-build lld pkg-config qt6-base-dev libsqlcipher-dev libssl-dev libboost-dev libgl-dev fonts-dejavu-core "$@")
+packages=(build-essential cmake ninja-build lld ccache pkg-config qt6-base-dev libsqlcipher-dev libssl-dev libboost-dev libgl-dev fonts-dejavu-core "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
