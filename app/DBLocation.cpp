@@ -15,23 +15,33 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace DBLocation {
 
-bool isExamDatabase(const QString& path)
+namespace {
+// Every table of the exam; our own working tables aside: an earlier build
+// made fewer of them, and they are added when the file is opened.
+bool holdsTheExamTables(platform::Database& db)
 {
-    platform::Database db;
     QStringList present;
-    if (!db.open(path, platform::settings().databaseKey)
-        || !ExamProgress::tablesIn(db, ExamProgress::Listed::Tables, &present))
+    if (!ExamProgress::tablesIn(db, ExamProgress::Listed::Tables, &present))
         return false;
     for (const QStringList* list : {&ExamSchema::examTables(), &ExamSchema::bankTables()})
         for (const QString& t : *list)
             if (!present.contains(t, Qt::CaseInsensitive))
                 return false;
     return true;
+}
+} // namespace
+
+bool isExamDatabase(const QString& path)
+{
+    platform::Database db;
+    return db.open(path, platform::settings().databaseKey) && holdsTheExamTables(db);
 }
 
 namespace {
@@ -76,7 +86,105 @@ bool holdsOwnCopy(Target target)
         && isExamDatabase(copy);
 }
 
-bool offered(Target target, Offer offer) { return offer == Offer::AnyFolder || holdsOwnCopy(target); }
+namespace {
+
+Sitting sittingOf(const ExamProgress::Progress& progress, const std::array<ExamProgress::Standing, 2>& standings)
+{
+    Sitting sitting;
+    sitting.examType = progress.examType;
+    for (int part : {2, 1}) {
+        const ExamProgress::PartProgress& p = progress.part(part);
+        const ExamProgress::Standing standing = standings[std::size_t(part - 1)];
+        if (p.begun)
+            sitting.firstBegun = p.firstBegun;
+        sitting.begun = sitting.begun || p.begun || p.marked || standing == ExamProgress::Standing::Unfinished
+            || standing == ExamProgress::Standing::Marked;
+        sitting.partsMarked += p.marked ? 1 : 0;
+        sitting.timeUsed += p.timeUsed;
+    }
+    return sitting;
+}
+
+enum class Reading { Copy, Installed };
+
+// No descriptor of the file is opened outside SQLite: closing one would drop
+// the locks a connection of this process holds on it.
+Examined examine(const QString& path, Reading reading)
+{
+    using Found = Examined::Found;
+    Examined e;
+    e.path = path;
+    if (path.isEmpty())
+        return e;
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st = {};
+    if (::stat(name.constData(), &st) != 0) {
+        // A folder that cannot be looked into may hold a copy.
+        e.found = errno == ENOENT || errno == ENOTDIR ? Found::Absent : Found::NotReadNow;
+        return e;
+    }
+    e.device = st.st_dev;
+    e.inode = st.st_ino;
+    if (reading == Reading::Copy && (st.st_uid != ::geteuid() || !S_ISREG(st.st_mode) || isTheExamFile(path))) {
+        e.found = Found::NoCopy;
+        return e;
+    }
+    if (::faccessat(AT_FDCWD, name.constData(), R_OK, AT_EACCESS) != 0) {
+        e.found = Found::NotReadNow;
+        return e;
+    }
+    const QByteArray key = platform::settings().databaseKey;
+    platform::Database db;
+    bool opened = db.openToRead(path, key);
+    // The installed file's log may be another account's: read as it lies.
+    if (!opened && reading == Reading::Installed && !db.busy() && db.logNotReadableHere())
+        opened = db.openReadOnly(path, key);
+    const auto failed = [&e, &db] {
+        e.found = db.busy() ? Found::InUse : db.logNotReadableHere() ? Found::NotReadNow : Found::NoCopy;
+        return e;
+    };
+    if (!opened || !holdsTheExamTables(db))
+        return failed();
+    if (!db.quickCheck() || !ExamProgress::read(db, &e.progress) || !ExamProgress::standing(db, 1, &e.standings[0])
+        || !ExamProgress::standing(db, 2, &e.standings[1]))
+        return failed();
+    e.found = Found::Read;
+    e.sitting = sittingOf(e.progress, e.standings);
+    return e;
+}
+
+bool writableHere(const QString& folder)
+{
+    return !folder.isEmpty() && QFileInfo(folder).isDir()
+        && ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+} // namespace
+
+Examined examineCopy(Target target) { return examine(copyPath(target), Reading::Copy); }
+
+Examined examineInstalled(const QString& path) { return examine(path, Reading::Installed); }
+
+bool offered(Target target, Offer offer)
+{
+    if (offer == Offer::EarlierCopyOnly)
+        return holdsOwnCopy(target);
+    // The candidate goes on where the copy can be written.
+    if (!writableHere(folderOf(target)))
+        return false;
+    const QString copy = copyPath(target);
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(copy).constData(), &st) != 0)
+        return errno == ENOENT; // a copy of the file in use is made there
+    // An earlier copy is gone on in as it is: never the file in use, nor an
+    // older state of the exam in it.
+    if (!holdsOwnCopy(target))
+        return false;
+    const Examined inUse = examine(App.cnnStr, Reading::Installed);
+    const Examined earlier = examineCopy(target);
+    return inUse.found != Examined::Found::Read || earlier.found != Examined::Found::Read
+        || !earlier.sitting.sameAs(inUse.sitting) || earlier.sitting.progress() >= inUse.sitting.progress();
+}
 
 namespace {
 // The message says the program will be closed, and it is: no exit question
@@ -130,9 +238,11 @@ bool useTarget(Target target, Offer offer)
     // Nothing is copied from a file that does not read; said as the
     // connection said it.
     if (!offered(target, offer))
-        return fail(ExamConnection::kNotOpenedMessage);
+        return fail(offer == Offer::EarlierCopyOnly ? ExamConnection::kNotOpenedMessage : kCopyFailedMessage);
     const QString copy = QDir(folder).filePath(App.DBname);
-    const bool earlier = QFileInfo::exists(copy);
+    // Only an earlier copy is opened where the file in use does not read:
+    // one gone since it was offered is no reason to copy that file.
+    const bool earlier = offer == Offer::EarlierCopyOnly || QFileInfo::exists(copy);
     if (earlier) {
         // A file found there is the candidate's earlier copy only if it is an
         // exam database, and not the exam file itself by another name;
@@ -174,6 +284,23 @@ bool useTarget(Target target, Offer offer)
     }
     App.cnnStr = copy;
     ExamConnection::useChosenCopy(copy);
+    return true;
+}
+
+bool goOnIn(Target target, const Examined& copy)
+{
+    const QString path = copyPath(target);
+    if (path.isEmpty() || path != copy.path)
+        return fail();
+    if (!SingleRun::moveTo(path))
+        return endAsRunning();
+    // Under its lock, still the file that was read.
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_dev != copy.device || st.st_ino != copy.inode)
+        return fail();
+    QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
+    App.cnnStr = path;
+    ExamConnection::useChosenCopy(path);
     return true;
 }
 

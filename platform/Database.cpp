@@ -301,6 +301,11 @@ bool Database::openReadOnly(const QString& path, const QByteArray& key)
     return open(path, key, Mode::ExistingOnly, Opening::ReadOnly);
 }
 
+bool Database::openToRead(const QString& path, const QByteArray& key)
+{
+    return open(path, key, Mode::ExistingOnly, Opening::ToRead);
+}
+
 bool Database::open(const QString& path, const QByteArray& key, Mode mode, Opening opening)
 {
     close();
@@ -347,6 +352,10 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         name = "file:" + name.toPercentEncoding("/") + "?mode=ro&readonly_shm=1";
     }
+    // A read-only connection never takes the file's exclusive lock, so it
+    // never folds the log back into the file at close.
+    if (opening == Opening::ToRead)
+        flags = SQLITE_OPEN_READONLY;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {

@@ -94,6 +94,10 @@ public:
     // read-only and reads the log's -shm file as it is, writing nothing
     // there. Every write then fails.
     bool openReadOnly(const QString& path, const QByteArray& key);
+    // For a file of this account's that is only to be read: opens it
+    // read-only, its log read where it lies (its -shm index may be rebuilt),
+    // so that nothing in the file or its log is written or folded back.
+    bool openToRead(const QString& path, const QByteArray& key);
     // The last open failed on a write-ahead log this account cannot read in
     // place: its -shm file missing or unusable (left by a program that
     // ended without closing the file), or none it may write. The file itself
@@ -153,7 +157,7 @@ private:
     bool fail(const QString& message);
     bool failFromDb();
     void clearError();
-    enum class Opening { Normal, Alone, ReadOnly };
+    enum class Opening { Normal, Alone, ReadOnly, ToRead };
     bool open(const QString& path, const QByteArray& key, Mode mode, Opening opening);
 
     friend class Transaction;

@@ -5,14 +5,13 @@
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
 #include "app/Shell.h"
-#include "platform/DatabaseFile.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "session/ExamCode.h"
 
-#include <array>
+#include <QDir>
+
 #include <optional>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -91,85 +90,92 @@ QString timesOf(platform::RecordSet rows)
 // the candidate's own earlier copies, as nothing can be copied from it.
 void offerLocation(DBLocation::Offer offer) { programShell().showDBlocation(offer); }
 
-// The exam a file holds, as far as choosing the file to go on in needs.
-struct Sitting {
-    bool read = false; // false: the file left closed or not read, nothing known
-    QString examType;
-    qint64 firstBegun = 0; // of its first part begun: names the sitting
-    bool begun = false; // a part begun, answered or marked
+using Found = DBLocation::Examined::Found;
+
+// What a file holds, and whether nothing is left to sit in it.
+struct Held {
+    DBLocation::Examined examined;
     bool finished = false; // every part of its type marked
-    int partsMarked = 0;
-    double timeUsed = 0; // both parts'
-    // How far on the sitting is: a part marked, then time used.
-    auto progress() const { return std::tuple(partsMarked, timeUsed); }
-    bool sameAs(const Sitting& other) const
-    {
-        return begun && other.begun && firstBegun != 0 && firstBegun == other.firstBegun
-            && examType.compare(other.examType, Qt::CaseInsensitive) == 0;
-    }
+
+    bool read() const { return examined.found == Found::Read; }
+    const DBLocation::Sitting& sitting() const { return examined.sitting; }
 };
 
-// Read as the connection would open the file, writing nothing of its own.
-Sitting sittingIn(const QString& path)
+Held held(DBLocation::Examined examined)
 {
-    Sitting sitting;
-    platform::Database file;
-    const platform::Access access = platform::openAsAllowed(file, path, platform::settings().databaseKey);
-    if (access != platform::Access::Writable && access != platform::Access::ReadOnly)
-        return sitting;
-    ExamProgress::Progress progress;
-    std::array<ExamProgress::Standing, 2> standings{};
-    if (!ExamProgress::read(file, &progress) || !ExamProgress::standing(file, 1, &standings[0])
-        || !ExamProgress::standing(file, 2, &standings[1]))
-        return sitting;
-    const ExamCode::Stake stake = ExamCode::newExamStake(progress, standings).stake;
-    sitting.read = true;
-    sitting.examType = progress.examType;
-    sitting.finished = stake == ExamCode::Stake::ExamFinished;
-    sitting.begun = stake != ExamCode::Stake::Nothing;
-    for (int part : {2, 1}) {
-        const ExamProgress::PartProgress& p = progress.part(part);
-        if (p.begun)
-            sitting.firstBegun = p.firstBegun;
-        sitting.begun = sitting.begun || p.begun || p.marked;
-        sitting.partsMarked += p.marked ? 1 : 0;
-        sitting.timeUsed += p.timeUsed;
-    }
-    return sitting;
+    Held h{std::move(examined)};
+    if (h.read())
+        h.finished
+            = ExamCode::newExamStake(h.examined.progress, h.examined.standings).stake == ExamCode::Stake::ExamFinished;
+    return h;
 }
 
-// One exam, one file: the candidate's own copy on the Desktop or in
-// Documents (a run that could not write the installed file went on there)
-// that holds the exam the installed file holds, or the only one begun and
-// not finished. The installed file's older state of it is never gone back
-// to, whether or not it can be written again. A copy of another account's
-// file was made without its exam, so it never holds that one. Of two such
-// copies, the one further on.
-std::optional<DBLocation::Target> copyHoldingTheExam()
+// Where the run goes on, found before its first connection: a copy, the
+// file it would use anyway, or an end of the check (said so).
+struct GoOn {
+    std::optional<DBLocation::Target> copy;
+    DBLocation::Examined examined;
+    std::optional<Outcome> ended;
+};
+
+// One exam, one file. Of the installed file and the candidate's own copies
+// on the Desktop and in Documents (a run that could not write the installed
+// file went on in one) that hold the same sitting, the run goes on in the
+// one further on, the installed file included: a part marked anywhere is
+// never offered again, and no state is gone back to. Where the installed
+// file holds no exam begun, a copy that holds one (finished too, which the
+// exam code then asks about) is gone on in. A copy of another account's
+// file was made without its exam, so it never holds that one. A copy that
+// lies there but cannot be read now ends the check, said so: going on in
+// the other file would part the two. Each file is opened once, for reading
+// only; nothing is written.
+GoOn whereToGoOn()
 {
+    GoOn goOn;
     if (ExamConnection::hasChosenCopy())
-        return std::nullopt;
-    std::vector<std::pair<DBLocation::Target, Sitting>> copies;
-    for (const DBLocation::Target target : {DBLocation::Target::Desktop, DBLocation::Target::Documents})
-        if (DBLocation::holdsOwnCopy(target))
-            copies.emplace_back(target, sittingIn(DBLocation::copyPath(target)));
+        return goOn;
+    std::vector<std::pair<DBLocation::Target, Held>> copies;
+    for (const DBLocation::Target target : {DBLocation::Target::Desktop, DBLocation::Target::Documents}) {
+        DBLocation::Examined copy = DBLocation::examineCopy(target);
+        switch (copy.found) {
+        case Found::Absent:
+        case Found::NoCopy:
+            continue;
+        case Found::InUse:
+            ExamConnection::reportInUse();
+            goOn.ended = Outcome::InUse;
+            return goOn;
+        case Found::NotReadNow:
+            platform::MsgBox(kCopyNotReadText.arg(QDir::toNativeSeparators(copy.path)));
+            goOn.ended = Outcome::CopyNotRead;
+            return goOn;
+        case Found::Read:
+            copies.emplace_back(target, held(std::move(copy)));
+            break;
+        }
+    }
     if (copies.empty())
-        return std::nullopt;
+        return goOn;
     // One that does not read is left to the connection, which says so.
     const QString installedFile = ExamConnection::installedFile();
-    const Sitting installed = sittingIn(installedFile);
-    if (!installed.read)
-        return std::nullopt;
+    const Held installed = held(DBLocation::examineInstalled(installedFile));
+    if (!installed.read())
+        return goOn;
     const bool ours = !DBLocation::ownedByAnother(installedFile);
-    std::optional<std::pair<DBLocation::Target, Sitting>> chosen;
+    std::optional<std::pair<DBLocation::Target, const Held*>> chosen;
     for (const auto& [target, copy] : copies) {
-        const bool goesOn = installed.begun ? ours && copy.sameAs(installed) : copy.begun && !copy.finished;
-        if (goesOn && (!chosen || copy.progress() > chosen->second.progress()))
-            chosen.emplace(target, copy);
+        const bool goesOn
+            = installed.sitting().begun ? ours && copy.sitting().sameAs(installed.sitting()) : copy.sitting().begun;
+        // Of two that tie, the copy: it is as far on, and the candidate last
+        // went on there.
+        if (goesOn && (!chosen || copy.sitting().progress() > chosen->second->sitting().progress()))
+            chosen.emplace(target, &copy);
     }
-    if (!chosen)
-        return std::nullopt;
-    return chosen->first;
+    if (!chosen || (installed.sitting().begun && installed.sitting().progress() > chosen->second->sitting().progress()))
+        return goOn;
+    goOn.copy = chosen->first;
+    goOn.examined = chosen->second->examined;
+    return goOn;
 }
 
 // A file that does not read ends the check, but need not hide the exam of a
@@ -272,9 +278,11 @@ Outcome run()
     };
     // Opened as the location dialog opens an earlier copy; a copy another
     // program runs on, or that cannot be used, ends the program, said so.
-    if (const std::optional<DBLocation::Target> copy = copyHoldingTheExam())
-        if (!DBLocation::useTarget(*copy, DBLocation::Offer::EarlierCopyOnly))
-            return Outcome::NotOpened;
+    const GoOn goOn = whereToGoOn();
+    if (goOn.ended)
+        return *goOn.ended;
+    if (goOn.copy && !DBLocation::goOnIn(*goOn.copy, goOn.examined))
+        return Outcome::NotOpened;
     if (const std::optional<Outcome> ended = connectionEnds())
         return *ended;
     // The times of a Part 1 already begun outlive the probe, whenever the

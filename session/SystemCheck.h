@@ -15,6 +15,10 @@ inline const QString kNotWrittenText
     = QStringLiteral("Could not write to the database for storing your results. Please contact VLQ at ");
 inline const QString kNotReadText = QStringLiteral("Unable to read configuration file. Please contact VLQ at ");
 inline const QString kBackupText = QStringLiteral("Unable to write to MyDocuments");
+// %1: the candidate's own copy of the exam file that this account cannot read now.
+inline const QString kCopyNotReadText
+    = QStringLiteral("Your copy of the exam at %1 cannot be read now. Please make it readable again, then perform "
+                     "the system check again.");
 
 enum class Outcome {
     Ok, // "System check OK" and the backup file written
@@ -28,6 +32,9 @@ enum class Outcome {
     // their own copy an earlier run made in a folder of the location dialog.
     EarlierCopyOffered,
     ProgressNotRead, // whether Part 1 has begun could not be read: the database's message, nothing written
+    // The candidate's own copy lies on the Desktop or in Documents but cannot
+    // be read now: said which, nothing written.
+    CopyNotRead,
 };
 
 // The check behind "Perform System Check". From "System check OK" on, the

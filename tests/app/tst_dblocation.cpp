@@ -8,6 +8,7 @@
 #include "tests/OtherAccount.h"
 #include "tests/SqlCipherPages.h"
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace apptest;
@@ -27,6 +28,55 @@ QByteArray contentOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The file at one name is removed when SQLite first closes it: gone between
+// the look that offers it and its use.
+class GoneAfterItsFirstClose {
+public:
+    explicit GoneAfterItsFirstClose(const QString& path)
+    {
+        name_ = QFile::encodeName(path);
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "vlq-test-gone";
+        vfs_.xOpen = &GoneAfterItsFirstClose::open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~GoneAfterItsFirstClose()
+    {
+        sqlite3_vfs_register(real_, 1);
+        sqlite3_vfs_unregister(&vfs_);
+    }
+    GoneAfterItsFirstClose(const GoneAfterItsFirstClose&) = delete;
+    GoneAfterItsFirstClose& operator=(const GoneAfterItsFirstClose&) = delete;
+
+private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        const int rc = real_->xOpen(real_, name, file, flags, outFlags);
+        if (rc == SQLITE_OK && name && name_ == name && !gone_ && file->pMethods) {
+            realMethods_ = file->pMethods;
+            methods_ = *file->pMethods;
+            methods_.xClose = &GoneAfterItsFirstClose::close;
+            file->pMethods = &methods_;
+        }
+        return rc;
+    }
+    static int close(sqlite3_file* file)
+    {
+        file->pMethods = realMethods_;
+        const int rc = file->pMethods->xClose(file);
+        gone_ = QFile::remove(QFile::decodeName(name_));
+        return rc;
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline QByteArray name_;
+    static inline bool gone_ = false;
+    static inline const sqlite3_io_methods* realMethods_ = nullptr;
+    static inline sqlite3_io_methods methods_{};
+    sqlite3_vfs vfs_{};
+};
+
 } // namespace
 
 class TestDBLocation : public QObject {
@@ -44,6 +94,7 @@ private slots:
     void sourceInUse();
     void copyOfAnotherAccountsFile_data();
     void copyOfAnotherAccountsFile();
+    void earlierCopyGoneBeforeItIsOpened();
 };
 
 void TestDBLocation::copiesIntoTheChosenFolder_data()
@@ -421,6 +472,29 @@ void TestDBLocation::copyOfAnotherAccountsFile()
         const qint64 had = examBefore.at(table);
         QCOMPARE(rows, had < 0 ? -1 : another ? 0 : had);
     }
+}
+
+// Offered only the candidate's earlier copy (the file in use does not read),
+// the copy goes between the look that offers it and Continue: nothing is
+// copied in its place, and the program ends as for a copy that fails.
+void TestDBLocation::earlierCopyGoneBeforeItIsOpened()
+{
+    Env env;
+    App.Event_Open();
+    QVERIFY(makeExamDb(shippedDbPath(env.platform)));
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
+    App.db_Q->close();
+    const QString shipped = App.cnnStr;
+    const QString there = QDir(env.platform.desktop.desk).filePath(App.DBname);
+    QVERIFY(makeExamDb(there));
+    {
+        const GoneAfterItsFirstClose gone(there);
+        QVERIFY(!DBLocation::useTarget(Target::Desktop, DBLocation::Offer::EarlierCopyOnly));
+    }
+    QVERIFY(!QFileInfo::exists(there));
+    QCOMPARE(env.shell.ended, QList<int>{0});
+    QCOMPARE(App.cnnStr, shipped);
+    QVERIFY(!ExamConnection::hasChosenCopy());
 }
 
 QTEST_GUILESS_MAIN(TestDBLocation)

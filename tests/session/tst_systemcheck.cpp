@@ -3,14 +3,25 @@
 
 #include "app/DBLocation.h"
 #include "app/SingleRun.h"
+#include "platform/DatabaseFile.h"
 #include "session/BeginPart.h"
 #include "session/ExamCode.h"
 #include "session/SystemCheck.h"
 #include "tests/OtherAccount.h"
 #include "tests/session/StartTestSupport.h"
 
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace starttest;
 using platform::testing::FakeDialogs;
@@ -89,6 +100,12 @@ private slots:
     void earlierCopyBesideAFileThatDoesNotRead();
     void goesOnInTheCopyHoldingTheExam_data();
     void goesOnInTheCopyHoldingTheExam();
+    void copyThatCannotBeReadNow_data();
+    void copyThatCannotBeReadNow();
+    void newestStateWhereItCannotBeWritten_data();
+    void newestStateWhereItCannotBeWritten();
+    void copyFoundButRefused();
+    void choosingWritesNoFile();
     void linkToTheInstalledFileIsNoCopy();
     void databaseInUse_data();
     void databaseInUse();
@@ -465,102 +482,300 @@ void TestSystemCheck::goesOnInTheCopyHoldingTheExam_data()
     // What the installed file holds: "begun" (Part 1 of VLQdmaic begun, two
     // questions answered) or "none" (no exam begun).
     QTest::addColumn<QString>("installed");
-    // What the candidate did in the copy made when the installed file could
-    // not be written: "answered" (a third answer, the second changed),
-    // "part 1 finished", "exam finished" or "another exam" (a new exam
-    // begun over it).
+    // Where the run that could not write the installed file made its copy:
+    // "desktop" or "documents"; "both": a second copy in Documents, made from
+    // the first before either was worked in, then worked further ("further")
+    // or less far ("less far") than the Desktop one.
+    QTest::addColumn<QString>("where");
+    // What the candidate did in the copy: "" (nothing), "answered" (a third
+    // answer, the second changed), "part 1 finished", "exam finished",
+    // "another exam" (a new exam begun over it) or "another type" (the same
+    // first start under another type).
     QTest::addColumn<QString>("inCopy");
-    QTest::addColumn<bool>("toTheCopy"); // the later run goes on in the copy
+    // What a later run that could not see the copy did in the installed
+    // file: "" (nothing), "answered" or "part 1 marked".
+    QTest::addColumn<QString>("inInstalled");
+    QTest::addColumn<bool>("stillReadOnly"); // the installed file not writable at the later run
+    QTest::addColumn<QString>("on"); // the file the later run goes on in: "installed", "desktop" or "documents"
     // What a code with part=1 then asks: "continue" (the part sat goes on,
     // with its answers), "finished" (asked without Continue), or "" (not
     // entered: it would build a new exam).
     QTest::addColumn<QString>("asked");
     QTest::newRow("answers given in the copy") << "begun"
-                                               << "answered" << true << "continue";
+                                               << "desktop"
+                                               << "answered"
+                                               << "" << false << "desktop"
+                                               << "continue";
     QTest::newRow("Part 1 finished in the copy") << "begun"
-                                                 << "part 1 finished" << true << "finished";
+                                                 << "desktop"
+                                                 << "part 1 finished"
+                                                 << "" << false << "desktop"
+                                                 << "finished";
     QTest::newRow("the whole exam finished in the copy") << "begun"
-                                                         << "exam finished" << true << "finished";
+                                                         << "desktop"
+                                                         << "exam finished"
+                                                         << "" << false << "desktop"
+                                                         << "finished";
     QTest::newRow("no exam in the installed file, answers in the copy") << "none"
-                                                                        << "answered" << true << "continue";
-    QTest::newRow("no exam in the installed file, Part 1 finished in the copy")
-        << "none"
-        << "part 1 finished" << true << "finished";
-    // As before: two different exams, or nothing left to sit in the copy.
-    QTest::newRow("another exam begun in the copy") << "begun"
-                                                    << "another exam" << false << "continue";
+                                                                        << "desktop"
+                                                                        << "answered"
+                                                                        << "" << false << "desktop"
+                                                                        << "continue";
+    QTest::newRow("no exam in the installed file, Part 1 finished in the copy") << "none"
+                                                                                << "desktop"
+                                                                                << "part 1 finished"
+                                                                                << "" << false << "desktop"
+                                                                                << "finished";
+    // Asked about as a finished exam in the installed file is.
     QTest::newRow("no exam in the installed file, the copy's exam finished") << "none"
-                                                                             << "exam finished" << false << "";
+                                                                             << "desktop"
+                                                                             << "exam finished"
+                                                                             << "" << false << "desktop"
+                                                                             << "finished";
+    QTest::newRow("the installed file further on by an answer") << "begun"
+                                                                << "desktop"
+                                                                << "answered"
+                                                                << "answered" << false << "installed"
+                                                                << "continue";
+    QTest::newRow("Part 1 marked in the installed file") << "begun"
+                                                         << "desktop"
+                                                         << "answered"
+                                                         << "part 1 marked" << false << "installed"
+                                                         << "finished";
+    // Neither changed since the copy was made: the copy, where the candidate
+    // last went on.
+    QTest::newRow("a tie") << "begun"
+                           << "desktop"
+                           << ""
+                           << "" << false << "desktop"
+                           << "continue";
+    QTest::newRow("the copy in Documents alone") << "begun"
+                                                 << "documents"
+                                                 << "answered"
+                                                 << "" << false << "documents"
+                                                 << "continue";
+    QTest::newRow("copies in both folders, Documents further on") << "begun"
+                                                                  << "both"
+                                                                  << "further"
+                                                                  << "" << false << "documents"
+                                                                  << "continue";
+    QTest::newRow("copies in both folders, Documents less far on") << "begun"
+                                                                   << "both"
+                                                                   << "less far"
+                                                                   << "" << false << "desktop"
+                                                                   << "continue";
+    QTest::newRow("the installed file still read-only") << "begun"
+                                                        << "desktop"
+                                                        << "answered"
+                                                        << "" << true << "desktop"
+                                                        << "continue";
+    // As before: two different exams.
+    QTest::newRow("another exam begun in the copy") << "begun"
+                                                    << "desktop"
+                                                    << "another exam"
+                                                    << "" << false << "installed"
+                                                    << "continue";
+    QTest::newRow("another type under the same first start") << "begun"
+                                                             << "desktop"
+                                                             << "another type"
+                                                             << "" << false << "installed"
+                                                             << "continue";
 }
 
+namespace {
+
+const QStringList kAnswerColumns{QStringLiteral("RecNo"), QStringLiteral("Answer")};
+
+// Part 1 of VLQdmaic begun, two of its three questions answered; as the
+// candidate answers, the time used is kept in the answer's commit.
+const QString kBuilt = QStringLiteral("insert into Part1 (RecNo, QuestionOrder) values (1, 100);"
+                                      "insert into Part1 (RecNo, QuestionOrder) values (2, 200);"
+                                      "insert into Part1 (RecNo, QuestionOrder) values (3, 300);"
+                                      "insert into Part2 (RecNo, QuestionOrder) values (1, 100);");
+const QString kBegun = QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 0);"
+                                      "insert into ExamProgress values (2, 'VLQdmaic', null, 0);"
+                                      "insert into ExamClock (Part, TimeUsed, ClockAltered) values (1, 60, 0);"
+                                      "update Part1 set QuestionType='Finance', Answer='4.25' where RecNo=1;"
+                                      "update Part1 set QuestionType='BS', Answer='B' where RecNo=2;"
+                                      "update Part1 set QuestionType='Finance' where RecNo=3;");
+
+QString timeUsed(int seconds) { return QStringLiteral("update ExamClock set TimeUsed=%1 where Part=1;").arg(seconds); }
+
+// The exam the candidate works on in one file.
+QString work(const QString& what)
+{
+    if (what == QLatin1String("answered"))
+        return QStringLiteral("update Part1 set Answer='C' where RecNo=2; update Part1 set Answer='9' where RecNo=3;")
+            + timeUsed(600);
+    if (what == QLatin1String("part 1 finished") || what == QLatin1String("part 1 marked"))
+        return QStringLiteral("update Part1 set Correct=0; update ExamProgress set Marked=1 where Part=1;")
+            + timeUsed(700);
+    if (what == QLatin1String("exam finished"))
+        return work(QStringLiteral("part 1 finished"))
+            + QStringLiteral("update Part2 set Answer='1', Correct=0;"
+                             "update ExamProgress set Marked=1, FirstBegun=1773499000 where Part=2;");
+    if (what == QLatin1String("another exam")) {
+        QString other
+            = QStringLiteral("delete from ExamProgress; delete from ExamClock; update Part1 set Answer=null;") + kBegun;
+        return other.replace(QLatin1String("1773480413"), QLatin1String("1773490000"));
+    }
+    if (what == QLatin1String("another type"))
+        return QStringLiteral("update ExamProgress set ExamType='KDHDMAIC';") + work(QStringLiteral("answered"));
+    if (what == QLatin1String("further"))
+        return QStringLiteral("update Part1 set Answer='D' where RecNo=1;") + timeUsed(900);
+    if (what == QLatin1String("less far"))
+        return QStringLiteral("update Part1 set Answer='E' where RecNo=1;") + timeUsed(300);
+    return {};
+}
+
+// The exam files of one candidate: the installed one and their own copies.
+struct ExamFiles {
+    explicit ExamFiles(StartEnv& env)
+        : env(env)
+    {
+        App.Event_Open();
+    }
+    QString installed() const { return env.dbPath(); }
+    QString desktop() const { return QDir(routed.desk).filePath(App.DBname); }
+    QString documents() const { return QDir(routed.documents).filePath(App.DBname); }
+    QString path(const QString& name) const
+    {
+        return name == QLatin1String("desktop")  ? desktop()
+            : name == QLatin1String("documents") ? documents()
+                                                 : installed();
+    }
+
+    // A run that could not write the installed file went on in a copy in
+    // the folder chosen: the copy is the file in use.
+    QString copyMade(DBLocation::Target target)
+    {
+        env.shell.onDBlocation = [this, target] { QVERIFY(DBLocation::useTarget(target, env.shell.offers.last())); };
+        {
+            const ReadOnlyFiles readOnly(ReadOnlyFiles::File, env.resources());
+            if (SystemCheck::run() != SystemCheck::Outcome::LocationOffered)
+                return {};
+        }
+        env.shell.onDBlocation = nullptr;
+        App.db_Q.reset();
+        return App.cnnStr;
+    }
+
+    // A later start of the program.
+    void laterRun()
+    {
+        App.reset();
+        SingleRun::release();
+        env.shell.log.clear();
+        env.shell.offers.clear();
+        env.platform.dialogs = platform::testing::FakeDialogs();
+        App.Event_Open();
+    }
+
+    // Every file's answers and time used, to show nothing was written.
+    QStringList state() const
+    {
+        QStringList out;
+        for (const QString& file : {installed(), desktop(), documents()})
+            if (QFileInfo::exists(file))
+                out << file << rows(file, QStringLiteral("Part1"), kAnswerColumns)
+                    << rows(file, QStringLiteral("ExamProgress"), {QStringLiteral("Part"), QStringLiteral("Marked")})
+                    << rows(file, QStringLiteral("ExamClock"), {QStringLiteral("TimeUsed")})
+                    << rows(file, QStringLiteral("time1"), kProbeColumns);
+        return out;
+    }
+
+    StartEnv& env;
+    apptest::RoutingDesktop routed{env.platform.root.path()};
+    platform::testing::Installed<platform::setDesktop> routing{&routed};
+};
+
+// Root is bound by files' permissions on this thread while one lives, as any
+// other account is: the capabilities that let it pass them are set aside.
+class BoundByPermissions {
+public:
+    BoundByPermissions()
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            qFatal("capget: %s", std::strerror(errno));
+        __user_cap_data_struct bound[2];
+        std::memcpy(bound, saved_, sizeof bound);
+        bound[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH) | (1U << CAP_FOWNER));
+        if (::syscall(SYS_capset, &header_, bound) != 0)
+            qFatal("capset: %s", std::strerror(errno));
+    }
+    ~BoundByPermissions() { ::syscall(SYS_capset, &header_, saved_); }
+    BoundByPermissions(const BoundByPermissions&) = delete;
+    BoundByPermissions& operator=(const BoundByPermissions&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+};
+
+// The cells of the part begun show every answer stored in the file in use.
+void cellsShowTheStoredAnswers()
+{
+    QVERIFY(BeginPart::begin(1));
+    QStringList cells;
+    for (std::size_t r = 1; r < App.AnswerArray.size(); ++r)
+        cells << App.AnswerArray[r][0];
+    QStringList expected;
+    for (const QString& row : rows(App.cnnStr, QStringLiteral("Part1"), kAnswerColumns))
+        expected << row.section(QLatin1Char('|'), 1).replace(QLatin1String("<null>"), QString());
+    QCOMPARE(cells, expected);
+}
+
+} // namespace
+
 // The installed file could not be written for one run, which went on in a
-// copy on the Desktop; the candidate worked there. Once the installed file
-// can be written again, a later run goes on in the copy that holds the newer
-// state of the same exam (or the only one begun), never in the older one,
-// and offers no finished part again. Nothing is copied over either file.
+// copy on the Desktop or in Documents; the candidate worked there, and
+// perhaps later in the installed file while the copy could not be seen. A
+// later run goes on in the file that holds the newest state of the same
+// exam (or the only one begun), never in an older one, and offers no
+// finished part again. Nothing is copied over any file.
 void TestSystemCheck::goesOnInTheCopyHoldingTheExam()
 {
     QFETCH(QString, installed);
+    QFETCH(QString, where);
     QFETCH(QString, inCopy);
-    QFETCH(bool, toTheCopy);
+    QFETCH(QString, inInstalled);
+    QFETCH(bool, stillReadOnly);
+    QFETCH(QString, on);
     QFETCH(QString, asked);
     StartEnv env;
-    apptest::RoutingDesktop routed(env.platform.root.path());
-    platform::testing::Installed<platform::setDesktop> routing{&routed};
-    App.Event_Open();
-    const QString built = QStringLiteral("insert into Part1 (RecNo, QuestionOrder) values (1, 100);"
-                                         "insert into Part1 (RecNo, QuestionOrder) values (2, 200);"
-                                         "insert into Part1 (RecNo, QuestionOrder) values (3, 300);"
-                                         "insert into Part2 (RecNo, QuestionOrder) values (1, 100);");
-    const QString begun = QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 0);"
-                                         "insert into ExamProgress values (2, 'VLQdmaic', null, 0);"
-                                         "update Part1 set QuestionType='Finance', Answer='4.25' where RecNo=1;"
-                                         "update Part1 set QuestionType='BS', Answer='B' where RecNo=2;"
-                                         "update Part1 set QuestionType='Finance' where RecNo=3;");
-    QVERIFY(apptest::makeExamDb(env.dbPath()));
-    run(env.dbPath(), built + (installed == QLatin1String("begun") ? begun : QString()));
-    const QStringList kAnswerColumns{QStringLiteral("RecNo"), QStringLiteral("Answer")};
-    const QStringList installedAnswers = rows(env.dbPath(), QStringLiteral("Part1"), kAnswerColumns);
+    ExamFiles files(env);
+    QVERIFY(apptest::makeExamDb(files.installed()));
+    run(files.installed(), kBuilt + (installed == QLatin1String("begun") ? kBegun : QString()));
 
-    // The run that could not write the installed file goes on in a copy.
-    env.shell.onDBlocation
-        = [&env] { QVERIFY(DBLocation::useTarget(DBLocation::Target::Desktop, env.shell.offers.last())); };
-    {
-        const ReadOnlyFiles readOnly(ReadOnlyFiles::File, env.resources());
-        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
+    const bool inDocuments = where == QLatin1String("documents");
+    const QString copy = files.copyMade(inDocuments ? DBLocation::Target::Documents : DBLocation::Target::Desktop);
+    QCOMPARE(copy, inDocuments ? files.documents() : files.desktop());
+    if (where == QLatin1String("both")) {
+        QString error;
+        QVERIFY2(
+            platform::copyDatabase(copy, files.documents(), platform::testing::kTestKey, &error), qPrintable(error));
+        run(copy, work(QStringLiteral("answered")));
+        run(files.documents(), work(inCopy));
+    } else {
+        run(copy,
+            (installed == QLatin1String("none") ? QStringLiteral("update Part1 set Answer=null;") + kBegun : QString())
+                + work(inCopy));
     }
-    const QString copy = QDir(routed.desk).filePath(App.DBname);
-    QCOMPARE(App.cnnStr, copy);
-    App.db_Q.reset();
-    QString work = installed == QLatin1String("none") || inCopy == QLatin1String("another exam")
-        ? QStringLiteral("delete from ExamProgress; update Part1 set Answer=null;") + begun
-        : QString();
-    if (inCopy == QLatin1String("another exam"))
-        work.replace(QLatin1String("1773480413"), QLatin1String("1773490000"));
-    if (inCopy == QLatin1String("answered"))
-        work += QStringLiteral("update Part1 set Answer='C' where RecNo=2; update Part1 set Answer='9' where RecNo=3;");
-    if (inCopy.endsWith(QLatin1String("finished")))
-        work += QStringLiteral("update Part1 set Correct=0; update ExamProgress set Marked=1 where Part=1;");
-    if (inCopy == QLatin1String("exam finished"))
-        work += QStringLiteral("update Part2 set Answer='1', Correct=0;"
-                               "update ExamProgress set Marked=1, FirstBegun=1773499000 where Part=2;");
-    run(copy, work);
-    const QStringList copyAnswers = rows(copy, QStringLiteral("Part1"), kAnswerColumns);
+    if (!inInstalled.isEmpty())
+        run(files.installed(), work(inInstalled) + timeUsed(900));
+    const QStringList before = files.state();
 
-    // A later run, the installed file writable again.
-    App.reset();
-    SingleRun::release();
-    env.shell.log.clear();
-    env.shell.offers.clear();
-    env.platform.dialogs = platform::testing::FakeDialogs();
-    App.Event_Open();
+    files.laterRun();
+    std::optional<ReadOnlyFiles> readOnly;
+    if (stillReadOnly)
+        readOnly.emplace(ReadOnlyFiles::File, env.resources());
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    readOnly.reset();
     QCOMPARE(env.platform.dialogs.shown, QStringList{"System check OK"});
     QVERIFY(env.shell.offers.isEmpty());
-    QCOMPARE(App.cnnStr, toTheCopy ? copy : env.dbPath());
-    // Nothing copied over either file.
-    QCOMPARE(rows(env.dbPath(), QStringLiteral("Part1"), kAnswerColumns), installedAnswers);
-    QCOMPARE(rows(copy, QStringLiteral("Part1"), kAnswerColumns), copyAnswers);
+    QCOMPARE(App.cnnStr, files.path(on));
+    // Nothing copied over any file; the times of the part begun are put back.
+    QCOMPARE(files.state(), before);
 
     // The code of the exam: a part finished is not offered again; one
     // unfinished is continued with every answer given where it was sat.
@@ -570,17 +785,194 @@ void TestSystemCheck::goesOnInTheCopyHoldingTheExam()
     QCOMPARE(ExamCode::enter(QStringLiteral("type=VLQdmaic;part=1;st=S;e1=E;m=M;web=no")), asked == "continue");
     QCOMPARE(env.platform.dialogs.questions.size(), 1);
     QCOMPARE(env.platform.dialogs.questions.last().actionCaption == QLatin1String("Continue"), asked == "continue");
-    if (asked != QLatin1String("continue"))
+    if (asked == QLatin1String("continue"))
+        cellsShowTheStoredAnswers();
+}
+
+void TestSystemCheck::copyThatCannotBeReadNow_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("message"); // %1: the copy
+    QTest::newRow("the copy's mode 000")
+        << "file" << int(SystemCheck::Outcome::CopyNotRead)
+        << "Your copy of the exam at %1 cannot be read now. Please make it readable again, then perform the system "
+           "check again.";
+    QTest::newRow("the Desktop folder's mode 000")
+        << "folder" << int(SystemCheck::Outcome::CopyNotRead)
+        << "Your copy of the exam at %1 cannot be read now. Please make it readable again, then perform the system "
+           "check again.";
+    QTest::newRow("held by another program")
+        << "held" << int(SystemCheck::Outcome::InUse)
+        << "The exam file is in use by another program. Please close that program, then try again.";
+}
+
+// The candidate's copy, further on than the installed file, cannot be read
+// at one start: going on in the installed file would part the two, so the
+// check ends, says which file, and writes nothing. Once the copy reads
+// again, the run goes on in it.
+void TestSystemCheck::copyThatCannotBeReadNow()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, outcome);
+    QFETCH(QString, message);
+    StartEnv env;
+    ExamFiles files(env);
+    QVERIFY(apptest::makeExamDb(files.installed()));
+    run(files.installed(), kBuilt + kBegun);
+    const QString copy = files.copyMade(DBLocation::Target::Desktop);
+    QCOMPARE(copy, files.desktop());
+    run(copy, work(QStringLiteral("answered")));
+    const QStringList before = files.state();
+
+    files.laterRun();
+    const QString folder = files.routed.desk;
+    std::unique_ptr<platform::Database> holder;
+    if (fault == QLatin1String("held"))
+        holder = leaveFileClosed(copy, QStringLiteral("held"));
+    else
+        QVERIFY(::chmod(QFile::encodeName(fault == QLatin1String("file") ? copy : folder).constData(), 0) == 0);
+    {
+        const BoundByPermissions bound;
+        QCOMPARE(int(SystemCheck::run()), outcome);
+    }
+    QCOMPARE(
+        env.platform.dialogs.shown, QStringList{message.contains(QLatin1String("%1")) ? message.arg(copy) : message});
+    QVERIFY(env.shell.offers.isEmpty());
+    QVERIFY(!env.shell.examCodeEnabled);
+    QVERIFY(!ExamConnection::hasChosenCopy());
+    holder.reset();
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+    QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0600) == 0);
+    QCOMPARE(files.state(), before);
+
+    files.laterRun();
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(App.cnnStr, copy);
+}
+
+void TestSystemCheck::newestStateWhereItCannotBeWritten_data()
+{
+    // What lies in Documents: nothing, an older copy of the same exam, or a
+    // link to the Desktop copy.
+    QTest::addColumn<QString>("inDocuments");
+    QTest::addColumn<bool>("documentsOffered");
+    QTest::newRow("nothing") << "" << true;
+    QTest::newRow("an older copy") << "older" << false;
+    QTest::newRow("a link to the copy in use") << "link" << false;
+}
+
+// The newest state lies in the Desktop copy, whose folder this account may
+// not write: the location window offers only a folder where that state is
+// carried on, and Continue there goes on with every answer of it.
+void TestSystemCheck::newestStateWhereItCannotBeWritten()
+{
+    QFETCH(QString, inDocuments);
+    QFETCH(bool, documentsOffered);
+    StartEnv env;
+    ExamFiles files(env);
+    QVERIFY(apptest::makeExamDb(files.installed()));
+    run(files.installed(), kBuilt + kBegun);
+    const QString copy = files.copyMade(DBLocation::Target::Desktop);
+    QCOMPARE(copy, files.desktop());
+    if (inDocuments == QLatin1String("older")) {
+        QString error;
+        QVERIFY2(
+            platform::copyDatabase(copy, files.documents(), platform::testing::kTestKey, &error), qPrintable(error));
+    }
+    if (inDocuments == QLatin1String("link"))
+        QVERIFY(QFile::link(copy, files.documents()));
+    run(copy, work(QStringLiteral("answered")));
+    const QStringList newest = rows(copy, QStringLiteral("Part1"), kAnswerColumns);
+
+    files.laterRun();
+    QList<bool> offered;
+    env.shell.onDBlocation = [&] {
+        QCOMPARE(env.shell.offers.last(), DBLocation::Offer::AnyFolder);
+        for (const DBLocation::Target target : {DBLocation::Target::Desktop, DBLocation::Target::Documents})
+            offered << DBLocation::offered(target, DBLocation::Offer::AnyFolder);
+        if (offered.last())
+            QVERIFY(DBLocation::useTarget(DBLocation::Target::Documents));
+    };
+    QVERIFY(::chmod(QFile::encodeName(files.routed.desk).constData(), 0500) == 0);
+    {
+        const BoundByPermissions bound;
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
+    }
+    QVERIFY(::chmod(QFile::encodeName(files.routed.desk).constData(), 0700) == 0);
+    QCOMPARE(offered, (QList<bool>{false, documentsOffered}));
+    QVERIFY(env.shell.ended.isEmpty());
+    QCOMPARE(rows(copy, QStringLiteral("Part1"), kAnswerColumns), newest);
+    if (!documentsOffered)
         return;
-    QVERIFY(BeginPart::begin(1));
-    QStringList cells;
-    for (std::size_t r = 1; r < App.AnswerArray.size(); ++r)
-        cells << App.AnswerArray[r][0];
-    const QStringList sat = rows(App.cnnStr, QStringLiteral("Part1"), kAnswerColumns);
-    QStringList expected;
-    for (const QString& row : sat)
-        expected << row.section(QLatin1Char('|'), 1).replace(QLatin1String("<null>"), QString());
-    QCOMPARE(cells, expected);
+    QCOMPARE(App.cnnStr, files.documents());
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(App.cnnStr, files.documents());
+    QCOMPARE(rows(files.documents(), QStringLiteral("Part1"), kAnswerColumns), newest);
+}
+
+// The copy found is refused when the run would go on in it (another running
+// program holds its lock): the check ends there, said so, and no file is
+// connected to or written.
+void TestSystemCheck::copyFoundButRefused()
+{
+    StartEnv env;
+    ExamFiles files(env);
+    QVERIFY(apptest::makeExamDb(files.installed()));
+    run(files.installed(), kBuilt + kBegun);
+    const QString copy = files.copyMade(DBLocation::Target::Desktop);
+    run(copy, work(QStringLiteral("answered")));
+    const QStringList before = files.state();
+
+    files.laterRun();
+    const int other
+        = ::open(QFile::encodeName(copy + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(other >= 0);
+    QVERIFY(::flock(other, LOCK_EX | LOCK_NB) == 0);
+    const auto unlock = qScopeGuard([other] { ::close(other); });
+
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::NotOpened);
+    QCOMPARE(env.shell.ended, QList<int>{1});
+    QVERIFY(!App.db_Q || !App.db_Q->isOpen());
+    QCOMPARE(files.state(), before);
+}
+
+// Reading the files to choose one writes none: a log a killed program left
+// beside a copy the run does not go on in stays as it was.
+void TestSystemCheck::choosingWritesNoFile()
+{
+    StartEnv env;
+    ExamFiles files(env);
+    QVERIFY(apptest::makeExamDb(files.installed()));
+    run(files.installed(), kBuilt + kBegun);
+    const QString copy = files.copyMade(DBLocation::Target::Desktop);
+    QString error;
+    QVERIFY2(platform::copyDatabase(copy, files.documents(), platform::testing::kTestKey, &error), qPrintable(error));
+    run(copy, work(QStringLiteral("further")));
+    // A program killed while it ran on the Documents copy.
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        platform::Database db;
+        const bool written = db.open(files.documents(), platform::testing::kTestKey) && db.useWriteAheadLog()
+            && db.execute(QStringLiteral("update Part1 set Answer='K' where RecNo=3"));
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(killed, &status, 0), killed);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    };
+    const QByteArray file = bytes(files.documents());
+    const QByteArray log = bytes(files.documents() + QStringLiteral("-wal"));
+    QVERIFY(log.size() > 0);
+
+    files.laterRun();
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(App.cnnStr, files.desktop());
+    QCOMPARE(bytes(files.documents()), file);
+    QCOMPARE(bytes(files.documents() + QStringLiteral("-wal")), log);
 }
 
 // A symbolic link on the Desktop to the installed exam file is that file,
