@@ -35,25 +35,26 @@ struct Sample {
 };
 
 // n values of sigma * g + mu with g a standard normal draw of the question's
-// own generator. Values that are all the same have no standard deviation and
-// no Ppk: the sample is drawn again.
+// own generator. Values that all read the same (seven digits can show
+// neighbouring floats alike) have no standard deviation and no Ppk: the
+// sample is drawn again.
 Sample drawSample(platform::Random& gen, qint64 n, float mu, float sigma)
 {
     Sample smp;
     double S1 = 0, S2 = 0;
-    std::vector<double> widened;
+    std::vector<double> shown;
     const bool spread = questions::redraw([&] {
         smp.values.clear();
-        widened.clear();
+        shown.clear();
         S1 = S2 = 0;
         for (qint64 j = 0; j < n; ++j) {
             const float x = single(double(sigma) * gen.Gaussian() + double(mu));
             smp.values.push_back(x);
-            widened.push_back(double(x));
+            shown.push_back(platform::CDbl(CStr(x)));
             S1 += double(x);
             S2 += double(x) * double(x);
         }
-        return !Stats::allEqual(widened);
+        return !Stats::allEqual(shown);
     });
     if (!spread) {
         // Practically unreachable; keeps the loop bounded.

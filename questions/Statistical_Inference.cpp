@@ -59,6 +59,24 @@ std::vector<double> asShown(const std::vector<float>& values)
 
 bool noSpread(const std::vector<float>& values) { return Stats::allEqual(asShown(values)); }
 
+// Whether values shown with one decimal spread less than sd, as both read:
+// counted in whole tenths, exactly, so a sample whose deviation reads sd
+// itself is not less (held in single precision, 5.3 is 5.30000019).
+bool spreadsLessThan(const std::vector<float>& values, float sd)
+{
+    const qint64 n = qint64(values.size());
+    qint64 sum = 0, squares = 0;
+    for (double v : asShown(values)) {
+        const qint64 tenths = std::llround(v * 10.0);
+        sum += tenths;
+        squares += tenths * tenths;
+    }
+    const qint64 sdTenths = std::llround(platform::CDbl(CStr(sd)) * 10.0);
+    // n (n - 1) times the sample variance, in hundredths.
+    const qint64 spread = n * squares - sum * sum;
+    return spread > 0 && spread < n * (n - 1) * sdTenths * sdTenths;
+}
+
 // Gives a sample that kept drawing without spread a spread of one step in
 // its last value. Practically unreachable; keeps every redraw loop bounded.
 void spreadLast(std::vector<float>& values, int places)
@@ -265,29 +283,26 @@ bool ht_var_constant()
         e = e - 0.01;
     const float c = single(RX_Round(1.0 - e / 5.0, 2));
 
-    // Samples are drawn until one spreads less than sigma0. One of equal
-    // values has no spread (rounding can even make its variance negative) and
-    // no chi-square value: it is drawn again too.
-    const double bound = double(sigma0) * double(sigma0);
+    // Samples are drawn until one spreads less than sigma0, as the candidate
+    // reads both: one that shows sigma0 itself is drawn again, and so is one
+    // of equal values (no spread, no chi-square value).
     std::vector<float> x;
-    float s2 = 0;
     bool accepted = false;
     for (int pass = 0; pass < kMaxVarianceSamples && !accepted; ++pass) {
         x.clear();
         for (qint64 i = 0; i < n; ++i)
             x.push_back(single(RX_Round((kit.uniformDouble() - 0.5) * 20.0 + double(sigma0) + double(shift), 1)));
-        const Sums sum = sums(x);
-        s2 = single((double(n) * sum.xx - sum.x * sum.x) / double(n * (n - 1)));
-        accepted = !noSpread(x) && double(s2) < bound;
+        accepted = spreadsLessThan(x, sigma0);
     }
     if (!accepted && noSpread(x)) {
         // Never reached by real draws: keep the last sample, with spread.
         spreadLast(x, 1);
-        const Sums sum = sums(x);
-        s2 = single((double(n) * sum.xx - sum.x * sum.x) / double(n * (n - 1)));
     }
+    const Sums sum = sums(x);
+    const float s2 = single((double(n) * sum.xx - sum.x * sum.x) / double(n * (n - 1)));
     q.File1 = DataList::oneColumn(QStringLiteral("Data"), x);
 
+    const double bound = double(sigma0) * double(sigma0);
     const double df = double(n - 1);
     const float chi2 = single(df * double(s2) / bound);
     const double P = Utility::CHI(1, qint32(n - 1), double(chi2));

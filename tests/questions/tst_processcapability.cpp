@@ -20,6 +20,7 @@ class TestProcessCapability : public QObject {
 private slots:
     void capability_data();
     void capability();
+    void sampleWithoutSpread_data();
     void sampleWithoutSpread();
     void dataDifferBetweenQuestions();
 };
@@ -159,9 +160,20 @@ void TestProcessCapability::capability()
 
 // Values that all read the same have no standard deviation: the sample is
 // drawn again, and one that never spreads still gives a finite answer.
+void TestProcessCapability::sampleWithoutSpread_data()
+{
+    QTest::addColumn<Script>("flat");
+    QTest::newRow("every value on the mean") << Script(30, gaussian(0.0, "g on the mean"));
+    // 75 + 2 and 75 + 3 steps of single precision: both read 75.00002.
+    Script alike;
+    for (int i = 0; i < 15; ++i)
+        alike << gaussian(2e-6, "g two steps up") << gaussian(3e-6, "g three steps up");
+    QTest::newRow("neighbouring floats that read alike") << alike;
+}
+
 void TestProcessCapability::sampleWithoutSpread()
 {
-    const Script flat(30, gaussian(0.0, "g on the mean"));
+    QFETCH(Script, flat);
     harness::setStaleFields();
     QVERIFY(harness::runScripted(ppk(0.0, 0.0, 0.5, 0.5, {0.5, 0.5}, flat + gaussians(30)),
         ProcessCapability::generateProcessCapabilityQuestion));

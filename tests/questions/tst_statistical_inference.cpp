@@ -399,6 +399,14 @@ void TestStatisticalInference::ht_var_constant_data()
         << (varianceFrame(1, 5, 250) + units({250, 250, 500, 750, 750}, "rejected value") + firstValues
                + Script{u(1, "v")})
         << kVarLower.arg(QStringLiteral("95")) << firstList << QStringLiteral("4.215985");
+    // 5.2, -2.5, 5.9, 10.8, 6.3, -3.3, -0.7 read 5.3 exactly, which single
+    // precision holds as 5.30000019: still no less than the 5.3 shown.
+    // 2.3, 4.3, ..., 7.3: s2 = 8.238, chi2 = 1.7597, p = 0.05958.
+    QTest::newRow("a sample that reads sigma0 = 5.3 itself is drawn again")
+        << (varianceFrame(60, 7, 250) + units({495, 110, 530, 775, 550, 70, 200}, "rejected value")
+               + units({350, 450, 550, 650, 750, 400, 600}, "value") + Script{u(800, "v")})
+        << kVarSignificance.arg(QStringLiteral("5.3")) << QStringLiteral("1!Data!7!2.3!4.3!6.3!8.3!10.3!3.3!7.3!")
+        << QStringLiteral("0.05957608");
     QTest::newRow("equal values are drawn again")
         << (varianceFrame(1, 5, 250) + units({500, 500, 500, 500, 500}, "rejected value") + firstValues
                + Script{u(1, "v")})

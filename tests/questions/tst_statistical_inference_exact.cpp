@@ -311,9 +311,16 @@ const Family kTests[] = {
     {"ht_2variances", SI::ht_2variances, checkTwoVariances, 0.15},
 };
 
-void runFamily(const Family& f)
+const Family& named(const QString& subcat)
 {
-    ExactRun run(f.subcat, kQuestions);
+    for (const Family& f : kTests)
+        if (subcat == QLatin1String(f.subcat))
+            return f;
+    qFatal("no test %s", qPrintable(subcat));
+}
+
+void runFamily(const Family& f, ExactRun& run)
+{
     while (run.next()) {
         QVERIFY(f.generate());
         run.checkText(QStringLiteral("tag"), Q().Subcat, QString::fromLatin1(f.subcat));
@@ -329,6 +336,8 @@ class TestStatisticalInferenceExact : public QObject {
 private slots:
     void generator_data();
     void generator();
+    void replayedSeeds_data();
+    void replayedSeeds();
     void basicStat();
     void statInfQuestions();
 };
@@ -343,7 +352,26 @@ void TestStatisticalInferenceExact::generator_data()
 void TestStatisticalInferenceExact::generator()
 {
     QFETCH(int, index);
-    runFamily(kTests[index]);
+    ExactRun run(kTests[index].subcat, kQuestions);
+    runFamily(kTests[index], run);
+}
+
+// Seeds whose question the check once refused, made again on every run.
+void TestStatisticalInferenceExact::replayedSeeds_data()
+{
+    QTest::addColumn<QString>("subcat");
+    QTest::addColumn<quint64>("seed");
+    QTest::newRow("ht_var_constant: a sample that shows 5.3 itself, asked if less than 5.3")
+        << QStringLiteral("ht_var_constant") << quint64(15881418233095420738ULL);
+}
+
+void TestStatisticalInferenceExact::replayedSeeds()
+{
+    QFETCH(QString, subcat);
+    QFETCH(quint64, seed);
+    const Family& f = named(subcat);
+    ExactRun run(f.subcat, 1, seed);
+    runFamily(f, run);
 }
 
 void TestStatisticalInferenceExact::basicStat()

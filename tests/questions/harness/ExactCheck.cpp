@@ -64,6 +64,13 @@ ExactRun::ExactRun(const char* name, int questions)
     }
 }
 
+ExactRun::ExactRun(const char* name, int questions, quint64 seed)
+    : name_(name)
+    , questions_(questions)
+    , base_(seed)
+{
+}
+
 bool ExactRun::next()
 {
     if (made_ >= questions_)

@@ -14,7 +14,8 @@
 // Every question has its own seed. A failure prints it; running the test with
 // VLQ_SEED=<seed> makes that one question again (VLQ_QUESTIONS=<n> makes n
 // questions from it). VLQ_EXACT_FRACTION=<f> makes that share of the
-// questions (the sanitizer build uses it).
+// questions (the sanitizer build uses it). A seed that once failed can be
+// kept as a test row: ExactRun(name, 1, seed) makes its question on every run.
 
 #include "platform/testing/TestPlatform.h"
 #include "questions/CurrentQuestion.h"
@@ -49,6 +50,8 @@ Judge closeWithin(double n, double t);
 class ExactRun {
 public:
     ExactRun(const char* name, int questions);
+    // The questions from `seed` on, whatever the environment says.
+    ExactRun(const char* name, int questions, quint64 seed);
     ExactRun(const ExactRun&) = delete;
     ExactRun& operator=(const ExactRun&) = delete;
 
