@@ -13,6 +13,7 @@
 #include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -241,6 +242,44 @@ void registerClosed(Database* db)
 
 } // namespace
 
+// SQLite opens a write-ahead log for writing, and makes one where none is,
+// also for a connection that only reads. Under one that only reads, the log
+// and a journal are opened for reading alone: a name placed beside the file
+// between SQLite's look and its open then makes nothing and writes nothing
+// wherever it leads. The file layer in use below it does the rest.
+struct Database::ReadingOnly {
+    explicit ReadingOnly(sqlite3_vfs* below)
+        : name("vlq-reading-only-" + QByteArray::number(quintptr(this), 16))
+        , vfs(*below)
+    {
+        vfs.zName = name.constData();
+        vfs.pAppData = below;
+        vfs.pNext = nullptr;
+        vfs.xOpen = &open;
+        registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    }
+    ~ReadingOnly()
+    {
+        if (registered)
+            sqlite3_vfs_unregister(&vfs);
+    }
+    ReadingOnly(const ReadingOnly&) = delete;
+    ReadingOnly& operator=(const ReadingOnly&) = delete;
+
+    static int open(sqlite3_vfs* self, const char* file, sqlite3_file* opened, int flags, int* outFlags)
+    {
+        auto* below = static_cast<sqlite3_vfs*>(self->pAppData);
+        if (flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_MASTER_JOURNAL))
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        return below->xOpen(below, file, opened, flags, outFlags);
+    }
+
+    QByteArray name;
+    sqlite3_vfs vfs;
+    bool registered = false;
+};
+
+Database::Database() = default;
 Database::~Database() { close(); }
 
 bool Database::fail(const QString& message)
@@ -322,20 +361,39 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
     // elsewhere. A folder in the index's place SQLite refuses at once, and
     // the file is then used with its rollback journal: only where the log
     // beside it is empty, as a refused switch to the log leaves it, and holds
-    // no commit that would go unread.
+    // no commit that would go unread. A file of another name too (a hard
+    // link) would have SQLite write over that file, and one of another
+    // account that account may read or change as the log is written: each
+    // is refused. Read-only, the files beside another account's file are
+    // that account's.
     const QString own = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     const auto lies = [&own](const char* suffix, struct stat* st) {
         return ::lstat(QFile::encodeName(own + QLatin1String(suffix)).constData(), st) == 0;
     };
+    struct stat file = {};
+    const uid_t fileOwner = ::stat(QFile::encodeName(own).constData(), &file) == 0 ? file.st_uid : ::geteuid();
     struct stat wal = {};
     const bool logHoldsCommits = lies("-wal", &wal) && S_ISREG(wal.st_mode) && wal.st_size > 0;
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         struct stat st = {};
-        if (!lies(suffix, &st) || S_ISREG(st.st_mode))
+        if (!lies(suffix, &st))
             continue;
-        if (S_ISDIR(st.st_mode) && std::strcmp(suffix, "-shm") == 0 && !logHoldsCommits)
+        const QString named = QFileInfo(own).fileName() + QLatin1String(suffix);
+        if (!S_ISREG(st.st_mode)) {
+            if (S_ISDIR(st.st_mode) && std::strcmp(suffix, "-shm") == 0 && !logHoldsCommits)
+                continue;
+            return fail(QStringLiteral("not a file: ") + named);
+        }
+        if (st.st_nlink != 1)
+            return fail(QStringLiteral("not a file of its own: ") + named);
+        if (st.st_uid == ::geteuid() || (opening == Opening::ReadOnly && st.st_uid == fileOwner))
             continue;
-        return fail(QStringLiteral("not a file: ") + QFileInfo(own).fileName() + QLatin1String(suffix));
+        fail(QStringLiteral("not this account's file: ") + named);
+        // The log of the file's owner: this account reads it only as
+        // another account's file is read.
+        if (st.st_uid == fileOwner && std::strcmp(suffix, "-journal") != 0)
+            errorCode_ = SQLITE_CANTOPEN;
+        return false;
     }
     int flags = SQLITE_OPEN_READWRITE;
     if (mode == Mode::CreateIfMissing)
@@ -347,18 +405,29 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         name = "file:" + name.toPercentEncoding("/") + "?mode=ro&readonly_shm=1";
     }
+    const char* layer = nullptr;
+    if (opening == Opening::ReadOnly) {
+        readingOnly_ = std::make_unique<ReadingOnly>(sqlite3_vfs_find(nullptr));
+        if (!readingOnly_->registered) {
+            readingOnly_.reset();
+            return fail(QStringLiteral("cannot open database"));
+        }
+        layer = readingOnly_->name.constData();
+    }
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(name.constData(), &db, flags, layer);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open database");
         errorCode_ = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
+        readingOnly_.reset();
         return fail(msg);
     }
     rc = sqlite3_key(db, key.constData(), int(key.size()));
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
+        readingOnly_.reset();
         return fail(msg);
     }
     // A short lock held by another connection (a backup or an indexing tool)
@@ -472,6 +541,9 @@ void Database::close()
         db_ = nullptr;
         registerClosed(this);
     }
+    // Every statement and backup of the connection is finished by now, so
+    // the connection is gone with its file layer.
+    readingOnly_.reset();
     path_.clear();
     key_.clear();
 }
