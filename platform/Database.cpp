@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
@@ -247,25 +249,31 @@ void registerClosed(Database* db)
 // and a journal are opened for reading alone: a name placed beside the file
 // between SQLite's look and its open then makes nothing and writes nothing
 // wherever it leads. The file layer in use below it does the rest.
-struct Database::ReadingOnly {
+namespace {
+
+class ReadingOnly {
+public:
     explicit ReadingOnly(sqlite3_vfs* below)
-        : name("vlq-reading-only-" + QByteArray::number(quintptr(this), 16))
-        , vfs(*below)
+        : name_("vlq-reading-only-" + QByteArray::number(quintptr(this), 16))
+        , vfs_(*below)
     {
-        vfs.zName = name.constData();
-        vfs.pAppData = below;
-        vfs.pNext = nullptr;
-        vfs.xOpen = &open;
-        registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+        vfs_.zName = name_.constData();
+        vfs_.pAppData = below;
+        vfs_.pNext = nullptr;
+        vfs_.xOpen = &open;
+        registered_ = sqlite3_vfs_register(&vfs_, 0) == SQLITE_OK;
     }
     ~ReadingOnly()
     {
-        if (registered)
-            sqlite3_vfs_unregister(&vfs);
+        if (registered_)
+            sqlite3_vfs_unregister(&vfs_);
     }
     ReadingOnly(const ReadingOnly&) = delete;
     ReadingOnly& operator=(const ReadingOnly&) = delete;
+    // The name to open a connection with; null where none could be made.
+    const char* name() const { return registered_ ? name_.constData() : nullptr; }
 
+private:
     static int open(sqlite3_vfs* self, const char* file, sqlite3_file* opened, int flags, int* outFlags)
     {
         auto* below = static_cast<sqlite3_vfs*>(self->pAppData);
@@ -274,12 +282,44 @@ struct Database::ReadingOnly {
         return below->xOpen(below, file, opened, flags, outFlags);
     }
 
-    QByteArray name;
-    sqlite3_vfs vfs;
-    bool registered = false;
+    QByteArray name_;
+    sqlite3_vfs vfs_;
+    bool registered_ = false;
 };
 
-Database::Database() = default;
+// The layer of each read-only connection, for as long as it is open.
+std::mutex layersMutex;
+std::map<const Database*, std::unique_ptr<ReadingOnly>>& readingOnlyLayers()
+{
+    static auto* layers = new std::map<const Database*, std::unique_ptr<ReadingOnly>>; // outlives every global
+    return *layers;
+}
+
+// A layer for the connection db is about to open; the name to open it with.
+const char* layerFor(const Database* db)
+{
+    auto layer = std::make_unique<ReadingOnly>(sqlite3_vfs_find(nullptr));
+    const char* name = layer->name();
+    if (!name)
+        return nullptr;
+    const std::lock_guard lock(layersMutex);
+    readingOnlyLayers()[db] = std::move(layer);
+    return name;
+}
+
+void dropLayerOf(const Database* db)
+{
+    std::unique_ptr<ReadingOnly> gone;
+    const std::lock_guard lock(layersMutex);
+    auto at = readingOnlyLayers().find(db);
+    if (at == readingOnlyLayers().end())
+        return;
+    gone = std::move(at->second);
+    readingOnlyLayers().erase(at);
+}
+
+} // namespace
+
 Database::~Database() { close(); }
 
 bool Database::fail(const QString& message)
@@ -406,28 +446,22 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
         name = "file:" + name.toPercentEncoding("/") + "?mode=ro&readonly_shm=1";
     }
     const char* layer = nullptr;
-    if (opening == Opening::ReadOnly) {
-        readingOnly_ = std::make_unique<ReadingOnly>(sqlite3_vfs_find(nullptr));
-        if (!readingOnly_->registered) {
-            readingOnly_.reset();
-            return fail(QStringLiteral("cannot open database"));
-        }
-        layer = readingOnly_->name.constData();
-    }
+    if (opening == Opening::ReadOnly && !(layer = layerFor(this)))
+        return fail(QStringLiteral("cannot open database"));
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.constData(), &db, flags, layer);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open database");
         errorCode_ = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
-        readingOnly_.reset();
+        dropLayerOf(this);
         return fail(msg);
     }
     rc = sqlite3_key(db, key.constData(), int(key.size()));
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
-        readingOnly_.reset();
+        dropLayerOf(this);
         return fail(msg);
     }
     // A short lock held by another connection (a backup or an indexing tool)
@@ -543,7 +577,7 @@ void Database::close()
     }
     // Every statement and backup of the connection is finished by now, so
     // the connection is gone with its file layer.
-    readingOnly_.reset();
+    dropLayerOf(this);
     path_.clear();
     key_.clear();
 }

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -77,7 +76,7 @@ private:
 
 class Database {
 public:
-    Database();
+    Database() = default;
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -88,20 +87,16 @@ public:
     // (SQLCipher reports a wrong key only at the first statement). In
     // ExistingOnly mode a missing or empty file is refused and nothing is
     // created. A statement that meets a lock held by another connection
-    // waits up to the busy timeout before it fails. A -wal, -shm or -journal
-    // beside the file that is no plain file of this account with one name
-    // is refused, as a file that does not read.
+    // waits up to the busy timeout before it fails.
     bool open(const QString& path, const QByteArray& key, Mode mode = Mode::ExistingOnly);
     // For a file this account may read but not write, nor the files its
     // write-ahead log keeps beside it (another account's install): opens it
     // read-only and reads the log's -shm file as it is, writing nothing
-    // there. Every write then fails. The files beside it may be this
-    // account's or the file owner's.
+    // there. Every write then fails.
     bool openReadOnly(const QString& path, const QByteArray& key);
     // The last open failed on a write-ahead log this account cannot read in
     // place: its -shm file missing or unusable (left by a program that
-    // ended without closing the file), or none it may write, or the log
-    // and its index the file owner's, another account's. The file itself
+    // ended without closing the file), or none it may write. The file itself
     // may be whole.
     bool logNotReadableHere() const;
     // The file is open, but only for reading (this account may not write it).
@@ -166,9 +161,7 @@ private:
     // The busy timeout changed, the last error left as it is.
     void applyBusyTimeout(int milliseconds);
 
-    struct ReadingOnly;
     sqlite3* db_ = nullptr;
-    std::unique_ptr<ReadingOnly> readingOnly_; // the file layer of a read-only open
     bool writeAheadLog_ = false;
     QString path_;
     QByteArray key_; // for reopening; never shown

@@ -263,8 +263,7 @@ int copyBytes(const QString& from, const QString& to, std::optional<uid_t> besid
     struct stat st = {};
     const auto plain = [&st, &besideFileOf] {
         return S_ISREG(st.st_mode)
-            && (!besideFileOf
-                || (st.st_nlink == 1 && (st.st_uid == ::geteuid() || st.st_uid == *besideFileOf)));
+            && (!besideFileOf || (st.st_nlink == 1 && (st.st_uid == ::geteuid() || st.st_uid == *besideFileOf)));
     };
     const int unread = ::fstat(in, &st) != 0 ? errno : plain() ? 0 : kNotAFile;
     if (unread != 0) {
