@@ -414,24 +414,30 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
     const uid_t fileOwner = ::stat(QFile::encodeName(own).constData(), &file) == 0 ? file.st_uid : ::geteuid();
     struct stat wal = {};
     const bool logHoldsCommits = lies("-wal", &wal) && S_ISREG(wal.st_mode) && wal.st_size > 0;
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        struct stat st = {};
-        if (!lies(suffix, &st))
+    const char* const suffixes[] = {"-wal", "-shm", "-journal"};
+    struct stat beside[3] = {};
+    bool there[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        there[i] = lies(suffixes[i], &beside[i]);
+        const struct stat& st = beside[i];
+        if (!there[i] || (S_ISREG(st.st_mode) && st.st_nlink == 1))
             continue;
-        const QString named = QFileInfo(own).fileName() + QLatin1String(suffix);
-        if (!S_ISREG(st.st_mode)) {
-            if (S_ISDIR(st.st_mode) && std::strcmp(suffix, "-shm") == 0 && !logHoldsCommits)
-                continue;
-            return fail(QStringLiteral("not a file: ") + named);
-        }
-        if (st.st_nlink != 1)
+        const QString named = QFileInfo(own).fileName() + QLatin1String(suffixes[i]);
+        if (S_ISREG(st.st_mode))
             return fail(QStringLiteral("not a file of its own: ") + named);
-        if (st.st_uid == ::geteuid() || (opening == Opening::ReadOnly && st.st_uid == fileOwner))
+        if (S_ISDIR(st.st_mode) && std::strcmp(suffixes[i], "-shm") == 0 && !logHoldsCommits)
+            there[i] = false;
+        else
+            return fail(QStringLiteral("not a file: ") + named);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const uid_t owner = beside[i].st_uid;
+        if (!there[i] || owner == ::geteuid() || (opening == Opening::ReadOnly && owner == fileOwner))
             continue;
-        fail(QStringLiteral("not this account's file: ") + named);
+        fail(QStringLiteral("not this account's file: ") + QFileInfo(own).fileName() + QLatin1String(suffixes[i]));
         // The log of the file's owner: this account reads it only as
         // another account's file is read.
-        if (st.st_uid == fileOwner && std::strcmp(suffix, "-journal") != 0)
+        if (owner == fileOwner && std::strcmp(suffixes[i], "-journal") != 0)
             errorCode_ = SQLITE_CANTOPEN;
         return false;
     }
