@@ -1,6 +1,7 @@
 #include "app/SingleRun.h"
 
 #include "app/App.h"
+#include "platform/DatabaseFile.h"
 #include "platform/Platform.h"
 
 #include <QCryptographicHash>
@@ -50,7 +51,10 @@ ExamFile examFileAt(const QString& given)
     // account's own.
     if (::stat(name.constData(), &st) != 0)
         return exam;
-    exam.writable = ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
+    // Nor is a file written where another account may change its folder:
+    // the run goes on in a copy of its own, and nothing is made there.
+    exam.writable = ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0
+        && !platform::othersMayChangeFolder(QFileInfo(exam.path).absolutePath());
     exam.owner = st.st_uid;
     exam.group = st.st_gid;
     exam.lockMode = ((st.st_mode & S_IWUSR) ? S_IRUSR | S_IWUSR : 0) | ((st.st_mode & S_IWGRP) ? S_IRGRP | S_IWGRP : 0)

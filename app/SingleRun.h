@@ -15,8 +15,9 @@ inline const QString kRunningMessage
 // program holds it, shows the message and answers false, and the program
 // quits without touching the database. The lock goes with its program
 // however that ends, so a lock file left behind, whatever it holds, never
-// blocks. An account that cannot write the exam file takes no lock on it
-// (it goes on in a copy of its own); where no lock file can be opened at
+// blocks. An account that cannot write the exam file, or may not write it
+// where it lies (another account may change its folder), takes no lock on
+// it (it goes on in a copy of its own); where no lock file can be opened at
 // all, the program runs unguarded.
 bool startOnce();
 

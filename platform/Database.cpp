@@ -9,10 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -241,6 +244,82 @@ void registerClosed(Database* db)
 
 } // namespace
 
+// SQLite opens a write-ahead log for writing, and makes one where none is,
+// also for a connection that only reads. Under one that only reads, the log
+// and a journal are opened for reading alone: a name placed beside the file
+// between SQLite's look and its open then makes nothing and writes nothing
+// wherever it leads. The file layer in use below it does the rest.
+namespace {
+
+class ReadingOnly {
+public:
+    explicit ReadingOnly(sqlite3_vfs* below)
+        : name_("vlq-reading-only-" + QByteArray::number(quintptr(this), 16))
+        , vfs_(*below)
+    {
+        vfs_.zName = name_.constData();
+        vfs_.pAppData = below;
+        vfs_.pNext = nullptr;
+        vfs_.xOpen = &open;
+        registered_ = sqlite3_vfs_register(&vfs_, 0) == SQLITE_OK;
+    }
+    ~ReadingOnly()
+    {
+        if (registered_)
+            sqlite3_vfs_unregister(&vfs_);
+    }
+    ReadingOnly(const ReadingOnly&) = delete;
+    ReadingOnly& operator=(const ReadingOnly&) = delete;
+    // The name to open a connection with; null where none could be made.
+    const char* name() const { return registered_ ? name_.constData() : nullptr; }
+
+private:
+    static int open(sqlite3_vfs* self, const char* file, sqlite3_file* opened, int flags, int* outFlags)
+    {
+        auto* below = static_cast<sqlite3_vfs*>(self->pAppData);
+        if (flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_MASTER_JOURNAL))
+            flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        return below->xOpen(below, file, opened, flags, outFlags);
+    }
+
+    QByteArray name_;
+    sqlite3_vfs vfs_;
+    bool registered_ = false;
+};
+
+// The layer of each read-only connection, for as long as it is open.
+std::mutex layersMutex;
+std::map<const Database*, std::unique_ptr<ReadingOnly>>& readingOnlyLayers()
+{
+    static auto* layers = new std::map<const Database*, std::unique_ptr<ReadingOnly>>; // outlives every global
+    return *layers;
+}
+
+// A layer for the connection db is about to open; the name to open it with.
+const char* layerFor(const Database* db)
+{
+    auto layer = std::make_unique<ReadingOnly>(sqlite3_vfs_find(nullptr));
+    const char* name = layer->name();
+    if (!name)
+        return nullptr;
+    const std::lock_guard lock(layersMutex);
+    readingOnlyLayers()[db] = std::move(layer);
+    return name;
+}
+
+void dropLayerOf(const Database* db)
+{
+    std::unique_ptr<ReadingOnly> gone;
+    const std::lock_guard lock(layersMutex);
+    auto at = readingOnlyLayers().find(db);
+    if (at == readingOnlyLayers().end())
+        return;
+    gone = std::move(at->second);
+    readingOnlyLayers().erase(at);
+}
+
+} // namespace
+
 Database::~Database() { close(); }
 
 bool Database::fail(const QString& message)
@@ -327,20 +406,45 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
     // elsewhere. A folder in the index's place SQLite refuses at once, and
     // the file is then used with its rollback journal: only where the log
     // beside it is empty, as a refused switch to the log leaves it, and holds
-    // no commit that would go unread.
+    // no commit that would go unread. A file of another name too (a hard
+    // link) would have SQLite write over that file, and one of another
+    // account that account may read or change as the log is written: each
+    // is refused. Read-only, the files beside another account's file are
+    // that account's.
     const QString own = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     const auto lies = [&own](const char* suffix, struct stat* st) {
         return ::lstat(QFile::encodeName(own + QLatin1String(suffix)).constData(), st) == 0;
     };
+    struct stat file = {};
+    const uid_t fileOwner = ::stat(QFile::encodeName(own).constData(), &file) == 0 ? file.st_uid : ::geteuid();
     struct stat wal = {};
     const bool logHoldsCommits = lies("-wal", &wal) && S_ISREG(wal.st_mode) && wal.st_size > 0;
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
-        struct stat st = {};
-        if (!lies(suffix, &st) || S_ISREG(st.st_mode))
+    const char* const suffixes[] = {"-wal", "-shm", "-journal"};
+    struct stat beside[3] = {};
+    bool there[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        there[i] = lies(suffixes[i], &beside[i]);
+        const struct stat& st = beside[i];
+        if (!there[i] || (S_ISREG(st.st_mode) && st.st_nlink == 1))
             continue;
-        if (S_ISDIR(st.st_mode) && std::strcmp(suffix, "-shm") == 0 && !logHoldsCommits)
+        const QString named = QFileInfo(own).fileName() + QLatin1String(suffixes[i]);
+        if (S_ISREG(st.st_mode))
+            return fail(QStringLiteral("not a file of its own: ") + named);
+        if (S_ISDIR(st.st_mode) && std::strcmp(suffixes[i], "-shm") == 0 && !logHoldsCommits)
+            there[i] = false;
+        else
+            return fail(QStringLiteral("not a file: ") + named);
+    }
+    for (int i = 0; i < 3; ++i) {
+        const uid_t owner = beside[i].st_uid;
+        if (!there[i] || owner == ::geteuid() || (opening == Opening::ReadOnly && owner == fileOwner))
             continue;
-        return fail(QStringLiteral("not a file: ") + QFileInfo(own).fileName() + QLatin1String(suffix));
+        fail(QStringLiteral("not this account's file: ") + QFileInfo(own).fileName() + QLatin1String(suffixes[i]));
+        // The log of the file's owner: this account reads it only as
+        // another account's file is read.
+        if (owner == fileOwner && std::strcmp(suffixes[i], "-journal") != 0)
+            errorCode_ = SQLITE_CANTOPEN;
+        return false;
     }
     int flags = SQLITE_OPEN_READWRITE;
     if (mode == Mode::CreateIfMissing)
@@ -352,22 +456,27 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         name = "file:" + name.toPercentEncoding("/") + "?mode=ro&readonly_shm=1";
     }
-    // A read-only connection never takes the file's exclusive lock, so it
-    // never folds the log back into the file at close.
+    // Read-only, the file's exclusive lock is never taken, so the log is
+    // never folded back into the file at close.
     if (opening == Opening::ToRead)
         flags = SQLITE_OPEN_READONLY;
+    const char* layer = nullptr;
+    if ((opening == Opening::ReadOnly || opening == Opening::ToRead) && !(layer = layerFor(this)))
+        return fail(QStringLiteral("cannot open database"));
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(name.constData(), &db, flags, layer);
     if (rc != SQLITE_OK) {
         const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("cannot open database");
         errorCode_ = db ? sqlite3_extended_errcode(db) : rc;
         sqlite3_close(db);
+        dropLayerOf(this);
         return fail(msg);
     }
     rc = sqlite3_key(db, key.constData(), int(key.size()));
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
         sqlite3_close(db);
+        dropLayerOf(this);
         return fail(msg);
     }
     // A short lock held by another connection (a backup or an indexing tool)
@@ -481,6 +590,9 @@ void Database::close()
         db_ = nullptr;
         registerClosed(this);
     }
+    // Every statement and backup of the connection is finished by now, so
+    // the connection is gone with its file layer.
+    dropLayerOf(this);
     path_.clear();
     key_.clear();
 }

@@ -8,11 +8,16 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
+#include <mutex>
 #include <optional>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -46,6 +51,67 @@ QString ownPath(const QString& path)
 {
     const QString resolved = QFileInfo(path).canonicalFilePath();
     return resolved.isEmpty() ? path : resolved;
+}
+
+// Whether an account other than self and root is in the group: a member
+// listed, or an account whose own group it is. An account that cannot be
+// looked up counts as another.
+bool groupHasAnother(gid_t gid, uid_t self)
+{
+    // The account database is read one at a time: its listing is one for
+    // the process.
+    static std::mutex reading;
+    const std::lock_guard lock(reading);
+    std::vector<char> buffer(1 << 16);
+    const auto another = [self](uid_t uid) { return uid != self && uid != 0; };
+    group gr = {};
+    group* found = nullptr;
+    while (::getgrgid_r(gid, &gr, buffer.data(), buffer.size(), &found) == ERANGE)
+        buffer.resize(buffer.size() * 2);
+    if (found) {
+        std::vector<char> names(1 << 16);
+        for (char** member = gr.gr_mem; member && *member; ++member) {
+            passwd pw = {};
+            passwd* account = nullptr;
+            while (::getpwnam_r(*member, &pw, names.data(), names.size(), &account) == ERANGE)
+                names.resize(names.size() * 2);
+            if (!account || another(account->pw_uid))
+                return true;
+        }
+    }
+    bool met = false;
+    ::setpwent();
+    for (;;) {
+        passwd pw = {};
+        passwd* account = nullptr;
+        const int why = ::getpwent_r(&pw, buffer.data(), buffer.size(), &account);
+        if (why == ERANGE) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (why != 0 || !account)
+            break;
+        if (account->pw_gid == gid && another(account->pw_uid)) {
+            met = true;
+            break;
+        }
+    }
+    ::endpwent();
+    return met;
+}
+
+// Whether an account other than self and root may write the folder.
+bool othersMayWrite(const struct stat& st, const QByteArray& folder, uid_t self)
+{
+    if (st.st_mode & S_IWOTH)
+        return true;
+    if (!(st.st_mode & S_IWGRP))
+        return false;
+    // Under an access list the group's bits are the most any account or
+    // group it names may have.
+    if (::getxattr(folder.constData(), "system.posix_acl_access", nullptr, 0) > 0)
+        return true;
+    return groupHasAnother(st.st_gid, self);
 }
 
 // Whether a running program holds the file: a lock on the bytes SQLite locks
@@ -107,19 +173,58 @@ Access checked(Database& db, Access opened)
     return refused;
 }
 
+// Whether the log beside the file holds commits the file itself lacks.
+bool logHoldsCommits(const QString& file)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(file + QStringLiteral("-wal")).constData(), &st) == 0 && S_ISREG(st.st_mode)
+        && st.st_size > 0;
+}
+
 } // namespace
+
+bool othersMayChangeFolder(const QString& folder)
+{
+    QString at = QFileInfo(folder).canonicalFilePath();
+    if (at.isEmpty())
+        return true;
+    const uid_t self = ::geteuid();
+    // Root may change any folder; it is no other account.
+    const auto another = [self](uid_t uid) { return uid != self && uid != 0; };
+    for (bool itself = true;; itself = false) {
+        const QByteArray name = QFile::encodeName(at);
+        struct stat st = {};
+        if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || another(st.st_uid))
+            return true;
+        // In a sticky folder only a name's owner (this account or root, as
+        // the folder below shows) may rename or remove it; in the folder
+        // itself any new name counts.
+        if (othersMayWrite(st, name, self) && (itself || !(st.st_mode & S_ISVTX)))
+            return true;
+        const QString above = QFileInfo(at).path();
+        if (above == at)
+            return false;
+        at = above;
+    }
+}
 
 Access openAsAllowed(Database& db, const QString& path, const QByteArray& key)
 {
-    // Opened by the name given, which the files our program keeps beside the
-    // connection follow; SQLite finds the log beside the file itself.
-    if (db.open(path, key))
-        return checked(db, db.readOnly() ? Access::ReadOnly : Access::Writable);
-    if (db.busy())
-        return Access::InUse;
+    const QString own = ownPath(path);
+    // The program keeps its own files beside the name given; SQLite keeps
+    // the log and the journal beside the file itself.
+    const bool inPlace = !othersMayChangeFolder(QFileInfo(path).absolutePath())
+        && !othersMayChangeFolder(QFileInfo(own).absolutePath());
+    if (inPlace) {
+        if (db.open(path, key))
+            return checked(db, db.readOnly() ? Access::ReadOnly : Access::Writable);
+        if (db.busy())
+            return Access::InUse;
+    }
     // This account may not recover the log where it lies. With no program
     // holding the file, the -shm file may be one a power cut left stale.
-    if (db.logNotReadableHere() && !heldByAProgram(ownPath(path)))
+    const bool logNotHere = inPlace ? db.logNotReadableHere() : logHoldsCommits(own);
+    if (logNotHere && !heldByAProgram(own))
         return Access::Snapshot;
     if (db.openReadOnly(path, key))
         return checked(db, Access::ReadOnly);
@@ -146,14 +251,21 @@ QByteArray fileState(const QString& path)
 }
 
 // A new file at to, byte for byte the one at from: 0, or the system's reason
-// (kNotAFile for a source that is no plain file).
-int copyBytes(const QString& from, const QString& to)
+// (kNotAFile for a source that is no plain file). A file beside a database
+// (its log), given the database's owner, is read as SQLite would open it:
+// never through a link, nor a file of more names or of a third account.
+int copyBytes(const QString& from, const QString& to, std::optional<uid_t> besideFileOf = std::nullopt)
 {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int in = ::open(QFile::encodeName(from).constData(),
+        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (besideFileOf ? O_NOFOLLOW : 0));
     if (in < 0)
-        return errno;
+        return errno == ELOOP && besideFileOf ? kNotAFile : errno;
     struct stat st = {};
-    const int unread = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : kNotAFile;
+    const auto plain = [&st, &besideFileOf] {
+        return S_ISREG(st.st_mode)
+            && (!besideFileOf || (st.st_nlink == 1 && (st.st_uid == ::geteuid() || st.st_uid == *besideFileOf)));
+    };
+    const int unread = ::fstat(in, &st) != 0 ? errno : plain() ? 0 : kNotAFile;
     if (unread != 0) {
         ::close(in);
         return unread;
@@ -309,9 +421,10 @@ Taken snapshot(const QString& source, const QString& copy, int* why)
     for (int tries = 0; tries < 3; ++tries) {
         const QByteArray before = fileState(source) + fileState(wal);
         removeWithSidecars(copy);
-        *why = copyBytes(source, copy);
-        if (*why == 0 && QFileInfo::exists(wal))
-            *why = copyBytes(wal, copy + QStringLiteral("-wal"));
+        struct stat file = {};
+        *why = ::stat(QFile::encodeName(source).constData(), &file) == 0 ? copyBytes(source, copy) : errno;
+        if (*why == 0 && (QFileInfo::exists(wal) || QFileInfo(wal).isSymLink()))
+            *why = copyBytes(wal, copy + QStringLiteral("-wal"), file.st_uid);
         if (*why != 0)
             return Taken::Failed;
         if (fileState(source) + fileState(wal) == before)

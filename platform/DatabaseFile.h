@@ -11,6 +11,14 @@
 
 namespace platform {
 
+// Whether an account other than this one and root may make, remove or
+// rename names in the folder (its links resolved): it may write the folder
+// (sticky or not), or is in a group that may, or owns it; or a folder above
+// may be changed so that another folder takes this one's name (sticky
+// folders above, such as /tmp, keep the names of this account and root). A
+// folder that cannot be looked at counts as one others may change.
+bool othersMayChangeFolder(const QString& folder);
+
 // How this account may use a database file that need not be its own (an
 // installed exam file of another account), decided here for the connection
 // and the copy alike.
@@ -27,7 +35,11 @@ enum class Access {
     Damaged, // left closed: it does not read with the key, or fails the quick check
 };
 // Opens the file at path as this account may and quick-checks it. db's last
-// error says why it is in use or damaged.
+// error says why it is in use or damaged. A file in a folder others may
+// change (that of the name given or of the file itself) is never opened for
+// writing: SQLite opens the files beside it by name, again and again, and a
+// name placed there meanwhile would take its writes elsewhere. It is read
+// as another account's file is, writing nothing beside it.
 Access openAsAllowed(Database& db, const QString& path, const QByteArray& key);
 
 // Why a copy was not made, where the caller says more than that it failed.

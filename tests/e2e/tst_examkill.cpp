@@ -724,7 +724,9 @@ void TestExamKill::killedWhileTakingTheLock()
 void TestExamKill::twoAccountsOnOneExamFile_data()
 {
     // Accounts are "root" or "nobody", with " 077" for that umask (else 022).
-    QTest::addColumn<QString>("left"); // "none", "file <mode>" made by root, or the account of a run that ended
+    // "none", "file <mode>" made by root, the account of a run that ended, or
+    // "group": the folder given to the group of a third account.
+    QTest::addColumn<QString>("left");
     QTest::addColumn<int>("folderMode");
     QTest::addColumn<int>("fileMode"); // of the exam file
     QTest::addColumn<QString>("holder"); // runs while the other starts; "nobody's lock": no exam program
@@ -740,23 +742,35 @@ void TestExamKill::twoAccountsOnOneExamFile_data()
     QTest::newRow("read-only install with a lock file all may write, nobody's program runs")
         << "file 0666" << 0755 << 0644 << "nobody"
         << "root" << false;
-    // Both write the exam file: its lock file opens for both, whatever the
-    // umask it was made under.
-    QTest::newRow("both write, root's run under umask 077 ended") << "root 077" << 0777 << 0666 << "nobody"
+    // Both write the exam file where it lies (a folder only root may
+    // change): its lock file opens for both, whatever the umask it was made
+    // under.
+    QTest::newRow("both write, root's run under umask 077 ended") << "root 077" << 0755 << 0666 << "nobody"
                                                                   << "root" << true;
-    QTest::newRow("both write, root's program under umask 077 runs") << "none" << 0777 << 0666 << "root 077"
+    QTest::newRow("both write, root's program under umask 077 runs") << "none" << 0755 << 0666 << "root 077"
                                                                      << "nobody" << true;
     QTest::newRow("both write, root's program mends a lock file only root could open")
-        << "file 0600" << 0777 << 0666 << "root"
+        << "file 0600" << 0755 << 0666 << "root"
         << "nobody" << true;
     // Another account's process, no exam program, locks what it may read.
     QTest::newRow("read-only install, root's lock file locked by nobody's process")
         << "root" << 0755 << 0644 << "nobody's lock"
         << "root" << false;
+    // A shared install: another account may change the exam file's folder,
+    // so neither writes the file where it lies. Each sits in a copy of its
+    // own, both at once; "group" is a folder writable by the group of a
+    // third account.
+    QTest::newRow("shared install, every account writes the folder, both sit") << "none" << 0777 << 0666 << "root sits"
+                                                                               << "nobody sits" << false;
+    QTest::newRow("shared install, a group with a third account writes the folder, both sit")
+        << "group" << 0775 << 0666 << "root sits"
+        << "nobody sits" << false;
 }
 
 // Programs started as two accounts on one exam file meet whenever both can
-// write it; one that cannot write it holds no lock and is refused by none.
+// write it where it lies; one that cannot holds no lock and is refused by
+// none. Where another account may change the file's folder, each goes on in
+// a copy of its own and the file is left as it was, with nothing beside it.
 void TestExamKill::twoAccountsOnOneExamFile()
 {
     if (!twoAccounts())
@@ -779,7 +793,21 @@ void TestExamKill::twoAccountsOnOneExamFile()
     QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), mode_t(folderMode)), 0);
     QString problem;
     int rc = -1;
-    if (left.startsWith(QLatin1String("file "))) {
+    if (left == QLatin1String("group")) {
+        // The group of an account neither of the two.
+        gid_t third = 0;
+        ::setpwent();
+        while (const passwd* account = ::getpwent())
+            if (account->pw_uid != 0 && account->pw_uid != otheraccount::nobody()->pw_uid && account->pw_gid != 0
+                && account->pw_gid != otheraccount::nobody()->pw_gid) {
+                third = account->pw_gid;
+                break;
+            }
+        ::endpwent();
+        if (third == 0)
+            QSKIP("no account here but root and nobody");
+        QCOMPARE(::chown(QFile::encodeName(folder.path()).constData(), 0, third), 0);
+    } else if (left.startsWith(QLatin1String("file "))) {
         QFile f(lock);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
@@ -792,11 +820,75 @@ void TestExamKill::twoAccountsOnOneExamFile()
     }
 
     QProcess first, second;
-    const auto ended = qScopeGuard([&first] {
-        killChild(first);
-        first.waitForFinished(30000);
+    const auto ended = qScopeGuard([&first, &second] {
+        for (QProcess* p : {&first, &second}) {
+            killChild(*p);
+            p->waitForFinished(30000);
+        }
     });
     as(first, holder);
+    as(second, starter);
+    if (holder.endsWith(QLatin1String(" sits"))) {
+        const auto bytes = [](const QString& path) {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray before = bytes(exam);
+        QTemporaryDir rootsDesktop, nobodysDesktop;
+        const passwd* nobody = otheraccount::nobody();
+        QCOMPARE(::chown(QFile::encodeName(nobodysDesktop.path()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        // Each sits Part 1 of a new exam of its own in its copy, answering
+        // three questions; the first still runs as the second sits.
+        const auto sits = [&](QProcess& p, const QTemporaryDir& desktop, const QString& seed) {
+            const QByteArray out = runUntil(p,
+                {QStringLiteral("away"), folder.path(), desktop.path(), seed, QStringLiteral("new"),
+                    QStringLiteral("3")},
+                {"done\n", "refused"}, &problem);
+            return QString::fromUtf8(out);
+        };
+        const QString roots = sits(first, rootsDesktop, QStringLiteral("7"));
+        QVERIFY2(roots.contains(QLatin1String("location\n")) && roots.contains(QLatin1String("done\n")),
+            qPrintable(problem + roots));
+        const QString nobodys = sits(second, nobodysDesktop, QStringLiteral("11"));
+        QVERIFY2(nobodys.contains(QLatin1String("location\n")) && nobodys.contains(QLatin1String("done\n")),
+            qPrintable(problem + nobodys));
+        QCOMPARE(first.state(), QProcess::Running);
+        for (QProcess* p : {&first, &second}) {
+            killChild(*p);
+            QVERIFY(p->waitForFinished(30000));
+        }
+        // Each copy holds the rows its own program answered and no other.
+        for (const auto& [desktop, out] :
+            {std::pair{rootsDesktop.path(), roots}, std::pair{nobodysDesktop.path(), nobodys}}) {
+            QStringList printed;
+            for (const QString& line : out.split(u'\n'))
+                if (line.startsWith(QLatin1String("answer ")))
+                    printed << line.section(u' ', 1, 1);
+            QCOMPARE(printed.size(), 3);
+            QTemporaryDir scratch;
+            const QString copy = scratchCopy(desktop, scratch);
+            QVERIFY(!copy.isEmpty());
+            platform::Database db;
+            platform::RecordSet rs;
+            QVERIFY2(db.open(copy, key_)
+                    && db.select(QStringLiteral("select RecNo from Part1 where Answer <> '' order by RecNo"), &rs),
+                qPrintable(db.lastError()));
+            QStringList held;
+            for (; !rs.eof(); rs.moveNext())
+                held << rs.text(QStringLiteral("RecNo"));
+            printed.sort();
+            held.sort();
+            QCOMPARE(held, printed);
+        }
+        // The shared file as it was, and nothing made beside it or locked
+        // for it.
+        QVERIFY(bytes(exam) == before);
+        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"),
+                 QStringLiteral(".lock"), QStringLiteral("-waiting"), QStringLiteral("-ended")})
+            QVERIFY2(!QFileInfo::exists(exam + suffix), qPrintable(suffix));
+        QVERIFY(!QFileInfo::exists(temporaryLock(exam)));
+        return;
+    }
     if (holder == QLatin1String("nobody's lock")) {
         const QByteArray out = runUntil(first, {QStringLiteral("lockfile"), lock}, {"holds\n", "cannot\n"}, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(problem + QString::fromUtf8(out)));
@@ -805,7 +897,6 @@ void TestExamKill::twoAccountsOnOneExamFile()
             = runUntil(first, {QStringLiteral("hold"), folder.path()}, {"running\n", "refused"}, &problem);
         QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
     }
-    as(second, starter);
     const QByteArray out = runToEnd(second, {QStringLiteral("start"), folder.path()}, &rc, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(out, refused ? kRefused : QByteArray("running\n"));

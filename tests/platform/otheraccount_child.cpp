@@ -14,6 +14,11 @@
 //   otheraccount_child open <file>
 //       prints how this account may use the file, and its rows where it
 //       opened: "Writable 42", "ReadOnly 42", "Snapshot", "InUse", "Damaged"
+//   otheraccount_child rounds <file> <n>
+//       n times, as the program uses its exam file: opens it as this
+//       account may, reads its rows, and where it may write adds a row with
+//       the write-ahead log in use, then closes it; prints what each open
+//       gave, one a line, as "open" does
 //   otheraccount_child lock <file> database|index
 //       takes the read lock a reading SQLite connection holds on a database
 //       file (its shared bytes) or on a log's index, the -shm file (the byte
@@ -105,25 +110,44 @@ int hold(const QString& file)
         QThread::msleep(100);
 }
 
+// What an open gave, with the rows it read where it opened.
+QString shown(Access access, qint64 rows)
+{
+    switch (access) {
+    case Access::Writable:
+        return QStringLiteral("Writable %1").arg(rows);
+    case Access::ReadOnly:
+        return QStringLiteral("ReadOnly %1").arg(rows);
+    case Access::Snapshot:
+        return QStringLiteral("Snapshot");
+    case Access::InUse:
+        return QStringLiteral("InUse");
+    case Access::Damaged:
+        break;
+    }
+    return QStringLiteral("Damaged");
+}
+
+bool opened(Access access) { return access == Access::Writable || access == Access::ReadOnly; }
+
 int open(const QString& file)
 {
     Database db;
-    switch (openAsAllowed(db, file, testing::kTestKey)) {
-    case Access::Writable:
-        say(QStringLiteral("Writable %1").arg(rows(db)));
-        break;
-    case Access::ReadOnly:
-        say(QStringLiteral("ReadOnly %1").arg(rows(db)));
-        break;
-    case Access::Snapshot:
-        say(QStringLiteral("Snapshot"));
-        break;
-    case Access::InUse:
-        say(QStringLiteral("InUse"));
-        break;
-    case Access::Damaged:
-        say(QStringLiteral("Damaged"));
-        break;
+    const Access access = openAsAllowed(db, file, testing::kTestKey);
+    say(shown(access, opened(access) ? rows(db) : -1));
+    return 0;
+}
+
+int rounds(const QString& file, int n)
+{
+    for (int round = 0; round < n; ++round) {
+        Database db;
+        const Access access = openAsAllowed(db, file, testing::kTestKey);
+        const qint64 read = opened(access) ? rows(db) : -1;
+        if (access == Access::Writable && db.useWriteAheadLog())
+            db.execute(QStringLiteral("insert into Notes (n) values (?)"), {qint64(round)});
+        db.close();
+        say(shown(access, read));
     }
     return 0;
 }
@@ -220,6 +244,8 @@ int main(int argc, char** argv)
         return hold(args.value(2));
     if (mode == QLatin1String("open"))
         return open(args.value(2));
+    if (mode == QLatin1String("rounds"))
+        return rounds(args.value(2), args.value(3).toInt());
     if (mode == QLatin1String("lock"))
         return lock(args.value(2), args.value(3));
     if (mode == QLatin1String("copy")) {
@@ -229,6 +255,7 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("copies"))
         return copies(args.value(2), args.value(3), args.value(4).toInt(), args.value(5).toInt());
     std::fprintf(stderr,
-        "usage: otheraccount_child own|hold|open|lock|copy|copies <file> [<target>|database|index [<n> <rounds>]]\n");
+        "usage: otheraccount_child own|hold|open|rounds|lock|copy|copies <file> [<n>|<target>|database|index [<n> "
+        "<rounds>]]\n");
     return 2;
 }

@@ -145,6 +145,7 @@ public:
         vfs_.zName = "noted-opens";
         vfs_.xOpen = &open;
         opened_.clear();
+        toWrite_.clear();
         sqlite3_vfs_register(&vfs_, 1);
     }
     ~NotedOpens() { sqlite3_vfs_unregister(&vfs_); }
@@ -152,12 +153,16 @@ public:
     NotedOpens& operator=(const NotedOpens&) = delete;
     // The names SQLite opened, each by its file name alone.
     static QStringList opened() { return opened_; }
+    // The names SQLite asked to open for writing or to make.
+    static QStringList openedToWrite() { return toWrite_; }
 
 private:
     static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
     {
         if (name) {
             opened_ << QFileInfo(QFile::decodeName(name)).fileName();
+            if (flags & (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE))
+                toWrite_ << opened_.last();
             struct stat st = {};
             if (::stat(name, &st) == 0 && !S_ISREG(st.st_mode))
                 return SQLITE_CANTOPEN;
@@ -167,6 +172,7 @@ private:
 
     static inline sqlite3_vfs* real_ = nullptr;
     static inline QStringList opened_;
+    static inline QStringList toWrite_;
     sqlite3_vfs vfs_ = {};
 };
 
@@ -199,6 +205,7 @@ private slots:
     void quickCheckFindsADamagedPage();
     void writeAheadLogFoldsBackOnClose();
     void writeAheadLogRefusedLeavesTheJournal();
+    void readOnlyOpensNothingForWriting();
     void copyHoldsEveryCommit();
     void copyRefusesAndCleansUp_data();
     void copyRefusesAndCleansUp();
@@ -273,7 +280,9 @@ void TestDatabase::missingFileIsNotCreated()
 void TestDatabase::besideTheFileOnlyPlainFiles_data()
 {
     // What lies in that file's place: "fifo", "folder", "link" (to a file of
-    // the candidate's holding text) or "dangling" (a link to no file).
+    // the candidate's holding text), "dangling" (a link to no file), "hard
+    // link" (a second name of that file) or "nobody's" (a plain file of
+    // another account).
     QTest::addColumn<QString>("beside");
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<bool>("linked"); // the database is opened through a symbolic link
@@ -314,13 +323,29 @@ void TestDatabase::besideTheFileOnlyPlainFiles_data()
                                                          << "-shm" << false << false << true;
     QTest::newRow("a dangling link in the -journal's place") << "dangling"
                                                              << "-journal" << false << false << true;
+    // Written there, the log or the journal would overwrite that file.
+    QTest::newRow("a hard link in the -wal's place") << "hard link"
+                                                     << "-wal" << false << false << true;
+    QTest::newRow("a hard link in the -shm's place") << "hard link"
+                                                     << "-shm" << false << false << true;
+    QTest::newRow("a hard link in the -journal's place") << "hard link"
+                                                         << "-journal" << false << false << true;
+    // That account could read the log as it is written, or change it.
+    QTest::newRow("another account's file in the -wal's place") << "nobody's"
+                                                                << "-wal" << false << false << true;
+    QTest::newRow("another account's file in the -shm's place") << "nobody's"
+                                                                << "-shm" << false << false << true;
+    QTest::newRow("another account's file in the -journal's place") << "nobody's"
+                                                                    << "-journal" << false << false << true;
 }
 
 // What lies beside a database in the place of its log, its index or its
-// journal and is no plain file is refused before SQLite opens anything: a
-// FIFO or a device would keep the open waiting for ever, a folder in the
-// log's place would leave the file unreadable for good, and a link would
-// lead SQLite to another file. A refused file opens whole once that is gone.
+// journal and is no plain file of this account with one name is refused
+// before SQLite opens anything: a FIFO or a device would keep the open
+// waiting for ever, a folder in the log's place would leave the file
+// unreadable for good, a link or a second name would lead SQLite to another
+// file, and another account's file is that account's to read. A refused
+// file opens whole once that is gone.
 void TestDatabase::besideTheFileOnlyPlainFiles()
 {
     QFETCH(QString, beside);
@@ -328,6 +353,9 @@ void TestDatabase::besideTheFileOnlyPlainFiles()
     QFETCH(bool, linked);
     QFETCH(bool, logged);
     QFETCH(bool, refused);
+    const passwd* nobody = ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr;
+    if (beside == QLatin1String("nobody's") && !nobody)
+        QSKIP("another account's file needs the tests run as root, with a user nobody");
     QTemporaryDir dir;
     for (const char* folder : {"files", "elsewhere", "work"})
         QVERIFY(QDir(dir.path()).mkdir(QLatin1String(folder)));
@@ -356,7 +384,14 @@ void TestDatabase::besideTheFileOnlyPlainFiles()
         QCOMPARE(::mkfifo(QFile::encodeName(there).constData(), 0600), 0);
     else if (beside == QLatin1String("folder"))
         QVERIFY(QDir().mkdir(there));
-    else
+    else if (beside == QLatin1String("hard link"))
+        QCOMPARE(::link(QFile::encodeName(notes).constData(), QFile::encodeName(there).constData()), 0);
+    else if (beside == QLatin1String("nobody's")) {
+        QFile f(there);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(::chown(QFile::encodeName(there).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    } else
         QVERIFY(QFile::link(beside == QLatin1String("link") ? notes : nowhere, there));
     QString given = file;
     if (linked) {
@@ -369,7 +404,10 @@ void TestDatabase::besideTheFileOnlyPlainFiles()
         Database db;
         QCOMPARE(db.open(given, testing::kTestKey), !refused);
         if (refused) {
-            QCOMPARE(db.lastError(), QStringLiteral("not a file: exam.cfg") + suffix);
+            const QString said = beside == QLatin1String("hard link") ? QStringLiteral("not a file of its own: ")
+                : beside == QLatin1String("nobody's")                 ? QStringLiteral("not this account's file: ")
+                                                                      : QStringLiteral("not a file: ");
+            QCOMPARE(db.lastError(), said + QStringLiteral("exam.cfg") + suffix);
             QCOMPARE(noted.opened(), QStringList{});
         } else {
             QCOMPARE(noted.opened(), QStringList{"exam.cfg"});
@@ -766,6 +804,29 @@ bool addPartRow(Database& db, qint64 recNo)
 // Copies of a closed file (the closing copy, the copy made for another
 // location) are taken without their sidecar files, so closing must leave
 // every commit in the file itself.
+// A connection that only reads asks to open nothing for writing, nor to
+// make anything: SQLite would open the log so, and make one where a name
+// placed beside the file meanwhile leads. Here another connection holds
+// the file with commits in its log, which the reader reads.
+void TestDatabase::readOnlyOpensNothingForWriting()
+{
+    const QString path = makeDb(QStringLiteral("read-only.db"));
+    Database writer;
+    QVERIFY(writer.open(path, testing::kTestKey));
+    QVERIFY2(writer.useWriteAheadLog(), qPrintable(writer.lastError()));
+    QVERIFY(addPartRow(writer, 1));
+    const NotedOpens noted;
+    Database reader;
+    QVERIFY2(reader.openReadOnly(path, testing::kTestKey), qPrintable(reader.lastError()));
+    RecordSet rs;
+    QVERIFY(reader.select(QStringLiteral("select count(*) as n from Part1"), &rs));
+    QCOMPARE(rs.integer(QStringLiteral("n")), qint64(1));
+    QVERIFY(reader.execute(QStringLiteral("PRAGMA quick_check")));
+    reader.close();
+    QVERIFY2(noted.opened().contains(QStringLiteral("read-only.db-wal")), qPrintable(noted.opened().join(u' ')));
+    QCOMPARE(noted.openedToWrite(), QStringList{});
+}
+
 void TestDatabase::writeAheadLogFoldsBackOnClose()
 {
     const QString path = makeDb(QStringLiteral("wal.db"));

@@ -29,8 +29,10 @@
 #include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform;
 
@@ -290,12 +292,155 @@ private:
     std::thread serving_;
 };
 
+// Another account's process beside the exam file, forked, making system
+// calls alone (a child of a threaded process may make no others): at each
+// word from the test it places a link at each name given, or removes them;
+// or it places and removes them again and again until the test speaks, at
+// most kMostPlacings times.
+class LinksBeside {
+public:
+    struct Link {
+        QByteArray at;
+        QByteArray to;
+        bool hard = false;
+    };
+    static constexpr long kMostPlacings = 2000000;
+
+    LinksBeside(const std::vector<Link>& links, uid_t uid, gid_t gid)
+        : links_(links)
+    {
+        for (const Link& link : links_)
+            placing_.push_back(link.at + ".placing");
+        int toChild[2] = {-1, -1}, fromChild[2] = {-1, -1};
+        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            otheraccount::become(uid, gid);
+            serve(toChild[0], fromChild[1]);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        to_ = toChild[1];
+        from_ = fromChild[0];
+    }
+    ~LinksBeside()
+    {
+        for (int fd : {to_, from_})
+            if (fd >= 0)
+                ::close(fd);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    LinksBeside(const LinksBeside&) = delete;
+    LinksBeside& operator=(const LinksBeside&) = delete;
+
+    bool running() const { return pid_ > 0 && to_ >= 0; }
+    // Each answers once done: true, or false where the process is gone.
+    bool place() { return ask('p') >= 0; }
+    bool remove() { return ask('r') >= 0; }
+    bool startLoop() { return ::write(to_, "l", 1) == 1; }
+    // The placings the loop made; -1 where the process is gone.
+    long stopLoop() { return ask('s'); }
+
+private:
+    long ask(char word)
+    {
+        long answer = -1;
+        if (::write(to_, &word, 1) != 1 || ::read(from_, &answer, sizeof answer) != sizeof answer)
+            return -1;
+        return answer;
+    }
+    void placeAll()
+    {
+        for (std::size_t i = 0; i < links_.size(); ++i) {
+            const char* placing = placing_[i].constData();
+            ::unlink(placing);
+            const int made = links_[i].hard ? ::link(links_[i].to.constData(), placing)
+                                            : ::symlink(links_[i].to.constData(), placing);
+            if (made == 0)
+                ::rename(placing, links_[i].at.constData());
+        }
+    }
+    void removeAll()
+    {
+        for (const Link& link : links_)
+            ::unlink(link.at.constData());
+    }
+    [[noreturn]] void serve(int in, int out)
+    {
+        char word = 0;
+        long done = 0;
+        while (::read(in, &word, 1) == 1) {
+            if (word == 'p')
+                placeAll();
+            else if (word == 'r')
+                removeAll();
+            else if (word == 'l') {
+                // Each link lies there some 100 µs, then none for some 50 µs.
+                pollfd stop = {in, POLLIN, 0};
+                for (done = 0; done < kMostPlacings && ::poll(&stop, 1, 0) == 0; ++done) {
+                    placeAll();
+                    const timespec lying = {0, 100000}, gone = {0, 50000};
+                    ::nanosleep(&lying, nullptr);
+                    removeAll();
+                    ::nanosleep(&gone, nullptr);
+                }
+                continue; // answered at the word that stops it
+            }
+            if (::write(out, &done, sizeof done) != sizeof done)
+                break;
+            done = 0;
+        }
+        ::_exit(0);
+    }
+
+    std::vector<Link> links_;
+    std::vector<QByteArray> placing_;
+    pid_t pid_ = -1;
+    int to_ = -1;
+    int from_ = -1;
+};
+
+// Runs the child as this account to its end: its output, a line an item.
+QStringList runHere(const QStringList& args)
+{
+    QProcess p;
+    p.start(child(), args);
+    if (!p.waitForFinished(-1))
+        return {QStringLiteral("<did not end>")};
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// The group of an account that is neither this one, root nor nobody.
+std::optional<gid_t> groupOfAnotherAccount()
+{
+    std::optional<gid_t> found;
+    ::setpwent();
+    while (const passwd* account = ::getpwent()) {
+        if (account->pw_uid != 0 && account->pw_uid != ::geteuid() && account->pw_uid != nobody()->pw_uid
+            && account->pw_gid != nobody()->pw_gid && account->pw_gid != 0) {
+            found = account->pw_gid;
+            break;
+        }
+    }
+    ::endpwent();
+    return found;
+}
+
 // One way the owner's file can be found.
 struct Situation {
     QString owner = QStringLiteral("closed"); // its program: closed, runs, killed or holds (the write lock)
     QString shm = {}; // what became of the -shm file
     QString folder = QStringLiteral("exam"); // the name of the exam file's folder
     bool everyone = false; // the file and its folder writable by every account
+    // The file writable by every account, its folder by a group with
+    // another account in it (not this one).
+    bool group = false;
     bool damaged = false;
     // What another program holds, as SQLite holds it: a reader's lock on
     // the "exam" file or on its "-shm" file, or a "database" open.
@@ -331,6 +476,8 @@ class TestOtherAccount : public QObject {
 private slots:
     void openedAndCopiedAsThisAccountMay_data();
     void openedAndCopiedAsThisAccountMay();
+    void linksBesideTheFileReachNothing_data();
+    void linksBesideTheFileReachNothing();
 };
 
 void TestOtherAccount::openedAndCopiedAsThisAccountMay_data()
@@ -338,7 +485,12 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay_data()
     QTest::addColumn<Situation>("situation");
     const auto row = [](const char* name, const Situation& s) { QTest::newRow(name) << s; };
     row("closed: read where it lies", {.opened = "ReadOnly", .copied = "copied"});
-    row("writable by every account", {.everyone = true, .opened = "Writable", .copied = "copied"});
+    // Another account may place names beside it that SQLite would follow:
+    // read where it lies, never written there.
+    row("writable by every account, in a folder every account may write",
+        {.everyone = true, .opened = "ReadOnly", .copied = "copied"});
+    row("writable by every account, in a folder a group with another account may write",
+        {.group = true, .opened = "ReadOnly", .copied = "copied"});
     row("owner runs: read where it lies", {.owner = "runs", .opened = "ReadOnly", .copied = "copied"});
     row("owner runs, a folder named with ? # %",
         {.owner = "runs", .folder = "exam ?x=1#top 100%", .opened = "ReadOnly", .copied = "copied"});
@@ -492,8 +644,18 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         QVERIFY(testing::damageAMiddlePage(file));
     for (const QString& reached : {loop.path(), top, other})
         QCOMPARE(::chmod(QFile::encodeName(reached).constData(), 0755), 0);
-    QCOMPARE(::chmod(QFile::encodeName(dir).constData(), s.everyone ? 0777 : 0755), 0);
-    QCOMPARE(::chmod(QFile::encodeName(file).constData(), s.everyone ? 0666 : s.unreadable ? 0600 : 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(dir).constData(), s.everyone ? 0777 : s.group ? 0775 : 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(),
+                 s.everyone || s.group ? 0666
+                     : s.unreadable    ? 0600
+                                       : 0644),
+        0);
+    if (s.group) {
+        const std::optional<gid_t> another = groupOfAnotherAccount();
+        if (!another)
+            QSKIP("no account here but root and nobody");
+        QCOMPARE(::chown(QFile::encodeName(dir).constData(), 0, *another), 0);
+    }
     QCOMPARE(::chown(QFile::encodeName(desk.path()).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
     QString tmpdir, workingFolder;
     if (s.tmpdir == QLatin1String("missing") || s.tmpdir == QLatin1String("long")) {
@@ -704,6 +866,120 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
 
     // Not a byte of the owner's was written, beside the file either.
     QVERIFY(owners() == before);
+}
+
+void TestOtherAccount::linksBesideTheFileReachNothing_data()
+{
+    QTest::addColumn<QString>("folder"); // who may change it: "every account" or "a group with nobody in it"
+    QTest::addColumn<bool>("hardLink"); // the -wal a second name of nobody's own file, else a link to ours
+    QTest::addColumn<bool>("atEveryOpen"); // the links placed at every open of the exam file, else in a loop
+    QTest::newRow("every account, links placed at every open") << "every account" << false << true;
+    QTest::newRow("every account, a hard link placed at every open") << "every account" << true << true;
+    QTest::newRow("a group with nobody in it, links placed at every open")
+        << "a group with nobody in it" << false << true;
+    QTest::newRow("every account, links placed in a loop") << "every account" << false << false;
+    QTest::newRow("a group with nobody in it, a hard link placed in a loop")
+        << "a group with nobody in it" << true << false;
+}
+
+// The exam file is this account's, in a folder another account (nobody) may
+// change: there it places links at the names SQLite opens beside the file,
+// to a file of this account's, to a name where none is, and a second name
+// of its own file, while this account's program opens the file, reads it
+// and writes it as the program does. The file is never opened for writing
+// there, so nothing the links lead to is written, made or read by that
+// account, and the exam file is as it was. At every open the links fall
+// between every look before and SQLite's own opens; in the loop, at times
+// nobody chooses.
+void TestOtherAccount::linksBesideTheFileReachNothing()
+{
+    if (!nobody())
+        QSKIP("another account needs the tests run as root, with a user nobody");
+    QFETCH(QString, folder);
+    QFETCH(bool, hardLink);
+    QFETCH(bool, atEveryOpen);
+    QTemporaryDir top, ours, theirs;
+    QCOMPARE(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+    QVERIFY(QDir(top.path()).mkdir(QStringLiteral("exam")));
+    const QString dir = top.filePath(QStringLiteral("exam"));
+    const QString file = QDir(dir).filePath(QStringLiteral("exam.cfg"));
+    QVERIFY(testing::makeExamDatabase(file));
+    {
+        Database db;
+        QVERIFY(db.open(file, testing::kTestKey));
+        QVERIFY(db.execute(QStringLiteral("create table Notes (n integer)")));
+        for (qint64 i = 0; i < 40; ++i)
+            QVERIFY(db.execute(QStringLiteral("insert into Notes (n) values (?)"), {i}));
+    }
+    const QByteArray name = QFile::encodeName(dir);
+    if (folder == QLatin1String("every account")) {
+        QCOMPARE(::chmod(name.constData(), 0777), 0);
+    } else {
+        QCOMPARE(::chown(name.constData(), 0, nobody()->pw_gid), 0);
+        QCOMPARE(::chmod(name.constData(), 0770), 0);
+    }
+    // Ours: notes the link leads to, and a name where none is; theirs: a
+    // file of nobody's own, which would get the log.
+    const QString notes = ours.filePath(QStringLiteral("notes.txt"));
+    const QString nowhere = ours.filePath(QStringLiteral("made"));
+    const QString trap = QDir(theirs.path()).filePath(QStringLiteral("trap"));
+    const QByteArray text = "the candidate's notes\n";
+    {
+        QFile f(notes);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+        QFile t(trap);
+        QVERIFY(t.open(QIODevice::WriteOnly));
+    }
+    for (const QString& path : {theirs.path(), trap})
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(theirs.path()).constData(), 0755), 0);
+    const QByteArray exam = QFile::encodeName(file);
+    LinksBeside links(
+        {{exam + "-wal", QFile::encodeName(hardLink ? trap : notes), hardLink},
+            {exam + "-journal", QFile::encodeName(nowhere), false}, {exam + "-shm", QFile::encodeName(nowhere), false}},
+        nobody()->pw_uid, nobody()->pw_gid);
+    QVERIFY(links.running());
+    const QByteArray before = bytesOf(file);
+
+    QStringList opened;
+    if (atEveryOpen) {
+        for (int run = 0; run < 3; ++run) {
+            std::atomic<int> placed = 0;
+            {
+                const AtEveryOpen meanwhile(file, false, [&](const QString&) { placed += links.place() ? 1 : 0; });
+                if (!meanwhile.serving())
+                    QSKIP("a step at every open needs fanotify, which this process may not use");
+                opened << runHere({QStringLiteral("rounds"), file, QStringLiteral("1")});
+            }
+            QVERIFY(placed > 0);
+            QVERIFY(links.remove());
+        }
+    } else {
+        QVERIFY(links.startLoop());
+        opened = runHere({QStringLiteral("rounds"), file, QStringLiteral("100")});
+        const long placings = links.stopLoop();
+        QVERIFY(placings > 0);
+        QVERIFY(links.remove());
+        qInfo("%ld placings while the program opened the file 100 times", placings);
+    }
+    // Read where it could be, never written: another account may place
+    // names there.
+    QCOMPARE(opened.size(), atEveryOpen ? 3 : 100);
+    // (A read cut short by a link placed meanwhile shows -1 rows.)
+    for (const QString& outcome : std::as_const(opened))
+        QVERIFY2(outcome.startsWith(QLatin1String("ReadOnly ")) || outcome == QLatin1String("Snapshot")
+                || outcome == QLatin1String("Damaged"),
+            qPrintable(opened.join(u'|')));
+    // Nothing the links led to written, emptied or made; the exam file as
+    // it was, and nothing left beside it.
+    QCOMPARE(bytesOf(notes), text);
+    QCOMPARE(bytesOf(trap), QByteArray());
+    QVERIFY(!QFileInfo::exists(nowhere));
+    QVERIFY(bytesOf(file) == before);
+    for (const char* suffix : {"-wal", "-journal", "-shm"})
+        QVERIFY2(
+            !QFileInfo::exists(file + QLatin1String(suffix)) && !QFileInfo(file + QLatin1String(suffix)).isSymLink(),
+            suffix);
 }
 
 QTEST_GUILESS_MAIN(TestOtherAccount)
