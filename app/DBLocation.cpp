@@ -135,9 +135,14 @@ Examined examine(const QString& path, Reading reading)
     }
     const QByteArray key = platform::settings().databaseKey;
     platform::Database db;
-    bool opened = db.openToRead(path, key);
+    // Beside a file in a folder another account may change nothing is made,
+    // not even the log's index.
+    const QString own = QFileInfo(path).canonicalFilePath();
+    const bool shared = platform::othersMayChangeFolder(QFileInfo(path).absolutePath())
+        || platform::othersMayChangeFolder(QFileInfo(own).absolutePath());
+    bool opened = !shared && db.openToRead(path, key);
     // The installed file's log may be another account's: read as it lies.
-    if (!opened && reading == Reading::Installed && !db.busy() && db.logNotReadableHere())
+    if (!opened && (shared || (reading == Reading::Installed && !db.busy() && db.logNotReadableHere())))
         opened = db.openReadOnly(path, key);
     const auto failed = [&e, &db] {
         e.found = db.busy() ? Found::InUse : db.logNotReadableHere() ? Found::NotReadNow : Found::NoCopy;
@@ -153,10 +158,13 @@ Examined examine(const QString& path, Reading reading)
     return e;
 }
 
+// A folder where the copy is written in place: this account may write it,
+// and no other account may change it.
 bool writableHere(const QString& folder)
 {
     return !folder.isEmpty() && QFileInfo(folder).isDir()
-        && ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+        && ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) == 0
+        && !platform::othersMayChangeFolder(folder);
 }
 
 } // namespace

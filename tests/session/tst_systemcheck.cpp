@@ -856,10 +856,12 @@ void TestSystemCheck::newestStateWhereItCannotBeWritten_data()
     // What lies in Documents: nothing, an older copy of the same exam, or a
     // link to the Desktop copy.
     QTest::addColumn<QString>("inDocuments");
+    QTest::addColumn<int>("documentsMode");
     QTest::addColumn<bool>("documentsOffered");
-    QTest::newRow("nothing") << "" << true;
-    QTest::newRow("an older copy") << "older" << false;
-    QTest::newRow("a link to the copy in use") << "link" << false;
+    QTest::newRow("nothing") << "" << 0700 << true;
+    QTest::newRow("nothing, in a folder every account may write") << "" << 0777 << false;
+    QTest::newRow("an older copy") << "older" << 0700 << false;
+    QTest::newRow("a link to the copy in use") << "link" << 0700 << false;
 }
 
 // The newest state lies in the Desktop copy, whose folder this account may
@@ -868,6 +870,7 @@ void TestSystemCheck::newestStateWhereItCannotBeWritten_data()
 void TestSystemCheck::newestStateWhereItCannotBeWritten()
 {
     QFETCH(QString, inDocuments);
+    QFETCH(int, documentsMode);
     QFETCH(bool, documentsOffered);
     StartEnv env;
     ExamFiles files(env);
@@ -895,6 +898,7 @@ void TestSystemCheck::newestStateWhereItCannotBeWritten()
             QVERIFY(DBLocation::useTarget(DBLocation::Target::Documents));
     };
     QVERIFY(::chmod(QFile::encodeName(files.routed.desk).constData(), 0500) == 0);
+    QVERIFY(::chmod(QFile::encodeName(files.routed.documents).constData(), mode_t(documentsMode)) == 0);
     {
         const BoundByPermissions bound;
         QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);

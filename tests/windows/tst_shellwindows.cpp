@@ -193,7 +193,8 @@ void TestShellWindows::locationDialogFailedCopyEndsTheProgram()
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
     App.Event_Open();
     App.cnnStr = shippedDbPath(env.platform);
-    QVERIFY(QDir(env.platform.desktop.desk).removeRecursively());
+    // Gone once the window offered the folders: the copy fails.
+    QVERIFY(QFile::remove(App.cnnStr));
     env.platform.dialogs.queue(platform::DialogAnswer::Cancel); // were the exit question asked
     QPointer<wndDBlocation> d = wndDBlocation::instance();
     d->show();
