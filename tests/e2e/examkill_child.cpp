@@ -72,6 +72,17 @@
 //       the database) before the candidate chooses the desktop <desktop>;
 //       then prints "stays" and the messages shown, and waits to be killed
 //
+//   examkill_child serve [<key>]
+//       runs no program itself: reads runs from its input, one a line (the
+//       arguments of one of the modes above, separated by tabs), and runs
+//       each in a process forked from it as it enters main, so that a run
+//       does not load the program's libraries again. Each run prints
+//       "\x1d<its pid>" and a line end first; once it has ended, the server
+//       prints "\x1e" and "exit <code>" or "signal <number>" and a line end,
+//       and only then reads the next run, so that the run's pid stays its
+//       own until then. With <key>, each run opens the exam files with that
+//       key in place of the shipped one.
+//
 // Every mode but lockfile first takes the exam file's lock as the program
 // does; when another running program holds it (also the copy's, when the
 // database-location dialog moves the run there), the child prints "refused"
@@ -94,11 +105,15 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace road;
 using platform::testing::Installed;
@@ -527,10 +542,62 @@ int build(platform::testing::TestPlatform& platform, const QByteArray& key)
     return 0;
 }
 
+// The key a server was given for its runs.
+QByteArray serverKey;
+
+// Serves runs until its input ends (see "serve" above). Returns only in a
+// run's process, with argc and argv those of the run.
+void serve(int& argc, char**& argv)
+{
+    static std::vector<QByteArray> fields;
+    static std::vector<char*> runArgv;
+    serverKey = argc > 2 ? QByteArray(argv[2]) : QByteArray();
+    pid_t ended = 0;
+    for (;;) {
+        // Read a byte at a time: what follows the line is the run's input.
+        QByteArray line;
+        char c = 0;
+        ssize_t got = 0;
+        while ((got = ::read(STDIN_FILENO, &c, 1)) == 1 && c != '\n')
+            line += c;
+        if (ended > 0)
+            ::waitpid(ended, nullptr, 0);
+        if (got != 1)
+            ::_exit(0);
+        const pid_t run = ::fork();
+        if (run == 0) {
+            fields = {QByteArray(argv[0])};
+            for (const QByteArray& field : line.split('\t'))
+                fields.push_back(field);
+            for (QByteArray& field : fields)
+                runArgv.push_back(field.data());
+            runArgv.push_back(nullptr);
+            argc = int(fields.size());
+            argv = runArgv.data();
+            std::printf("\x1d%d\n", int(::getpid()));
+            std::fflush(stdout);
+            return;
+        }
+        if (run < 0) {
+            std::printf("\x1enot forked\n");
+            std::fflush(stdout);
+            continue;
+        }
+        // Left unreaped, so no other process takes its pid before the next run.
+        siginfo_t how = {};
+        while (::waitid(P_PID, id_t(run), &how, WEXITED | WNOWAIT) != 0 && errno == EINTR) { }
+        ended = run;
+        std::printf("\x1e%s %d\n", how.si_code == CLD_EXITED ? "exit" : "signal", how.si_status);
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "serve") == 0)
+        serve(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -555,7 +622,7 @@ int main(int argc, char** argv)
     ModalAnswerer modals;
     if (args[1] == QLatin1String("away") && args.value(7) == QLatin1String("cut"))
         CutCopy::install(args[3]);
-    const QByteArray key = shippedKey(QStringLiteral(SHIPPED_SETTINGS));
+    const QByteArray key = serverKey.isEmpty() ? shippedKey(QStringLiteral(SHIPPED_SETTINGS)) : serverKey;
 
     int rc = 0;
     if (!SingleRun::startOnce())

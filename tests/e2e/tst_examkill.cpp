@@ -33,10 +33,12 @@
 #include <csignal>
 #include <grp.h>
 #include <map>
+#include <openssl/evp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -70,11 +72,154 @@ quint32 killSeed(const char* what)
 
 QString child() { return QStringLiteral(EXAMKILL_CHILD); }
 
-// Runs the child until it prints one of the lines; its output so far.
-QByteArray runUntil(QProcess& p, const QStringList& args, const QList<QByteArray>& lines, QString* problem)
+// The program run after run, each run a process of its own forked by one
+// server process (examkill_child serve) as it enters main: it starts as a
+// started program does, but without loading the libraries again (most of a
+// start's work here), and is killed and ends as one. One run at a time;
+// the calls are those of QProcess.
+class ForkedRuns {
+public:
+    // key: the key the runs open the exam files with, for runs that make
+    // no new exam file; empty: the shipped one.
+    explicit ForkedRuns(const QByteArray& key = {})
+        : key_(key)
+    {
+    }
+    ForkedRuns(const ForkedRuns&) = delete;
+    ForkedRuns& operator=(const ForkedRuns&) = delete;
+    ~ForkedRuns()
+    {
+        if (state() == QProcess::Running) {
+            ::kill(pid_t(pid_), SIGKILL);
+            waitForFinished(30000);
+        }
+        server_.closeWriteChannel();
+        if (!server_.waitForFinished(30000))
+            server_.kill();
+    }
+
+    // The server, to be set up (its account) before the first run.
+    QProcess& server() { return server_; }
+
+    // Starts a run once the one before has ended: false when it did not start.
+    bool start(const QStringList& args)
+    {
+        if (state() == QProcess::Running)
+            return false;
+        if (server_.state() == QProcess::NotRunning) {
+            server_.start(child(),
+                key_.isEmpty() ? QStringList{QStringLiteral("serve")}
+                               : QStringList{QStringLiteral("serve"), QString::fromLatin1(key_)});
+            if (!server_.waitForStarted())
+                return false;
+        }
+        pid_ = 0;
+        end_.clear();
+        out_.clear();
+        server_.write(args.join(QLatin1Char('\t')).toUtf8() + '\n');
+        if (!server_.waitForBytesWritten(kChildStepMs))
+            return false;
+        while (pid_ == 0 && end_.isEmpty())
+            if (!readMore(kChildStepMs))
+                return false;
+        return pid_ != 0;
+    }
+    bool waitForStarted() const { return pid_ != 0; }
+    qint64 processId() const { return pid_; }
+    QProcess::ProcessState state()
+    {
+        if (pid_ != 0 && end_.isEmpty())
+            readMore(0);
+        return pid_ != 0 && end_.isEmpty() ? QProcess::Running : QProcess::NotRunning;
+    }
+    // Waits for output of the run; false once it ended without more.
+    bool waitForReadyRead(int ms)
+    {
+        while (out_.isEmpty() && end_.isEmpty())
+            if (!readMore(ms))
+                return false;
+        return !out_.isEmpty();
+    }
+    QByteArray readAllStandardOutput() { return std::exchange(out_, {}); }
+    QByteArray readAllStandardError() { return server_.readAllStandardError(); }
+    bool waitForFinished(int ms)
+    {
+        while (end_.isEmpty())
+            if (!readMore(ms))
+                return false;
+        return true;
+    }
+    QProcess::ExitStatus exitStatus() const
+    {
+        return end_.startsWith("exit ") ? QProcess::NormalExit : QProcess::CrashExit;
+    }
+    int exitCode() const { return end_.startsWith("exit ") ? end_.mid(5).toInt() : -1; }
+    void write(const QByteArray& input)
+    {
+        server_.write(input);
+        server_.waitForBytesWritten(kChildStepMs);
+    }
+
+private:
+    // Reads on from the server: the run's output up to its end, if it came.
+    bool readMore(int ms)
+    {
+        if (server_.bytesAvailable() == 0 && !server_.waitForReadyRead(ms))
+            return false;
+        pending_ += server_.readAllStandardOutput();
+        if (pid_ == 0 && end_.isEmpty()) {
+            const qsizetype at = pending_.indexOf('\x1d');
+            const qsizetype eol = pending_.indexOf('\n', at);
+            const qsizetype failed = pending_.indexOf('\x1e');
+            if (failed >= 0 && (at < 0 || failed < at)) {
+                const qsizetype failedEol = pending_.indexOf('\n', failed);
+                if (failedEol >= 0) {
+                    end_ = pending_.mid(failed + 1, failedEol - failed - 1);
+                    pending_.remove(0, failedEol + 1);
+                }
+                return true;
+            }
+            if (at < 0 || eol < 0)
+                return true;
+            pid_ = pending_.mid(at + 1, eol - at - 1).toLongLong();
+            pending_.remove(0, eol + 1);
+        }
+        const qsizetype end = pending_.indexOf('\x1e');
+        if (end < 0) {
+            out_ += std::exchange(pending_, {});
+            return true;
+        }
+        out_ += pending_.left(end);
+        pending_.remove(0, end);
+        const qsizetype eol = pending_.indexOf('\n');
+        if (eol >= 0) {
+            end_ = pending_.mid(1, eol - 1);
+            pending_.remove(0, eol + 1);
+        }
+        return true;
+    }
+
+    QByteArray key_;
+    QProcess server_;
+    QByteArray pending_; // the server's output not yet taken apart
+    QByteArray out_; // the run's output not yet read
+    qint64 pid_ = 0;
+    QByteArray end_; // how the run ended: "exit <code>", "signal <number>"
+};
+
+bool startChild(QProcess& p, const QStringList& args)
 {
     p.start(child(), args);
-    if (!p.waitForStarted()) {
+    return p.waitForStarted();
+}
+
+bool startChild(ForkedRuns& p, const QStringList& args) { return p.start(args); }
+
+// Runs the child until it prints one of the lines; its output so far.
+template <class Process>
+QByteArray runUntil(Process& p, const QStringList& args, const QList<QByteArray>& lines, QString* problem)
+{
+    if (!startChild(p, args)) {
         *problem = QStringLiteral("the child did not start");
         return {};
     }
@@ -104,6 +249,27 @@ QByteArray shippedKey()
     if (!platform::loadSettings(QFileInfo(QStringLiteral(SHIPPED_SETTINGS)).absolutePath(), &shipped))
         qFatal("cannot read the shipped settings");
     return shipped.databaseKey;
+}
+
+// The key of exam files copied from file, as SQLCipher derives it from the
+// passphrase and the file's salt, in the form sqlite3_key() takes as the key
+// itself: an open with it skips the 64,000 rounds of the derivation (most of
+// an open's work), and reads and writes the file as the passphrase does. A
+// file made with it would not open with the passphrase: it opens only
+// files copied from file. Empty when the file cannot be read.
+QByteArray rawKey(const QString& file, const QByteArray& passphrase)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray salt = f.read(sqlcipherfile::kSaltSize);
+    unsigned char key[32];
+    if (salt.size() != sqlcipherfile::kSaltSize
+        || PKCS5_PBKDF2_HMAC_SHA1(passphrase.constData(), int(passphrase.size()),
+               reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), 64000, int(sizeof key), key)
+            != 1)
+        return {};
+    return "x'" + QByteArray(reinterpret_cast<const char*>(key), int(sizeof key)).toHex().toUpper() + '\'';
 }
 
 // Part 1 of the built exam sat and marked, as a later run of a two-part
@@ -187,6 +353,9 @@ private:
         const QString& folder, const QString& desktop, QProcess& owner, std::map<qint64, QByteArray>* answers);
     QTemporaryDir template_;
     QByteArray key_;
+    // The key of the template and its copies, underived: for the tests' own
+    // opens and the runs that make no new exam file.
+    QByteArray rawKey_;
 };
 
 void TestExamKill::initTestCase()
@@ -201,6 +370,9 @@ void TestExamKill::initTestCase()
     // The child exits with its connection still open: the exit closes it,
     // folding the write-ahead log back into the file.
     QVERIFY(!QFileInfo::exists(template_.filePath(kDbName + QStringLiteral("-wal"))));
+    rawKey_ = rawKey(template_.filePath(kDbName), key_);
+    platform::Database db;
+    QVERIFY2(db.open(template_.filePath(kDbName), rawKey_), qPrintable(db.lastError()));
 }
 
 void TestExamKill::killedWhileAnswering_data()
@@ -233,26 +405,31 @@ void TestExamKill::killedWhileAnswering()
     QTemporaryDir chained;
     if (chain)
         QVERIFY(copyDatabase(template_.path(), chained.path()));
+    // What each run starts from: the built exam, or for the return, Part 2
+    // of it, returned to once Part 1 is marked.
+    QTemporaryDir marked;
+    QString start = template_.path();
+    if (how == QLatin1String("return")) {
+        QVERIFY(copyDatabase(template_.path(), marked.path()));
+        platform::Database db;
+        QVERIFY(db.open(QDir(marked.path()).filePath(kDbName), rawKey_));
+        QVERIFY2(db.executeScript(kPart1Marked), qPrintable(db.lastError()));
+        start = marked.path();
+    }
+    ForkedRuns p(rawKey_);
 
     for (int run = 1; run <= kills; ++run) {
         const QString where = QStringLiteral("%1 run %2 (seed %3)").arg(how).arg(run).arg(seed);
         QTemporaryDir fresh;
         const QString folder = chain ? chained.path() : fresh.path();
         if (!chain) {
-            QVERIFY(copyDatabase(template_.path(), folder));
+            QVERIFY(copyDatabase(start, folder));
             acceptable.clear();
-        }
-        if (how == QLatin1String("return")) {
-            // Part 2 is returned to once Part 1 is marked.
-            platform::Database db;
-            QVERIFY(db.open(QDir(folder).filePath(kDbName), key_));
-            QVERIFY2(db.executeScript(kPart1Marked), qPrintable(db.lastError()));
         }
         const QString mode = chain && run == 1 ? QStringLiteral("first") : how;
 
-        QProcess p;
-        p.start(child(), {QStringLiteral("sit"), folder, QString::number(seed + quint32(run)), mode});
-        QVERIFY2(p.waitForStarted(), qPrintable(where));
+        QVERIFY2(p.start({QStringLiteral("sit"), folder, QString::number(seed + quint32(run)), mode}),
+            qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
         // Four kills in five come a random moment after the child reported
         // its second to fifth answer, so they cut answers being recorded
         // however slowly the machine answers; the fifth a random moment
@@ -308,7 +485,7 @@ void TestExamKill::killedWhileAnswering()
             ++killedAfterNone;
 
         platform::Database db;
-        QVERIFY2(db.open(QDir(folder).filePath(kDbName), key_), qPrintable(where + db.lastError()));
+        QVERIFY2(db.open(QDir(folder).filePath(kDbName), rawKey_), qPrintable(where + db.lastError()));
         platform::RecordSet rs;
         QVERIFY2(db.select(QStringLiteral("PRAGMA integrity_check"), &rs), qPrintable(where + db.lastError()));
         QCOMPARE(rs.field(0).toString(), QStringLiteral("ok"));
@@ -376,17 +553,17 @@ void TestExamKill::killedDuringTheSystemCheck()
     QString expected;
     {
         platform::Database db;
-        QVERIFY(db.open(path, key_));
+        QVERIFY(db.open(path, rawKey_));
         QVERIFY2(db.executeScript(kPart1Marked), qPrintable(db.lastError()));
         expected = time1Of(db);
     }
     QCOMPARE(expected, QStringLiteral("1|2026-03-14 09:26:53||2026-03-14 12:01:00"));
+    ForkedRuns p(rawKey_);
 
     for (int run = 1; run <= kills; ++run) {
         const QString where = QStringLiteral("check run %1 (seed %2)").arg(run).arg(seed);
-        QProcess p;
-        p.start(child(), {QStringLiteral("check"), folder.path()});
-        QVERIFY2(p.waitForStarted(), qPrintable(where));
+        QVERIFY2(p.start({QStringLiteral("check"), folder.path()}),
+            qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
         QByteArray out;
         while (!out.contains("checking\n")) {
             QVERIFY2(
@@ -401,7 +578,7 @@ void TestExamKill::killedDuringTheSystemCheck()
         QVERIFY(p.waitForFinished(30000));
 
         platform::Database db;
-        QVERIFY2(db.open(path, key_), qPrintable(where + db.lastError()));
+        QVERIFY2(db.open(path, rawKey_), qPrintable(where + db.lastError()));
         platform::RecordSet rs;
         QVERIFY2(db.select(QStringLiteral("PRAGMA integrity_check"), &rs), qPrintable(where + db.lastError()));
         QCOMPARE(rs.field(0).toString(), QStringLiteral("ok"));
@@ -476,17 +653,18 @@ const QByteArray kRefused = "refused The exam program is already running on this
                             "exam program that is open; this copy will now close.\n";
 
 // SIGKILL to a child that runs (a process id of 0 would be our own group).
-void killChild(QProcess& p)
+template <class Process>
+void killChild(Process& p)
 {
     if (p.state() != QProcess::NotRunning && p.processId() > 0)
         ::kill(pid_t(p.processId()), SIGKILL);
 }
 
 // Runs the child to its end: its output; the exit code in *rc.
-QByteArray runToEnd(QProcess& p, const QStringList& args, int* rc, QString* problem)
+template <class Process>
+QByteArray runToEnd(Process& p, const QStringList& args, int* rc, QString* problem)
 {
-    p.start(child(), args);
-    if (!p.waitForFinished(kChildStepMs) || p.exitStatus() != QProcess::NormalExit) {
+    if (!startChild(p, args) || !p.waitForFinished(kChildStepMs) || p.exitStatus() != QProcess::NormalExit) {
         *problem = QStringLiteral("the child did not end: ") + QString::fromUtf8(p.readAllStandardError());
         return {};
     }
@@ -677,11 +855,12 @@ void TestExamKill::killedWhileTakingTheLock()
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
     QElapsedTimer since;
+    ForkedRuns p;
     // A start that runs; *lockedAt: microseconds from its start to "running".
     const auto startThatRuns = [&](qint64* lockedAt) {
-        QProcess p;
         since.start();
-        p.start(child(), {QStringLiteral("start"), folder.path()});
+        if (!p.start({QStringLiteral("start"), folder.path()}))
+            return QStringLiteral("it did not start");
         QByteArray out;
         while (!out.contains('\n') && p.waitForReadyRead(kChildStepMs))
             out += p.readAllStandardOutput();
@@ -701,10 +880,8 @@ void TestExamKill::killedWhileTakingTheLock()
         const qint64 at = std::max<qint64>(0, lockedAt + delays.bounded(-3000, 3000));
         const QString where
             = QStringLiteral("run %1 (seed %2), killed %3 us after its start").arg(run).arg(seed).arg(at);
-        QProcess p;
         since.start();
-        p.start(child(), {QStringLiteral("hold"), folder.path()});
-        QVERIFY2(p.waitForStarted(), qPrintable(where));
+        QVERIFY2(p.start({QStringLiteral("hold"), folder.path()}), qPrintable(where));
         const qint64 wait = at - since.nsecsElapsed() / 1000;
         if (wait > 0)
             QThread::usleep(ulong(wait));
@@ -1222,6 +1399,7 @@ void TestExamKill::killedWhileAnswersWait()
             parts << c + QLatin1Char('=') + v;
         return parts.join(QLatin1Char(';'));
     };
+    ForkedRuns p(rawKey_);
 
     for (int run = 1; run <= kills; ++run) {
         const QString where = QStringLiteral("waiting run %1 (seed %2)").arg(run).arg(seed);
@@ -1229,9 +1407,8 @@ void TestExamKill::killedWhileAnswersWait()
         QVERIFY(copyDatabase(template_.path(), folder.path()));
         const QString file = QDir(folder.path()).filePath(kDbName);
 
-        QProcess p;
-        p.start(child(), {QStringLiteral("waiting"), folder.path(), QString::number(seed + quint32(run))});
-        QVERIFY2(p.waitForStarted(), qPrintable(where));
+        QVERIFY2(p.start({QStringLiteral("waiting"), folder.path(), QString::number(seed + quint32(run))}),
+            qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
         QByteArray out;
         while (!out.contains("begun\n")) {
             QVERIFY2(
@@ -1240,7 +1417,7 @@ void TestExamKill::killedWhileAnswersWait()
         }
         // Another program takes the file and keeps it past every wait.
         auto other = std::make_unique<platform::Database>();
-        QVERIFY2(other->open(file, key_), qPrintable(where + other->lastError()));
+        QVERIFY2(other->open(file, rawKey_), qPrintable(where + other->lastError()));
         QVERIFY2(other->begin(), qPrintable(where + other->lastError()));
         p.write("locked\n");
         while (!out.contains("\ntyped ")) {
@@ -1288,13 +1465,13 @@ void TestExamKill::killedWhileAnswersWait()
         QVERIFY(other->rollback());
         other.reset();
 
-        QProcess r;
-        r.start(child(), {QStringLiteral("resume"), folder.path(), QString::number(seed + quint32(run))});
-        QVERIFY2(r.waitForFinished(kChildStepMs), qPrintable(where));
-        QVERIFY2(r.exitStatus() == QProcess::NormalExit && r.exitCode() == 0,
-            qPrintable(where + QStringLiteral(": ") + r.readAllStandardError()));
+        QVERIFY2(p.start({QStringLiteral("resume"), folder.path(), QString::number(seed + quint32(run))}),
+            qPrintable(where));
+        QVERIFY2(p.waitForFinished(kChildStepMs), qPrintable(where));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+            qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
         std::map<qint64, Cells> shown;
-        for (const QByteArray& line : r.readAllStandardOutput().split('\n')) {
+        for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
             qint64 recno = 0;
             Cells cells;
             if (line.startsWith("shown ") && parse(line, &recno, &cells))
@@ -1302,7 +1479,7 @@ void TestExamKill::killedWhileAnswersWait()
         }
 
         platform::Database db;
-        QVERIFY2(db.open(file, key_), qPrintable(where + db.lastError()));
+        QVERIFY2(db.open(file, rawKey_), qPrintable(where + db.lastError()));
         for (const auto& [recno, choices] : acceptable) {
             QVERIFY(db.select(QStringLiteral("select * from Part1 where RecNo = ?"), &rs, {recno}));
             QVERIFY2(!rs.eof(), qPrintable(where));
@@ -1365,6 +1542,7 @@ void TestExamKill::clockSetBackBetweenRuns()
     constexpr qint64 kAllowed = 14400; // DfSSbb
     constexpr qint64 kBoot = 900; // the clock since boot as the first run starts
     const int kills = scaledKills(3);
+    ForkedRuns p(rawKey_);
     for (int run = 1; run <= kills; ++run) {
         QTemporaryDir folder;
         QVERIFY(copyDatabase(template_.path(), folder.path()));
@@ -1372,19 +1550,17 @@ void TestExamKill::clockSetBackBetweenRuns()
         const QString where = QStringLiteral("run %1 (seed %2), %3 s used").arg(run).arg(seed).arg(used);
         QString problem;
 
-        QProcess first;
-        QByteArray out = runUntil(first,
+        QByteArray out = runUntil(p,
             {QStringLiteral("clock"), folder.path(), QStringLiteral("first"), QStringLiteral("0"),
                 QString::number(used), QString::number(kBoot), QStringLiteral("boot-1")},
             {"ticked\n"}, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
         QCOMPARE(timeLeft(out), double(kAllowed));
-        ::kill(pid_t(first.processId()), SIGKILL);
-        QVERIFY(first.waitForFinished(30000));
+        ::kill(pid_t(p.processId()), SIGKILL);
+        QVERIFY(p.waitForFinished(30000));
 
         // Started again with the computer's clock moved from where it stood.
-        QProcess again;
-        out = runUntil(again,
+        out = runUntil(p,
             {QStringLiteral("clock"), folder.path(), QStringLiteral("continue"),
                 QString::number(used + closed - setBack), QStringLiteral("5"),
                 QString::number(sameBoot ? kBoot + used + closed : 40),
@@ -1400,16 +1576,16 @@ void TestExamKill::clockSetBackBetweenRuns()
                 qPrintable(where + QStringLiteral(": %1 s left").arg(left)));
         QCOMPARE(out.contains("ended\n"), ended);
         if (ended) {
-            QVERIFY(again.waitForFinished(-1));
-            QCOMPARE(again.exitCode(), 0);
+            QVERIFY(p.waitForFinished(-1));
+            QCOMPARE(p.exitCode(), 0);
         } else {
-            ::kill(pid_t(again.processId()), SIGKILL);
-            QVERIFY(again.waitForFinished(30000));
+            ::kill(pid_t(p.processId()), SIGKILL);
+            QVERIFY(p.waitForFinished(30000));
         }
 
         // Ended for the altered clock: kept so, unmarked.
         platform::Database db;
-        QVERIFY2(db.open(QDir(folder.path()).filePath(kDbName), key_), qPrintable(where + db.lastError()));
+        QVERIFY2(db.open(QDir(folder.path()).filePath(kDbName), rawKey_), qPrintable(where + db.lastError()));
         platform::RecordSet rs;
         QVERIFY(db.select(QStringLiteral("select p.Marked, c.ClockAltered from ExamProgress p join ExamClock c"
                                          " on c.Part = p.Part where p.Part = 1"),
@@ -1433,10 +1609,10 @@ void TestExamKill::timeLeftAfterManyKills()
     QTemporaryDir folder;
     QVERIFY(copyDatabase(template_.path(), folder.path()));
     double boot = kFirstBoot;
+    ForkedRuns p(rawKey_);
     for (int run = 1; run <= kills; ++run) {
         const int seconds = run == 1 ? 20 : 5; // the first run keeps its time twice
         const QString where = QStringLiteral("run %1, %2 s after the first start").arg(run).arg(boot - kFirstBoot);
-        QProcess p;
         QString problem;
         const QByteArray out = runUntil(p,
             {QStringLiteral("clock"), folder.path(), run == 1 ? QStringLiteral("first") : QStringLiteral("continue"),
@@ -1650,6 +1826,9 @@ void TestExamKill::locationCopyKilled()
 
     qint64 copying = 0; // ms from "location" to "moved", measured on run 0
     int cut = 0;
+    // The runs make the copy with the key as shipped.
+    ForkedRuns p;
+    startAs(p.server(), true);
     // Run 0 is killed once its copy is made and run 1 inside the copy's
     // writing, stopped there by the child, so neither hangs on the
     // machine's load; the others at random moments.
@@ -1658,12 +1837,10 @@ void TestExamKill::locationCopyKilled()
         QTemporaryDir desktop;
         QVERIFY(givenToNobody(desktop.path()));
         const QString copy = desktop.filePath(kDbName);
-        QProcess p;
         const auto ended = qScopeGuard([&p] {
             killChild(p);
             p.waitForFinished(30000);
         });
-        startAs(p, true);
         QString problem;
         QStringList args{QStringLiteral("away"), folder.path(), desktop.path(), QString::number(seed),
             QStringLiteral("new"), QStringLiteral("0")};
@@ -1710,18 +1887,14 @@ void TestExamKill::locationCopyKilled()
                     qPrintable(where + killed + QStringLiteral("the copy holds the tables ") + held.join(u' ')));
         }
 
-        QProcess next;
-        const auto nextEnded = qScopeGuard([&next] {
-            killChild(next);
-            next.waitForFinished(30000);
-        });
-        startAs(next, true);
-        out = runUntil(next,
+        out = runUntil(p,
             {QStringLiteral("away"), folder.path(), desktop.path(), QString::number(seed), QStringLiteral("new"),
                 QStringLiteral("1")},
             {"done\n", "refused"}, &problem);
         QVERIFY2(out.contains("done\n"), qPrintable(where + killed + problem + QString::fromUtf8(out)));
         QVERIFY2(!QFileInfo::exists(copy + QStringLiteral("-copying")), qPrintable(where));
+        killChild(p);
+        QVERIFY(p.waitForFinished(30000));
     }
     qInfo("%d of %d kills cut the copy (it takes about %lld ms)", cut, kills + 2, copying);
     // The kill inside the copy's writing cuts it, whatever the machine's load.
