@@ -23,7 +23,4 @@ if [ "${1:-}" = "--sanitize" ]; then
 else
   bash scripts/build.sh
 fi
-# VLQ_STOP_TIME (a time of day, set by .ci/run): every test still running
-# then is ended and named.
-ctest --test-dir "${VLQ_BUILD_DIR:-build}" --output-on-failure --parallel "$(nproc)" \
-  ${VLQ_STOP_TIME:+--stop-time "$VLQ_STOP_TIME"}
+bash scripts/ctest.sh "${VLQ_BUILD_DIR:-build}"
