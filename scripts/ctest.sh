@@ -14,12 +14,14 @@ fi
 stop="$(date -d "$VLQ_STOP_TIME" +%s)"
 lists="$(mktemp -d)"
 trap 'rm -rf "$lists"' EXIT
+# Listed first: a listing rewrites Testing/Temporary/LastTest.log, which then
+# holds the run's output.
+ctest --test-dir "$tree" -N | sed -n 's/^ *Test *#[0-9]*: //p' | LC_ALL=C sort >"$lists/all"
 status=0
 if [ "$(date +%s)" -lt "$stop" ]; then
   "${run[@]}" --stop-time "$(date -d "@$stop" +%H:%M:%S)" --output-junit "$lists/results.xml" || status=$?
 fi
 export LC_ALL=C
-ctest --test-dir "$tree" -N | sed -n 's/^ *Test *#[0-9]*: //p' | sort >"$lists/all"
 { grep -o '<testcase name="[^"]*"' "$lists/results.xml" 2>/dev/null || true; } |
   sed 's/^<testcase name="//; s/"$//; s/&lt;/</g; s/&gt;/>/g; s/&quot;/"/g; s/&apos;/'"'"'/g; s/&amp;/\&/g' |
   sort >"$lists/ran"
