@@ -660,6 +660,16 @@ struct ExamFiles {
         return App.cnnStr;
     }
 
+    // Part 1 begun in the installed file, which a run could not write: it
+    // went on in a copy on the Desktop.
+    QString begunThenCopied()
+    {
+        if (!apptest::makeExamDb(installed()))
+            return {};
+        run(installed(), kBuilt + kBegun);
+        return copyMade(DBLocation::Target::Desktop);
+    }
+
     // A later start of the program.
     void laterRun()
     {
@@ -818,9 +828,7 @@ void TestSystemCheck::copyThatCannotBeReadNow()
     QFETCH(QString, message);
     StartEnv env;
     ExamFiles files(env);
-    QVERIFY(apptest::makeExamDb(files.installed()));
-    run(files.installed(), kBuilt + kBegun);
-    const QString copy = files.copyMade(DBLocation::Target::Desktop);
+    const QString copy = files.begunThenCopied();
     QCOMPARE(copy, files.desktop());
     run(copy, work(QStringLiteral("answered")));
     const QStringList before = files.state();
@@ -874,9 +882,7 @@ void TestSystemCheck::newestStateWhereItCannotBeWritten()
     QFETCH(bool, documentsOffered);
     StartEnv env;
     ExamFiles files(env);
-    QVERIFY(apptest::makeExamDb(files.installed()));
-    run(files.installed(), kBuilt + kBegun);
-    const QString copy = files.copyMade(DBLocation::Target::Desktop);
+    const QString copy = files.begunThenCopied();
     QCOMPARE(copy, files.desktop());
     if (inDocuments == QLatin1String("older")) {
         QString error;
@@ -922,9 +928,8 @@ void TestSystemCheck::copyFoundButRefused()
 {
     StartEnv env;
     ExamFiles files(env);
-    QVERIFY(apptest::makeExamDb(files.installed()));
-    run(files.installed(), kBuilt + kBegun);
-    const QString copy = files.copyMade(DBLocation::Target::Desktop);
+    const QString copy = files.begunThenCopied();
+    QCOMPARE(copy, files.desktop());
     run(copy, work(QStringLiteral("answered")));
     const QStringList before = files.state();
 
@@ -947,9 +952,8 @@ void TestSystemCheck::choosingWritesNoFile()
 {
     StartEnv env;
     ExamFiles files(env);
-    QVERIFY(apptest::makeExamDb(files.installed()));
-    run(files.installed(), kBuilt + kBegun);
-    const QString copy = files.copyMade(DBLocation::Target::Desktop);
+    const QString copy = files.begunThenCopied();
+    QCOMPARE(copy, files.desktop());
     QString error;
     QVERIFY2(platform::copyDatabase(copy, files.documents(), platform::testing::kTestKey, &error), qPrintable(error));
     run(copy, work(QStringLiteral("further")));
