@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "platform/ModuleState.h"
 #include "platform/Settings.h"
+#include "platform/testing/FromBinary.h"
 #include "platform/testing/TestPlatform.h"
 #include "scoring/PartScoring.h"
 #include "tests/app/AppTestSupport.h"
@@ -25,7 +26,7 @@
 
 namespace bench {
 
-QString shippedResources() { return QStringLiteral(VLQ_RESOURCE_DIR); }
+QString shippedResources() { return platform::testing::fromBinary(VLQ_RESOURCE_DIR); }
 
 namespace {
 

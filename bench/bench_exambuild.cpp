@@ -15,6 +15,7 @@
 #include "platform/Database.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
+#include "platform/testing/FromBinary.h"
 #include "questions/CurrentQuestion.h"
 #include "questions/Simulation.h"
 
@@ -122,8 +123,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     platform::Settings settings;
-    if (!platform::loadSettings(QStringLiteral(VLQ_RESOURCE_DIR), &settings)) {
-        std::fprintf(stderr, "no settings in %s\n", VLQ_RESOURCE_DIR);
+    if (!platform::loadSettings(platform::testing::fromBinary(VLQ_RESOURCE_DIR), &settings)) {
+        std::fprintf(stderr, "no settings in %s\n", qPrintable(platform::testing::fromBinary(VLQ_RESOURCE_DIR)));
         return 1;
     }
     platform::setSettings(settings);
@@ -139,7 +140,7 @@ int main(int argc, char** argv)
         for (int r = 0; r < runs; ++r) {
             App.reset();
             QFile::remove(copy);
-            QFile::copy(QStringLiteral(VLQ_RESOURCE_DIR "/VLQ_Zov_Ivizi_rade19.cfg"), copy);
+            QFile::copy(platform::testing::fromBinary(VLQ_RESOURCE_DIR "/VLQ_Zov_Ivizi_rade19.cfg"), copy);
             App.db_Q = std::make_shared<platform::Database>();
             if (!App.db_Q->open(copy, settings.databaseKey)) {
                 std::fprintf(stderr, "cannot open the copy: %s\n", qPrintable(App.db_Q->lastError()));

@@ -8,6 +8,7 @@
 #include "app/SingleRun.h"
 #include "platform/DatabaseFile.h"
 #include "platform/Settings.h"
+#include "platform/testing/FromBinary.h"
 #include "platform/testing/TestPlatform.h"
 #include "session/SystemCheck.h"
 #include "tests/app/AppTestSupport.h"
@@ -55,7 +56,7 @@ double timed(int runs, int copies, int padMb)
     QString pad;
     for (int i = 0; i < padMb; ++i)
         pad += QStringLiteral("insert into Padding values (randomblob(1048576));");
-    if (!QFile::copy(QStringLiteral(VLQ_RESOURCE_DIR "/VLQ_Zov_Ivizi_rade19.cfg"), file)
+    if (!QFile::copy(platform::testing::fromBinary(VLQ_RESOURCE_DIR "/VLQ_Zov_Ivizi_rade19.cfg"), file)
         || !QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner)
         || !run(file, kBegun + QStringLiteral("create table Padding (x blob);") + pad)) {
         std::fprintf(stderr, "no database\n");
@@ -96,8 +97,8 @@ double timed(int runs, int copies, int padMb)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!platform::loadSettings(QStringLiteral(VLQ_RESOURCE_DIR), &shipped)) {
-        std::fprintf(stderr, "no settings in %s\n", VLQ_RESOURCE_DIR);
+    if (!platform::loadSettings(platform::testing::fromBinary(VLQ_RESOURCE_DIR), &shipped)) {
+        std::fprintf(stderr, "no settings in %s\n", qPrintable(platform::testing::fromBinary(VLQ_RESOURCE_DIR)));
         return 1;
     }
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;

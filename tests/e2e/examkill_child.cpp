@@ -98,6 +98,7 @@
 #include "app/DBLocation.h"
 #include "app/ExamProgress.h"
 #include "app/SingleRun.h"
+#include "platform/testing/FromBinary.h"
 #include "scoring/PartScoring.h"
 #include "session/ExamTimer.h"
 
@@ -622,7 +623,8 @@ int main(int argc, char** argv)
     ModalAnswerer modals;
     if (args[1] == QLatin1String("away") && args.value(7) == QLatin1String("cut"))
         CutCopy::install(args[3]);
-    const QByteArray key = serverKey.isEmpty() ? shippedKey(QStringLiteral(SHIPPED_SETTINGS)) : serverKey;
+    const QByteArray key
+        = serverKey.isEmpty() ? shippedKey(platform::testing::fromBinary(SHIPPED_SETTINGS)) : serverKey;
 
     int rc = 0;
     if (!SingleRun::startOnce())

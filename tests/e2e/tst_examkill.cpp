@@ -11,6 +11,7 @@
 #include "app/SingleRun.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
+#include "platform/testing/FromBinary.h"
 #include "tests/OtherAccount.h"
 #include "tests/SqlCipherPages.h"
 
@@ -70,7 +71,7 @@ quint32 killSeed(const char* what)
     return seed;
 }
 
-QString child() { return QStringLiteral(EXAMKILL_CHILD); }
+QString child() { return platform::testing::fromBinary(EXAMKILL_CHILD); }
 
 // The program run after run, each run a process of its own forked by one
 // server process (examkill_child serve) as it enters main: it starts as a
@@ -246,7 +247,7 @@ double timeLeft(const QByteArray& out)
 QByteArray shippedKey()
 {
     platform::Settings shipped;
-    if (!platform::loadSettings(QFileInfo(QStringLiteral(SHIPPED_SETTINGS)).absolutePath(), &shipped))
+    if (!platform::loadSettings(QFileInfo(platform::testing::fromBinary(SHIPPED_SETTINGS)).absolutePath(), &shipped))
         qFatal("cannot read the shipped settings");
     return shipped.databaseKey;
 }
@@ -361,7 +362,7 @@ private:
 void TestExamKill::initTestCase()
 {
     key_ = shippedKey();
-    QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB), template_.filePath(kDbName)));
+    QVERIFY(QFile::copy(platform::testing::fromBinary(SHIPPED_DB), template_.filePath(kDbName)));
     QProcess build;
     build.start(child(), {QStringLiteral("build"), template_.path()});
     QVERIFY(build.waitForFinished(kChildStepMs));

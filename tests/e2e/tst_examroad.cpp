@@ -7,6 +7,7 @@
 // continued in a later run to its results.
 
 #include "RoadSupport.h"
+#include "platform/testing/FromBinary.h"
 #include "scoring/PartScoring.h"
 
 #include <QLabel>
@@ -108,7 +109,7 @@ QString clockText(qint64 seconds)
 
 } // namespace
 
-void TestExamRoad::initTestCase() { key_ = shippedKey(QStringLiteral(SHIPPED_SETTINGS)); }
+void TestExamRoad::initTestCase() { key_ = shippedKey(platform::testing::fromBinary(SHIPPED_SETTINGS)); }
 
 void TestExamRoad::cleanup()
 {
@@ -271,7 +272,7 @@ void TestExamRoad::road()
     qInfo("%s: seed %llu (VLQ_ROAD_SEED replays it)", qPrintable(type), seed);
     RoadRun run(seed, &platform_);
     db_ = dbFile(platform.desktop.resources);
-    QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB), db_));
+    QVERIFY(QFile::copy(platform::testing::fromBinary(SHIPPED_DB), db_));
     ModalAnswerer modals;
 
     const QString code
@@ -357,7 +358,7 @@ QMap<qint64, std::pair<Entered, int>> TestExamRoad::answerAndKill(const QString&
 {
     QMap<qint64, std::pair<Entered, int>> answers;
     QProcess p;
-    p.start(QStringLiteral(EXAMKILL_CHILD),
+    p.start(platform::testing::fromBinary(EXAMKILL_CHILD),
         {QStringLiteral("answer"), platform_->desktop.resources, QStringLiteral("77"), code, QString::number(part),
             QString::number(count)});
     if (!p.waitForStarted()) {
@@ -411,7 +412,7 @@ void TestExamRoad::continuedAfterKill()
     platform_ = &platform;
     RoadRun run(4242, &platform_);
     db_ = dbFile(platform.desktop.resources);
-    QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB), db_));
+    QVERIFY(QFile::copy(platform::testing::fromBinary(SHIPPED_DB), db_));
     ModalAnswerer modals;
     const QString code
         = QStringLiteral("type=") + type + QStringLiteral(";part=%1;st=4711;e1=E1;m=cand@example.org;web=no");

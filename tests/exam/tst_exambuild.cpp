@@ -8,6 +8,7 @@
 #include "app/ExamConnection.h"
 #include "exam/ExamBuilder.h"
 #include "platform/Settings.h"
+#include "platform/testing/FromBinary.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -123,11 +124,12 @@ void TestExamBuild::init()
 {
     env_ = std::make_unique<BuildEnv>();
     platform::Settings shipped;
-    QVERIFY(platform::loadSettings(QFileInfo(QStringLiteral(SHIPPED_SETTINGS)).absolutePath(), &shipped));
+    QVERIFY(
+        platform::loadSettings(QFileInfo(platform::testing::fromBinary(SHIPPED_SETTINGS)).absolutePath(), &shipped));
     platform::Settings s = platform::settings();
     s.databaseKey = key_ = shipped.databaseKey;
     platform::setSettings(s);
-    QVERIFY(QFile::copy(QStringLiteral(SHIPPED_DB), apptest::shippedDbPath(env_->platform)));
+    QVERIFY(QFile::copy(platform::testing::fromBinary(SHIPPED_DB), apptest::shippedDbPath(env_->platform)));
     QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
     QVERIFY(App.db_Q && App.db_Q->isOpen());
 }

@@ -6,6 +6,7 @@
 // Permissions bind root only as another user: the reading account is nobody.
 
 #include "platform/Database.h"
+#include "platform/testing/FromBinary.h"
 #include "schema/testing/ExamTestDatabase.h"
 #include "tests/OtherAccount.h"
 
@@ -38,7 +39,7 @@ using namespace platform;
 
 namespace {
 
-QString child() { return QStringLiteral(OTHERACCOUNT_CHILD); }
+QString child() { return platform::testing::fromBinary(OTHERACCOUNT_CHILD); }
 
 using otheraccount::nobody;
 

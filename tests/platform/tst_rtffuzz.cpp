@@ -1,6 +1,7 @@
 // Seeded random mutations of our RTF fixtures: the reader must neither crash
 // nor hang on a broken document, and must read the same bytes the same way.
 #include "platform/richtext/RtfReader.h"
+#include "platform/testing/FromBinary.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ const QList<QByteArray> kTokens{"{", "}", "\\", "\\'", "\\'e9", "\\*", "{\\*\\x 
 QList<QByteArray> seeds()
 {
     QList<QByteArray> out;
-    const QDir dir(QStringLiteral(RTF_FIXTURES));
+    const QDir dir(platform::testing::fromBinary(RTF_FIXTURES));
     for (const QString& name : dir.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name)) {
         QFile f(dir.filePath(name));
         if (f.open(QIODevice::ReadOnly))

@@ -1,6 +1,7 @@
 #include "platform/Database.h"
 #include "platform/Settings.h"
 #include "platform/richtext/RtfReader.h"
+#include "platform/testing/FromBinary.h"
 #include "schema/BankSource.h"
 #include "schema/ExamSchema.h"
 
@@ -33,7 +34,7 @@ QByteArray wrap(const QByteArray& text) { return kPrefix + text + kSuffix; }
 
 QByteArray fixture(const char* name)
 {
-    QFile f(QStringLiteral(RTF_FIXTURES "/") + QLatin1String(name));
+    QFile f(platform::testing::fromBinary(RTF_FIXTURES) + QLatin1Char('/') + QLatin1String(name));
     if (!f.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);
     return f.readAll();
@@ -468,7 +469,7 @@ void TestRtfReader::shippedBank_data()
 void TestRtfReader::shippedBank()
 {
     QFETCH(QString, table);
-    QFile source(QStringLiteral(BANK_SOURCES "/%1.txt").arg(table));
+    QFile source(platform::testing::fromBinary(BANK_SOURCES "/%1.txt").arg(table));
     QVERIFY(source.open(QIODevice::ReadOnly));
     std::vector<bank::Question> questions;
     QString error;
@@ -476,9 +477,10 @@ void TestRtfReader::shippedBank()
         qPrintable(error));
 
     platform::Settings settings;
-    QVERIFY(platform::loadSettings(QFileInfo(QStringLiteral(SHIPPED_SETTINGS)).absolutePath(), &settings));
+    QVERIFY(
+        platform::loadSettings(QFileInfo(platform::testing::fromBinary(SHIPPED_SETTINGS)).absolutePath(), &settings));
     platform::Database db;
-    QVERIFY2(db.open(QStringLiteral(SHIPPED_DB), settings.databaseKey), qPrintable(db.lastError()));
+    QVERIFY2(db.open(platform::testing::fromBinary(SHIPPED_DB), settings.databaseKey), qPrintable(db.lastError()));
     platform::RecordSet rs;
     QVERIFY(db.select(QStringLiteral("select recno, question from %1 order by recno").arg(table), &rs));
     QCOMPARE(rs.recordCount(), qint64(questions.size()));

@@ -1,3 +1,4 @@
+#include "platform/testing/FromBinary.h"
 #include "platform/widgets/FTEditField.h"
 
 #include <QFile>
@@ -13,7 +14,7 @@ namespace {
 
 QString fixture(const char* name)
 {
-    QFile f(QStringLiteral(RTF_FIXTURES "/") + QLatin1String(name));
+    QFile f(platform::testing::fromBinary(RTF_FIXTURES) + QLatin1Char('/') + QLatin1String(name));
     if (!f.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);
     return QString::fromUtf8(f.readAll());

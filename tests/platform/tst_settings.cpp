@@ -2,6 +2,7 @@
 // (the same script the build runs), the program reads every value back
 // exactly, and a value the file cannot hold is refused at configure time.
 #include "platform/Settings.h"
+#include "platform/testing/FromBinary.h"
 
 #include <QFile>
 #include <QProcess>
@@ -35,7 +36,7 @@ int TestSettings::writeSettings(const QString& folder, const QStringList& values
         script += QStringLiteral("set(%1 %2)\n").arg(names[i], bracket(values[i]));
     script
         += QStringLiteral("set(VLQ_SETTINGS_FILE %1)\n").arg(bracket(dir.filePath(QStringLiteral("vlq-settings.ini"))));
-    script += QStringLiteral("include(%1)\n").arg(bracket(QStringLiteral(SETTINGS_SCRIPT)));
+    script += QStringLiteral("include(%1)\n").arg(bracket(platform::testing::fromBinary(SETTINGS_SCRIPT)));
     QFile f(dir.filePath(QStringLiteral("write.cmake")));
     if (!f.open(QIODevice::WriteOnly) || f.write(script.toUtf8()) < 0)
         return -1;

@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 #include "platform/Settings.h"
+#include "platform/testing/FromBinary.h"
 #include "platform/testing/TestPlatform.h"
 #include "schema/BankSource.h"
 #include "schema/ExamSchema.h"
@@ -138,7 +139,7 @@ int TestMakeDb::runMakeDb(
     const QString& bankDir, const QString& settingsDir, const QString& output, QString* errors, QString* printed)
 {
     QProcess p;
-    p.start(QStringLiteral(MAKEDB_PATH),
+    p.start(platform::testing::fromBinary(MAKEDB_PATH),
         {bankDir, QDir(settingsDir).filePath(QString::fromLatin1(kSettingsFileName)), output});
     if (!p.waitForFinished(-1))
         return -1;
@@ -281,9 +282,9 @@ void TestMakeDb::shippedBank()
     QFETCH(int, rows);
     QFETCH(int, gbOnly);
     Settings settings;
-    QVERIFY(loadSettings(QFileInfo(QStringLiteral(SHIPPED_SETTINGS)).absolutePath(), &settings));
+    QVERIFY(loadSettings(QFileInfo(platform::testing::fromBinary(SHIPPED_SETTINGS)).absolutePath(), &settings));
     Database db;
-    QVERIFY2(db.open(QStringLiteral(SHIPPED_DB), settings.databaseKey), qPrintable(db.lastError()));
+    QVERIFY2(db.open(platform::testing::fromBinary(SHIPPED_DB), settings.databaseKey), qPrintable(db.lastError()));
     RecordSet rs;
     QVERIFY(db.select(QStringLiteral("select * from %1 order by recno").arg(table), &rs));
     QVERIFY2(rs.recordCount() >= rows, qPrintable(QString::number(rs.recordCount())));
@@ -312,7 +313,7 @@ void TestMakeDb::shippedBank()
     for (const auto& [letter, count] : letters)
         QVERIFY2(count * 100 <= 40 * int(numbers.size()), qPrintable(letter));
 
-    QFile source(QStringLiteral(BANK_SOURCES "/%1.txt").arg(table));
+    QFile source(platform::testing::fromBinary(BANK_SOURCES "/%1.txt").arg(table));
     QVERIFY(source.open(QIODevice::ReadOnly));
     std::vector<bank::Question> questions;
     QString error;

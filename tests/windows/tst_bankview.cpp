@@ -5,6 +5,7 @@
 // away: in no table may the key stand out as the widest choice too often,
 // and no key may reach far past every other choice.
 
+#include "platform/testing/FromBinary.h"
 #include "platform/widgets/FTEditField.h"
 #include "schema/BankSource.h"
 #include "schema/ExamSchema.h"
@@ -27,7 +28,7 @@ namespace {
 
 std::vector<bank::Question> bankTable(const QString& table)
 {
-    QFile f(QStringLiteral(BANK_SOURCES "/%1.txt").arg(table));
+    QFile f(platform::testing::fromBinary(BANK_SOURCES "/%1.txt").arg(table));
     if (!f.open(QIODevice::ReadOnly))
         qFatal("cannot read %s", qPrintable(f.fileName()));
     std::vector<bank::Question> questions;
