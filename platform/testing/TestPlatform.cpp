@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 
+#include <map>
+#include <openssl/evp.h>
 #include <stdexcept>
 
 namespace platform::testing {
@@ -134,6 +137,30 @@ ScriptedRandom& TestPlatform::script()
     if (!scriptInstalled_)
         scriptInstalled_.emplace(&random);
     return random;
+}
+
+QByteArray derivedKey(const QString& file, const QByteArray& passphrase)
+{
+    constexpr int kSaltSize = 16;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray salt = f.read(kSaltSize);
+    if (salt.size() != kSaltSize)
+        return {};
+    static QMutex guard;
+    static std::map<std::pair<QByteArray, QByteArray>, QByteArray> derived;
+    const QMutexLocker locked(&guard);
+    QByteArray& key = derived[{salt, passphrase}];
+    if (key.isEmpty()) {
+        unsigned char bytes[32];
+        if (PKCS5_PBKDF2_HMAC_SHA1(passphrase.constData(), int(passphrase.size()),
+                reinterpret_cast<const unsigned char*>(salt.constData()), kSaltSize, 64000, int(sizeof bytes), bytes)
+            != 1)
+            return {};
+        key = "x'" + QByteArray(reinterpret_cast<const char*>(bytes), int(sizeof bytes)).toHex().toUpper() + '\'';
+    }
+    return key;
 }
 
 } // namespace platform::testing

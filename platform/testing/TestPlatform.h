@@ -170,6 +170,14 @@ private:
 
 inline const QByteArray kTestKey = QByteArrayLiteral("Test-Key-1234!");
 
+// The key of an exam file as SQLCipher derives it from the passphrase and the
+// file's salt, in the form sqlite3_key() takes as the key itself ("x'...'"):
+// an open with it skips the 64,000 rounds of the derivation, most of an
+// open's work, and reads and writes the file as the passphrase does. Derived
+// once for each salt and passphrase. Empty where the file holds no salt; a
+// file made with it would not open with the passphrase.
+QByteArray derivedKey(const QString& file, const QByteArray& passphrase);
+
 // Installs the fakes for the lifetime of the guard: a temporary root with
 // resources/, documents/ and desktop/ folders, and test settings.
 class TestPlatform {

@@ -47,7 +47,9 @@ inline QString shippedDbPath(const platform::testing::TestPlatform& env)
 inline std::unique_ptr<platform::Database> inspect(const QString& path)
 {
     auto db = std::make_unique<platform::Database>();
-    if (!db->open(path, platform::testing::kTestKey))
+    // The program's own opens derive the key; the tests' looks need not.
+    const QByteArray derived = platform::testing::derivedKey(path, platform::testing::kTestKey);
+    if (!db->open(path, derived.isEmpty() ? platform::testing::kTestKey : derived))
         qFatal("cannot open %s: %s", qPrintable(path), qPrintable(db->lastError()));
     return db;
 }

@@ -12,6 +12,7 @@
 #include "platform/Database.h"
 #include "platform/Settings.h"
 #include "platform/testing/FromBinary.h"
+#include "platform/testing/TestPlatform.h"
 #include "tests/OtherAccount.h"
 #include "tests/SqlCipherPages.h"
 
@@ -34,7 +35,6 @@
 #include <csignal>
 #include <grp.h>
 #include <map>
-#include <openssl/evp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -252,27 +252,6 @@ QByteArray shippedKey()
     return shipped.databaseKey;
 }
 
-// The key of exam files copied from file, as SQLCipher derives it from the
-// passphrase and the file's salt, in the form sqlite3_key() takes as the key
-// itself: an open with it skips the 64,000 rounds of the derivation (most of
-// an open's work), and reads and writes the file as the passphrase does. A
-// file made with it would not open with the passphrase: it opens only
-// files copied from file. Empty when the file cannot be read.
-QByteArray rawKey(const QString& file, const QByteArray& passphrase)
-{
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray salt = f.read(sqlcipherfile::kSaltSize);
-    unsigned char key[32];
-    if (salt.size() != sqlcipherfile::kSaltSize
-        || PKCS5_PBKDF2_HMAC_SHA1(passphrase.constData(), int(passphrase.size()),
-               reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), 64000, int(sizeof key), key)
-            != 1)
-        return {};
-    return "x'" + QByteArray(reinterpret_cast<const char*>(key), int(sizeof key)).toHex().toUpper() + '\'';
-}
-
 // Part 1 of the built exam sat and marked, as a later run of a two-part
 // exam finds it.
 const QString kPart1Marked = QStringLiteral(
@@ -371,7 +350,7 @@ void TestExamKill::initTestCase()
     // The child exits with its connection still open: the exit closes it,
     // folding the write-ahead log back into the file.
     QVERIFY(!QFileInfo::exists(template_.filePath(kDbName + QStringLiteral("-wal"))));
-    rawKey_ = rawKey(template_.filePath(kDbName), key_);
+    rawKey_ = platform::testing::derivedKey(template_.filePath(kDbName), key_);
     platform::Database db;
     QVERIFY2(db.open(template_.filePath(kDbName), rawKey_), qPrintable(db.lastError()));
 }
