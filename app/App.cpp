@@ -30,6 +30,8 @@ void ExamApp::reset()
 {
     *this = ExamApp();
     ExamConnection::forgetChosenCopy();
+    // As at a new start, where the exam may be written is decided afresh.
+    platform::forgetPlaces();
 }
 
 // ---- application events ------------------------------------------------------

@@ -22,32 +22,50 @@
 
 namespace DBLocation {
 
+const std::vector<CopyFolder>& copyFolders()
+{
+    static const std::vector<CopyFolder> folders{
+        {QStringLiteral("Desktop"), &platform::Desktop::desktopFolder, {}},
+        {QStringLiteral("Documents"), &platform::Desktop::documentsFolder, {}},
+    };
+    return folders;
+}
+
+QString folderOf(Target target)
+{
+    if (target >= copyFolders().size())
+        return {};
+    const CopyFolder& folder = copyFolders()[target];
+    const QString base = (platform::desktop().*folder.base)();
+    return base.isEmpty() || folder.below.isEmpty() ? base : QDir(base).filePath(folder.below);
+}
+
+QString copyPath(Target target)
+{
+    const QString folder = folderOf(target);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(App.DBname);
+}
+
+bool ownedByAnother(const QString& path)
+{
+    struct stat st { };
+    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid();
+}
+
 namespace {
+
 // Every table of the exam; our own working tables aside: an earlier build
 // made fewer of them, and they are added when the file is opened.
-bool holdsTheExamTables(platform::Database& db)
+bool holdsTheExamTables(platform::Database& db, bool* holds)
 {
     QStringList present;
     if (!ExamProgress::tablesIn(db, ExamProgress::Listed::Tables, &present))
         return false;
+    *holds = true;
     for (const QStringList* list : {&ExamSchema::examTables(), &ExamSchema::bankTables()})
         for (const QString& t : *list)
-            if (!present.contains(t, Qt::CaseInsensitive))
-                return false;
+            *holds = *holds && present.contains(t, Qt::CaseInsensitive);
     return true;
-}
-} // namespace
-
-bool isExamDatabase(const QString& path)
-{
-    platform::Database db;
-    return db.open(path, platform::settings().databaseKey) && holdsTheExamTables(db);
-}
-
-namespace {
-QString folderOf(Target target)
-{
-    return target == Target::Desktop ? platform::desktop().desktopFolder() : platform::desktop().documentsFolder();
 }
 
 // One file by two names, links followed.
@@ -65,67 +83,32 @@ bool isTheExamFile(const QString& path)
 {
     return sameFile(path, App.cnnStr) || sameFile(path, ExamConnection::installedFile());
 }
-} // namespace
 
-bool ownedByAnother(const QString& path)
-{
-    struct stat st { };
-    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid();
-}
-
-QString copyPath(Target target)
-{
-    const QString folder = folderOf(target);
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(App.DBname);
-}
-
-bool holdsOwnCopy(Target target)
-{
-    const QString copy = copyPath(target);
-    return !copy.isEmpty() && QFileInfo::exists(copy) && !ownedByAnother(copy) && !isTheExamFile(copy)
-        && isExamDatabase(copy);
-}
-
-namespace {
-
-Sitting sittingOf(const ExamProgress::Progress& progress, const std::array<ExamProgress::Standing, 2>& standings)
-{
-    Sitting sitting;
-    sitting.examType = progress.examType;
-    for (int part : {2, 1}) {
-        const ExamProgress::PartProgress& p = progress.part(part);
-        const ExamProgress::Standing standing = standings[std::size_t(part - 1)];
-        if (p.begun)
-            sitting.firstBegun = p.firstBegun;
-        sitting.begun = sitting.begun || p.begun || p.marked || standing == ExamProgress::Standing::Unfinished
-            || standing == ExamProgress::Standing::Marked;
-        sitting.partsMarked += p.marked ? 1 : 0;
-        sitting.timeUsed += p.timeUsed;
-    }
-    return sitting;
-}
-
-enum class Reading { Copy, Installed };
+enum class Kind { Copy, ExamFile };
 
 // No descriptor of the file is opened outside SQLite: closing one would drop
 // the locks a connection of this process holds on it.
-Examined examine(const QString& path, Reading reading)
+Look look(const QString& path, Kind kind)
 {
-    using Found = Examined::Found;
-    Examined e;
+    using Found = Look::Found;
+    Look e;
     e.path = path;
     if (path.isEmpty())
         return e;
     const QByteArray name = QFile::encodeName(path);
     struct stat st = {};
     if (::stat(name.constData(), &st) != 0) {
-        // A folder that cannot be looked into may hold a copy.
-        e.found = errno == ENOENT || errno == ENOTDIR ? Found::Absent : Found::NotReadNow;
+        if (errno == ENOENT || errno == ENOTDIR)
+            return e;
+        // A folder that cannot be searched may hold a copy, or none.
+        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+        e.found = errno == EACCES && ::faccessat(AT_FDCWD, folder.constData(), X_OK, AT_EACCESS) != 0
+            ? Found::FolderNotSearchable
+            : Found::NotReadNow;
         return e;
     }
-    e.device = st.st_dev;
-    e.inode = st.st_ino;
-    if (reading == Reading::Copy && (st.st_uid != ::geteuid() || !S_ISREG(st.st_mode) || isTheExamFile(path))) {
+    e.state = platform::stateOf(path);
+    if (kind == Kind::Copy && (st.st_uid != ::geteuid() || !S_ISREG(st.st_mode) || isTheExamFile(path))) {
         e.found = Found::NoCopy;
         return e;
     }
@@ -133,28 +116,28 @@ Examined examine(const QString& path, Reading reading)
         e.found = Found::NotReadNow;
         return e;
     }
-    const QByteArray key = platform::settings().databaseKey;
-    platform::Database db;
-    // Beside a file in a folder another account may change nothing is made,
-    // not even the log's index.
-    const QString own = QFileInfo(path).canonicalFilePath();
-    const bool shared = platform::othersMayChangeFolder(QFileInfo(path).absolutePath())
-        || platform::othersMayChangeFolder(QFileInfo(own).absolutePath());
-    bool opened = !shared && db.openToRead(path, key);
-    // The installed file's log may be another account's: read as it lies.
-    if (!opened && (shared || (reading == Reading::Installed && !db.busy() && db.logNotReadableHere())))
-        opened = db.openReadOnly(path, key);
-    const auto failed = [&e, &db] {
-        e.found = db.busy() ? Found::InUse : db.logNotReadableHere() ? Found::NotReadNow : Found::NoCopy;
+    platform::DatabaseReader reader;
+    switch (reader.open(path, platform::settings().databaseKey)) {
+    case platform::DatabaseReader::Outcome::Read:
+        break;
+    case platform::DatabaseReader::Outcome::InUse:
+        e.found = Found::InUse;
         return e;
-    };
-    if (!opened || !holdsTheExamTables(db))
-        return failed();
-    if (!db.quickCheck() || !ExamProgress::read(db, &e.progress) || !ExamProgress::standing(db, 1, &e.standings[0])
-        || !ExamProgress::standing(db, 2, &e.standings[1]))
-        return failed();
-    e.found = Found::Read;
-    e.sitting = sittingOf(e.progress, e.standings);
+    case platform::DatabaseReader::Outcome::Damaged:
+        e.found = Found::Damaged;
+        return e;
+    case platform::DatabaseReader::Outcome::NotReadable:
+        e.found = Found::NotReadNow;
+        return e;
+    }
+    platform::Database& db = reader.db();
+    bool exam = false;
+    if (!holdsTheExamTables(db, &exam)
+        || (exam && !ExamProgress::readSitting(db, &e.progress, &e.standings, &e.sitting))) {
+        e.found = db.busy() ? Found::InUse : Found::Damaged;
+        return e;
+    }
+    e.found = exam ? Found::Whole : Found::NoCopy;
     return e;
 }
 
@@ -169,29 +152,32 @@ bool writableHere(const QString& folder)
 
 } // namespace
 
-Examined examineCopy(Target target) { return examine(copyPath(target), Reading::Copy); }
+Look lookAtCopy(const QString& path) { return look(path, Kind::Copy); }
 
-Examined examineInstalled(const QString& path) { return examine(path, Reading::Installed); }
+Look lookAtExamFile(const QString& path) { return look(path, Kind::ExamFile); }
 
-bool offered(Target target, Offer offer)
+Offered lookAround(Offer offer)
 {
-    if (offer == Offer::EarlierCopyOnly)
-        return holdsOwnCopy(target);
-    // The candidate goes on where the copy can be written.
-    if (!writableHere(folderOf(target)))
-        return false;
-    const QString copy = copyPath(target);
-    struct stat st = {};
-    if (::lstat(QFile::encodeName(copy).constData(), &st) != 0)
-        return errno == ENOENT; // a copy of the file in use is made there
-    // An earlier copy is gone on in as it is: never the file in use, nor an
-    // older state of the exam in it.
-    if (!holdsOwnCopy(target))
-        return false;
-    const Examined inUse = examine(App.cnnStr, Reading::Installed);
-    const Examined earlier = examineCopy(target);
-    return inUse.found != Examined::Found::Read || earlier.found != Examined::Found::Read
-        || !earlier.sitting.sameAs(inUse.sitting) || earlier.sitting.progress() >= inUse.sitting.progress();
+    Offered offered;
+    offered.offer = offer;
+    // The state the candidate would go on from, looked at once.
+    const Look inUse = offer == Offer::AnyFolder ? lookAtExamFile(App.cnnStr) : Look();
+    for (Target target = 0; target < copyFolders().size(); ++target) {
+        offered.looks.push_back(lookAtCopy(target));
+        const Look& there = offered.looks.back();
+        bool choosable = there.whole();
+        if (offer == Offer::AnyFolder) {
+            // The candidate goes on where the copy can be written: in a copy
+            // of the file in use made there, or in a copy of their own that
+            // is not an older state of the exam in use.
+            const bool olderState = inUse.whole() && there.sitting.sameAs(inUse.sitting)
+                && there.sitting.progress() < inUse.sitting.progress();
+            choosable = writableHere(folderOf(target))
+                && (there.found == Look::Found::Absent || (there.whole() && !olderState));
+        }
+        offered.choosable.push_back(choosable);
+    }
+    return offered;
 }
 
 namespace {
@@ -211,6 +197,23 @@ bool endAsRunning()
 {
     programShell().endProgram(1);
     return false;
+}
+
+// Not the file looked at: said so, and the run stays on the file it was
+// on, under its lock, so the candidate can perform the check again.
+bool changed(const QString& copy)
+{
+    platform::MsgBox(kCopyChangedMessage.arg(QDir::toNativeSeparators(copy)));
+    return SingleRun::moveTo(App.cnnStr) ? false : endAsRunning();
+}
+
+// The run goes on in the copy from now on.
+void goOnInCopy(const QString& copy)
+{
+    // One left read-only would send the candidate to the location window again.
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
+    App.cnnStr = copy;
+    ExamConnection::useChosenCopy(copy);
 }
 
 // The copy starts as the file was shipped: the bank, and no exam in it. The
@@ -238,78 +241,82 @@ bool clearExam(platform::Database& copy)
 }
 } // namespace
 
-bool useTarget(Target target, Offer offer)
+bool useTarget(Target target, const Offered& offered)
 {
     const QString folder = folderOf(target);
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return fail();
     // Nothing is copied from a file that does not read; said as the
     // connection said it.
-    if (!offered(target, offer))
-        return fail(offer == Offer::EarlierCopyOnly ? ExamConnection::kNotOpenedMessage : kCopyFailedMessage);
-    const QString copy = QDir(folder).filePath(App.DBname);
-    // Only an earlier copy is opened where the file in use does not read:
-    // one gone since it was offered is no reason to copy that file.
-    const bool earlier = offer == Offer::EarlierCopyOnly || QFileInfo::exists(copy);
-    if (earlier) {
-        // A file found there is the candidate's earlier copy only if it is an
-        // exam database, and not the exam file itself by another name;
-        // anything else is left alone. An earlier copy that kept a read-only
-        // permission would send the candidate here again.
-        if (isTheExamFile(copy) || !isExamDatabase(copy))
-            return fail();
-        QFile::setPermissions(copy, QFile::permissions(copy) | QFile::ReadOwner | QFile::WriteOwner);
+    if (!offered.offers(target))
+        return fail(offered.offer == Offer::EarlierCopyOnly ? ExamConnection::kNotOpenedMessage : kCopyFailedMessage);
+    const QString copy = copyPath(target);
+    const Look& there = offered.looks[target];
+    if (there.whole()) {
+        // Under the copy's lock before anything is written to it: a program
+        // running on that copy (another instance of this one, moved there
+        // before) is left alone.
+        if (!SingleRun::moveTo(copy))
+            return endAsRunning();
+        if (platform::stateOf(copy) != there.state)
+            return changed(copy);
+        goOnInCopy(copy);
+        return true;
     }
-    // The copy's lock before anything is written to it: a program running on
-    // that copy (another instance of this one, moved there before) is left alone.
+    // Nothing lay there when the window was shown.
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(copy).constData(), &st) == 0)
+        return changed(copy);
     if (!SingleRun::moveTo(copy))
         return endAsRunning();
-    if (!earlier) {
-        // Every committed answer, also those still in the write-ahead log
-        // beside the file, never the main file alone; but of another
-        // account's file nothing of its exam.
-        QString error;
-        platform::CopyFailure failure = platform::CopyFailure::None;
-        std::function<bool(platform::Database&)> prepare;
-        if (ownedByAnother(App.cnnStr))
-            prepare = clearExam;
-        if (App.cnnStr.isEmpty()
-            || !platform::copyDatabase(App.cnnStr, copy, platform::settings().databaseKey, &error, &failure, prepare)) {
-            // Told as the connection tells a file that does not read where
-            // it lies.
-            if (failure == platform::CopyFailure::Damaged)
-                return fail(ExamConnection::kNotOpenedMessage);
-            if (failure != platform::CopyFailure::InUse)
-                return fail();
-            // Another program holds the file: nothing is wrong with it, and
-            // the candidate can run the check again once it is free, on the
-            // file the run stays on, under its lock.
-            if (!SingleRun::moveTo(App.cnnStr))
-                return endAsRunning();
-            ExamConnection::reportInUse();
-            return false;
-        }
+    // Every committed answer, also those still in the write-ahead log beside
+    // the file, never the main file alone; but of another account's file
+    // nothing of its exam.
+    QString error;
+    platform::CopyFailure failure = platform::CopyFailure::None;
+    std::function<bool(platform::Database&)> prepare;
+    if (ownedByAnother(App.cnnStr))
+        prepare = clearExam;
+    if (App.cnnStr.isEmpty()
+        || !platform::copyDatabase(App.cnnStr, copy, platform::settings().databaseKey, &error, &failure, prepare)) {
+        // Told as the connection tells a file that does not read where it
+        // lies.
+        if (failure == platform::CopyFailure::Damaged)
+            return fail(ExamConnection::kNotOpenedMessage);
+        if (failure != platform::CopyFailure::InUse)
+            return fail();
+        // Another program holds the file: nothing is wrong with it, and the
+        // candidate can run the check again once it is free, on the file the
+        // run stays on, under its lock.
+        if (!SingleRun::moveTo(App.cnnStr))
+            return endAsRunning();
+        ExamConnection::reportInUse();
+        return false;
     }
-    App.cnnStr = copy;
-    ExamConnection::useChosenCopy(copy);
+    goOnInCopy(copy);
     return true;
 }
 
-bool goOnIn(Target target, const Examined& copy)
+GoneOn goOnIn(const Look& copy)
 {
-    const QString path = copyPath(target);
-    if (path.isEmpty() || path != copy.path)
-        return fail();
-    if (!SingleRun::moveTo(path))
-        return endAsRunning();
-    // Under its lock, still the file that was read.
-    struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_dev != copy.device || st.st_ino != copy.inode)
-        return fail();
-    QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner);
-    App.cnnStr = path;
-    ExamConnection::useChosenCopy(path);
-    return true;
+    if (!copy.whole()) {
+        fail();
+        return GoneOn::Ended;
+    }
+    if (!SingleRun::moveTo(copy.path)) {
+        endAsRunning();
+        return GoneOn::Ended;
+    }
+    if (platform::stateOf(copy.path) != copy.state) {
+        platform::MsgBox(kCopyChangedMessage.arg(QDir::toNativeSeparators(copy.path)));
+        if (!SingleRun::moveTo(App.cnnStr)) {
+            endAsRunning();
+            return GoneOn::Ended;
+        }
+        return GoneOn::Changed;
+    }
+    goOnInCopy(copy.path);
+    return GoneOn::InIt;
 }
 
 } // namespace DBLocation

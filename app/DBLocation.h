@@ -1,26 +1,42 @@
 #pragma once
-// The database-location dialog's work: when the database cannot be written
-// where it ships, the candidate picks the desktop or the documents folder and
-// the run goes on in a copy there.
+// The candidate's own copies of the exam file, and the database-location
+// window's work: when the exam file cannot be written where it ships, the
+// candidate picks a folder of their own and the run goes on in a copy there.
 
 #include "app/ExamProgress.h"
+#include "platform/Platform.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
-#include <sys/types.h>
-#include <tuple>
+#include <cstddef>
+#include <vector>
 
 namespace DBLocation {
 
-enum class Target { Desktop, Documents };
+// The folders a candidate's own copy of the exam file may lie in. Every
+// look for a copy walks this list, the location window shows a choice for
+// each, and of two copies equally far on, the one whose folder comes first
+// here is gone on in.
+struct CopyFolder {
+    QString caption; // in the location window
+    QString (platform::Desktop::*base)() const;
+    QString below; // a folder inside base's, or empty for base's itself
+};
+const std::vector<CopyFolder>& copyFolders();
 
-// What one showing of the dialog offers.
+// A folder of that list, by its place in it.
+using Target = std::size_t;
+inline constexpr Target kDesktop = 0;
+inline constexpr Target kDocuments = 1;
+
+// What one showing of the window offers.
 enum class Offer {
     // The file in use cannot be written: each folder where the candidate can
-    // go on in its state, where Continue copies it unless a usable copy lies
-    // there already (never the file in use itself, nor an older state of
-    // its exam).
+    // go on in its state, where Continue copies it unless a copy of the
+    // candidate's lies there already (never the file in use itself, nor an
+    // older state of its exam).
     AnyFolder,
     // The file in use does not read, so nothing can be copied from it: only
     // the folders holding an exam database of this account's (a copy an
@@ -30,86 +46,90 @@ enum class Offer {
 
 inline const QString kCopyFailedMessage
     = QStringLiteral("The database connection is not possible, the exam software will be closed.");
+// %1: the copy.
+inline const QString kCopyChangedMessage = QStringLiteral(
+    "Your copy of the exam at %1 changed while it was being read. Please perform the system check again.");
 
-// "Continue": copies the database in use (App.cnnStr) into the target folder
-// unless a usable copy is there already, and makes that copy the database of
-// the run, under the copy's lock. A copy of a file another account owns
-// holds the question bank and no exam: that candidate's exam is theirs. On
-// failure shows the message, ends the program (as the message says) and
-// answers false; App.cnnStr is then unchanged. A database another program
-// holds is reported as in use instead, and the program goes on; a copy
-// another running program uses is left alone, and the program says so and
-// ends. With EarlierCopyOnly nothing is copied.
-bool useTarget(Target target, Offer offer = Offer::AnyFolder);
-
-// Whether Continue may choose the folder. With AnyFolder: a folder this
-// account may write and no other account may change, holding either no file
-// at the exam file's name or an earlier copy of the candidate's that is
-// neither the file in use nor an older state of the exam in it.
-bool offered(Target target, Offer offer);
+// The folder, or where it is not known (or not in the list) empty.
+QString folderOf(Target target);
 // The exam file's place in the folder; empty where the folder is unknown.
 QString copyPath(Target target);
-// Whether the folder holds an exam database this account owns that is
-// neither the exam file in use nor the installed one (a link on the Desktop
-// to either is no copy).
-bool holdsOwnCopy(Target target);
 
 // An exam file of another account's holds that candidate's exam, not ours:
 // a copy of it holds none. One that cannot be looked at counts as another's.
 bool ownedByAnother(const QString& path);
 
-// The exam a file holds, as far as choosing the file to go on in needs.
-struct Sitting {
-    QString examType;
-    qint64 firstBegun = 0; // of its first part begun: names the sitting
-    bool begun = false; // a part begun, answered or marked
-    int partsMarked = 0;
-    double timeUsed = 0; // both parts'
-    // How far on the sitting is: a part marked, then time used, which every
-    // answer's commit and every keep of the clock moves on (and a later run
-    // by the time it was closed), so two files tie only where neither
-    // changed since they parted.
-    auto progress() const { return std::tuple(partsMarked, timeUsed); }
-    bool sameAs(const Sitting& other) const
-    {
-        return begun && other.begun && firstBegun != 0 && firstBegun == other.firstBegun
-            && examType.compare(other.examType, Qt::CaseInsensitive) == 0;
-    }
-};
-
-// What one look at a file found before the run goes on in it. The file is
-// opened once with the key, for reading only, and checked whole; nothing in
-// it or beside it is written or folded back.
-struct Examined {
+// One look at a file before the run goes on in it. It is read with the key
+// as this account may read it, writing nothing in it or beside it: where
+// it lies for reading only, or, where its log needs an index made afresh,
+// from a private snapshot; then checked whole.
+struct Look {
     enum class Found {
         Absent, // nothing at that name, or no folder to look in
-        NoCopy, // something that is no exam database of this account's, or the exam file by another name
-        NotReadNow, // this account cannot read it now (its mode, its folder's mode, its log)
+        FolderNotSearchable, // the folder cannot be searched: a copy may lie there
+        // Another account's file, no plain file, the exam file itself by
+        // another name (a link), or a database that holds no exam.
+        NoCopy,
+        NotReadNow, // this account cannot read it now (its mode, its log)
         InUse, // another program holds it past the busy timeout
-        Read,
+        Damaged, // it does not read with the key, or fails the quick check
+        Whole,
     };
     Found found = Found::Absent;
     QString path;
     ExamProgress::Progress progress;
     std::array<ExamProgress::Standing, 2> standings{};
-    Sitting sitting;
-    dev_t device = 0; // the file read, to know it again when it is used
-    ino_t inode = 0;
+    ExamProgress::Sitting sitting;
+    // The file and its log as read, to know them again when they are used.
+    QByteArray state;
+
+    // The one way to tell an own copy lies there: an exam of this account's
+    // that reads whole.
+    bool whole() const { return found == Found::Whole; }
 };
-// The candidate's own copy in the folder.
-Examined examineCopy(Target target);
-// The installed file: read where it lies as this account may, never written.
-Examined examineInstalled(const QString& path);
+// A file at path that would be the candidate's own copy: this account's
+// plain file, neither the installed exam file nor the one in use.
+Look lookAtCopy(const QString& path);
+inline Look lookAtCopy(Target target) { return lookAtCopy(copyPath(target)); }
+// The installed exam file or the one in use, whoever's it is.
+Look lookAtExamFile(const QString& path);
 
-// Goes on in a copy examined at this start, as Continue opens an earlier
-// copy (under its lock; a copy another running program uses ends this one,
-// said so), while it is still the file that was read. Nothing is copied.
-// False, with the program ended, otherwise.
-bool goOnIn(Target target, const Examined& copy);
+// What one showing of the window offers, looked at once as it is shown and
+// kept with it; Continue then asks only that a copy chosen is still the
+// file looked at.
+struct Offered {
+    Offer offer = Offer::AnyFolder;
+    std::vector<Look> looks; // at the exam file's name in each folder of the list
+    std::vector<bool> choosable;
+    bool offers(Target target) const { return target < choosable.size() && choosable[target]; }
+};
+// With AnyFolder a folder is offered where this account may write it and
+// no other account may change it, holding either no file at the exam file's
+// name or a copy of the candidate's that is not an older state of the exam
+// in use; with EarlierCopyOnly, where a copy of the candidate's lies.
+Offered lookAround(Offer offer);
 
-// True when the file opens with the key and holds every table of the exam
-// (our own working tables aside: an earlier build made fewer of them, and
-// they are added when the file is opened).
-bool isExamDatabase(const QString& path);
+// "Continue": goes on in the copy the showing found in the folder, or
+// copies the file in use (App.cnnStr) there, under the copy's lock. A copy
+// of a file another account owns holds the question bank and no exam: that
+// candidate's exam is theirs. A copy that changed since it was looked at,
+// or a file that came where none lay, is not gone on in: said so, and the
+// candidate can perform the system check again. On failure shows the
+// message, ends the program (as the message says) and answers false;
+// App.cnnStr is then unchanged. A database another program holds is
+// reported as in use instead, and the program goes on; a copy another
+// running program uses is left alone, and the program says so and ends.
+bool useTarget(Target target, const Offered& offered);
+// The same after a look of its own (tests, and callers that show nothing).
+inline bool useTarget(Target target, Offer offer = Offer::AnyFolder) { return useTarget(target, lookAround(offer)); }
+
+enum class GoneOn {
+    InIt,
+    Changed, // the copy changed since it was looked at: said so
+    Ended, // another program runs on it, or it cannot be used: said so, the program ended
+};
+// Goes on in a copy looked at this start, as Continue opens an earlier copy:
+// under its lock, while it is still the file that was read.
+GoneOn goOnIn(const Look& copy);
 
 } // namespace DBLocation

@@ -446,4 +446,29 @@ bool standing(platform::Database& db, int part, Standing* out)
     return true;
 }
 
+Sitting sittingOf(const Progress& progress, const std::array<Standing, 2>& standings)
+{
+    Sitting sitting;
+    sitting.examType = progress.examType;
+    for (int part : {2, 1}) {
+        const PartProgress& p = progress.part(part);
+        const Standing standing = standings[std::size_t(part - 1)];
+        if (p.begun)
+            sitting.firstBegun = p.firstBegun;
+        sitting.begun
+            = sitting.begun || p.begun || p.marked || standing == Standing::Unfinished || standing == Standing::Marked;
+        sitting.partsMarked += p.marked ? 1 : 0;
+        sitting.timeUsed += p.timeUsed;
+    }
+    return sitting;
+}
+
+bool readSitting(platform::Database& db, Progress* progress, std::array<Standing, 2>* standings, Sitting* sitting)
+{
+    if (!read(db, progress) || !standing(db, 1, &(*standings)[0]) || !standing(db, 2, &(*standings)[1]))
+        return false;
+    *sitting = sittingOf(*progress, *standings);
+    return true;
+}
+
 } // namespace ExamProgress

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace ExamProgress {
@@ -152,5 +153,28 @@ enum class Standing {
 };
 // False with the database's message when the rows cannot be read.
 bool standing(platform::Database& db, int part, Standing* out);
+
+// The exam a file holds, as far as choosing the file to go on in needs.
+struct Sitting {
+    QString examType;
+    qint64 firstBegun = 0; // of its first part begun: names the sitting
+    bool begun = false; // a part begun, answered or marked
+    int partsMarked = 0;
+    double timeUsed = 0; // both parts'
+    // How far on the sitting is: a part marked, then time used, which every
+    // answer's commit and every keep of the clock moves on (and a later run
+    // by the time it was closed), so two files tie only where neither
+    // changed since they parted.
+    auto progress() const { return std::tuple(partsMarked, timeUsed); }
+    bool sameAs(const Sitting& other) const
+    {
+        return begun && other.begun && firstBegun != 0 && firstBegun == other.firstBegun
+            && examType.compare(other.examType, Qt::CaseInsensitive) == 0;
+    }
+};
+Sitting sittingOf(const Progress& progress, const std::array<Standing, 2>& standings);
+// The progress, both parts' standings and the sitting db holds; false with
+// the database's message.
+bool readSitting(platform::Database& db, Progress* progress, std::array<Standing, 2>* standings, Sitting* sitting);
 
 } // namespace ExamProgress

@@ -1,6 +1,8 @@
 #include "app/SingleRun.h"
 
+#include "app/AccountFiles.h"
 #include "app/App.h"
+#include "app/ExamConnection.h"
 #include "platform/DatabaseFile.h"
 #include "platform/Platform.h"
 
@@ -22,6 +24,9 @@ namespace {
 
 int held = -1;
 QString heldFor; // the exam file whose lock is held
+// This account's own lock on the installed exam, where none is held beside
+// it: kept for the life of the program, whichever file the run goes on in.
+int accountHeld = -1;
 
 // The exam file as its lock sees it: one path however it is reached, and the
 // accounts that may write it.
@@ -39,22 +44,17 @@ struct ExamFile {
 ExamFile examFileAt(const QString& given)
 {
     ExamFile exam;
-    const QFileInfo info(given);
-    exam.path = info.canonicalFilePath();
-    if (exam.path.isEmpty()) {
-        const QString folder = info.absoluteDir().canonicalPath();
-        exam.path = folder.isEmpty() ? info.absoluteFilePath() : QDir(folder).filePath(info.fileName());
-    }
+    const platform::Place place = platform::placeOf(given);
+    exam.path = place.file;
     const QByteArray name = QFile::encodeName(exam.path);
     struct stat st = {};
     // A file not made yet (the location dialog's copy) will be this
     // account's own.
-    if (::stat(name.constData(), &st) != 0)
+    if (::lstat(name.constData(), &st) != 0)
         return exam;
-    // Nor is a file written where another account may change its folder:
-    // the run goes on in a copy of its own, and nothing is made there.
-    exam.writable = ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0
-        && !platform::othersMayChangeFolder(QFileInfo(exam.path).absolutePath());
+    // Nor is a file written that is not written in place: the run goes on in
+    // a copy of its own, and nothing is made beside it or its name.
+    exam.writable = place.inPlace && ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
     exam.owner = st.st_uid;
     exam.group = st.st_gid;
     exam.lockMode = ((st.st_mode & S_IWUSR) ? S_IRUSR | S_IWUSR : 0) | ((st.st_mode & S_IWGRP) ? S_IRGRP | S_IWGRP : 0)
@@ -200,12 +200,52 @@ Outcome lockFile(const QString& path, const ExamFile& exam, bool last, int* fd)
     return taken ? Outcome::HeldByAnother : Outcome::NoLock;
 }
 
+void releaseFileLock()
+{
+    if (held >= 0)
+        ::close(held);
+    held = -1;
+    heldFor.clear();
+}
+
+// A lock of this account's own, in its data folder, keyed by the exam file:
+// where none is taken beside the exam file, two programs of the candidate
+// would otherwise each go on in a copy of their own. No other account can
+// open it, so it refuses none. False where another program of this account
+// holds it; true where it is held, or none can be (no data folder).
+bool lockForTheAccount(const QString& examFile)
+{
+    const QString path = AccountFiles::fileFor(examFile, QStringLiteral(".lock"));
+    if (path.isEmpty())
+        return true;
+    const int f = ::open(QFile::encodeName(path).constData(), kOpenFlags | O_CREAT, S_IRUSR | S_IWUSR);
+    if (f < 0)
+        return true;
+    int rc = 0;
+    do
+        rc = ::flock(f, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        const bool taken = errno == EWOULDBLOCK;
+        ::close(f);
+        return !taken;
+    }
+    accountHeld = f;
+    return true;
+}
+
 } // namespace
 
 bool startOnce()
 {
     release();
-    return moveTo(QDir(platform::desktop().resourceFolder()).filePath(App.DBname));
+    const QString installed = ExamConnection::installedFile();
+    if (!moveTo(installed))
+        return false;
+    if (held >= 0 || lockForTheAccount(installed))
+        return true;
+    platform::MsgBox(kRunningMessage);
+    return false;
 }
 
 bool moveTo(const QString& examFile)
@@ -219,7 +259,7 @@ bool moveTo(const QString& examFile)
         int fd = -1;
         switch (lockFile(path, exam, path == paths.last(), &fd)) {
         case Outcome::Taken:
-            release();
+            releaseFileLock();
             held = fd;
             heldFor = exam.path;
             return true;
@@ -231,7 +271,7 @@ bool moveTo(const QString& examFile)
         }
     }
     // No lock guards this file; one held for another file goes.
-    release();
+    releaseFileLock();
     return true;
 }
 
@@ -239,10 +279,10 @@ QString temporaryLockPath(const QString& examFile) { return temporaryName(examFi
 
 void release()
 {
-    if (held >= 0)
-        ::close(held);
-    held = -1;
-    heldFor.clear();
+    releaseFileLock();
+    if (accountHeld >= 0)
+        ::close(accountHeld);
+    accountHeld = -1;
 }
 
 } // namespace SingleRun

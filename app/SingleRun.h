@@ -17,8 +17,11 @@ inline const QString kRunningMessage
 // however that ends, so a lock file left behind, whatever it holds, never
 // blocks. An account that cannot write the exam file, or may not write it
 // where it lies (another account may change its folder), takes no lock on
-// it (it goes on in a copy of its own); where no lock file can be opened at
-// all, the program runs unguarded.
+// it (it goes on in a copy of its own). Where no lock is taken for the exam
+// file, a lock of this account's own on that exam is held for the life of
+// the program, so a second program of the candidate is refused before it
+// makes or opens any copy; where none can be opened at all, the program
+// runs unguarded.
 bool startOnce();
 
 // The run goes on in another exam file (the database-location dialog's
@@ -28,7 +31,7 @@ bool startOnce();
 // ends the program without touching the file.
 bool moveTo(const QString& examFile);
 
-// Gives the lock up (tests; the process's end does it in the program).
+// Gives the locks up (tests; the process's end does it in the program).
 void release();
 
 // Where the exam file's programs lock when none can open a lock file beside

@@ -248,7 +248,11 @@ void registerClosed(Database* db)
 // also for a connection that only reads. Under one that only reads, the log
 // and a journal are opened for reading alone: a name placed beside the file
 // between SQLite's look and its open then makes nothing and writes nothing
-// wherever it leads. The file layer in use below it does the rest.
+// wherever it leads. The file layer in use below it does the rest: the
+// layer is a copy of that one's method table, whose methods are handed the
+// layer as their first argument. The unix layer's methods read nothing of
+// it but its sizes and names, which the copy keeps, never its pAppData,
+// which here names the layer below.
 namespace {
 
 class ReadingOnly {
@@ -338,6 +342,7 @@ void Database::clearError()
 {
     error_.clear();
     errorCode_ = 0;
+    beside_ = Beside::Fine;
 }
 
 bool Database::busy() const
@@ -349,7 +354,7 @@ bool Database::busy() const
 bool Database::logNotReadableHere() const
 {
     return errorCode_ == SQLITE_CANTOPEN || errorCode_ == SQLITE_READONLY_RECOVERY
-        || errorCode_ == SQLITE_READONLY_CANTLOCK;
+        || errorCode_ == SQLITE_READONLY_CANTLOCK || errorCode_ == SQLITE_READONLY_ROLLBACK;
 }
 
 bool Database::readOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
@@ -375,14 +380,9 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode)
     return open(path, key, mode, Opening::Normal);
 }
 
-bool Database::openReadOnly(const QString& path, const QByteArray& key)
+bool Database::openReadingOnly(const QString& path, const QByteArray& key)
 {
-    return open(path, key, Mode::ExistingOnly, Opening::ReadOnly);
-}
-
-bool Database::openToRead(const QString& path, const QByteArray& key)
-{
-    return open(path, key, Mode::ExistingOnly, Opening::ToRead);
+    return open(path, key, Mode::ExistingOnly, Opening::ReadingOnly);
 }
 
 bool Database::open(const QString& path, const QByteArray& key, Mode mode, Opening opening)
@@ -409,59 +409,54 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
     // no commit that would go unread. A file of another name too (a hard
     // link) would have SQLite write over that file, and one of another
     // account that account may read or change as the log is written: each
-    // is refused. Read-only, the files beside another account's file are
+    // is refused. Read only, the files beside another account's file are
     // that account's.
     const QString own = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
-    const auto lies = [&own](const char* suffix, struct stat* st) {
+    const auto lstatBeside = [&own](const char* suffix, struct stat* st) {
         return ::lstat(QFile::encodeName(own + QLatin1String(suffix)).constData(), st) == 0;
     };
     struct stat file = {};
     const uid_t fileOwner = ::stat(QFile::encodeName(own).constData(), &file) == 0 ? file.st_uid : ::geteuid();
     struct stat wal = {};
-    const bool logHoldsCommits = lies("-wal", &wal) && S_ISREG(wal.st_mode) && wal.st_size > 0;
+    const bool logHoldsCommits = lstatBeside("-wal", &wal) && S_ISREG(wal.st_mode) && wal.st_size > 0;
     const char* const suffixes[] = {"-wal", "-shm", "-journal"};
-    struct stat beside[3] = {};
-    bool there[3] = {};
+    struct stat besideStat[3] = {};
+    bool present[3] = {};
     for (int i = 0; i < 3; ++i) {
-        there[i] = lies(suffixes[i], &beside[i]);
-        const struct stat& st = beside[i];
-        if (!there[i] || (S_ISREG(st.st_mode) && st.st_nlink == 1))
+        present[i] = lstatBeside(suffixes[i], &besideStat[i]);
+        const struct stat& st = besideStat[i];
+        if (!present[i] || (S_ISREG(st.st_mode) && st.st_nlink == 1))
             continue;
         const QString named = QFileInfo(own).fileName() + QLatin1String(suffixes[i]);
-        if (S_ISREG(st.st_mode))
-            return fail(QStringLiteral("not a file of its own: ") + named);
-        if (S_ISDIR(st.st_mode) && std::strcmp(suffixes[i], "-shm") == 0 && !logHoldsCommits)
-            there[i] = false;
-        else
-            return fail(QStringLiteral("not a file: ") + named);
+        if (S_ISDIR(st.st_mode) && std::strcmp(suffixes[i], "-shm") == 0 && !logHoldsCommits) {
+            present[i] = false;
+            continue;
+        }
+        beside_ = Beside::NotPlain;
+        return fail(
+            (S_ISREG(st.st_mode) ? QStringLiteral("not a file of its own: ") : QStringLiteral("not a file: ")) + named);
     }
     for (int i = 0; i < 3; ++i) {
-        const uid_t owner = beside[i].st_uid;
-        if (!there[i] || owner == ::geteuid() || (opening == Opening::ReadOnly && owner == fileOwner))
+        const uid_t owner = besideStat[i].st_uid;
+        if (!present[i] || owner == ::geteuid() || (opening == Opening::ReadingOnly && owner == fileOwner))
             continue;
         fail(QStringLiteral("not this account's file: ") + QFileInfo(own).fileName() + QLatin1String(suffixes[i]));
-        // The log of the file's owner: this account reads it only as
-        // another account's file is read.
-        if (owner == fileOwner && std::strcmp(suffixes[i], "-journal") != 0)
-            errorCode_ = SQLITE_CANTOPEN;
+        beside_ = owner == fileOwner ? Beside::OwnersLog : Beside::NotPlain;
         return false;
     }
     int flags = SQLITE_OPEN_READWRITE;
     if (mode == Mode::CreateIfMissing)
         flags |= SQLITE_OPEN_CREATE;
     QByteArray name = QFile::encodeName(path);
-    if (opening == Opening::ReadOnly) {
-        // Without readonly_shm the -shm file is opened for writing,
-        // which another account's file refuses.
+    if (opening == Opening::ReadingOnly) {
+        // Without readonly_shm the -shm file is opened for writing, made
+        // where missing and rebuilt where stale. Read only, the file's
+        // exclusive lock is never taken, so the log is never folded back.
         flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
         name = "file:" + name.toPercentEncoding("/") + "?mode=ro&readonly_shm=1";
     }
-    // Read-only, the file's exclusive lock is never taken, so the log is
-    // never folded back into the file at close.
-    if (opening == Opening::ToRead)
-        flags = SQLITE_OPEN_READONLY;
     const char* layer = nullptr;
-    if ((opening == Opening::ReadOnly || opening == Opening::ToRead) && !(layer = layerFor(this)))
+    if (opening == Opening::ReadingOnly && !(layer = layerFor(this)))
         return fail(QStringLiteral("cannot open database"));
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.constData(), &db, flags, layer);

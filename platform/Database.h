@@ -89,20 +89,31 @@ public:
     // created. A statement that meets a lock held by another connection
     // waits up to the busy timeout before it fails.
     bool open(const QString& path, const QByteArray& key, Mode mode = Mode::ExistingOnly);
-    // For a file this account may read but not write, nor the files its
-    // write-ahead log keeps beside it (another account's install): opens it
-    // read-only and reads the log's -shm file as it is, writing nothing
-    // there. Every write then fails.
-    bool openReadOnly(const QString& path, const QByteArray& key);
-    // For a file of this account's that is only to be read: opens it
-    // read-only, its log read where it lies (its -shm index may be rebuilt),
-    // so that nothing in the file or its log is written or folded back.
-    bool openToRead(const QString& path, const QByteArray& key);
+    // Opens the file for reading only, writing nothing in it or beside it:
+    // the log's -shm index is read as it lies, never made or rebuilt, and the
+    // log and a journal are opened for reading alone. For another account's
+    // file, and for a look at a file before the run goes on in it. Every
+    // write then fails.
+    bool openReadingOnly(const QString& path, const QByteArray& key);
     // The last open failed on a write-ahead log this account cannot read in
     // place: its -shm file missing or unusable (left by a program that
-    // ended without closing the file), or none it may write. The file itself
-    // may be whole.
+    // ended without closing the file), or none it may write, or a hot
+    // journal a reader may not roll back. The file itself may be whole.
     bool logNotReadableHere() const;
+    // What the last open found beside the file and refused before SQLite
+    // opened anything.
+    enum class Beside {
+        Fine,
+        // A -wal, -shm or -journal of the file's owner, who is not this
+        // account: read only from a snapshot (a read-write connection would
+        // recover or roll it back in that account's file).
+        OwnersLog,
+        // A name that is no plain file of its own: a link, a FIFO, a device,
+        // a folder, a file of more names, or of an account neither this one
+        // nor (read only) the owner.
+        NotPlain,
+    };
+    Beside besideRefused() const { return beside_; }
     // The file is open, but only for reading (this account may not write it).
     bool readOnly() const;
     // Every page of this database into target, through target's cipher: the
@@ -157,7 +168,7 @@ private:
     bool fail(const QString& message);
     bool failFromDb();
     void clearError();
-    enum class Opening { Normal, Alone, ReadOnly, ToRead };
+    enum class Opening { Normal, Alone, ReadingOnly };
     bool open(const QString& path, const QByteArray& key, Mode mode, Opening opening);
 
     friend class Transaction;
@@ -171,6 +182,7 @@ private:
     QByteArray key_; // for reopening; never shown
     QString error_;
     int errorCode_ = 0; // SQLite's extended result code of the last failure
+    Beside beside_ = Beside::Fine;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
 };
 

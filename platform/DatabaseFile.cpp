@@ -1,14 +1,18 @@
 #include "platform/DatabaseFile.h"
 
+#include "platform/ModuleState.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <pwd.h>
@@ -53,17 +57,32 @@ QString ownPath(const QString& path)
     return resolved.isEmpty() ? path : resolved;
 }
 
-// Whether an account other than self and root is in the group: a member
-// listed, or an account whose own group it is. An account that cannot be
-// looked up counts as another.
-bool groupHasAnother(gid_t gid, uid_t self)
+// Root may change any folder; it is no other account.
+bool anotherAccount(uid_t uid) { return uid != ::geteuid() && uid != 0; }
+
+// What was asked once this start: the answers for groups, and the places.
+std::mutex askedMutex;
+std::map<gid_t, bool>& groupsAsked()
 {
-    // The account database is read one at a time: its listing is one for
-    // the process.
-    static std::mutex reading;
-    const std::lock_guard lock(reading);
+    static auto* asked = new std::map<gid_t, bool>; // outlives every global
+    return *asked;
+}
+std::map<QString, Place>& placesAsked()
+{
+    static auto* asked = new std::map<QString, Place>;
+    return *asked;
+}
+
+// Whether an account other than this one and root may be in the group. Only
+// the account's own group can be known to hold none: a directory service
+// need not list the accounts whose own group another one is, so any other
+// group counts as others'; the own group does where a member other than
+// this account and root is listed, or an account is met whose group it is.
+bool othersInGroupUnasked(gid_t gid)
+{
+    if (gid != ::getegid())
+        return true;
     std::vector<char> buffer(1 << 16);
-    const auto another = [self](uid_t uid) { return uid != self && uid != 0; };
     group gr = {};
     group* found = nullptr;
     while (::getgrgid_r(gid, &gr, buffer.data(), buffer.size(), &found) == ERANGE)
@@ -75,7 +94,7 @@ bool groupHasAnother(gid_t gid, uid_t self)
             passwd* account = nullptr;
             while (::getpwnam_r(*member, &pw, names.data(), names.size(), &account) == ERANGE)
                 names.resize(names.size() * 2);
-            if (!account || another(account->pw_uid))
+            if (!account || anotherAccount(account->pw_uid))
                 return true;
         }
     }
@@ -91,7 +110,7 @@ bool groupHasAnother(gid_t gid, uid_t self)
         }
         if (why != 0 || !account)
             break;
-        if (account->pw_gid == gid && another(account->pw_uid)) {
+        if (account->pw_gid == gid && anotherAccount(account->pw_uid)) {
             met = true;
             break;
         }
@@ -100,8 +119,19 @@ bool groupHasAnother(gid_t gid, uid_t self)
     return met;
 }
 
-// Whether an account other than self and root may write the folder.
-bool othersMayWrite(const struct stat& st, const QByteArray& folder, uid_t self)
+// Asked once per start: the account database is read whole. Under the
+// mutex, as its listing is one for the process.
+bool othersInGroup(gid_t gid)
+{
+    const std::lock_guard lock(askedMutex);
+    const auto at = groupsAsked().find(gid);
+    if (at != groupsAsked().end())
+        return at->second;
+    return groupsAsked()[gid] = othersInGroupUnasked(gid);
+}
+
+// Whether an account other than this one and root may write the folder.
+bool othersMayWrite(const struct stat& st, const QByteArray& folder)
 {
     if (st.st_mode & S_IWOTH)
         return true;
@@ -111,7 +141,107 @@ bool othersMayWrite(const struct stat& st, const QByteArray& folder, uid_t self)
     // group it names may have.
     if (::getxattr(folder.constData(), "system.posix_acl_access", nullptr, 0) > 0)
         return true;
-    return groupHasAnother(st.st_gid, self);
+    return othersInGroup(st.st_gid);
+}
+
+// Whether another account may make, remove or rename a name in the folder
+// (a resolved path), or have another folder take its name through a folder
+// above it.
+bool changeable(const QString& folder)
+{
+    QString at = folder;
+    for (bool itself = true;; itself = false) {
+        const QByteArray name = QFile::encodeName(at);
+        struct stat st = {};
+        if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || anotherAccount(st.st_uid))
+            return true;
+        // In a sticky folder only a name's owner (this account or root, as
+        // the folder below shows) may rename or remove it; in the folder
+        // itself any new name counts.
+        if (othersMayWrite(st, name) && (itself || !(st.st_mode & S_ISVTX)))
+            return true;
+        const QString above = QFileInfo(at).path();
+        if (above == at)
+            return false;
+        at = above;
+    }
+}
+
+// Follows path as the system does, a name at a time: every folder that
+// holds a name on the way (each link's folder, and the folder of the last
+// name) into *folders, resolved, and the path reached into *reached. False
+// where the way cannot be followed (a missing folder, a loop of links).
+bool followed(const QString& path, QStringList* folders, QString* reached)
+{
+    QStringList names = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(u'/', Qt::SkipEmptyParts);
+    QString at = QStringLiteral("/");
+    const auto join = [](const QString& folder, const QString& name) {
+        return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
+    };
+    for (int links = 0; !names.isEmpty();) {
+        const QString name = names.takeFirst();
+        if (name == QLatin1String("."))
+            continue;
+        if (name == QLatin1String("..")) {
+            at = QFileInfo(at).path();
+            continue;
+        }
+        const QString next = join(at, name);
+        const QByteArray encoded = QFile::encodeName(next);
+        struct stat st = {};
+        if (::lstat(encoded.constData(), &st) != 0) {
+            if (errno != ENOENT || !names.isEmpty())
+                return false;
+            // Nothing there yet: the name the file will be made at.
+            *folders << at;
+            *reached = next;
+            return true;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            if (++links > 40)
+                return false;
+            std::vector<char> target(std::size_t(st.st_size > 0 ? st.st_size : PATH_MAX) + 1);
+            const ssize_t n = ::readlink(encoded.constData(), target.data(), target.size());
+            if (n < 0 || std::size_t(n) >= target.size())
+                return false;
+            *folders << at;
+            const QString to = QFile::decodeName(QByteArray(target.data(), n));
+            if (to.startsWith(u'/'))
+                at = QStringLiteral("/");
+            names = to.split(u'/', Qt::SkipEmptyParts) + names;
+            continue;
+        }
+        if (names.isEmpty()) {
+            *folders << at;
+            *reached = next;
+            return true;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return false;
+        at = next;
+    }
+    // The path named the root folder itself.
+    *reached = at;
+    *folders << at;
+    return true;
+}
+
+Place decidePlace(const QString& path)
+{
+    Place place;
+    QStringList folders;
+    if (!followed(path, &folders, &place.file)) {
+        place.file = QFileInfo(path).absoluteFilePath();
+        return place;
+    }
+    for (const QString& folder : folders)
+        if (changeable(folder))
+            return place;
+    struct stat st = {};
+    const QByteArray file = QFile::encodeName(place.file);
+    place.inPlace = ::lstat(file.constData(), &st) == 0 ? !anotherAccount(st.st_uid) && st.st_uid == ::geteuid()
+                                                        : errno == ENOENT;
+    return place;
 }
 
 // Whether a running program holds the file: a lock on the bytes SQLite locks
@@ -173,64 +303,107 @@ Access checked(Database& db, Access opened)
     return refused;
 }
 
-// Whether the log beside the file holds commits the file itself lacks.
+// Whether the log beside the file holds commits the file itself lacks, or
+// a journal holds what a write cut short must give back: a reader that may
+// not write there cannot use either.
 bool logHoldsCommits(const QString& file)
 {
-    struct stat st = {};
-    return ::lstat(QFile::encodeName(file + QStringLiteral("-wal")).constData(), &st) == 0 && S_ISREG(st.st_mode)
-        && st.st_size > 0;
+    for (const char* suffix : {"-wal", "-journal"}) {
+        struct stat st = {};
+        if (::lstat(QFile::encodeName(file + QLatin1String(suffix)).constData(), &st) == 0 && S_ISREG(st.st_mode)
+            && st.st_size > 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
 
-bool othersMayChangeFolder(const QString& folder)
+Place placeOf(const QString& path)
 {
-    QString at = QFileInfo(folder).canonicalFilePath();
-    if (at.isEmpty())
-        return true;
-    const uid_t self = ::geteuid();
-    // Root may change any folder; it is no other account.
-    const auto another = [self](uid_t uid) { return uid != self && uid != 0; };
-    for (bool itself = true;; itself = false) {
-        const QByteArray name = QFile::encodeName(at);
-        struct stat st = {};
-        if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || another(st.st_uid))
-            return true;
-        // In a sticky folder only a name's owner (this account or root, as
-        // the folder below shows) may rename or remove it; in the folder
-        // itself any new name counts.
-        if (othersMayWrite(st, name, self) && (itself || !(st.st_mode & S_ISVTX)))
-            return true;
-        const QString above = QFileInfo(at).path();
-        if (above == at)
-            return false;
-        at = above;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    {
+        const std::lock_guard lock(askedMutex);
+        const auto at = placesAsked().find(key);
+        if (at != placesAsked().end())
+            return at->second;
     }
+    const Place place = decidePlace(key);
+    const std::lock_guard lock(askedMutex);
+    return placesAsked().emplace(key, place).first->second;
 }
 
-Access openAsAllowed(Database& db, const QString& path, const QByteArray& key)
+void forgetPlaces()
 {
-    const QString own = ownPath(path);
-    // The program keeps its own files beside the name given; SQLite keeps
-    // the log and the journal beside the file itself.
-    const bool inPlace = !othersMayChangeFolder(QFileInfo(path).absolutePath())
-        && !othersMayChangeFolder(QFileInfo(own).absolutePath());
-    if (inPlace) {
-        if (db.open(path, key))
+    const std::lock_guard lock(askedMutex);
+    placesAsked().clear();
+    groupsAsked().clear();
+}
+
+namespace {
+const ResetRegistration forgetting(&forgetPlaces);
+
+// Whether each name SQLite keeps beside the file is missing or a plain file
+// of the file's owner with no other name: only then is it that owner's log,
+// index or journal.
+bool besideAreOwners(const QString& file)
+{
+    struct stat st = {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return true;
+    for (const QString& suffix : sidecars()) {
+        struct stat beside = {};
+        if (::lstat(QFile::encodeName(file + suffix).constData(), &beside) != 0)
+            continue;
+        if (!S_ISREG(beside.st_mode) || beside.st_nlink != 1 || beside.st_uid != st.st_uid)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool othersMayChangeFolder(const QString& folder)
+{
+    QStringList folders;
+    QString reached;
+    if (!followed(folder, &folders, &reached))
+        return true;
+    folders << reached;
+    for (const QString& f : folders)
+        if (changeable(f))
+            return true;
+    return false;
+}
+
+Access openAsAllowed(Database& db, const QString& path, const QByteArray& key, Use use)
+{
+    const Place place = placeOf(path);
+    const QString& own = place.file;
+    if (place.inPlace && use == Use::Write) {
+        if (db.open(own, key))
             return checked(db, db.readOnly() ? Access::ReadOnly : Access::Writable);
         if (db.busy())
             return Access::InUse;
     }
-    // This account may not recover the log where it lies. With no program
-    // holding the file, the -shm file may be one a power cut left stale.
-    const bool logNotHere = inPlace ? db.logNotReadableHere() : logHoldsCommits(own);
+    // Not written here: a name beside it that is not its owner's plain file
+    // (a link, a FIFO, another account's file) is left alone, and the file is
+    // read without it. Written here, such a name is refused below.
+    if (!place.inPlace && !besideAreOwners(own))
+        return Access::Snapshot;
+    // This account may not recover the log, nor roll back a journal, where
+    // it lies. With no program holding the file, the -shm file may be one a
+    // power cut left stale.
+    const bool logNotHere = place.inPlace && use == Use::Write
+        ? db.logNotReadableHere() || db.besideRefused() == Database::Beside::OwnersLog
+        : logHoldsCommits(own);
     if (logNotHere && !heldByAProgram(own))
         return Access::Snapshot;
-    if (db.openReadOnly(path, key))
+    if (db.openReadingOnly(own, key))
         return checked(db, Access::ReadOnly);
     if (db.busy())
         return Access::InUse;
-    return db.logNotReadableHere() ? Access::Snapshot : Access::Damaged;
+    return db.logNotReadableHere() || db.besideRefused() == Database::Beside::OwnersLog ? Access::Snapshot
+                                                                                        : Access::Damaged;
 }
 
 namespace {
@@ -239,21 +412,23 @@ class SystemNaming : public Naming { };
 SystemNaming systemNaming;
 Naming* naming = &systemNaming;
 
-// What a read of the file would see changed if anything wrote it meanwhile.
-QByteArray fileState(const QString& path)
+// The file's identity, size and times; its ctime moves with any write,
+// rename, mode or time set on it.
+QByteArray oneState(const QString& path)
 {
     struct stat st = {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return QByteArrayLiteral("none;");
-    return QByteArray::number(qulonglong(st.st_ino)) + ':' + QByteArray::number(qlonglong(st.st_size)) + ':'
-        + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + '.' + QByteArray::number(qlonglong(st.st_mtim.tv_nsec))
-        + ';';
+    const auto n = [](auto v) { return QByteArray::number(qlonglong(v)); };
+    return n(st.st_dev) + ':' + n(st.st_ino) + ':' + n(st.st_mode) + ':' + n(st.st_size) + ':' + n(st.st_mtim.tv_sec)
+        + '.' + n(st.st_mtim.tv_nsec) + ':' + n(st.st_ctim.tv_sec) + '.' + n(st.st_ctim.tv_nsec) + ';';
 }
 
 // A new file at to, byte for byte the one at from: 0, or the system's reason
 // (kNotAFile for a source that is no plain file). A file beside a database
-// (its log), given the database's owner, is read as SQLite would open it:
-// never through a link, nor a file of more names or of a third account.
+// (its log), given the database's owner, is read only where it is that
+// owner's: never through a link, nor a file of more names or of another
+// account.
 int copyBytes(const QString& from, const QString& to, std::optional<uid_t> besideFileOf = std::nullopt)
 {
     const int in = ::open(QFile::encodeName(from).constData(),
@@ -262,8 +437,7 @@ int copyBytes(const QString& from, const QString& to, std::optional<uid_t> besid
         return errno == ELOOP && besideFileOf ? kNotAFile : errno;
     struct stat st = {};
     const auto plain = [&st, &besideFileOf] {
-        return S_ISREG(st.st_mode)
-            && (!besideFileOf || (st.st_nlink == 1 && (st.st_uid == ::geteuid() || st.st_uid == *besideFileOf)));
+        return S_ISREG(st.st_mode) && (!besideFileOf || (st.st_nlink == 1 && st.st_uid == *besideFileOf));
     };
     const int unread = ::fstat(in, &st) != 0 ? errno : plain() ? 0 : kNotAFile;
     if (unread != 0) {
@@ -417,17 +591,27 @@ enum class Taken { Whole, Changing, Failed };
 // read failed.
 Taken snapshot(const QString& source, const QString& copy, int* why)
 {
-    const QString wal = source + QStringLiteral("-wal");
     for (int tries = 0; tries < 3; ++tries) {
-        const QByteArray before = fileState(source) + fileState(wal);
+        const QByteArray before = stateOf(source);
         removeWithSidecars(copy);
         struct stat file = {};
         *why = ::stat(QFile::encodeName(source).constData(), &file) == 0 ? copyBytes(source, copy) : errno;
-        if (*why == 0 && (QFileInfo::exists(wal) || QFileInfo(wal).isSymLink()))
-            *why = copyBytes(wal, copy + QStringLiteral("-wal"), file.st_uid);
+        // The owner's log and journal go with it, each recovered or rolled
+        // back in the snapshot; a name there that is no plain file of the
+        // owner's is none of its own, and the file is read without it.
+        for (const char* suffix : {"-wal", "-journal"}) {
+            const QString beside = source + QLatin1String(suffix);
+            if (*why == 0 && (QFileInfo::exists(beside) || QFileInfo(beside).isSymLink())) {
+                *why = copyBytes(beside, copy + QLatin1String(suffix), file.st_uid);
+                if (*why == kNotAFile) {
+                    QFile::remove(copy + QLatin1String(suffix));
+                    *why = 0;
+                }
+            }
+        }
         if (*why != 0)
             return Taken::Failed;
-        if (fileState(source) + fileState(wal) == before)
+        if (stateOf(source) == before)
             return Taken::Whole;
     }
     return Taken::Changing;
@@ -437,9 +621,9 @@ Taken snapshot(const QString& source, const QString& copy, int* why)
 // any, lives in room. False with the reason, and with *failure for a file in
 // use or damaged.
 bool openSource(Database& from, std::optional<SnapshotRoom>& room, const QString& source, const QByteArray& key,
-    QString* error, CopyFailure* failure)
+    Use use, QString* error, CopyFailure* failure)
 {
-    switch (openAsAllowed(from, source, key)) {
+    switch (openAsAllowed(from, source, key, use)) {
     case Access::Writable:
     case Access::ReadOnly:
         return true;
@@ -473,6 +657,7 @@ bool openSource(Database& from, std::optional<SnapshotRoom>& room, const QString
         *error = QStringLiteral("the database cannot be read: ") + reason(why);
         return false;
     }
+    // The snapshot is this account's own, in a room of its own.
     switch (openAsAllowed(from, copy, key)) {
     case Access::Writable:
         return true;
@@ -589,7 +774,7 @@ bool copyWhole(const QString& named, const QString& target, const QByteArray& ke
     }
     std::optional<SnapshotRoom> room; // outlives the connection to a snapshot in it
     Database from;
-    if (!openSource(from, room, source, key, error, &why))
+    if (!openSource(from, room, source, key, Use::Write, error, &why))
         return false;
     // Made under this name beside the target until it is whole; one left by
     // a copy cut short is never an exam, and goes now.
@@ -622,6 +807,43 @@ bool copyDatabase(const QString& source, const QString& target, const QByteArray
     if (why == CopyFailure::None)
         why = CopyFailure::Other;
     return false;
+}
+
+QByteArray stateOf(const QString& path)
+{
+    QByteArray state = oneState(path);
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")})
+        state += oneState(path + suffix);
+    return state;
+}
+
+struct DatabaseReader::Room {
+    std::optional<SnapshotRoom> room;
+};
+
+DatabaseReader::DatabaseReader()
+    : room_(std::make_unique<Room>())
+{
+}
+
+DatabaseReader::~DatabaseReader() { db_.close(); }
+
+DatabaseReader::Outcome DatabaseReader::open(const QString& path, const QByteArray& key)
+{
+    db_.close();
+    room_->room.reset();
+    error_.clear();
+    CopyFailure failure = CopyFailure::None;
+    if (openSource(db_, room_->room, ownPath(path), key, Use::Read, &error_, &failure))
+        return Outcome::Read;
+    switch (failure) {
+    case CopyFailure::InUse:
+        return Outcome::InUse;
+    case CopyFailure::Damaged:
+        return Outcome::Damaged;
+    default:
+        return Outcome::NotReadable;
+    }
 }
 
 } // namespace platform

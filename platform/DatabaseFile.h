@@ -8,15 +8,38 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 namespace platform {
 
+// Where a path leads, and whether the exam may be written there.
+struct Place {
+    // The file the path reaches, its links resolved (absolute; where nothing
+    // lies at the last name yet, that name in its resolved folder).
+    QString file;
+    // This account's own file (or none there yet), and no other account may
+    // change any folder a name on the way lies in: the folder of the name
+    // given, of each link followed, and of the file reached. Only then is
+    // anything written in the file or beside it: whoever may make names in
+    // one of those folders could send a later open, or a file SQLite or the
+    // program makes beside it by name, elsewhere; and another account's file
+    // holds that account's exam.
+    bool inPlace = false;
+};
+// Decided once per start for each path (forgetPlaces() starts afresh), so
+// every open, lock and file beside it follows one answer, and the account
+// database is read once.
+Place placeOf(const QString& path);
+void forgetPlaces();
+
 // Whether an account other than this one and root may make, remove or
-// rename names in the folder (its links resolved): it may write the folder
-// (sticky or not), or is in a group that may, or owns it; or a folder above
-// may be changed so that another folder takes this one's name (sticky
-// folders above, such as /tmp, keep the names of this account and root). A
-// folder that cannot be looked at counts as one others may change.
+// rename names in the folder, or in a folder holding a link on the way to
+// it: it may write that folder (sticky or not), or is in a group that may
+// (any group but the account's own, or one with another member), or owns
+// it; or a folder above may be changed so that another folder takes one of
+// those names (sticky folders above, such as /tmp, keep the names of this
+// account and root). A folder that cannot be looked at counts as one
+// others may change.
 bool othersMayChangeFolder(const QString& folder);
 
 // How this account may use a database file that need not be its own (an
@@ -25,22 +48,60 @@ bool othersMayChangeFolder(const QString& folder);
 enum class Access {
     Writable, // open for reading and writing
     ReadOnly, // open, read where it lies; every write fails
-    // Left closed: its -wal is read only from a private snapshot. This
-    // account may not recover the log where it lies, and either the log
-    // needs that recovery, or no program holds the file to keep its -shm
-    // file up to date (a power cut can leave it stale, and a reader that
-    // may not write there would trust it as it is).
+    // Left closed: read only from a private snapshot of it and its log.
+    // This account may not recover the log where it lies, and either the
+    // log needs that recovery, or no program holds the file to keep its
+    // -shm file up to date (a power cut can leave it stale, and a reader
+    // that may not write there would trust it as it is); or names beside
+    // another account's file are not that account's plain files, and it is
+    // read without them.
     Snapshot,
     InUse, // left closed: another program holds it past the busy timeout
     Damaged, // left closed: it does not read with the key, or fails the quick check
 };
+enum class Use {
+    Write, // opened for writing where it is written in place
+    Read, // a look: never opened for writing, nothing written in it or beside it
+};
 // Opens the file at path as this account may and quick-checks it. db's last
-// error says why it is in use or damaged. A file in a folder others may
-// change (that of the name given or of the file itself) is never opened for
-// writing: SQLite opens the files beside it by name, again and again, and a
-// name placed there meanwhile would take its writes elsewhere. It is read
-// as another account's file is, writing nothing beside it.
-Access openAsAllowed(Database& db, const QString& path, const QByteArray& key);
+// error says why it is in use or damaged. A file not written in place
+// (placeOf) is never opened for writing: it is read as another account's
+// file is, writing nothing beside it, and a name beside it that is not its
+// owner's plain file is ignored.
+Access openAsAllowed(Database& db, const QString& path, const QByteArray& key, Use use = Use::Write);
+
+// A database read as this account may, writing nothing in it or beside it:
+// where it lies for reading only, or from a private snapshot of it and its
+// owner's log (where SQLite makes the log's index afresh, in the snapshot's
+// room), kept for as long as this lives.
+class DatabaseReader {
+public:
+    enum class Outcome {
+        Read, // db() is open and read whole
+        InUse, // another program holds it, or it kept changing while its snapshot was taken
+        Damaged, // it does not read with the key, or fails the quick check
+        NotReadable, // this account may not read it, or its log, now
+    };
+    DatabaseReader();
+    ~DatabaseReader();
+    DatabaseReader(const DatabaseReader&) = delete;
+    DatabaseReader& operator=(const DatabaseReader&) = delete;
+    Outcome open(const QString& path, const QByteArray& key);
+    Database& db() { return db_; }
+    // Why it did not read.
+    QString error() const { return error_; }
+
+private:
+    struct Room;
+    std::unique_ptr<Room> room_; // outlives the connection to a snapshot in it
+    Database db_;
+    QString error_;
+};
+
+// What a read of the file and of the log or journal beside it would see
+// changed had anything written them, replaced them or set their times:
+// equal for the same state, as the system tells it.
+QByteArray stateOf(const QString& path);
 
 // Why a copy was not made, where the caller says more than that it failed.
 enum class CopyFailure {

@@ -116,6 +116,18 @@ QString SystemDesktop::desktopFolder() const
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
+QString SystemDesktop::homeFolder() const
+{
+    // Qt would answer the root folder for an unset HOME.
+    const QString home = qEnvironmentVariable("HOME");
+    return QDir::isAbsolutePath(home) ? QDir::cleanPath(home) : QString();
+}
+
+QString SystemDesktop::dataFolder() const
+{
+    return homeFolder().isEmpty() ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+}
+
 bool SystemDesktop::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 void SystemDesktop::setClipboardText(const QString& text)

@@ -59,6 +59,12 @@ public:
     virtual QString resourceFolder() const = 0;
     virtual QString documentsFolder() const = 0;
     virtual QString desktopFolder() const = 0;
+    // Empty where the system names none (no HOME).
+    virtual QString homeFolder() const = 0;
+    // Where this account keeps the program's own small files (the lock of
+    // its exam, the record of where it last went on); empty where it has no
+    // home folder. Not made here.
+    virtual QString dataFolder() const = 0;
     virtual bool openUrl(const QUrl& url) = 0;
     virtual void setClipboardText(const QString& text) = 0;
     virtual QString clipboardText() const = 0;
@@ -158,6 +164,8 @@ public:
     QString resourceFolder() const override;
     QString documentsFolder() const override;
     QString desktopFolder() const override;
+    QString homeFolder() const override;
+    QString dataFolder() const override;
     bool openUrl(const QUrl& url) override;
     void setClipboardText(const QString& text) override;
     QString clipboardText() const override;

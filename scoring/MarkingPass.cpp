@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/ExamProgress.h"
+#include "app/ExamRecord.h"
 #include "platform/Platform.h"
 #include "questions/DOE.h"
 
@@ -72,6 +73,8 @@ bool markPart(
         return dbError(db->lastError(), error);
     if (!tx.commit())
         return dbError(db->lastError(), error);
+    // A part marked is never offered again, whichever file is found later.
+    ExamRecord::keep(*db, App.cnnStr);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
+#include "app/ExamRecord.h"
 #include "app/Shell.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
@@ -116,6 +117,8 @@ bool begin(int part)
     startWindowView().hideStartWindow();
     if (part == 1)
         App.exam_Part = 1;
+    // Where the exam goes on, and how far on it was as the part opened.
+    ExamRecord::keep(*App.db_Q, App.cnnStr);
     exam.loadQuestion();
     return true;
 }

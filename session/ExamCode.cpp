@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
+#include "app/ExamRecord.h"
 #include "app/Shell.h"
 #include "exam/ExamBuilder.h"
 #include "exam/ExamTypes.h"
@@ -308,6 +309,9 @@ bool settle(const Code& code, int continuing)
         // stays may enter the code again.
         if (code.part == 1 && ExamBuilder::buildFailed())
             return false;
+        // A new exam: the sitting recorded before is over.
+        if (code.part == 1)
+            ExamRecord::clear();
     }
     hasExam = true;
     startWindowView().setExamCodeGroupEnabled(false);

@@ -4,13 +4,16 @@
 #include "app/DBLocation.h"
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
+#include "app/ExamRecord.h"
 #include "app/Shell.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "session/ExamCode.h"
 
 #include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -90,91 +93,147 @@ QString timesOf(platform::RecordSet rows)
 // the candidate's own earlier copies, as nothing can be copied from it.
 void offerLocation(DBLocation::Offer offer) { programShell().showDBlocation(offer); }
 
-using Found = DBLocation::Examined::Found;
+using DBLocation::Look;
+using Found = Look::Found;
 
-// What a file holds, and whether nothing is left to sit in it.
-struct Held {
-    DBLocation::Examined examined;
-    bool finished = false; // every part of its type marked
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
 
-    bool read() const { return examined.found == Found::Read; }
-    const DBLocation::Sitting& sitting() const { return examined.sitting; }
-};
-
-Held held(DBLocation::Examined examined)
+bool samePath(const QString& a, const QString& b)
 {
-    Held h{std::move(examined)};
-    if (h.read())
-        h.finished
-            = ExamCode::newExamStake(h.examined.progress, h.examined.standings).stake == ExamCode::Stake::ExamFinished;
-    return h;
+    return !a.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+// A look that ends the check, said so: going on in another file would part
+// the two. A folder that cannot be searched is told as the copy that cannot
+// be read only where the record says the exam went on there.
+std::optional<Outcome> endsTheCheck(const Look& look, const std::optional<ExamRecord::Record>& record)
+{
+    const QString support = platform::settings().supportEmail;
+    switch (look.found) {
+    case Found::InUse:
+        ExamConnection::reportInUse();
+        return Outcome::InUse;
+    case Found::NotReadNow:
+        platform::MsgBox(kCopyNotReadText.arg(shown(look.path)));
+        return Outcome::CopyNotRead;
+    case Found::Damaged:
+        platform::MsgBox(kCopyDamagedText.arg(shown(look.path), support));
+        return Outcome::CopyNotRead;
+    case Found::FolderNotSearchable:
+        if (record && samePath(QFileInfo(record->file).absolutePath(), QFileInfo(look.path).absolutePath()))
+            platform::MsgBox(kCopyNotReadText.arg(shown(look.path)));
+        else
+            platform::MsgBox(kFolderNotSearchedText.arg(shown(QFileInfo(look.path).absolutePath())));
+        return Outcome::CopyNotRead;
+    case Found::Absent:
+    case Found::NoCopy:
+    case Found::Whole:
+        break;
+    }
+    return std::nullopt;
 }
 
 // Where the run goes on, found before its first connection: a copy, the
 // file it would use anyway, or an end of the check (said so).
 struct GoOn {
-    std::optional<DBLocation::Target> copy;
-    DBLocation::Examined examined;
+    std::optional<Look> copy;
     std::optional<Outcome> ended;
 };
 
-// One exam, one file. Of the installed file and the candidate's own copies
-// on the Desktop and in Documents (a run that could not write the installed
-// file went on in one) that hold the same sitting, the run goes on in the
-// one further on, the installed file included: a part marked anywhere is
-// never offered again, and no state is gone back to. Where the installed
-// file holds no exam begun, a copy that holds one (finished too, which the
-// exam code then asks about) is gone on in. A copy of another account's
-// file was made without its exam, so it never holds that one. A copy that
-// lies there but cannot be read now ends the check, said so: going on in
-// the other file would part the two. Each file is opened once, for reading
-// only; nothing is written.
+// Behind where the record says the exam last was: a part marked there not
+// marked here, or less time used.
+bool behind(const ExamProgress::Sitting& file, const ExamProgress::Sitting& recorded)
+{
+    return file.partsMarked < recorded.partsMarked || file.timeUsed < recorded.timeUsed;
+}
+
+// One exam, one file. The questions, in their order:
+// 1. Each folder a copy may lie in (DBLocation::copyFolders()), then the
+//    file the record names wherever it lies: a copy there that cannot be
+//    read now, or is damaged, or another program holds, ends the check, as
+//    does a folder that cannot be searched.
+// 2. The file the record names not there now ends the check.
+// 3. Of the installed file and the copies that hold the same sitting, the
+//    run goes on in the one further on (a part marked first, then time
+//    used); where the installed file holds no exam of this account's (none
+//    begun, or another account's file), in the copy further on that holds
+//    one, finished or not.
+// 4. Every file found of the sitting the record names behind it ends the
+//    check: a part marked there is never offered again, and no older state
+//    is gone on in without a word.
+// Each file is looked at once, for reading only; nothing is written.
 GoOn whereToGoOn()
 {
     GoOn goOn;
     if (ExamConnection::hasChosenCopy())
         return goOn;
-    std::vector<std::pair<DBLocation::Target, Held>> copies;
-    for (const DBLocation::Target target : {DBLocation::Target::Desktop, DBLocation::Target::Documents}) {
-        DBLocation::Examined copy = DBLocation::examineCopy(target);
-        switch (copy.found) {
-        case Found::Absent:
-        case Found::NoCopy:
-            continue;
-        case Found::InUse:
-            ExamConnection::reportInUse();
-            goOn.ended = Outcome::InUse;
+    const std::optional<ExamRecord::Record> record = ExamRecord::read();
+    const QString installedFile = ExamConnection::installedFile();
+    QStringList paths;
+    for (DBLocation::Target target = 0; target < DBLocation::copyFolders().size(); ++target)
+        paths << DBLocation::copyPath(target);
+    // The folder the system names may have changed since (a new desktop
+    // language names another), or the copy gone: the file is looked for
+    // where it lay.
+    bool recordFound = !record || samePath(record->file, installedFile);
+    if (!recordFound
+        && std::none_of(paths.begin(), paths.end(), [&](const QString& p) { return samePath(p, record->file); }))
+        paths << record->file;
+    std::vector<Look> copies;
+    for (const QString& path : paths) {
+        Look copy = DBLocation::lookAtCopy(path);
+        goOn.ended = endsTheCheck(copy, record);
+        if (goOn.ended)
             return goOn;
-        case Found::NotReadNow:
-            platform::MsgBox(kCopyNotReadText.arg(QDir::toNativeSeparators(copy.path)));
-            goOn.ended = Outcome::CopyNotRead;
-            return goOn;
-        case Found::Read:
-            copies.emplace_back(target, held(std::move(copy)));
-            break;
-        }
+        if (record && samePath(path, record->file) && copy.found != Found::Absent)
+            recordFound = true;
+        if (copy.whole())
+            copies.push_back(std::move(copy));
     }
-    if (copies.empty())
+    const QString support = platform::settings().supportEmail;
+    if (!recordFound) {
+        platform::MsgBox(kLastFileAwayText.arg(shown(record->file), support));
+        goOn.ended = Outcome::LastStateAway;
+        return goOn;
+    }
+    if (copies.empty() && !record)
         return goOn;
     // One that does not read is left to the connection, which says so.
-    const QString installedFile = ExamConnection::installedFile();
-    const Held installed = held(DBLocation::examineInstalled(installedFile));
-    if (!installed.read())
+    const Look installed = DBLocation::lookAtExamFile(installedFile);
+    if (!installed.whole())
         return goOn;
-    const bool ours = !DBLocation::ownedByAnother(installedFile);
-    std::optional<std::pair<DBLocation::Target, const Held*>> chosen;
-    for (const auto& [target, copy] : copies) {
-        const bool goesOn
-            = installed.sitting().begun ? ours && copy.sitting().sameAs(installed.sitting()) : copy.sitting().begun;
-        // Of two that tie, the copy: it is as far on, and the candidate last
-        // went on there.
-        if (goesOn && (!chosen || copy.sitting().progress() > chosen->second->sitting().progress()))
-            chosen.emplace(target, &copy);
+    // A copy of another account's file was made without its exam.
+    const bool installedHoldsOurs = !DBLocation::ownedByAnother(installedFile) && installed.sitting.begun;
+    const Look* chosen = nullptr;
+    for (const Look& copy : copies) {
+        const bool goesOn = installedHoldsOurs ? copy.sitting.sameAs(installed.sitting) : copy.sitting.begun;
+        if (goesOn && (!chosen || copy.sitting.progress() > chosen->sitting.progress()))
+            chosen = &copy;
     }
-    if (!chosen || (installed.sitting().begun && installed.sitting().progress() > chosen->second->sitting().progress()))
-        return goOn;
-    goOn.copy = chosen->first;
-    goOn.examined = chosen->second->examined;
+    // Of the installed file and a copy that tie, the copy: it is as far on,
+    // and the candidate last went on there.
+    if (chosen && installedHoldsOurs && installed.sitting.progress() > chosen->sitting.progress())
+        chosen = nullptr;
+    if (record) {
+        std::vector<const ExamProgress::Sitting*> ofTheRecord;
+        if (!DBLocation::ownedByAnother(installedFile) && installed.sitting.sameAs(record->sitting))
+            ofTheRecord.push_back(&installed.sitting);
+        for (const Look& copy : copies)
+            if (copy.sitting.sameAs(record->sitting))
+                ofTheRecord.push_back(&copy.sitting);
+        // The file the record names holding no exam begun at all is an older
+        // state of it too: a new exam built there since goes with its record.
+        const bool emptied = samePath(record->file, installedFile) && !installed.sitting.begun;
+        if ((!ofTheRecord.empty() || emptied)
+            && std::all_of(ofTheRecord.begin(), ofTheRecord.end(),
+                [&](const ExamProgress::Sitting* s) { return behind(*s, record->sitting); })) {
+            platform::MsgBox(kLastStateAwayText.arg(shown(record->file), support));
+            goOn.ended = Outcome::LastStateAway;
+            return goOn;
+        }
+    }
+    if (chosen)
+        goOn.copy = *chosen;
     return goOn;
 }
 
@@ -184,9 +243,10 @@ GoOn whereToGoOn()
 // dialog. Otherwise they are left at the start window.
 Outcome notRead()
 {
-    if (App.ending()
-        || !(DBLocation::holdsOwnCopy(DBLocation::Target::Desktop)
-            || DBLocation::holdsOwnCopy(DBLocation::Target::Documents)))
+    bool ownCopy = false;
+    for (DBLocation::Target target = 0; target < DBLocation::copyFolders().size() && !ownCopy; ++target)
+        ownCopy = DBLocation::lookAtCopy(target).whole();
+    if (App.ending() || !ownCopy)
         return Outcome::NotOpened;
     offerLocation(DBLocation::Offer::EarlierCopyOnly);
     return Outcome::EarlierCopyOffered;
@@ -281,8 +341,16 @@ Outcome run()
     const GoOn goOn = whereToGoOn();
     if (goOn.ended)
         return *goOn.ended;
-    if (goOn.copy && !DBLocation::goOnIn(*goOn.copy, goOn.examined))
-        return Outcome::NotOpened;
+    if (goOn.copy) {
+        switch (DBLocation::goOnIn(*goOn.copy)) {
+        case DBLocation::GoneOn::InIt:
+            break;
+        case DBLocation::GoneOn::Changed:
+            return Outcome::CopyNotRead;
+        case DBLocation::GoneOn::Ended:
+            return Outcome::NotOpened;
+        }
+    }
     if (const std::optional<Outcome> ended = connectionEnds())
         return *ended;
     // The times of a Part 1 already begun outlive the probe, whenever the
@@ -339,6 +407,9 @@ Outcome run()
 
     if (!ExamCode::settled())
         startWindowView().setExamCodeGroupEnabled(true);
+    // Where the exam goes on, as of this run's start.
+    if (db().isOpen())
+        ExamRecord::keep(db(), App.cnnStr);
     platform::MsgBox(kOkText);
     App.RS_Q.close();
     closeConnection();

@@ -19,6 +19,21 @@ inline const QString kBackupText = QStringLiteral("Unable to write to MyDocument
 inline const QString kCopyNotReadText
     = QStringLiteral("Your copy of the exam at %1 cannot be read now. Please make it readable again, then perform "
                      "the system check again.");
+// %1: the copy, %2: the support address.
+inline const QString kCopyDamagedText = QStringLiteral(
+    "Your copy of the exam at %1 cannot be read whole. Please leave it where it is and contact VLQ at %2.");
+// %1: a folder a copy of the exam may lie in.
+inline const QString kFolderNotSearchedText
+    = QStringLiteral("The folder %1 cannot be opened, so it cannot be seen whether your copy of the exam lies there. "
+                     "Please make the folder readable again, then perform the system check again.");
+// %1: the file the exam last went on in, %2: the support address.
+inline const QString kLastFileAwayText
+    = QStringLiteral("Your exam was last continued in %1, which is not there now. Please put it back, then perform "
+                     "the system check again. If you cannot, please contact VLQ at %2.");
+inline const QString kLastStateAwayText
+    = QStringLiteral("Your exam was last continued in %1, further on than in any file of it found now. Please put "
+                     "that file back as it was, then perform the system check again. If you cannot, please "
+                     "contact VLQ at %2.");
 
 enum class Outcome {
     Ok, // "System check OK" and the backup file written
@@ -32,9 +47,13 @@ enum class Outcome {
     // their own copy an earlier run made in a folder of the location dialog.
     EarlierCopyOffered,
     ProgressNotRead, // whether Part 1 has begun could not be read: the database's message, nothing written
-    // The candidate's own copy lies on the Desktop or in Documents but cannot
-    // be read now: said which, nothing written.
+    // The candidate's own copy, or a folder it may lie in, cannot be read
+    // now or does not read whole, or the copy changed while it was looked
+    // at: said which, nothing written.
     CopyNotRead,
+    // The file the exam last went on in is not there now, or every file of
+    // that exam found is behind it: said which, nothing written.
+    LastStateAway,
 };
 
 // The check behind "Perform System Check". From "System check OK" on, the

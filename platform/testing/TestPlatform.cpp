@@ -28,6 +28,8 @@ FakeDesktop::FakeDesktop(const QString& root)
     : resources(QDir(root).filePath(QStringLiteral("resources")))
     , documents(QDir(root).filePath(QStringLiteral("documents")))
     , desk(QDir(root).filePath(QStringLiteral("desktop")))
+    , home(root)
+    , data(QDir(root).filePath(QStringLiteral("data")))
 {
     QDir().mkpath(resources);
     QDir().mkpath(documents);

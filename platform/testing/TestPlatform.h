@@ -70,6 +70,8 @@ public:
     QString resourceFolder() const override { return resources; }
     QString documentsFolder() const override { return documents; }
     QString desktopFolder() const override { return desk; }
+    QString homeFolder() const override { return home; }
+    QString dataFolder() const override { return data; }
     bool openUrl(const QUrl& url) override
     {
         opened << url;
@@ -82,7 +84,9 @@ public:
     void yield() override { ++yields; }
     void requestQuit(int exitCode) override { quitRequests << exitCode; }
 
-    QString resources, documents, desk;
+    // In the test's temporary root, which stands for the home folder; the
+    // data folder is not made, as the system's is not before its first use.
+    QString resources, documents, desk, home, data;
     QList<QUrl> opened;
     QString clipboard;
     bool cursor = false;

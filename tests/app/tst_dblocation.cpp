@@ -12,9 +12,6 @@
 #include <unistd.h>
 
 using namespace apptest;
-using DBLocation::Target;
-
-Q_DECLARE_METATYPE(DBLocation::Target)
 
 namespace {
 
@@ -99,24 +96,26 @@ private slots:
 
 void TestDBLocation::copiesIntoTheChosenFolder_data()
 {
-    QTest::addColumn<Target>("target");
-    QTest::newRow("Desktop") << Target::Desktop;
-    QTest::newRow("Documents") << Target::Documents;
+    QTest::addColumn<int>("target");
+    QTest::newRow("Desktop") << int(DBLocation::kDesktop);
+    QTest::newRow("Documents") << int(DBLocation::kDocuments);
 }
 
 void TestDBLocation::copiesIntoTheChosenFolder()
 {
-    QFETCH(Target, target);
+    QFETCH(int, target);
     Env env;
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
     QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable); // the system check's connection
     App.db_Q->close();
 
-    QVERIFY(DBLocation::useTarget(target));
-    const QString folder = target == Target::Desktop ? env.platform.desktop.desk : env.platform.desktop.documents;
+    QVERIFY(DBLocation::useTarget(DBLocation::Target(target)));
+    const QString folder = DBLocation::Target(target) == DBLocation::kDesktop ? env.platform.desktop.desk
+                                                                              : env.platform.desktop.documents;
     const QString copy = QDir(folder).filePath(App.DBname);
     QCOMPARE(App.cnnStr, copy);
-    QVERIFY(DBLocation::isExamDatabase(copy));
+    QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);
+    App.db_Q->close();
     QVERIFY(env.platform.dialogs.shown.isEmpty());
 
     // The next system check writes into the copy, and results go beside it.
@@ -178,7 +177,7 @@ void TestDBLocation::existingFileAtTheDestination()
     }
     const QByteArray before = contentOf(there);
 
-    QCOMPARE(DBLocation::useTarget(Target::Documents), used);
+    QCOMPARE(DBLocation::useTarget(DBLocation::kDocuments), used);
 
     QCOMPARE(contentOf(there), before);
     if (used) {
@@ -264,7 +263,7 @@ void TestDBLocation::failedCopyQuits()
     const DBLocation::Offer offer = fault.startsWith(QLatin1String("earlier copy only"))
         ? DBLocation::Offer::EarlierCopyOnly
         : DBLocation::Offer::AnyFolder;
-    QVERIFY(!DBLocation::useTarget(Target::Desktop, offer));
+    QVERIFY(!DBLocation::useTarget(DBLocation::kDesktop, offer));
     // The message says the program will be closed, and it is: no exit
     // question whose Cancel would keep it open.
     QCOMPARE(env.platform.dialogs.messages, QStringList{message});
@@ -298,7 +297,7 @@ void TestDBLocation::copyHoldsEveryCommittedAnswer()
     QVERIFY(QFileInfo(shipped + QStringLiteral("-wal")).size() > 0);
     App.cnnStr = shipped;
 
-    QVERIFY(DBLocation::useTarget(Target::Desktop));
+    QVERIFY(DBLocation::useTarget(DBLocation::kDesktop));
     const QString copy = QDir(env.platform.desktop.desk).filePath(App.DBname);
     QCOMPARE(App.cnnStr, copy);
     platform::RecordSet rs;
@@ -336,7 +335,7 @@ void TestDBLocation::copyIsWritable()
         QVERIFY(QFile::setPermissions(shipped, readOnly));
     }
     App.cnnStr = shipped;
-    QVERIFY(DBLocation::useTarget(Target::Desktop));
+    QVERIFY(DBLocation::useTarget(DBLocation::kDesktop));
     QCOMPARE(App.cnnStr, copy);
     QVERIFY(QFileInfo(copy).permissions().testFlag(QFile::WriteOwner));
     QVERIFY(QFile::setPermissions(shipped, readOnly | QFile::WriteOwner));
@@ -353,7 +352,7 @@ void TestDBLocation::sourceInUse()
     QVERIFY(holder->execute(QStringLiteral("BEGIN EXCLUSIVE")));
     App.cnnStr = shipped;
 
-    QVERIFY(!DBLocation::useTarget(Target::Desktop));
+    QVERIFY(!DBLocation::useTarget(DBLocation::kDesktop));
     QCOMPARE(env.platform.dialogs.messages,
         QStringList{"The exam file is in use by another program. Please close that program, then try again."});
     QVERIFY(env.shell.ended.isEmpty());
@@ -450,7 +449,7 @@ void TestDBLocation::copyOfAnotherAccountsFile()
     const QByteArray before = contentOf(shipped);
     App.cnnStr = shipped;
 
-    QVERIFY(DBLocation::useTarget(Target::Desktop));
+    QVERIFY(DBLocation::useTarget(DBLocation::kDesktop));
     const QString copy = QDir(env.platform.desktop.desk).filePath(App.DBname);
     QCOMPARE(App.cnnStr, copy);
     QVERIFY(env.platform.dialogs.shown.isEmpty());
@@ -476,7 +475,8 @@ void TestDBLocation::copyOfAnotherAccountsFile()
 
 // Offered only the candidate's earlier copy (the file in use does not read),
 // the copy goes between the look that offers it and Continue: nothing is
-// copied in its place, and the program ends as for a copy that fails.
+// copied in its place, the candidate is told, and the run stays where it
+// was, for the system check to be performed again.
 void TestDBLocation::earlierCopyGoneBeforeItIsOpened()
 {
     Env env;
@@ -489,10 +489,14 @@ void TestDBLocation::earlierCopyGoneBeforeItIsOpened()
     QVERIFY(makeExamDb(there));
     {
         const GoneAfterItsFirstClose gone(there);
-        QVERIFY(!DBLocation::useTarget(Target::Desktop, DBLocation::Offer::EarlierCopyOnly));
+        QVERIFY(!DBLocation::useTarget(DBLocation::kDesktop, DBLocation::Offer::EarlierCopyOnly));
     }
     QVERIFY(!QFileInfo::exists(there));
-    QCOMPARE(env.shell.ended, QList<int>{0});
+    QCOMPARE(env.platform.dialogs.messages,
+        QStringList{QStringLiteral("Your copy of the exam at %1 changed while it was being read. Please perform the "
+                                   "system check again.")
+                        .arg(there)});
+    QVERIFY(env.shell.ended.isEmpty());
     QCOMPARE(App.cnnStr, shipped);
     QVERIFY(!ExamConnection::hasChosenCopy());
 }

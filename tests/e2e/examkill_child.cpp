@@ -430,7 +430,7 @@ public:
             if (!std::fgets(line, sizeof line, stdin) || QByteArray(line) != "locked\n")
                 return;
         }
-        DBLocation::useTarget(DBLocation::Target::Desktop, offer);
+        DBLocation::useTarget(DBLocation::kDesktop, offer);
         if (tell)
             say("moved\n");
         if (held) {

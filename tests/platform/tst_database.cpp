@@ -817,7 +817,7 @@ void TestDatabase::readOnlyOpensNothingForWriting()
     QVERIFY(addPartRow(writer, 1));
     const NotedOpens noted;
     Database reader;
-    QVERIFY2(reader.openReadOnly(path, testing::kTestKey), qPrintable(reader.lastError()));
+    QVERIFY2(reader.openReadingOnly(path, testing::kTestKey), qPrintable(reader.lastError()));
     RecordSet rs;
     QVERIFY(reader.select(QStringLiteral("select count(*) as n from Part1"), &rs));
     QCOMPARE(rs.integer(QStringLiteral("n")), qint64(1));

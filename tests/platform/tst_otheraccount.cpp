@@ -563,17 +563,19 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay_data()
         {.owner = "killed", .link = true, .opened = "Snapshot", .copied = "copied"});
     row("owner killed, a program locks its -shm file, reached through a symbolic link",
         {.owner = "killed", .lock = "-shm", .link = true, .opened = "ReadOnly", .copied = "copied"});
-    // Opened or read, a FIFO would keep the program waiting for a writer.
+    // Opened or read, a FIFO would keep the program waiting for a writer,
+    // and SQLite could never read a log in a folder: a name beside the file
+    // that is not its owner's plain file is left alone, and the file read
+    // without it. Nobody is refused for it.
     row("owner killed, a FIFO in its -wal's place",
-        {.owner = "killed", .fifo = "-wal", .opened = "Damaged", .copied = "damaged"});
+        {.owner = "killed", .fifo = "-wal", .opened = "Snapshot", .copied = "copied"});
     row("owner killed, a FIFO in its -shm's place",
-        {.owner = "killed", .fifo = "-shm", .opened = "Damaged", .copied = "damaged"});
-    row("closed, a FIFO in its -journal's place", {.fifo = "-journal", .opened = "Damaged", .copied = "damaged"});
+        {.owner = "killed", .fifo = "-shm", .opened = "Snapshot", .copied = "copied"});
+    row("closed, a FIFO in its -journal's place", {.fifo = "-journal", .opened = "Snapshot", .copied = "copied"});
     row("owner killed, a FIFO in its -wal's place, reached through a symbolic link",
-        {.owner = "killed", .link = true, .fifo = "-wal", .opened = "Damaged", .copied = "damaged"});
-    // SQLite could never read its log: no snapshot can serve.
+        {.owner = "killed", .link = true, .fifo = "-wal", .opened = "Snapshot", .copied = "copied"});
     row("owner killed, a folder in its -wal's place",
-        {.owner = "killed", .folderAt = "-wal", .opened = "Damaged", .copied = "damaged"});
+        {.owner = "killed", .folderAt = "-wal", .opened = "Snapshot", .copied = "copied"});
     // Not opened where it lies, nor read for a snapshot: the copy fails.
     row("closed, readable by its owner alone", {.unreadable = true, .opened = "Snapshot", .copied = "failed"});
     // The snapshot goes into the system's /tmp instead, never into the
@@ -750,6 +752,9 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         QVERIFY(QFile::remove(file + s.folderAt));
         QVERIFY(QDir().mkdir(file + s.folderAt));
     }
+    // The killed program's commits went with its log: the file holds none.
+    if (s.fifo == QLatin1String("-wal") || s.folderAt == QLatin1String("-wal"))
+        rows = 0;
     std::optional<BindMount> bound;
     if (!s.lock.isEmpty()) {
         QString locked = s.lock == QLatin1String("-shm") ? file + QStringLiteral("-shm") : file;

@@ -274,7 +274,7 @@ void TestSystemCheck::unwritableDatabase()
     StartEnv env;
     QVERIFY(apptest::makeExamDb(env.dbPath()));
     const ReadOnlyFiles readOnly(ReadOnlyFiles::Kind(kind), env.resources());
-    env.shell.onDBlocation = [] { QVERIFY(DBLocation::useTarget(DBLocation::Target::Desktop)); };
+    env.shell.onDBlocation = [] { QVERIFY(DBLocation::useTarget(DBLocation::kDesktop)); };
 
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
     QVERIFY(env.platform.dialogs.shown.isEmpty()); // the dialog, no message of the check
@@ -368,17 +368,21 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead_data()
     QTest::addColumn<QString>("desktop"); // what lies on the Desktop: "copy", "another's copy", "other" or ""
     QTest::addColumn<QString>("documents"); // the same in Documents
     QTest::addColumn<bool>("exits"); // the candidate leaves at the exit question
-    QTest::addColumn<QString>("reached"); // the folder whose copy the run goes on in, "" for none
+    // The folder whose copy the run goes on in, "" for none, "stops" where the
+    // check ends at the Desktop's file.
+    QTest::addColumn<QString>("reached");
     QTest::newRow("a copy on the Desktop") << "copy"
                                            << "" << false << "desktop";
     QTest::newRow("a copy in Documents") << ""
                                          << "copy" << false << "documents";
+    // A file of the candidate's own at the copy's name that does not read
+    // with the key stops the check, as a copy that cannot be read does.
     QTest::newRow("a copy in Documents, another file on the Desktop") << "other"
-                                                                      << "copy" << false << "documents";
+                                                                      << "copy" << false << "stops";
     QTest::newRow("no copy") << ""
                              << "" << false << "";
     QTest::newRow("a file there that is no exam database") << "other"
-                                                           << "other" << false << "";
+                                                           << "other" << false << "stops";
     QTest::newRow("another account's copy on the Desktop") << "another's copy"
                                                            << "" << false << "";
     QTest::newRow("a copy, but the candidate leaves") << "copy"
@@ -432,18 +436,29 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
             QCOMPARE(::chown(QFile::encodeName(copy).constData(), nobody->pw_uid, nobody->pw_gid), 0);
         before[name] = bytesOf(name);
     }
+    if (reached == QLatin1String("stops")) {
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::CopyNotRead);
+        QCOMPARE(env.platform.dialogs.shown,
+            QStringList{QStringLiteral("Your copy of the exam at %1 cannot be read whole. Please leave it where it is "
+                                       "and contact VLQ at support@example.org.")
+                            .arg(QDir(routed.desk).filePath(App.DBname))});
+        QVERIFY(env.shell.offers.isEmpty());
+        for (const QString& name : folders.keys())
+            QCOMPARE(bytesOf(name), before[name]);
+        return;
+    }
     env.platform.dialogs.queue(exits ? platform::DialogAnswer::Action : platform::DialogAnswer::Cancel);
     // What the dialog offers, and the candidate's Continue with the folder
     // it picks.
     QStringList offered;
     env.shell.onDBlocation = [&] {
-        for (const auto& [name, target] : {std::pair{QStringLiteral("desktop"), DBLocation::Target::Desktop},
-                 std::pair{QStringLiteral("documents"), DBLocation::Target::Documents}})
-            if (DBLocation::offered(target, env.shell.offers.last()))
+        for (const auto& [name, target] : {std::pair{QStringLiteral("desktop"), DBLocation::kDesktop},
+                 std::pair{QStringLiteral("documents"), DBLocation::kDocuments}})
+            if (DBLocation::lookAround(env.shell.offers.last()).offers(target))
                 offered << name;
         QVERIFY(!offered.isEmpty());
         QVERIFY(DBLocation::useTarget(
-            offered.first() == QLatin1String("desktop") ? DBLocation::Target::Desktop : DBLocation::Target::Documents,
+            offered.first() == QLatin1String("desktop") ? DBLocation::kDesktop : DBLocation::kDocuments,
             env.shell.offers.last()));
     };
 
@@ -667,7 +682,7 @@ struct ExamFiles {
         if (!apptest::makeExamDb(installed()))
             return {};
         run(installed(), kBuilt + kBegun);
-        return copyMade(DBLocation::Target::Desktop);
+        return copyMade(DBLocation::kDesktop);
     }
 
     // A later start of the program.
@@ -758,7 +773,7 @@ void TestSystemCheck::goesOnInTheCopyHoldingTheExam()
     run(files.installed(), kBuilt + (installed == QLatin1String("begun") ? kBegun : QString()));
 
     const bool inDocuments = where == QLatin1String("documents");
-    const QString copy = files.copyMade(inDocuments ? DBLocation::Target::Documents : DBLocation::Target::Desktop);
+    const QString copy = files.copyMade(inDocuments ? DBLocation::kDocuments : DBLocation::kDesktop);
     QCOMPARE(copy, inDocuments ? files.documents() : files.desktop());
     if (where == QLatin1String("both")) {
         QString error;
@@ -802,28 +817,43 @@ void TestSystemCheck::goesOnInTheCopyHoldingTheExam()
 void TestSystemCheck::copyThatCannotBeReadNow_data()
 {
     QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("recorded"); // a run went on in the copy since it was made
     QTest::addColumn<int>("outcome");
-    QTest::addColumn<QString>("message"); // %1: the copy
-    QTest::newRow("the copy's mode 000")
-        << "file" << int(SystemCheck::Outcome::CopyNotRead)
-        << "Your copy of the exam at %1 cannot be read now. Please make it readable again, then perform the system "
-           "check again.";
-    QTest::newRow("the Desktop folder's mode 000")
-        << "folder" << int(SystemCheck::Outcome::CopyNotRead)
-        << "Your copy of the exam at %1 cannot be read now. Please make it readable again, then perform the system "
-           "check again.";
+    QTest::addColumn<QString>("message"); // {copy}: the copy; {folder}: its folder
+    const QString notRead = QStringLiteral(
+        "Your copy of the exam at {copy} cannot be read now. Please make it readable again, then perform the system "
+        "check again.");
+    const QString notSearched = QStringLiteral(
+        "The folder {folder} cannot be opened, so it cannot be seen whether your copy of the exam lies there. Please "
+        "make the folder readable again, then perform the system check again.");
+    const QString damaged
+        = QStringLiteral("Your copy of the exam at {copy} cannot be read whole. Please leave it where "
+                         "it is and contact VLQ at support@example.org.");
+    const int copyNotRead = int(SystemCheck::Outcome::CopyNotRead);
+    QTest::newRow("the copy's mode 000") << "file" << false << copyNotRead << notRead;
+    // Whether a copy lies there cannot be seen: the folder is named.
+    QTest::newRow("the Desktop folder's mode 000") << "folder 0000" << false << copyNotRead << notSearched;
+    QTest::newRow("the Desktop folder not searchable, no copy in it")
+        << "folder 0600, no copy" << false << copyNotRead << notSearched;
+    // The record says the exam went on there.
+    QTest::newRow("the Desktop folder's mode 000, the exam last gone on in the copy")
+        << "folder 0000" << true << copyNotRead << notRead;
     QTest::newRow("held by another program")
-        << "held" << int(SystemCheck::Outcome::InUse)
+        << "held" << false << int(SystemCheck::Outcome::InUse)
         << "The exam file is in use by another program. Please close that program, then try again.";
+    // The copy's answers would be left behind without a word.
+    QTest::newRow("a garbage page in the copy") << "garbage page" << false << copyNotRead << damaged;
+    QTest::newRow("the copy under another key") << "another key" << true << copyNotRead << damaged;
 }
 
 // The candidate's copy, further on than the installed file, cannot be read
-// at one start: going on in the installed file would part the two, so the
-// check ends, says which file, and writes nothing. Once the copy reads
-// again, the run goes on in it.
+// at one start, or its folder cannot be searched: going on in the installed
+// file would part the two, so the check ends, says which file or folder,
+// and writes nothing. Once the copy reads again, the run goes on in it.
 void TestSystemCheck::copyThatCannotBeReadNow()
 {
     QFETCH(QString, fault);
+    QFETCH(bool, recorded);
     QFETCH(int, outcome);
     QFETCH(QString, message);
     StartEnv env;
@@ -831,32 +861,61 @@ void TestSystemCheck::copyThatCannotBeReadNow()
     const QString copy = files.begunThenCopied();
     QCOMPARE(copy, files.desktop());
     run(copy, work(QStringLiteral("answered")));
+    if (recorded) {
+        files.laterRun();
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QCOMPARE(App.cnnStr, copy);
+        env.shell.examCodeEnabled = false;
+    }
+    const bool noCopy = fault.endsWith(QLatin1String("no copy"));
+    if (noCopy)
+        QVERIFY(QFile::remove(copy));
+    const auto bytes = [&copy] {
+        QFile f(copy);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray copyBytes = bytes();
     const QStringList before = files.state();
 
     files.laterRun();
     const QString folder = files.routed.desk;
     std::unique_ptr<platform::Database> holder;
-    if (fault == QLatin1String("held"))
+    if (fault == QLatin1String("held")) {
         holder = leaveFileClosed(copy, QStringLiteral("held"));
-    else
-        QVERIFY(::chmod(QFile::encodeName(fault == QLatin1String("file") ? copy : folder).constData(), 0) == 0);
+    } else if (fault == QLatin1String("garbage page")) {
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(f.size() - 1024));
+        QCOMPARE(f.write(QByteArray(1024, 'x')), qint64(1024));
+    } else if (fault == QLatin1String("another key")) {
+        QVERIFY(QFile::remove(copy));
+        QVERIFY(platform::testing::makeExamDatabase(copy, "Other-Key-0000"));
+    } else {
+        const mode_t mode = fault.startsWith(QLatin1String("folder 0600")) ? 0600 : 0;
+        QVERIFY(::chmod(QFile::encodeName(fault == QLatin1String("file") ? copy : folder).constData(), mode) == 0);
+    }
     {
         const BoundByPermissions bound;
         QCOMPARE(int(SystemCheck::run()), outcome);
     }
-    QCOMPARE(
-        env.platform.dialogs.shown, QStringList{message.contains(QLatin1String("%1")) ? message.arg(copy) : message});
+    QCOMPARE(env.platform.dialogs.shown,
+        QStringList{
+            QString(message).replace(QLatin1String("{copy}"), copy).replace(QLatin1String("{folder}"), folder)});
     QVERIFY(env.shell.offers.isEmpty());
     QVERIFY(!env.shell.examCodeEnabled);
     QVERIFY(!ExamConnection::hasChosenCopy());
     holder.reset();
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
-    QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0600) == 0);
+    if (!noCopy) {
+        QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0600) == 0);
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(copyBytes), copyBytes.size());
+    }
     QCOMPARE(files.state(), before);
 
     files.laterRun();
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
-    QCOMPARE(App.cnnStr, copy);
+    QCOMPARE(App.cnnStr, noCopy ? files.installed() : copy);
 }
 
 void TestSystemCheck::newestStateWhereItCannotBeWritten_data()
@@ -898,10 +957,10 @@ void TestSystemCheck::newestStateWhereItCannotBeWritten()
     QList<bool> offered;
     env.shell.onDBlocation = [&] {
         QCOMPARE(env.shell.offers.last(), DBLocation::Offer::AnyFolder);
-        for (const DBLocation::Target target : {DBLocation::Target::Desktop, DBLocation::Target::Documents})
-            offered << DBLocation::offered(target, DBLocation::Offer::AnyFolder);
+        for (const DBLocation::Target target : {DBLocation::kDesktop, DBLocation::kDocuments})
+            offered << DBLocation::lookAround(DBLocation::Offer::AnyFolder).offers(target);
         if (offered.last())
-            QVERIFY(DBLocation::useTarget(DBLocation::Target::Documents));
+            QVERIFY(DBLocation::useTarget(DBLocation::kDocuments));
     };
     QVERIFY(::chmod(QFile::encodeName(files.routed.desk).constData(), 0500) == 0);
     QVERIFY(::chmod(QFile::encodeName(files.routed.documents).constData(), mode_t(documentsMode)) == 0);

@@ -34,21 +34,23 @@ wndDBlocation::wndDBlocation(QWidget* parent)
     // and the window grows by as much.
     const int grow = std::max(0, Label1->heightForWidth(Label1->width()) - Label1->height());
     Label1->resize(Label1->width(), Label1->height() + grow);
-    setFixedSize(430, 182 + grow);
+    // The layout holds two folders; each one more moves Continue down a row.
+    const std::vector<DBLocation::CopyFolder>& folders = DBLocation::copyFolders();
+    const int rows = 22 * std::max(0, int(folders.size()) - 2);
+    setFixedSize(430, 182 + grow + rows);
 
     auto* group = new QButtonGroup(this);
-    const char* captions[] = {"Desktop", "Documents"};
-    for (int i = 0; i < 2; ++i) {
-        RB[i] = new QRadioButton(QString::fromLatin1(captions[i]), this);
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        RB.push_back(new QRadioButton(folders[i].caption, this));
         RB[i]->setObjectName(QStringLiteral("RB%1").arg(i));
-        RB[i]->setGeometry(20, 93 + grow + 22 * i, 383, 20);
-        group->addButton(RB[i], i);
+        RB[i]->setGeometry(20, 93 + grow + 22 * int(i), 383, 20);
+        group->addButton(RB[i], int(i));
     }
     RB[0]->setChecked(true);
 
     PushButton1 = new QPushButton(QStringLiteral("Continue"), this);
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(20, 145 + grow, 132, 25);
+    PushButton1->setGeometry(20, 145 + grow + rows, 132, 25);
     PushButton1->setAutoDefault(false);
     PushButton1->setDefault(false);
     connect(PushButton1, &QPushButton::clicked, this, &wndDBlocation::PushButton1_Action);
@@ -76,10 +78,10 @@ void wndDBlocation::showFor(DBLocation::Offer offer)
 
 void wndDBlocation::showEvent(QShowEvent* event)
 {
-    const DBLocation::Target targets[] = {DBLocation::Target::Desktop, DBLocation::Target::Documents};
+    offered_ = DBLocation::lookAround(offer_);
     bool picked = false;
-    for (int i = 0; i < 2; ++i) {
-        const bool offered = DBLocation::offered(targets[i], offer_);
+    for (std::size_t i = 0; i < RB.size(); ++i) {
+        const bool offered = offered_.offers(i);
         RB[i]->setEnabled(offered);
         if (offered && !picked) {
             RB[i]->setChecked(true);
@@ -94,10 +96,17 @@ void wndDBlocation::hideEvent(QHideEvent* event)
 {
     QDialog::hideEvent(event);
     offer_ = DBLocation::Offer::AnyFolder;
+    offered_ = DBLocation::Offered();
 }
 
 void wndDBlocation::PushButton1_Action()
 {
-    DBLocation::useTarget(RB[0]->isChecked() ? DBLocation::Target::Desktop : DBLocation::Target::Documents, offer_);
+    // The folder picked; with none, the first, which Continue then refuses as
+    // it refuses any folder not offered.
+    DBLocation::Target target = 0;
+    for (std::size_t i = 0; i < RB.size(); ++i)
+        if (RB[i]->isChecked())
+            target = i;
+    DBLocation::useTarget(target, offered_);
     close();
 }

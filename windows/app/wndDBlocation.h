@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include <array>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -20,7 +20,7 @@ public:
     static wndDBlocation* instance();
 
     QLabel* Label1 = nullptr;
-    std::array<QRadioButton*, 2> RB{}; // "Desktop", "Documents"
+    std::vector<QRadioButton*> RB; // one for each folder of DBLocation::copyFolders(): "Desktop", "Documents"
     QPushButton* PushButton1 = nullptr; // "Continue"
 
     // Modal until it closes, offering what offer says; the next showing
@@ -31,11 +31,12 @@ public:
     void PushButton1_Action();
 
 protected:
-    // Only the folders Continue may choose can be picked, the first of them
-    // picked.
+    // Each folder is looked at once as the window is shown; only those
+    // Continue may choose can be picked, the first of them picked.
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     DBLocation::Offer offer_ = DBLocation::Offer::AnyFolder;
+    DBLocation::Offered offered_; // what this showing looked at
 };
