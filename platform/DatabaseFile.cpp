@@ -144,20 +144,19 @@ bool othersMayWrite(const struct stat& st, const QByteArray& folder)
     return othersInGroup(st.st_gid);
 }
 
-// Whether another account may make, remove or rename a name in the folder
-// (a resolved path), or have another folder take its name through a folder
-// above it.
-bool changeable(const QString& folder)
+// Whether another account may make, remove or rename a name in the folder (a
+// resolved path), or may do so with the folder's own name, or have another
+// folder take its name through a folder above it. Where not itself, only
+// names already in the folder count: in a sticky folder only a name's owner
+// (this account or root, as the folder below shows) may rename or remove it.
+bool changeable(const QString& folder, bool itself)
 {
     QString at = folder;
-    for (bool itself = true;; itself = false) {
+    for (;; itself = false) {
         const QByteArray name = QFile::encodeName(at);
         struct stat st = {};
         if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || anotherAccount(st.st_uid))
             return true;
-        // In a sticky folder only a name's owner (this account or root, as
-        // the folder below shows) may rename or remove it; in the folder
-        // itself any new name counts.
         if (othersMayWrite(st, name) && (itself || !(st.st_mode & S_ISVTX)))
             return true;
         const QString above = QFileInfo(at).path();
@@ -167,11 +166,17 @@ bool changeable(const QString& folder)
     }
 }
 
-// Follows path as the system does, a name at a time: every folder that
-// holds a name on the way (each link's folder, and the folder of the last
-// name) into *folders, resolved, and the path reached into *reached. False
-// where the way cannot be followed (a missing folder, a loop of links).
-bool followed(const QString& path, QStringList* folders, QString* reached)
+// The way the system follows a path, a name at a time.
+struct Way {
+    QStringList linkFolders; // each folder a link on the way lies in, resolved
+    QString lastFolder; // the folder of the last name, resolved
+    QString reached; // the path reached
+    bool linkOfAnother = false; // a link on the way another account owns, which it may replace
+};
+
+// False where the way cannot be followed (a missing folder, a loop of
+// links).
+bool followed(const QString& path, Way* way)
 {
     QStringList names = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(u'/', Qt::SkipEmptyParts);
     QString at = QStringLiteral("/");
@@ -193,8 +198,8 @@ bool followed(const QString& path, QStringList* folders, QString* reached)
             if (errno != ENOENT || !names.isEmpty())
                 return false;
             // Nothing there yet: the name the file will be made at.
-            *folders << at;
-            *reached = next;
+            way->lastFolder = at;
+            way->reached = next;
             return true;
         }
         if (S_ISLNK(st.st_mode)) {
@@ -204,7 +209,8 @@ bool followed(const QString& path, QStringList* folders, QString* reached)
             const ssize_t n = ::readlink(encoded.constData(), target.data(), target.size());
             if (n < 0 || std::size_t(n) >= target.size())
                 return false;
-            *folders << at;
+            way->linkFolders << at;
+            way->linkOfAnother = way->linkOfAnother || anotherAccount(st.st_uid);
             const QString to = QFile::decodeName(QByteArray(target.data(), n));
             if (to.startsWith(u'/'))
                 at = QStringLiteral("/");
@@ -212,8 +218,8 @@ bool followed(const QString& path, QStringList* folders, QString* reached)
             continue;
         }
         if (names.isEmpty()) {
-            *folders << at;
-            *reached = next;
+            way->lastFolder = at;
+            way->reached = next;
             return true;
         }
         if (!S_ISDIR(st.st_mode))
@@ -221,26 +227,52 @@ bool followed(const QString& path, QStringList* folders, QString* reached)
         at = next;
     }
     // The path named the root folder itself.
-    *reached = at;
-    *folders << at;
+    way->lastFolder = at;
+    way->reached = at;
     return true;
+}
+
+// Whether another account may change a name on the way: a link of its own,
+// or any in a folder it may change.
+bool wayChangeable(const Way& way)
+{
+    if (way.linkOfAnother)
+        return true;
+    for (const QString& folder : way.linkFolders)
+        if (changeable(folder, false))
+            return true;
+    return false;
 }
 
 Place decidePlace(const QString& path)
 {
     Place place;
-    QStringList folders;
-    if (!followed(path, &folders, &place.file)) {
+    Way way;
+    if (!followed(path, &way)) {
         place.file = QFileInfo(path).absoluteFilePath();
         return place;
     }
-    for (const QString& folder : folders)
-        if (changeable(folder))
-            return place;
+    place.file = way.reached;
+    // In the file's own folder any new name counts: SQLite and the program
+    // make the files beside it there by name.
+    if (wayChangeable(way) || changeable(way.lastFolder, true))
+        return place;
     struct stat st = {};
-    const QByteArray file = QFile::encodeName(place.file);
-    place.inPlace = ::lstat(file.constData(), &st) == 0 ? !anotherAccount(st.st_uid) && st.st_uid == ::geteuid()
-                                                        : errno == ENOENT;
+    if (::lstat(QFile::encodeName(place.file).constData(), &st) != 0) {
+        place.inPlace = errno == ENOENT;
+        return place;
+    }
+    if (st.st_uid != ::geteuid())
+        return place;
+    // A log, index or journal another account left there (when the folder
+    // was open to it) is none of this file's: it is read without it, and
+    // the candidate goes on in a copy of their own.
+    for (const QString& suffix : sidecars()) {
+        struct stat beside = {};
+        if (::lstat(QFile::encodeName(place.file + suffix).constData(), &beside) == 0 && beside.st_uid != st.st_uid)
+            return place;
+    }
+    place.inPlace = true;
     return place;
 }
 
@@ -364,15 +396,8 @@ bool besideAreOwners(const QString& file)
 
 bool othersMayChangeFolder(const QString& folder)
 {
-    QStringList folders;
-    QString reached;
-    if (!followed(folder, &folders, &reached))
-        return true;
-    folders << reached;
-    for (const QString& f : folders)
-        if (changeable(f))
-            return true;
-    return false;
+    Way way;
+    return !followed(folder, &way) || wayChangeable(way) || changeable(way.reached, true);
 }
 
 Access openAsAllowed(Database& db, const QString& path, const QByteArray& key, Use use)

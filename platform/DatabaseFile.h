@@ -17,7 +17,8 @@ struct Place {
     // The file the path reaches, its links resolved (absolute; where nothing
     // lies at the last name yet, that name in its resolved folder).
     QString file;
-    // This account's own file (or none there yet), and no other account may
+    // This account's own file (or none there yet), with no log, index or
+    // journal of another account's beside it, and no other account may
     // change any folder a name on the way lies in: the folder of the name
     // given, of each link followed, and of the file reached. Only then is
     // anything written in the file or beside it: whoever may make names in

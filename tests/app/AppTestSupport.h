@@ -16,6 +16,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <sqlite3.h>
 
 namespace apptest {
 
@@ -170,6 +171,62 @@ struct Env {
     FakeScoring scoring;
     platform::testing::Installed<setShell> shellInstalled{&shell};
     platform::testing::Installed<setScoring> scoringInstalled{&scoring};
+};
+
+// Runs a step once, right after SQLite first closes the file at path: the
+// file changes between a look at it and its use, whatever the timing.
+class AtFirstClose {
+public:
+    AtFirstClose(const QString& path, std::function<void()> step)
+    {
+        name_ = QFile::encodeName(path);
+        step_ = std::move(step);
+        done_ = false;
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "vlq-test-at-first-close";
+        vfs_.xOpen = &AtFirstClose::open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~AtFirstClose()
+    {
+        sqlite3_vfs_register(real_, 1);
+        sqlite3_vfs_unregister(&vfs_);
+    }
+    AtFirstClose(const AtFirstClose&) = delete;
+    AtFirstClose& operator=(const AtFirstClose&) = delete;
+    bool done() const { return done_; }
+
+private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        const int rc = real_->xOpen(real_, name, file, flags, outFlags);
+        if (rc == SQLITE_OK && name && name_ == name && !done_ && file->pMethods) {
+            realMethods_ = file->pMethods;
+            methods_ = *file->pMethods;
+            methods_.xClose = &AtFirstClose::close;
+            file->pMethods = &methods_;
+        }
+        return rc;
+    }
+    static int close(sqlite3_file* file)
+    {
+        file->pMethods = realMethods_;
+        const int rc = file->pMethods->xClose(file);
+        if (!done_) {
+            done_ = true;
+            step_();
+        }
+        return rc;
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline QByteArray name_;
+    static inline std::function<void()> step_;
+    static inline bool done_ = false;
+    static inline const sqlite3_io_methods* realMethods_ = nullptr;
+    static inline sqlite3_io_methods methods_{};
+    sqlite3_vfs vfs_{};
 };
 
 } // namespace apptest

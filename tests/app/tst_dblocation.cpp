@@ -25,55 +25,6 @@ QByteArray contentOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The file at one name is removed when SQLite first closes it: gone between
-// the look that offers it and its use.
-class GoneAfterItsFirstClose {
-public:
-    explicit GoneAfterItsFirstClose(const QString& path)
-    {
-        name_ = QFile::encodeName(path);
-        real_ = sqlite3_vfs_find(nullptr);
-        vfs_ = *real_;
-        vfs_.zName = "vlq-test-gone";
-        vfs_.xOpen = &GoneAfterItsFirstClose::open;
-        sqlite3_vfs_register(&vfs_, 1);
-    }
-    ~GoneAfterItsFirstClose()
-    {
-        sqlite3_vfs_register(real_, 1);
-        sqlite3_vfs_unregister(&vfs_);
-    }
-    GoneAfterItsFirstClose(const GoneAfterItsFirstClose&) = delete;
-    GoneAfterItsFirstClose& operator=(const GoneAfterItsFirstClose&) = delete;
-
-private:
-    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
-    {
-        const int rc = real_->xOpen(real_, name, file, flags, outFlags);
-        if (rc == SQLITE_OK && name && name_ == name && !gone_ && file->pMethods) {
-            realMethods_ = file->pMethods;
-            methods_ = *file->pMethods;
-            methods_.xClose = &GoneAfterItsFirstClose::close;
-            file->pMethods = &methods_;
-        }
-        return rc;
-    }
-    static int close(sqlite3_file* file)
-    {
-        file->pMethods = realMethods_;
-        const int rc = file->pMethods->xClose(file);
-        gone_ = QFile::remove(QFile::decodeName(name_));
-        return rc;
-    }
-
-    static inline sqlite3_vfs* real_ = nullptr;
-    static inline QByteArray name_;
-    static inline bool gone_ = false;
-    static inline const sqlite3_io_methods* realMethods_ = nullptr;
-    static inline sqlite3_io_methods methods_{};
-    sqlite3_vfs vfs_{};
-};
-
 } // namespace
 
 class TestDBLocation : public QObject {
@@ -488,7 +439,8 @@ void TestDBLocation::earlierCopyGoneBeforeItIsOpened()
     const QString there = QDir(env.platform.desktop.desk).filePath(App.DBname);
     QVERIFY(makeExamDb(there));
     {
-        const GoneAfterItsFirstClose gone(there);
+        // Gone between the look that offers it and its use.
+        const AtFirstClose gone(there, [&there] { QFile::remove(there); });
         QVERIFY(!DBLocation::useTarget(DBLocation::kDesktop, DBLocation::Offer::EarlierCopyOnly));
     }
     QVERIFY(!QFileInfo::exists(there));

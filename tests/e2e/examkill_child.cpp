@@ -83,6 +83,10 @@
 //       own until then. With <key>, each run opens the exam files with that
 //       key in place of the shipped one.
 //
+// VLQ_CHILD_DATA names the account's data folder (the lock of its exam
+// and the record of where it last went on); by default one of the run's
+// own.
+//
 // Every mode but lockfile first takes the exam file's lock as the program
 // does; when another running program holds it (also the copy's, when the
 // database-location dialog moves the run there), the child prints "refused"
@@ -612,6 +616,9 @@ int main(int argc, char** argv)
 
     platform::testing::TestPlatform platform;
     platform.desktop.resources = args[2];
+    // The account's own data folder, where the test names one for it.
+    if (qEnvironmentVariableIsSet("VLQ_CHILD_DATA"))
+        platform.desktop.data = qEnvironmentVariable("VLQ_CHILD_DATA");
     if (args[1] == QLatin1String("move") || args[1] == QLatin1String("away") || args[1] == QLatin1String("busymove"))
         platform.desktop.desk = args.value(3);
     platform::testing::SeededRandom random(args.value(args[1] == QLatin1String("away") ? 4 : 3).toULongLong());

@@ -327,6 +327,10 @@ private slots:
     void installedFileOfAnotherAccount();
     void locationCopyKilled();
     void locationCopyOfAnotherAccountsExam();
+    void twoAccountsSitAFileBothMayWrite_data();
+    void twoAccountsSitAFileBothMayWrite();
+    void twoProgramsOfOneCandidate_data();
+    void twoProgramsOfOneCandidate();
 
 private:
     QString installedAndBegun(
@@ -652,6 +656,29 @@ QByteArray runToEnd(Process& p, const QStringList& args, int* rc, QString* probl
     return p.readAllStandardOutput();
 }
 
+// Each account's own data folder, one for the test's whole run as an
+// account has one: its programs meet at the lock there and read the record
+// the one before kept.
+QString dataFolderOf(bool nobody)
+{
+    static QTemporaryDir roots, nobodys;
+    QTemporaryDir& folder = nobody ? nobodys : roots;
+    const passwd* account = otheraccount::nobody();
+    if (nobody && account
+        && ::chown(QFile::encodeName(folder.path()).constData(), account->pw_uid, account->pw_gid) != 0)
+        qFatal("cannot give nobody its data folder");
+    return folder.path();
+}
+
+// The records of where an account's exams last went on: gone, as for a
+// new candidate on that account.
+void forgetRecords(bool nobody)
+{
+    const QDir data(dataFolderOf(nobody));
+    for (const QString& name : data.entryList({QStringLiteral("*.record")}, QDir::Files))
+        QFile::remove(data.filePath(name));
+}
+
 // Starts the child as nobody, or as this account, with the umask given.
 void startAs(QProcess& p, bool asNobody, mode_t mask = 022)
 {
@@ -664,6 +691,9 @@ void startAs(QProcess& p, bool asNobody, mode_t mask = 022)
         uid = nobody->pw_uid;
         gid = nobody->pw_gid;
     }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VLQ_CHILD_DATA"), dataFolderOf(asNobody));
+    p.setProcessEnvironment(env);
     p.setChildProcessModifier([asNobody, uid, gid, mask] {
         ::umask(mask);
         if (asNobody)
@@ -899,16 +929,19 @@ void TestExamKill::twoAccountsOnOneExamFile_data()
     QTest::newRow("read-only install with a lock file all may write, nobody's program runs")
         << "file 0666" << 0755 << 0644 << "nobody"
         << "root" << false;
-    // Both write the exam file where it lies (a folder only root may
-    // change): its lock file opens for both, whatever the umask it was made
-    // under.
-    QTest::newRow("both write, root's run under umask 077 ended") << "root 077" << 0755 << 0666 << "nobody"
-                                                                  << "root" << true;
-    QTest::newRow("both write, root's program under umask 077 runs") << "none" << 0755 << 0666 << "root 077"
-                                                                     << "nobody" << true;
-    QTest::newRow("both write, root's program mends a lock file only root could open")
+    // Root's file every account may write, in a folder only root may
+    // change: root writes it where it lies, and its lock file opens for
+    // the accounts that may write the file, whatever the umask it was made
+    // under; nobody goes on in a copy of its own, refused by none.
+    QTest::newRow("root's file all may write, root's run under umask 077 ended")
+        << "root 077" << 0755 << 0666 << "nobody"
+        << "root" << false;
+    QTest::newRow("root's file all may write, root's program under umask 077 runs")
+        << "none" << 0755 << 0666 << "root 077"
+        << "nobody" << false;
+    QTest::newRow("root's file all may write, root's program mends a lock file only root could open")
         << "file 0600" << 0755 << 0666 << "root"
-        << "nobody" << true;
+        << "nobody" << false;
     // Another account's process, no exam program, locks what it may read.
     QTest::newRow("read-only install, root's lock file locked by nobody's process")
         << "root" << 0755 << 0644 << "nobody's lock"
@@ -924,10 +957,11 @@ void TestExamKill::twoAccountsOnOneExamFile_data()
         << "nobody sits" << false;
 }
 
-// Programs started as two accounts on one exam file meet whenever both can
-// write it where it lies; one that cannot holds no lock and is refused by
-// none. Where another account may change the file's folder, each goes on in
-// a copy of its own and the file is left as it was, with nothing beside it.
+// Programs started as two accounts on one exam file never meet: only the
+// file's owner writes it where it lies, and the other account holds no lock
+// on it and is refused by none. Where another account may change the file's
+// folder, each goes on in a copy of its own and the file is left as it was,
+// with nothing beside it.
 void TestExamKill::twoAccountsOnOneExamFile()
 {
     if (!twoAccounts())
@@ -1140,11 +1174,12 @@ void TestExamKill::lockMovesWithTheExamFile()
     QByteArray next = runToEnd(onCopy, {QStringLiteral("start"), desktop.path()}, &rc, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(next, kRefused);
-    // The file it left is not the run's: a program may start on it.
+    // Nor does a second program of the candidate's start on the file it
+    // left: one program per candidate and exam, whichever file it goes on in.
     startAs(onFolder, true);
     next = runToEnd(onFolder, {QStringLiteral("start"), folder.path()}, &rc, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QCOMPARE(next, QByteArray("running\n"));
+    QCOMPARE(next, kRefused);
 }
 
 namespace {
@@ -1253,6 +1288,8 @@ void TestExamKill::linkAtTheTemporaryLock()
     // A folder where the lock file beside the exam file would be.
     QVERIFY(QDir(folder.path()).mkdir(kDbName + QStringLiteral(".lock")));
     QVERIFY(writableInAFolderThatIsNot(exam));
+    // The programs' account's own exam file: only its owner writes it.
+    QCOMPARE(::chown(QFile::encodeName(exam).constData(), uidOf(runAs), gidOf(runAs)), 0);
     // A file of the programs' account that only it may read and write.
     const QString own = elsewhere.filePath(QStringLiteral("own"));
     {
@@ -1299,24 +1336,20 @@ void TestExamKill::linkAtTheTemporaryLock()
 
 void TestExamKill::accountsMeetInTheTemporaryFolder_data()
 {
-    QTest::addColumn<QString>("holder");
-    QTest::addColumn<QString>("starter");
-    // Where the system protects files in sticky folders (fs.protected_regular),
-    // it refuses root to open nobody's lock there with O_CREAT, though it exists.
-    QTest::newRow("nobody's lock, root starts") << "nobody"
-                                                << "root";
-    QTest::newRow("root's lock, nobody starts") << "root"
-                                                << "nobody";
+    QTest::addColumn<QString>("holder"); // the account whose program runs first
+    QTest::newRow("nobody's program first") << "nobody";
+    QTest::newRow("root's program first") << "root";
 }
 
-// Both accounts write the exam file and neither opens a lock file beside it:
-// they meet at the lock in the temporary folder, whichever account made it.
+// Root's exam file, which every account may write, and no lock file opens
+// beside it: root's programs meet at the lock in the temporary folder, and
+// nobody, which never writes root's file, goes on in a copy of its own
+// under a lock of its own: neither account keeps the other out.
 void TestExamKill::accountsMeetInTheTemporaryFolder()
 {
     if (!twoAccounts())
         QSKIP("two accounts need the tests run as root, with a user nobody");
     QFETCH(QString, holder);
-    QFETCH(QString, starter);
     QTemporaryDir folder;
     const QString exam = folder.filePath(kDbName);
     QVERIFY(copyDatabase(template_.path(), folder.path()));
@@ -1327,27 +1360,29 @@ void TestExamKill::accountsMeetInTheTemporaryFolder()
     const auto noTemporary = qScopeGuard([&lock] { QFile::remove(lock); });
 
     QProcess first, second, third;
-    const auto ended = qScopeGuard([&first] {
-        killChild(first);
-        first.waitForFinished(30000);
+    const auto ended = qScopeGuard([&first, &second] {
+        for (QProcess* p : {&first, &second}) {
+            killChild(*p);
+            p->waitForFinished(30000);
+        }
     });
-    startAs(first, holder == QLatin1String("nobody"));
+    const bool nobodyFirst = holder == QLatin1String("nobody");
+    startAs(first, nobodyFirst);
     QString problem;
     QByteArray out = runUntil(first, {QStringLiteral("hold"), folder.path()}, {"running\n", "refused"}, &problem);
     QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
-    QCOMPARE(QFileInfo(lock).ownerId(), uint(uidOf(holder)));
-    startAs(second, starter == QLatin1String("nobody"));
+    QCOMPARE(QFileInfo::exists(lock), !nobodyFirst);
+    startAs(second, !nobodyFirst);
+    out = runUntil(second, {QStringLiteral("hold"), folder.path()}, {"running\n", "refused"}, &problem);
+    QVERIFY2(out.contains("running\n"), qPrintable(problem + QString::fromUtf8(out)));
+    QCOMPARE(QFileInfo(lock).ownerId(), 0U);
+    // A second program of root's meets root's at the lock there.
+    startAs(third, false);
     int rc = -1;
-    out = runToEnd(second, {QStringLiteral("start"), folder.path()}, &rc, &problem);
+    out = runToEnd(third, {QStringLiteral("start"), folder.path()}, &rc, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(out, kRefused);
     QCOMPARE(rc, 4);
-    killChild(first);
-    QVERIFY(first.waitForFinished(30000));
-    startAs(third, starter == QLatin1String("nobody"));
-    out = runToEnd(third, {QStringLiteral("start"), folder.path()}, &rc, &problem);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QCOMPARE(out, QByteArray("running\n"));
 }
 
 // Answers typed while another program holds the database past the busy
@@ -1752,12 +1787,14 @@ void TestExamKill::installedFileOfAnotherAccount()
     killChild(first);
     QVERIFY(first.waitForFinished(30000));
 
+    // The owner's file holds none of its exam: the run goes on in its copy
+    // by itself, whatever the owner's exam there.
     startAs(again, true);
     out = runUntil(again,
         {QStringLiteral("away"), folder.path(), desktop.path(), QStringLiteral("11"), QStringLiteral("continue"),
             QStringLiteral("2")},
         {"done\n", "refused"}, &problem);
-    QVERIFY2(out.contains("location\n") && out.contains("done\n"), qPrintable(problem + QString::fromUtf8(out)));
+    QVERIFY2(!out.contains("location\n") && out.contains("done\n"), qPrintable(problem + QString::fromUtf8(out)));
     for (const auto& [recno, cells] : answersIn(out))
         theirs[recno] = cells;
     killChild(again);
@@ -1875,6 +1912,8 @@ void TestExamKill::locationCopyKilled()
         QVERIFY2(!QFileInfo::exists(copy + QStringLiteral("-copying")), qPrintable(where));
         killChild(p);
         QVERIFY(p.waitForFinished(30000));
+        // Each run's desktop is a new one: a candidate of its own.
+        forgetRecords(true);
     }
     qInfo("%d of %d kills cut the copy (it takes about %lld ms)", cut, kills + 2, copying);
     // The kill inside the copy's writing cuts it, whatever the machine's load.
@@ -1952,6 +1991,163 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
     QVERIFY(examFiles(exam) == before);
     const QString missing = notHeld(exam, key_, ownersAnswers);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
+}
+
+void TestExamKill::twoAccountsSitAFileBothMayWrite_data()
+{
+    QTest::addColumn<bool>(
+        "groupOfBoth"); // a folder of a group holding both (0775, the file 0664), or root's (0755, 0666)
+    QTest::addColumn<bool>("nobodyFirst");
+    QTest::addColumn<QString>("log"); // a killed run's log left beside the file: "root's", "nobody's" or none
+    QTest::newRow("root's folder, root first") << false << false << "";
+    QTest::newRow("root's folder, nobody first") << false << true << "";
+    QTest::newRow("a folder of a group holding both, root first") << true << false << "";
+    QTest::newRow("a folder of a group holding both, nobody first") << true << true << "";
+    QTest::newRow("root's folder, root's killed run's log beside the file") << false << true << "root's";
+    QTest::newRow("a folder of a group holding both, nobody's log beside the file") << true << false << "nobody's";
+}
+
+// Root's exam file, which both accounts may write: only root, its owner,
+// writes it where it lies, and only where no other account may change its
+// folder; nobody sits in a copy of its own, which holds none of root's
+// exam. Both sit at once, whichever starts first; neither is refused, and a
+// killed run's log of either account beside the file locks nobody out.
+void TestExamKill::twoAccountsSitAFileBothMayWrite()
+{
+    if (!twoAccounts())
+        QSKIP("two accounts need the tests run as root, with a user nobody");
+    QFETCH(bool, groupOfBoth);
+    QFETCH(bool, nobodyFirst);
+    QFETCH(QString, log);
+    QTemporaryDir folder, rootsDesktop, nobodysDesktop;
+    QVERIFY(givenToNobody(nobodysDesktop.path()));
+    const QString exam = folder.filePath(kDbName);
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    const QByteArray examName = QFile::encodeName(exam);
+    const QByteArray folderName = QFile::encodeName(folder.path());
+    const gid_t group = groupOfBoth ? ::getpwnam("nobody")->pw_gid : 0;
+    QCOMPARE(::chown(examName.constData(), 0, group), 0);
+    QCOMPARE(::chown(folderName.constData(), 0, group), 0);
+    QCOMPARE(::chmod(examName.constData(), groupOfBoth ? 0664 : 0666), 0);
+    QCOMPARE(::chmod(folderName.constData(), groupOfBoth ? 0775 : 0755), 0);
+    const bool rootInPlace = !groupOfBoth;
+
+    QProcess roots, nobodys;
+    const auto ended = qScopeGuard([&roots, &nobodys] {
+        for (QProcess* p : {&roots, &nobodys}) {
+            killChild(*p);
+            p->waitForFinished(30000);
+        }
+    });
+    QString problem;
+    // Each sits Part 1 of a new exam, answering three questions.
+    const auto sits = [&](QProcess& p, bool nobody, const QString& desktop, const QString& seed) {
+        startAs(p, nobody);
+        return runUntil(p,
+            {QStringLiteral("away"), folder.path(), desktop, seed, QStringLiteral("new"), QStringLiteral("3")},
+            {"done\n", "refused"}, &problem);
+    };
+    if (log == QLatin1String("root's")) {
+        QProcess killed;
+        const QByteArray out = sits(killed, false, rootsDesktop.path(), QStringLiteral("5"));
+        QVERIFY2(out.contains("done\n"), qPrintable(problem + QString::fromUtf8(out)));
+        killChild(killed);
+        QVERIFY(killed.waitForFinished(30000));
+        QVERIFY(QFileInfo(exam + QStringLiteral("-wal")).size() > 0);
+    } else if (log == QLatin1String("nobody's")) {
+        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            QFile f(exam + suffix);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(QByteArray(32768, 'x')), qint64(32768));
+            f.close();
+            QVERIFY(givenToNobody(f.fileName()));
+        }
+    }
+    const QList<QByteArray> before = examFiles(exam);
+
+    QByteArray rootsOut, nobodysOut;
+    for (const bool nobody : {nobodyFirst, !nobodyFirst}) {
+        QByteArray& out = nobody ? nobodysOut : rootsOut;
+        out = sits(nobody ? nobodys : roots, nobody, nobody ? nobodysDesktop.path() : rootsDesktop.path(),
+            nobody ? QStringLiteral("11") : QStringLiteral("7"));
+        QVERIFY2(out.contains("done\n") && !out.contains("refused"), qPrintable(problem + QString::fromUtf8(out)));
+    }
+    QCOMPARE(roots.state(), QProcess::Running);
+    QCOMPARE(nobodys.state(), QProcess::Running);
+    // Nobody reached the location window; root only where it may not write
+    // the file in place.
+    QVERIFY(nobodysOut.contains("location\n"));
+    QCOMPARE(rootsOut.contains("location\n"), !rootInPlace);
+    for (QProcess* p : {&roots, &nobodys}) {
+        killChild(*p);
+        QVERIFY(p->waitForFinished(30000));
+    }
+    // Each one's answers where it sat, and nobody's never in root's file.
+    QTemporaryDir scratch, rootsScratch;
+    const QString nobodysCopy = scratchCopy(nobodysDesktop.path(), scratch);
+    const QString notInCopy = notHeld(nobodysCopy, key_, answersIn(nobodysOut));
+    QVERIFY2(notInCopy.isEmpty(), qPrintable(notInCopy));
+    const QString rootsFile = scratchCopy(rootInPlace ? folder.path() : rootsDesktop.path(), rootsScratch);
+    const QString notInRoots = notHeld(rootsFile, key_, answersIn(rootsOut));
+    QVERIFY2(notInRoots.isEmpty(), qPrintable(notInRoots));
+    if (!rootInPlace)
+        QVERIFY(examFiles(exam) == before);
+    // Nothing of nobody's beside root's file but what was left there.
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"),
+             QStringLiteral(".lock"), QStringLiteral("-waiting")}) {
+        const QFileInfo beside(exam + suffix);
+        QVERIFY2(!beside.exists() || beside.ownerId() == 0 || log == QLatin1String("nobody's"), qPrintable(suffix));
+    }
+}
+
+void TestExamKill::twoProgramsOfOneCandidate_data()
+{
+    QTest::addColumn<bool>("firstMoved"); // the first has gone on in its copy, or waits in the location window
+    QTest::newRow("the second started while the first waits in the location window") << false;
+    QTest::newRow("the second started once the first sits in its copy") << true;
+}
+
+// A shared install (a folder every account may write, root's file all may
+// write): no lock is taken beside the file, yet a candidate's second
+// program (a double launch) is refused before it makes or opens any copy,
+// whichever file the first goes on in.
+void TestExamKill::twoProgramsOfOneCandidate()
+{
+    QFETCH(bool, firstMoved);
+    QTemporaryDir folder, desktop, otherDesktop;
+    const QString exam = folder.filePath(kDbName);
+    QVERIFY(copyDatabase(template_.path(), folder.path()));
+    QCOMPARE(::chmod(QFile::encodeName(exam).constData(), 0666), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+
+    QProcess first, second;
+    const auto ended = qScopeGuard([&first, &second] {
+        for (QProcess* p : {&first, &second}) {
+            killChild(*p);
+            p->waitForFinished(30000);
+        }
+    });
+    QString problem;
+    startAs(first, false);
+    const QByteArray out = firstMoved
+        ? runUntil(first, {QStringLiteral("move"), folder.path(), desktop.path()}, {"running\n", "refused"}, &problem)
+        : runUntil(
+            first, {QStringLiteral("busymove"), folder.path(), desktop.path()}, {"choosing\n", "refused"}, &problem);
+    QVERIFY2(out.contains(firstMoved ? "running\n" : "choosing\n"), qPrintable(problem + QString::fromUtf8(out)));
+    QCOMPARE(QFileInfo::exists(desktop.filePath(kDbName)), firstMoved);
+
+    startAs(second, false);
+    int rc = -1;
+    const QByteArray next
+        = runToEnd(second, {QStringLiteral("move"), folder.path(), otherDesktop.path()}, &rc, &problem);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QCOMPARE(next, kRefused);
+    QCOMPARE(rc, 4);
+    QVERIFY(QDir(otherDesktop.path()).isEmpty());
+    QCOMPARE(QFileInfo::exists(desktop.filePath(kDbName)), firstMoved);
+    // Nothing beside the shared file.
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".lock")})
+        QVERIFY2(!QFileInfo::exists(exam + suffix), qPrintable(suffix));
 }
 
 QTEST_GUILESS_MAIN(TestExamKill)

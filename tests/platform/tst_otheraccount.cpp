@@ -455,6 +455,7 @@ struct Situation {
     bool link = false; // this account is given a symbolic link to the exam file
     QString fifo = {}; // "-wal", "-shm" or "-journal": a FIFO lies in that file's place
     QString folderAt = {}; // "-wal": a folder lies in that file's place
+    bool hotJournal = false; // the owner's program killed inside a write, its rollback journal left
     // TMPDIR: "missing" (no such folder), "relative" or "long" (and
     // missing), "relative, there" (a folder in the working folder, by its
     // relative name), "not writable" here, or "away" (a folder of its own, where
@@ -576,6 +577,9 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay_data()
         {.owner = "killed", .link = true, .fifo = "-wal", .opened = "Snapshot", .copied = "copied"});
     row("owner killed, a folder in its -wal's place",
         {.owner = "killed", .folderAt = "-wal", .opened = "Snapshot", .copied = "copied"});
+    // The owner's journal is read as its log is: from a snapshot, where a
+    // write cut short is rolled back.
+    row("closed, a hot journal of its owner's", {.hotJournal = true, .opened = "Snapshot", .copied = "copied"});
     // Not opened where it lies, nor read for a snapshot: the copy fails.
     row("closed, readable by its owner alone", {.unreadable = true, .opened = "Snapshot", .copied = "failed"});
     // The snapshot goes into the system's /tmp instead, never into the
@@ -742,6 +746,23 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         } else if (s.shm == QLatin1String("unreadable")) {
             QCOMPARE(::chmod(QFile::encodeName(shmFile).constData(), 0600), 0);
         }
+    }
+    if (s.hotJournal) {
+        // A write that spills its pages into the file, then a kill.
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            Database db;
+            const QString big = QString(4000, QLatin1Char('w'));
+            bool written
+                = db.open(file, testing::kTestKey) && db.execute(QStringLiteral("PRAGMA cache_size=1")) && db.begin();
+            for (int i = 0; i < 200 && written; ++i)
+                written = db.execute(QStringLiteral("insert into Notes (n) values (?)"), {big});
+            ::_exit(written ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(writer, &status, 0), writer);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFileInfo(file + QStringLiteral("-journal")).size() > 0);
     }
     if (!s.fifo.isEmpty()) {
         const QByteArray fifo = QFile::encodeName(file + s.fifo);

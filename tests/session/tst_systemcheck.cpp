@@ -107,6 +107,13 @@ private slots:
     void copyFoundButRefused();
     void choosingWritesNoFile();
     void linkToTheInstalledFileIsNoCopy();
+    void writtenInPlaceOnlyWhereNoOtherAccountReaches_data();
+    void writtenInPlaceOnlyWhereNoOtherAccountReaches();
+    void namesAnotherAccountLeavesBeside_data();
+    void namesAnotherAccountLeavesBeside();
+    void recordOfWhereTheExamWentOn_data();
+    void recordOfWhereTheExamWentOn();
+    void copyRewrittenBetweenTheLookAndTheUse();
     void databaseInUse_data();
     void databaseInUse();
     void examCodeGroupAfterTheExam();
@@ -495,7 +502,9 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
 void TestSystemCheck::goesOnInTheCopyHoldingTheExam_data()
 {
     // What the installed file holds: "begun" (Part 1 of VLQdmaic begun, two
-    // questions answered) or "none" (no exam begun).
+    // questions answered), "none" (no exam begun), or "another's" (begun,
+    // then, once copied, another exam begun in it and the file given to
+    // another account: that account's exam).
     QTest::addColumn<QString>("installed");
     // Where the run that could not write the installed file made its copy:
     // "desktop" or "documents"; "both": a second copy in Documents, made from
@@ -595,6 +604,20 @@ void TestSystemCheck::goesOnInTheCopyHoldingTheExam_data()
                                                              << "another type"
                                                              << "" << false << "installed"
                                                              << "continue";
+    // A part marked counts before the time used.
+    QTest::newRow("Part 1 marked in the copy, more time used in the installed file since")
+        << "begun"
+        << "desktop"
+        << "part 1 marked, less time"
+        << "answered" << false << "desktop"
+        << "finished";
+    // Another account's file holds no exam of this account's.
+    QTest::newRow("another account's exam begun in the installed file, Part 1 marked in the copy")
+        << "another's"
+        << "desktop"
+        << "part 1 finished"
+        << "" << false << "desktop"
+        << "finished";
 }
 
 namespace {
@@ -625,6 +648,8 @@ QString work(const QString& what)
     if (what == QLatin1String("part 1 finished") || what == QLatin1String("part 1 marked"))
         return QStringLiteral("update Part1 set Correct=0; update ExamProgress set Marked=1 where Part=1;")
             + timeUsed(700);
+    if (what == QLatin1String("part 1 marked, less time"))
+        return work(QStringLiteral("part 1 marked")) + timeUsed(500);
     if (what == QLatin1String("exam finished"))
         return work(QStringLiteral("part 1 finished"))
             + QStringLiteral("update Part2 set Answer='1', Correct=0;"
@@ -767,10 +792,13 @@ void TestSystemCheck::goesOnInTheCopyHoldingTheExam()
     QFETCH(bool, stillReadOnly);
     QFETCH(QString, on);
     QFETCH(QString, asked);
+    const passwd* nobody = otheraccount::nobody();
+    if (installed == QLatin1String("another's") && !nobody)
+        QSKIP("another account's file needs the tests run as root, with a user nobody");
     StartEnv env;
     ExamFiles files(env);
     QVERIFY(apptest::makeExamDb(files.installed()));
-    run(files.installed(), kBuilt + (installed == QLatin1String("begun") ? kBegun : QString()));
+    run(files.installed(), kBuilt + (installed == QLatin1String("none") ? QString() : kBegun));
 
     const bool inDocuments = where == QLatin1String("documents");
     const QString copy = files.copyMade(inDocuments ? DBLocation::kDocuments : DBLocation::kDesktop);
@@ -788,6 +816,10 @@ void TestSystemCheck::goesOnInTheCopyHoldingTheExam()
     }
     if (!inInstalled.isEmpty())
         run(files.installed(), work(inInstalled) + timeUsed(900));
+    if (installed == QLatin1String("another's")) {
+        run(files.installed(), work(QStringLiteral("another exam")));
+        QCOMPARE(::chown(QFile::encodeName(files.installed()).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    }
     const QStringList before = files.state();
 
     files.laterRun();
@@ -927,6 +959,7 @@ void TestSystemCheck::newestStateWhereItCannotBeWritten_data()
     QTest::addColumn<bool>("documentsOffered");
     QTest::newRow("nothing") << "" << 0700 << true;
     QTest::newRow("nothing, in a folder every account may write") << "" << 0777 << false;
+    QTest::newRow("nothing, in a folder the candidate may not write") << "" << 0500 << false;
     QTest::newRow("an older copy") << "older" << 0700 << false;
     QTest::newRow("a link to the copy in use") << "link" << 0700 << false;
 }
@@ -1069,6 +1102,470 @@ void TestSystemCheck::linkToTheInstalledFileIsNoCopy()
     QVERIFY(env.shell.offers.isEmpty());
     QVERIFY(!ExamConnection::hasChosenCopy());
     QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(env.dbPath()).absoluteFilePath());
+}
+
+namespace {
+
+// Every name in a folder, with its owner, mode and size: what lies there.
+QStringList listing(const QString& folder)
+{
+    QStringList out;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        struct stat st = {};
+        ::lstat(QFile::encodeName(dir.filePath(name)).constData(), &st);
+        out << QStringLiteral("%1 %2 %3 %4").arg(name).arg(st.st_uid).arg(st.st_mode, 0, 8).arg(st.st_size);
+    }
+    return out;
+}
+
+// A group no account belongs to and no account database lists.
+gid_t unlistedGroup()
+{
+    for (gid_t gid = 54321; gid < 54400; ++gid) {
+        bool used = ::getgrgid(gid) != nullptr;
+        ::setpwent();
+        while (const passwd* account = ::getpwent())
+            used = used || account->pw_gid == gid;
+        ::endpwent();
+        if (!used)
+            return gid;
+    }
+    return 0;
+}
+
+} // namespace
+
+void TestSystemCheck::writtenInPlaceOnlyWhereNoOtherAccountReaches_data()
+{
+    // How the exam file is reached: its folder's mode ("folder <mode>"), a
+    // folder of that mode above it ("under <mode>"), the folder reached
+    // through a link in a folder every account may write ("linked folder"),
+    // a link at its name to the file in a folder only this account may open
+    // ("link at its name <mode of the link's folder>", the link this
+    // account's), or another account's link there ("another's link at its
+    // name"); the folder writable by a group ("group <whose>"); the file
+    // another account's ("another's file"); a log of another account's
+    // beside it ("another's log").
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("a folder only this account may change") << "folder 0755" << true;
+    QTest::newRow("a sticky folder every account may write") << "folder 1777" << false;
+    QTest::newRow("a folder every account may write") << "folder 0777" << false;
+    QTest::newRow("under a folder every account may write") << "under 0777" << false;
+    // No other account may rename or remove this account's names there.
+    QTest::newRow("under a sticky folder every account may write") << "under 1777" << true;
+    QTest::newRow("its folder reached through a link in a folder every account may write") << "linked folder" << false;
+    QTest::newRow("a link at its name in a folder every account may write") << "link at its name 0777" << false;
+    QTest::newRow("a link at its name to another account's file, in a folder every account may write")
+        << "link at its name to another's file 0777" << false;
+    QTest::newRow("this account's link at its name in a sticky folder") << "link at its name 1777" << true;
+    QTest::newRow("another account's link at its name in a sticky folder") << "another's link at its name" << false;
+    QTest::newRow("a folder of a group with another account in it") << "group nobody's" << false;
+    // Whoever the account database does not name may be in it.
+    QTest::newRow("a folder of a group no account database lists") << "group unlisted" << false;
+    QTest::newRow("another account's file, writable by every account") << "another's file" << false;
+    QTest::newRow("another account's log beside the file") << "another's log" << false;
+}
+
+// The exam is written where it lies only where the file is this account's
+// own and no other account may change a name on the way to it: otherwise
+// nothing is made or written beside the file, its name or a link's target,
+// and the candidate sits in a copy of their own, which holds every answer
+// of their own exam (none of another account's) at the next run too, also
+// after a link on the way was turned to another file.
+void TestSystemCheck::writtenInPlaceOnlyWhereNoOtherAccountReaches()
+{
+    QFETCH(QString, layout);
+    QFETCH(bool, inPlace);
+    const passwd* nobody = otheraccount::nobody();
+    if (!nobody)
+        QSKIP("another account needs the tests run as root, with a user nobody");
+    StartEnv env;
+    ExamFiles files(env);
+    QTemporaryDir base;
+    QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+    const auto made = [&base](const QString& name, int mode) {
+        const QString path = base.filePath(name);
+        return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0 ? path
+                                                                                                      : QString();
+    };
+    const auto chownTo = [nobody](const QString& path, bool link = false) {
+        const QByteArray name = QFile::encodeName(path);
+        return (link ? ::lchown(name.constData(), nobody->pw_uid, nobody->pw_gid)
+                     : ::chown(name.constData(), nobody->pw_uid, nobody->pw_gid))
+            == 0;
+    };
+    const int mode = layout.right(4).toInt(nullptr, 8);
+    QString folder; // the folder the exam file's name lies in
+    QString real; // the folder the file lies in
+    QString link; // a link on the way, turned later
+    if (layout.startsWith(QLatin1String("folder ")) || layout.startsWith(QLatin1String("group "))
+        || layout.startsWith(QLatin1String("another's f")) || layout == QLatin1String("another's log")) {
+        folder = real = made(QStringLiteral("exam"),
+            layout.startsWith(QLatin1String("folder "))      ? mode
+                : layout.startsWith(QLatin1String("group ")) ? 0775
+                                                             : 0755);
+    } else if (layout.startsWith(QLatin1String("under "))) {
+        QVERIFY(!made(QStringLiteral("shared"), mode).isEmpty());
+        folder = real = made(QStringLiteral("shared/exam"), 0755);
+    } else if (layout == QLatin1String("linked folder")) {
+        real = made(QStringLiteral("real"), 0755);
+        const QString shared = made(QStringLiteral("shared"), 0777);
+        folder = link = QDir(shared).filePath(QStringLiteral("exam"));
+        QVERIFY(QFile::link(real, link));
+    } else {
+        real = made(QStringLiteral("secret"), 0700);
+        folder = made(QStringLiteral("shared"), layout.endsWith(QLatin1String("0777")) ? 0777 : 01777);
+        link = QDir(folder).filePath(App.DBname);
+        QVERIFY(QFile::link(QDir(real).filePath(App.DBname), link));
+        if (layout.startsWith(QLatin1String("another's")))
+            QVERIFY(chownTo(link, true));
+        if (layout.contains(QLatin1String("to another's file")))
+            QVERIFY(chownTo(real));
+    }
+    QVERIFY(!folder.isEmpty() && !real.isEmpty());
+    if (layout == QLatin1String("group nobody's"))
+        QVERIFY(::chown(QFile::encodeName(real).constData(), 0, nobody->pw_gid) == 0);
+    if (layout == QLatin1String("group unlisted")) {
+        const gid_t unlisted = unlistedGroup();
+        if (unlisted == 0)
+            QSKIP("no group number here that no account database lists");
+        QVERIFY(::chown(QFile::encodeName(real).constData(), 0, unlisted) == 0);
+    }
+    const QString file = QDir(real).filePath(App.DBname);
+    QVERIFY(apptest::makeExamDb(file));
+    run(file, kBuilt + kBegun);
+    const QStringList answers = rows(file, QStringLiteral("Part1"), kAnswerColumns);
+    if (layout == QLatin1String("another's file") || layout.contains(QLatin1String("to another's file"))) {
+        QVERIFY(chownTo(file));
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0666) == 0);
+    }
+    if (layout == QLatin1String("another's log")) {
+        QFile log(file + QStringLiteral("-journal"));
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        log.close();
+        QVERIFY(chownTo(log.fileName()));
+    }
+    files.routed.resources = folder;
+    const QStringList there = listing(real);
+    const QStringList named = listing(folder);
+    const QStringList data = listing(base.path());
+    const auto bytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray fileBytes = bytes();
+
+    // As the program starts: its lock, then the system check.
+    QVERIFY(SingleRun::startOnce());
+    const auto released = qScopeGuard([] { SingleRun::release(); });
+    env.shell.onDBlocation = [&env] { QVERIFY(DBLocation::useTarget(DBLocation::kDesktop, env.shell.offers.last())); };
+    if (inPlace) {
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QCOMPARE(App.cnnStr, QDir(folder).filePath(App.DBname));
+        QVERIFY(env.shell.offers.isEmpty());
+        QVERIFY(QFileInfo::exists(file + QStringLiteral(".lock")));
+        return;
+    }
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
+    QCOMPARE(App.cnnStr, files.desktop());
+    // Nothing made or written where the file, its name or a link lies.
+    QCOMPARE(listing(real), there);
+    QCOMPARE(listing(folder), named);
+    QCOMPARE(listing(base.path()), data);
+    QVERIFY(bytes() == fileBytes);
+    // Another account's exam stays that account's.
+    const bool anothers = layout.contains(QLatin1String("another's file"));
+    QCOMPARE(rows(files.desktop(), QStringLiteral("Part1"), kAnswerColumns), anothers ? QStringList{} : answers);
+    if (anothers)
+        return;
+    run(files.desktop(), work(QStringLiteral("answered")));
+    const QStringList given = rows(files.desktop(), QStringLiteral("Part1"), kAnswerColumns);
+    if (!link.isEmpty()) {
+        // Turned to another exam file, which holds no exam begun.
+        const QString other = QDir(real).filePath(QStringLiteral("other.cfg"));
+        QVERIFY(apptest::makeExamDb(other));
+        QVERIFY(QFile::remove(link));
+        QVERIFY(QFile::link(layout == QLatin1String("linked folder") ? base.path() : other, link));
+        if (layout == QLatin1String("linked folder"))
+            QVERIFY(QFile::copy(other, base.filePath(App.DBname)));
+    }
+    files.laterRun();
+    QVERIFY(SingleRun::startOnce());
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(App.cnnStr, files.desktop());
+    QCOMPARE(rows(files.desktop(), QStringLiteral("Part1"), kAnswerColumns), given);
+    QVERIFY(bytes() == fileBytes);
+}
+
+void TestSystemCheck::namesAnotherAccountLeavesBeside_data()
+{
+    QTest::addColumn<int>("folderMode"); // the shared folder of the exam file
+    QTest::addColumn<QString>("suffix"); // the name beside it
+    QTest::addColumn<QString>("kind"); // what another account leaves there
+    for (const int mode : {0777, 01777})
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            for (const char* kind : {"a dangling link", "a link to a file", "a FIFO", "a folder", "a file of its own",
+                     "a second name of its own file"})
+                QTest::addRow("%s at %s, a folder of mode %o", kind, suffix, mode) << mode << suffix << kind;
+}
+
+// Beside an exam file in a shared folder, whatever another account leaves
+// at the name of its log, index or journal is left as it was and locks
+// nobody out: the file is read without it, and the candidate reaches the
+// location window and sits in a copy of their own, with their exam in it.
+void TestSystemCheck::namesAnotherAccountLeavesBeside()
+{
+    QFETCH(int, folderMode);
+    QFETCH(QString, suffix);
+    QFETCH(QString, kind);
+    const passwd* nobody = otheraccount::nobody();
+    if (!nobody)
+        QSKIP("another account needs the tests run as root, with a user nobody");
+    StartEnv env;
+    ExamFiles files(env);
+    QTemporaryDir base;
+    QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+    const QString shared = base.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(shared) && ::chmod(QFile::encodeName(shared).constData(), mode_t(folderMode)) == 0);
+    const QString file = QDir(shared).filePath(App.DBname);
+    QVERIFY(apptest::makeExamDb(file));
+    run(file, kBuilt + kBegun);
+    const QStringList answers = rows(file, QStringLiteral("Part1"), kAnswerColumns);
+    const QByteArray fileBytes = [&file] {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    const QString beside = file + suffix;
+    const QByteArray name = QFile::encodeName(beside);
+    const QString target = base.filePath(QStringLiteral("target"));
+    {
+        QFile t(target);
+        QVERIFY(t.open(QIODevice::WriteOnly));
+        QCOMPARE(t.write("another account's file\n"), qint64(23));
+    }
+    QVERIFY(::chown(QFile::encodeName(target).constData(), nobody->pw_uid, nobody->pw_gid) == 0);
+    if (kind == QLatin1String("a dangling link"))
+        QCOMPARE(
+            ::symlink(QFile::encodeName(base.filePath(QStringLiteral("nowhere"))).constData(), name.constData()), 0);
+    else if (kind == QLatin1String("a link to a file"))
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), name.constData()), 0);
+    else if (kind == QLatin1String("a FIFO"))
+        QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+    else if (kind == QLatin1String("a folder"))
+        QCOMPARE(::mkdir(name.constData(), 0777), 0);
+    else if (kind == QLatin1String("a file of its own"))
+        QVERIFY(QFile::copy(target, beside));
+    else
+        QCOMPARE(::link(QFile::encodeName(target).constData(), name.constData()), 0);
+    QCOMPARE(::lchown(name.constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const auto lying = [&name] {
+        struct stat st = {};
+        ::lstat(name.constData(), &st);
+        return QStringLiteral("%1 %2 %3 %4").arg(st.st_ino).arg(st.st_mode, 0, 8).arg(st.st_uid).arg(st.st_size);
+    };
+    const QString before = lying();
+    files.routed.resources = shared;
+
+    env.shell.onDBlocation = [&env] { QVERIFY(DBLocation::useTarget(DBLocation::kDesktop, env.shell.offers.last())); };
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
+    QVERIFY(env.platform.dialogs.shown.isEmpty());
+    QCOMPARE(App.cnnStr, files.desktop());
+    files.laterRun();
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(App.cnnStr, files.desktop());
+    QCOMPARE(rows(files.desktop(), QStringLiteral("Part1"), kAnswerColumns), answers);
+    QCOMPARE(lying(), before);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == fileBytes);
+    QFile t(target);
+    QVERIFY(t.open(QIODevice::ReadOnly));
+    QCOMPARE(t.readAll(), QByteArray("another account's file\n"));
+}
+
+void TestSystemCheck::recordOfWhereTheExamWentOn_data()
+{
+    // What happens after runs went on in the Desktop copy ("the copy") or in
+    // the installed file ("installed"), the copy further on than the
+    // installed file.
+    QTest::addColumn<QString>("wentOnIn");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("message"); // {file}: the file the exam last went on in
+    QTest::addColumn<QString>("on"); // the file the run goes on in, once the file is back
+    const QString away = QStringLiteral(
+        "Your exam was last continued in {file}, which is not there now. Please put it back, then perform the system "
+        "check again. If you cannot, please contact VLQ at support@example.org.");
+    const QString older = QStringLiteral(
+        "Your exam was last continued in {file}, further on than in any file of it found now. Please put that file "
+        "back as it was, then perform the system check again. If you cannot, please contact VLQ at "
+        "support@example.org.");
+    const int stops = int(SystemCheck::Outcome::LastStateAway);
+    const int ok = int(SystemCheck::Outcome::Ok);
+    QTest::newRow("the Desktop folder renamed away") << "the copy"
+                                                     << "desktop away" << stops << away << "desktop";
+    QTest::newRow("Part 1 marked in the copy, the Desktop folder renamed away")
+        << "the copy, part 1 marked"
+        << "desktop away" << stops << away << "desktop";
+    QTest::newRow("the copy deleted, no file as far on") << "the copy"
+                                                         << "copy deleted" << stops << away << "";
+    // A new desktop language names another folder: the copy is found where it lies.
+    QTest::newRow("the system's Desktop folder another") << "the copy"
+                                                         << "desktop renamed by the system" << ok << ""
+                                                         << "old desktop";
+    QTest::newRow("the installed file put back older") << "installed"
+                                                       << "installed older" << stops << older << "installed";
+    QTest::newRow("the installed file put back as shipped") << "installed"
+                                                            << "installed as shipped" << stops << older << "installed";
+    // Without the record the run can choose only among the files it finds.
+    QTest::newRow("no record, the Desktop folder renamed away") << "the copy"
+                                                                << "desktop away, no record" << ok << ""
+                                                                << "installed";
+}
+
+// The account's own record of where its exam last went on: a file it names
+// that is not there now, or every file of that exam behind it, ends the
+// check, said so, and nothing is written; once the file is back, the run
+// goes on in it with every answer, and a part marked there is never offered
+// again.
+void TestSystemCheck::recordOfWhereTheExamWentOn()
+{
+    QFETCH(QString, wentOnIn);
+    QFETCH(QString, then);
+    QFETCH(int, outcome);
+    QFETCH(QString, message);
+    QFETCH(QString, on);
+    StartEnv env;
+    ExamFiles files(env);
+    const bool inCopy = wentOnIn.startsWith(QLatin1String("the copy"));
+    QString last = files.installed();
+    if (inCopy) {
+        last = files.begunThenCopied();
+        QCOMPARE(last, files.desktop());
+    } else {
+        QVERIFY(apptest::makeExamDb(files.installed()));
+        run(files.installed(), kBuilt + kBegun);
+    }
+    const QByteArray older = [&last] {
+        QFile f(last);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    // A run in the file, answers given there, and a later run in it.
+    files.laterRun();
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(App.cnnStr, last);
+    run(last,
+        work(wentOnIn.endsWith(QLatin1String("part 1 marked")) ? QStringLiteral("part 1 finished")
+                                                               : QStringLiteral("answered")));
+    files.laterRun();
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(App.cnnStr, last);
+    const QStringList given = rows(last, QStringLiteral("Part1"), kAnswerColumns);
+
+    const QString desk = files.routed.desk;
+    const auto putBack = [&] {
+        if (then.startsWith(QLatin1String("desktop away")))
+            QVERIFY(QDir().rename(desk + QStringLiteral(".away"), desk));
+    };
+    if (then.startsWith(QLatin1String("desktop away")))
+        QVERIFY(QDir().rename(desk, desk + QStringLiteral(".away")));
+    if (then.endsWith(QLatin1String("no record")))
+        QVERIFY(QDir(env.platform.desktop.data).removeRecursively());
+    if (then == QLatin1String("copy deleted"))
+        QVERIFY(QFile::remove(last));
+    if (then == QLatin1String("desktop renamed by the system")) {
+        files.routed.desk = QDir(env.platform.root.path()).filePath(QStringLiteral("Schreibtisch"));
+        QVERIFY(QDir().mkdir(files.routed.desk));
+    }
+    QByteArray newest;
+    if (then.startsWith(QLatin1String("installed "))) {
+        QFile f(last);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        newest = f.readAll();
+        QVERIFY(f.resize(0) && f.seek(0));
+        if (then == QLatin1String("installed older")) {
+            QCOMPARE(f.write(older), older.size());
+        } else {
+            f.close();
+            QVERIFY(QFile::remove(last) && apptest::makeExamDb(last));
+        }
+    }
+    const QStringList before = files.state();
+
+    files.laterRun();
+    QCOMPARE(int(SystemCheck::run()), outcome);
+    if (outcome == int(SystemCheck::Outcome::LastStateAway)) {
+        QCOMPARE(env.platform.dialogs.shown,
+            QStringList{QString(message).replace(QLatin1String("{file}"), QDir::toNativeSeparators(last))});
+        QVERIFY(env.shell.offers.isEmpty());
+        QVERIFY(!ExamConnection::hasChosenCopy());
+        QCOMPARE(files.state(), before);
+        if (on.isEmpty())
+            return;
+        putBack();
+        if (!newest.isEmpty()) {
+            QFile f(last);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(newest), newest.size());
+        }
+        files.laterRun();
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    }
+    const QString expected = on == QLatin1String("installed") ? files.installed() : last;
+    QCOMPARE(App.cnnStr, expected);
+    if (on != QLatin1String("installed"))
+        QCOMPARE(rows(expected, QStringLiteral("Part1"), kAnswerColumns), given);
+    if (!wentOnIn.endsWith(QLatin1String("part 1 marked")))
+        return;
+    // Part 1 is not offered again: the code asks about the finished part.
+    env.platform.dialogs.queue(platform::DialogAnswer::Action);
+    QVERIFY(!ExamCode::enter(QStringLiteral("type=VLQdmaic;part=1;st=S;e1=E;m=M;web=no")));
+    QCOMPARE(env.platform.dialogs.questions.size(), 1);
+    QVERIFY(env.platform.dialogs.questions.last().actionCaption != QLatin1String("Continue"));
+}
+
+// The copy the run would go on in is rewritten in place with an older state
+// between the look that chose it and its use: it is not gone on in, the
+// candidate is told, and nothing is written.
+void TestSystemCheck::copyRewrittenBetweenTheLookAndTheUse()
+{
+    StartEnv env;
+    ExamFiles files(env);
+    const QString copy = files.begunThenCopied();
+    QCOMPARE(copy, files.desktop());
+    QFile f(copy);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray older = f.readAll();
+    f.close();
+    run(copy, work(QStringLiteral("answered")));
+    const auto inodeOf = [&copy] {
+        struct stat st = {};
+        return ::stat(QFile::encodeName(copy).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const ino_t inode = inodeOf();
+
+    files.laterRun();
+    {
+        const apptest::AtFirstClose rewritten(copy, [&copy, &older] {
+            QFile same(copy);
+            if (!same.open(QIODevice::WriteOnly | QIODevice::Truncate) || same.write(older) != older.size())
+                qFatal("cannot rewrite %s", qPrintable(copy));
+        });
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::CopyNotRead);
+        QVERIFY(rewritten.done());
+    }
+    QCOMPARE(inodeOf(), inode);
+    QCOMPARE(env.platform.dialogs.shown,
+        QStringList{QStringLiteral(
+            "Your copy of the exam at %1 changed while it was being read. Please perform the system check again.")
+                        .arg(copy)});
+    QVERIFY(!ExamConnection::hasChosenCopy());
+    QCOMPARE(App.cnnStr, QString());
+    QVERIFY(env.shell.offers.isEmpty());
+    QVERIFY(!env.shell.examCodeEnabled);
 }
 
 // Another program holds the database past the busy timeout: the candidate

@@ -21,6 +21,9 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace apptest;
 using platform::testing::Installed;
 
@@ -54,6 +57,8 @@ private slots:
     void locationDialogOffersOnlyAnEarlierCopy_data();
     void locationDialogOffersOnlyAnEarlierCopy();
     void locationDialogFailedCopyEndsTheProgram();
+    void locationDialogOnlyLooks_data();
+    void locationDialogOnlyLooks();
 
     void noticeText();
     void noticeWindow();
@@ -264,6 +269,91 @@ void TestShellWindows::locationDialogOffersOnlyAnEarlierCopy()
     for (const QString& folder : {QStringLiteral("desktop"), QStringLiteral("documents")})
         QCOMPARE(
             QFileInfo::exists(QDir(env.platform.root.filePath(folder)).filePath(App.DBname)), copies.contains(folder));
+}
+
+void TestShellWindows::locationDialogOnlyLooks_data()
+{
+    QTest::addColumn<int>("offer");
+    QTest::addColumn<bool>("rewritten"); // the copy rewritten in place after the window looked, then Continue
+    QTest::newRow("any folder, shown and closed") << int(DBLocation::Offer::AnyFolder) << false;
+    QTest::newRow("only an earlier copy, shown and closed") << int(DBLocation::Offer::EarlierCopyOnly) << false;
+    QTest::newRow("any folder, the copy rewritten before Continue") << int(DBLocation::Offer::AnyFolder) << true;
+    QTest::newRow("only an earlier copy, the copy rewritten before Continue")
+        << int(DBLocation::Offer::EarlierCopyOnly) << true;
+}
+
+// The candidate's copy on the Desktop, with the log a killed program left
+// beside it: showing the window looks at it and writes nothing in it or
+// beside it. Continue goes on in it only while it is the file looked at.
+void TestShellWindows::locationDialogOnlyLooks()
+{
+    QFETCH(int, offer);
+    QFETCH(bool, rewritten);
+    Env env;
+    App.cnnStr = shippedDbPath(env.platform);
+    if (DBLocation::Offer(offer) == DBLocation::Offer::EarlierCopyOnly) {
+        QFile installed(App.cnnStr);
+        QVERIFY(installed.open(QIODevice::WriteOnly));
+        QVERIFY(installed.write(QByteArray(4096, 'x')) == 4096);
+    } else {
+        QVERIFY(makeExamDb(App.cnnStr));
+    }
+    const QString copy = QDir(env.platform.desktop.desk).filePath(App.DBname);
+    QVERIFY(makeExamDb(copy));
+    const QByteArray older = [&copy] {
+        QFile f(copy);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        platform::Database db;
+        const bool written = db.open(copy, platform::testing::kTestKey) && db.useWriteAheadLog()
+            && db.executeScript(QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 0);"
+                                               "insert into Part1 (RecNo, QuestionOrder, Answer) values (1, 1, 'B');"));
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(killed, &status, 0), killed);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const auto besideTheCopy = [&copy] {
+        QList<QByteArray> files;
+        for (const QString& suffix :
+            {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+            QFile f(copy + suffix);
+            files << (f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>"));
+        }
+        return files;
+    };
+    const QList<QByteArray> before = besideTheCopy();
+    QVERIFY(before[1].size() > 0 && before[2] != "<none>");
+
+    const QString inUse = App.cnnStr;
+    QPointer<wndDBlocation> d = wndDBlocation::instance();
+    d->showFor(DBLocation::Offer(offer));
+    QVERIFY(d->RB[0]->isEnabled());
+    QVERIFY(d->RB[0]->isChecked());
+    QVERIFY(besideTheCopy() == before);
+    if (!rewritten) {
+        d->close();
+        flushDeletes();
+        QVERIFY(d.isNull());
+        QVERIFY(besideTheCopy() == before);
+        return;
+    }
+    // An older state of it, at the same name and inode.
+    {
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(older), older.size());
+    }
+    QVERIFY(QFile::remove(copy + QStringLiteral("-wal")) && QFile::remove(copy + QStringLiteral("-shm")));
+    QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+    QCOMPARE(env.platform.dialogs.messages,
+        QStringList{QStringLiteral(
+            "Your copy of the exam at %1 changed while it was being read. Please perform the system check again.")
+                        .arg(copy)});
+    QCOMPARE(App.cnnStr, inUse);
+    QVERIFY(env.shell.ended.isEmpty());
 }
 
 // ---- notice -------------------------------------------------------------------------------
