@@ -89,8 +89,9 @@ QString timesOf(platform::RecordSet rows)
     return out.join(QLatin1Char('|'));
 }
 
-// The location dialog; where the file in use does not read, offering only
-// the candidate's own earlier copies, as nothing can be copied from it.
+// The location dialog, offering what offer says: any folder where the file
+// in use cannot be written, only the candidate's own copies where it does
+// not read.
 void offerLocation(DBLocation::Offer offer) { programShell().showDBlocation(offer); }
 
 using DBLocation::Look;
