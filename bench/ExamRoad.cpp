@@ -4,7 +4,6 @@
 #include "platform/Database.h"
 #include "platform/ModuleState.h"
 #include "platform/Settings.h"
-#include "platform/testing/FromBinary.h"
 #include "platform/testing/TestPlatform.h"
 #include "scoring/PartScoring.h"
 #include "tests/app/AppTestSupport.h"
@@ -25,8 +24,6 @@
 #include <cstdio>
 
 namespace bench {
-
-QString shippedResources() { return platform::testing::fromBinary(VLQ_RESOURCE_DIR); }
 
 namespace {
 
@@ -53,7 +50,7 @@ struct ExamRoad::Private {
     platform::Desktop* oldDesktop = nullptr;
 };
 
-ExamRoad::ExamRoad()
+ExamRoad::ExamRoad(const QString& resources)
     : d(new Private)
 {
     App.reset();
@@ -63,13 +60,13 @@ ExamRoad::ExamRoad()
     d->oldScoring = setScoring(&d->scoring);
 
     platform::Settings shipped;
-    if (!platform::loadSettings(shippedResources(), &shipped))
-        qFatal("no settings in %s", qPrintable(shippedResources()));
+    if (!platform::loadSettings(resources, &shipped))
+        qFatal("no settings in %s", qPrintable(resources));
     platform::Settings s = platform::settings();
     s.databaseKey = shipped.databaseKey;
     platform::setSettings(s);
     const QString db = QDir(d->desktop.resources).filePath(App.DBname);
-    if (!QFile::copy(QDir(shippedResources()).filePath(App.DBname), db))
+    if (!QFile::copy(QDir(resources).filePath(App.DBname), db))
         qFatal("cannot copy the shipped exam database");
     // The copy keeps the permissions of the build's file.
     QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);

@@ -8,9 +8,6 @@ class wndDOEmain;
 
 namespace bench {
 
-// The shipped resource folder of the build.
-QString shippedResources();
-
 // The road of one exam as the candidate walks it, on the real windows and a
 // copy of the shipped exam database: the platform doubles stand in for the
 // message boxes (answered from a queue), the clock (standing still, so the
@@ -18,7 +15,10 @@ QString shippedResources();
 // the build are answered at once. Needs a QApplication; one road at a time.
 class ExamRoad {
 public:
-    ExamRoad();
+    // resources: the build's resource folder (the shipped exam database and
+    // settings), found by each program from its own binary: the programs on
+    // this road lie in different folders.
+    explicit ExamRoad(const QString& resources);
     ~ExamRoad();
     ExamRoad(const ExamRoad&) = delete;
     ExamRoad& operator=(const ExamRoad&) = delete;

@@ -15,6 +15,7 @@
 #include "BenchStats.h"
 #include "ExamRoad.h"
 #include "app/App.h"
+#include "platform/testing/FromBinary.h"
 #include "windows/exam/wndDOEmain.h"
 
 #include <QApplication>
@@ -89,7 +90,7 @@ int main(int argc, char** argv)
     std::map<QString, Times> byType;
     for (const QString& examType : examTypes) {
         std::printf("%s\n", qPrintable(examType));
-        bench::ExamRoad road;
+        bench::ExamRoad road(platform::testing::fromBinary(VLQ_RESOURCE_DIR));
         road.open();
         if (!road.enterCode(examType, 1) || !sit(road, 1, clicks, all, byType))
             return 1;

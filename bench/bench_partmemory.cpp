@@ -8,6 +8,7 @@
 #include "BenchStats.h"
 #include "ExamRoad.h"
 #include "app/App.h"
+#include "platform/testing/FromBinary.h"
 #include "windows/exam/wndDOEmain.h"
 
 #include <QApplication>
@@ -20,7 +21,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString examType = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("KDHDMAIC");
-    bench::ExamRoad road;
+    bench::ExamRoad road(platform::testing::fromBinary(VLQ_RESOURCE_DIR));
     road.open();
     std::printf("%-34s %8.1f MiB\n", "start window shown", bench::peakRssMiB());
     if (!road.enterCode(examType, 1))

@@ -4,6 +4,7 @@
 // 50 MB. Each figure is the median of the runs, and its ratio to the start
 // with no copy. Run by hand: build/bench/bench_systemcheck [runs]
 
+#include "BenchStats.h"
 #include "app/App.h"
 #include "app/SingleRun.h"
 #include "platform/DatabaseFile.h"
@@ -22,13 +23,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 platform::Settings shipped;
 
@@ -89,7 +83,7 @@ double timed(int runs, int copies, int padMb)
     }
     App.reset();
     SingleRun::release();
-    return median(ms);
+    return bench::median(ms);
 }
 
 } // namespace

@@ -1,22 +1,30 @@
-# Runs a check of the tests (CheckTestMap.cmake, CheckTestLimits.cmake) on a
-# subject with one fault; passes only if the check fails and names that
-# fault, and nothing else.
-#   cmake -DCHECK=<check> -DSUBJECT=<its document or tree> -DFAULT=<the problem it must name>
+# Runs a check of the tests (CheckTestMap.cmake, CheckTestLimits.cmake,
+# CheckObjectPaths.cmake) on a subject with faults; passes only if the check
+# fails and names each fault, and nothing else.
+#   cmake -DCHECK=<check> -DSUBJECT=<its document or tree> -DFAULT=<a problem it must name>...
 #         -D<the check's own arguments>... -P ExpectRefusal.cmake
+# FAULT is given once for each problem.
 
 cmake_minimum_required(VERSION 3.22)
 
-# Every other definition is the check's.
+# Every definition but these is the check's. -D keeps only the last FAULT,
+# so they are read from the command line.
 set(arguments "")
+set(faults "")
 math(EXPR last "${CMAKE_ARGC} - 1")
 foreach(i RANGE 1 ${last})
   if(CMAKE_ARGV${i} STREQUAL "-P")
     break()
   endif()
-  if(NOT CMAKE_ARGV${i} MATCHES "^-D(CHECK|SUBJECT|FAULT)=")
+  if(CMAKE_ARGV${i} MATCHES "^-DFAULT=(.*)$")
+    list(APPEND faults "${SUBJECT}: ${CMAKE_MATCH_1}")
+  elseif(NOT CMAKE_ARGV${i} MATCHES "^-D(CHECK|SUBJECT)=")
     list(APPEND arguments "${CMAKE_ARGV${i}}")
   endif()
 endforeach()
+if(NOT faults)
+  message(FATAL_ERROR "no FAULT given for ${SUBJECT}")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} ${arguments} -P ${CHECK}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 message("${output}")
@@ -34,6 +42,9 @@ foreach(line IN LISTS output)
     list(APPEND named "${line}")
   endif()
 endforeach()
-if(NOT named STREQUAL "${SUBJECT}: ${FAULT}")
-  message(FATAL_ERROR "the check must name only \"${FAULT}\" in ${SUBJECT}")
+list(SORT named)
+list(SORT faults)
+if(NOT named STREQUAL faults)
+  list(JOIN faults "\n  " expected)
+  message(FATAL_ERROR "the check must name these, and nothing else:\n  ${expected}")
 endif()

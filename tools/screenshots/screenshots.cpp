@@ -15,6 +15,7 @@
 #include "app/App.h"
 #include "app/ExamWindowView.h"
 #include "platform/Platform.h"
+#include "platform/testing/FromBinary.h"
 #include "platform/widgets/WidgetDialogs.h"
 #include "windows/exam/wndDOEmain.h"
 #include "windows/start/wnd_start.h"
@@ -42,8 +43,9 @@ QDir out;
 class Road : public bench::ExamRoad {
 public:
     Road()
+        : ExamRoad(platform::testing::fromBinary(VLQ_RESOURCE_DIR))
     {
-        const QDir shipped(bench::shippedResources());
+        const QDir shipped(platform::testing::fromBinary(VLQ_RESOURCE_DIR));
         const QDir resources(platform::desktop().resourceFolder());
         for (const QString& name : shipped.entryList({QStringLiteral("*.png")}, QDir::Files)) {
             if (!QFile::copy(shipped.filePath(name), resources.filePath(name)))
