@@ -11,7 +11,11 @@ if command -v ccache >/dev/null; then
   export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
   export CCACHE_BASEDIR="$PWD"
   export CCACHE_NOHASHDIR=1
-  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  # ccache's guard against a header saved while it is read stays on: a
+  # stale object cached then would serve every clone, and the cache hits
+  # in a new clone are the same with it (ccache 4.7 tells a file saved
+  # during the build to a fraction of a second).
+  export CCACHE_SLOPPINESS=pch_defines,time_macros
   export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
