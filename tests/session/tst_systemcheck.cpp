@@ -77,6 +77,13 @@ const QString kAnswered = QStringLiteral("insert into ExamProgress values (1, 'V
 const QStringList kProbeColumns{
     QStringLiteral("RecNo"), QStringLiteral("started"), QStringLiteral("cheated"), QStringLiteral("finished")};
 
+// A file's bytes; "<none>" where it cannot be read.
+QByteArray contentOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
 QString readFile(const QString& path)
 {
     QFile f(path);
@@ -902,11 +909,7 @@ void TestSystemCheck::copyThatCannotBeReadNow()
     const bool noCopy = fault.endsWith(QLatin1String("no copy"));
     if (noCopy)
         QVERIFY(QFile::remove(copy));
-    const auto bytes = [&copy] {
-        QFile f(copy);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray copyBytes = bytes();
+    const QByteArray copyBytes = contentOf(copy);
     const QStringList before = files.state();
 
     files.laterRun();
@@ -1060,19 +1063,15 @@ void TestSystemCheck::choosingWritesNoFile()
     int status = 0;
     QCOMPARE(::waitpid(killed, &status, 0), killed);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    const auto bytes = [](const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-    };
-    const QByteArray file = bytes(files.documents());
-    const QByteArray log = bytes(files.documents() + QStringLiteral("-wal"));
+    const QByteArray file = contentOf(files.documents());
+    const QByteArray log = contentOf(files.documents() + QStringLiteral("-wal"));
     QVERIFY(log.size() > 0);
 
     files.laterRun();
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
     QCOMPARE(App.cnnStr, files.desktop());
-    QCOMPARE(bytes(files.documents()), file);
-    QCOMPARE(bytes(files.documents() + QStringLiteral("-wal")), log);
+    QCOMPARE(contentOf(files.documents()), file);
+    QCOMPARE(contentOf(files.documents() + QStringLiteral("-wal")), log);
 }
 
 // A symbolic link on the Desktop to the installed exam file is that file,
@@ -1251,11 +1250,7 @@ void TestSystemCheck::writtenInPlaceOnlyWhereNoOtherAccountReaches()
     const QStringList there = listing(real);
     const QStringList named = listing(folder);
     const QStringList data = listing(base.path());
-    const auto bytes = [&file] {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    };
-    const QByteArray fileBytes = bytes();
+    const QByteArray fileBytes = contentOf(file);
 
     // As the program starts: its lock, then the system check.
     QVERIFY(SingleRun::startOnce());
@@ -1274,7 +1269,7 @@ void TestSystemCheck::writtenInPlaceOnlyWhereNoOtherAccountReaches()
     QCOMPARE(listing(real), there);
     QCOMPARE(listing(folder), named);
     QCOMPARE(listing(base.path()), data);
-    QVERIFY(bytes() == fileBytes);
+    QVERIFY(contentOf(file) == fileBytes);
     // Another account's exam stays that account's.
     const bool anothers = layout.contains(QLatin1String("another's file"));
     QCOMPARE(rows(files.desktop(), QStringLiteral("Part1"), kAnswerColumns), anothers ? QStringList{} : answers);
@@ -1296,7 +1291,7 @@ void TestSystemCheck::writtenInPlaceOnlyWhereNoOtherAccountReaches()
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
     QCOMPARE(App.cnnStr, files.desktop());
     QCOMPARE(rows(files.desktop(), QStringLiteral("Part1"), kAnswerColumns), given);
-    QVERIFY(bytes() == fileBytes);
+    QVERIFY(contentOf(file) == fileBytes);
 }
 
 void TestSystemCheck::namesAnotherAccountLeavesBeside_data()
@@ -1333,10 +1328,7 @@ void TestSystemCheck::namesAnotherAccountLeavesBeside()
     QVERIFY(apptest::makeExamDb(file));
     run(file, kBuilt + kBegun);
     const QStringList answers = rows(file, QStringLiteral("Part1"), kAnswerColumns);
-    const QByteArray fileBytes = [&file] {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    const QByteArray fileBytes = contentOf(file);
 
     const QString beside = file + suffix;
     const QByteArray name = QFile::encodeName(beside);
@@ -1378,12 +1370,8 @@ void TestSystemCheck::namesAnotherAccountLeavesBeside()
     QCOMPARE(App.cnnStr, files.desktop());
     QCOMPARE(rows(files.desktop(), QStringLiteral("Part1"), kAnswerColumns), answers);
     QCOMPARE(lying(), before);
-    QFile f(file);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QVERIFY(f.readAll() == fileBytes);
-    QFile t(target);
-    QVERIFY(t.open(QIODevice::ReadOnly));
-    QCOMPARE(t.readAll(), QByteArray("another account's file\n"));
+    QVERIFY(contentOf(file) == fileBytes);
+    QCOMPARE(contentOf(target), QByteArray("another account's file\n"));
 }
 
 void TestSystemCheck::recordOfWhereTheExamWentOn_data()
@@ -1449,10 +1437,7 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         QVERIFY(apptest::makeExamDb(files.installed()));
         run(files.installed(), kBuilt + kBegun);
     }
-    const QByteArray older = [&last] {
-        QFile f(last);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }();
+    const QByteArray older = contentOf(last);
     // A run in the file, answers given there, and a later run in it.
     files.laterRun();
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
@@ -1536,10 +1521,7 @@ void TestSystemCheck::copyRewrittenBetweenTheLookAndTheUse()
     ExamFiles files(env);
     const QString copy = files.begunThenCopied();
     QCOMPARE(copy, files.desktop());
-    QFile f(copy);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray older = f.readAll();
-    f.close();
+    const QByteArray older = contentOf(copy);
     run(copy, work(QStringLiteral("answered")));
     const auto inodeOf = [&copy] {
         struct stat st = {};
