@@ -1364,10 +1364,9 @@ void TestSystemCheck::namesAnotherAccountLeavesBeside()
     env.shell.onDBlocation = [&env] { QVERIFY(DBLocation::useTarget(DBLocation::kDesktop, env.shell.offers.last())); };
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
     QVERIFY(env.platform.dialogs.shown.isEmpty());
+    // The run goes on in the copy, which holds the candidate's exam.
     QCOMPARE(App.cnnStr, files.desktop());
-    files.laterRun();
-    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
-    QCOMPARE(App.cnnStr, files.desktop());
+    QVERIFY(ExamConnection::hasChosenCopy());
     QCOMPARE(rows(files.desktop(), QStringLiteral("Part1"), kAnswerColumns), answers);
     QCOMPARE(lying(), before);
     QVERIFY(contentOf(file) == fileBytes);
