@@ -116,8 +116,12 @@ Look look(const QString& path, Kind kind)
         e.found = Found::NotReadNow;
         return e;
     }
+    // The exam file's own connection checks it whole right after: its look
+    // reads how far on it is. A copy is read whole before anything goes on
+    // in it.
     platform::DatabaseReader reader;
-    switch (reader.open(path, platform::settings().databaseKey)) {
+    switch (reader.open(path, platform::settings().databaseKey,
+        kind == Kind::Copy ? platform::Checked::Whole : platform::Checked::OnOpen)) {
     case platform::DatabaseReader::Outcome::Read:
         break;
     case platform::DatabaseReader::Outcome::InUse:

@@ -1,11 +1,13 @@
 // Times the system check's start as the program runs it, before and with the
 // candidate's own copies of the same sitting on the Desktop and in Documents:
-// no copy, one and two, on an exam file of the shipped size and on one of
-// 50 MB. Each figure is the median of the runs, and its ratio to the start
-// with no copy. Run by hand: build/bench/bench_systemcheck [runs]
+// no copy and no record of where the exam last went on, then with the
+// record and no copy, one and two, on an exam file of the shipped size and
+// on one of 50 MB. Each figure is the median of the runs, and its ratio to
+// the start with neither. Run by hand: build/bench/bench_systemcheck [runs]
 
 #include "BenchStats.h"
 #include "app/App.h"
+#include "app/ExamRecord.h"
 #include "app/SingleRun.h"
 #include "platform/DatabaseFile.h"
 #include "platform/Settings.h"
@@ -39,8 +41,10 @@ const QString kBegun = QStringLiteral("insert into Part1 (RecNo, QuestionOrder, 
                                       "insert into ExamClock (Part, TimeUsed, ClockAltered) values (1, 60, 0);");
 
 // The median milliseconds of the check with the given copies beside an
-// installed file of that size.
-double timed(int runs, int copies, int padMb)
+// installed file of that size; without the record of where the exam last
+// went on where recorded is false (as at a first start, or with no home
+// folder), else with the one the run before kept.
+double timed(int runs, int copies, int padMb, bool recorded = true)
 {
     platform::testing::TestPlatform env;
     platform::setSettings(shipped);
@@ -72,6 +76,8 @@ double timed(int runs, int copies, int padMb)
         SingleRun::release();
         env.dialogs = platform::testing::FakeDialogs();
         App.Event_Open();
+        if (!recorded)
+            ExamRecord::clear();
         QElapsedTimer t;
         t.start();
         const SystemCheck::Outcome outcome = SystemCheck::run();
@@ -97,12 +103,14 @@ int main(int argc, char** argv)
     }
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     std::printf("system check's start, median of %d runs\n", runs);
-    std::printf("%-12s %8s %14s %14s\n", "exam file", "copies", "ms", "ratio to none");
+    std::printf("%-12s %8s %10s %14s %14s\n", "exam file", "copies", "record", "ms", "ratio to none");
     for (const int padMb : {0, 50}) {
-        const double none = timed(runs, 0, padMb);
+        const double none = timed(runs, 0, padMb, false);
+        const char* file = padMb == 0 ? "shipped" : "50 MB";
+        std::printf("%-12s %8d %10s %14.1f %14.2f\n", file, 0, "none", none, 1.0);
         for (int copies = 0; copies <= 2; ++copies) {
-            const double t = copies == 0 ? none : timed(runs, copies, padMb);
-            std::printf("%-12s %8d %14.1f %14.2f\n", padMb == 0 ? "shipped" : "50 MB", copies, t, t / none);
+            const double t = timed(runs, copies, padMb);
+            std::printf("%-12s %8d %10s %14.1f %14.2f\n", file, copies, "kept", t, t / none);
         }
     }
     return 0;

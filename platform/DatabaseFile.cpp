@@ -326,9 +326,9 @@ bool heldByAProgram(const QString& path)
 
 // A file the quick check reads whole, or why not; left closed then, with the
 // finding as its last error.
-Access checked(Database& db, Access opened)
+Access checked(Database& db, Access opened, Checked check)
 {
-    if (db.quickCheck())
+    if (check == Checked::OnOpen || db.quickCheck())
         return opened;
     const Access refused = db.busy() ? Access::InUse : Access::Damaged;
     db.close();
@@ -400,13 +400,13 @@ bool othersMayChangeFolder(const QString& folder)
     return !followed(folder, &way) || wayChangeable(way) || changeable(way.reached, true);
 }
 
-Access openAsAllowed(Database& db, const QString& path, const QByteArray& key, Use use)
+Access openAsAllowed(Database& db, const QString& path, const QByteArray& key, Use use, Checked check)
 {
     const Place place = placeOf(path);
     const QString& own = place.file;
     if (place.inPlace && use == Use::Write) {
         if (db.open(own, key))
-            return checked(db, db.readOnly() ? Access::ReadOnly : Access::Writable);
+            return checked(db, db.readOnly() ? Access::ReadOnly : Access::Writable, check);
         if (db.busy())
             return Access::InUse;
     }
@@ -424,7 +424,7 @@ Access openAsAllowed(Database& db, const QString& path, const QByteArray& key, U
     if (logNotHere && !heldByAProgram(own))
         return Access::Snapshot;
     if (db.openReadingOnly(own, key))
-        return checked(db, Access::ReadOnly);
+        return checked(db, Access::ReadOnly, check);
     if (db.busy())
         return Access::InUse;
     return db.logNotReadableHere() || db.besideRefused() == Database::Beside::OwnersLog ? Access::Snapshot
@@ -646,9 +646,9 @@ Taken snapshot(const QString& source, const QString& copy, int* why)
 // any, lives in room. False with the reason, and with *failure for a file in
 // use or damaged.
 bool openSource(Database& from, std::optional<SnapshotRoom>& room, const QString& source, const QByteArray& key,
-    Use use, QString* error, CopyFailure* failure)
+    Use use, Checked check, QString* error, CopyFailure* failure)
 {
-    switch (openAsAllowed(from, source, key, use)) {
+    switch (openAsAllowed(from, source, key, use, check)) {
     case Access::Writable:
     case Access::ReadOnly:
         return true;
@@ -683,7 +683,7 @@ bool openSource(Database& from, std::optional<SnapshotRoom>& room, const QString
         return false;
     }
     // The snapshot is this account's own, in a room of its own.
-    switch (openAsAllowed(from, copy, key)) {
+    switch (openAsAllowed(from, copy, key, Use::Write, check)) {
     case Access::Writable:
         return true;
     case Access::Damaged:
@@ -799,7 +799,7 @@ bool copyWhole(const QString& named, const QString& target, const QByteArray& ke
     }
     std::optional<SnapshotRoom> room; // outlives the connection to a snapshot in it
     Database from;
-    if (!openSource(from, room, source, key, Use::Write, error, &why))
+    if (!openSource(from, room, source, key, Use::Write, Checked::Whole, error, &why))
         return false;
     // Made under this name beside the target until it is whole; one left by
     // a copy cut short is never an exam, and goes now.
@@ -853,13 +853,13 @@ DatabaseReader::DatabaseReader()
 
 DatabaseReader::~DatabaseReader() { db_.close(); }
 
-DatabaseReader::Outcome DatabaseReader::open(const QString& path, const QByteArray& key)
+DatabaseReader::Outcome DatabaseReader::open(const QString& path, const QByteArray& key, Checked check)
 {
     db_.close();
     room_->room.reset();
     error_.clear();
     CopyFailure failure = CopyFailure::None;
-    if (openSource(db_, room_->room, ownPath(path), key, Use::Read, &error_, &failure))
+    if (openSource(db_, room_->room, ownPath(path), key, Use::Read, check, &error_, &failure))
         return Outcome::Read;
     switch (failure) {
     case CopyFailure::InUse:

@@ -64,12 +64,19 @@ enum class Use {
     Write, // opened for writing where it is written in place
     Read, // a look: never opened for writing, nothing written in it or beside it
 };
+enum class Checked {
+    Whole, // quick-checked: every page read
+    // Only opened and probed: for a look at a file that its connection
+    // checks whole right after.
+    OnOpen,
+};
 // Opens the file at path as this account may and quick-checks it. db's last
 // error says why it is in use or damaged. A file not written in place
 // (placeOf) is never opened for writing: it is read as another account's
 // file is, writing nothing beside it, and a name beside it that is not its
 // owner's plain file is ignored.
-Access openAsAllowed(Database& db, const QString& path, const QByteArray& key, Use use = Use::Write);
+Access openAsAllowed(
+    Database& db, const QString& path, const QByteArray& key, Use use = Use::Write, Checked check = Checked::Whole);
 
 // A database read as this account may, writing nothing in it or beside it:
 // where it lies for reading only, or from a private snapshot of it and its
@@ -87,7 +94,7 @@ public:
     ~DatabaseReader();
     DatabaseReader(const DatabaseReader&) = delete;
     DatabaseReader& operator=(const DatabaseReader&) = delete;
-    Outcome open(const QString& path, const QByteArray& key);
+    Outcome open(const QString& path, const QByteArray& key, Checked check = Checked::Whole);
     Database& db() { return db_; }
     // Why it did not read.
     QString error() const { return error_; }
