@@ -31,10 +31,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <grp.h>
 #include <map>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -61,12 +63,26 @@ int scaledKills(int kills)
     return std::max(1, int(std::lround(kills * fraction)));
 }
 
+// A seed as a failing kill test prints it: a whole number from 0 to
+// 4294967295, nothing else.
+std::optional<quint32> seedOf(const QByteArray& text)
+{
+    quint32 seed = 0;
+    const char* end = text.constData() + text.size();
+    const auto [at, error] = std::from_chars(text.constData(), end, seed);
+    if (text.isEmpty() || error != std::errc() || at != end)
+        return std::nullopt;
+    return seed;
+}
+
+// VLQ_KILL_SEED, read as the tests begin; none when unset or empty.
+std::optional<quint32> givenSeed;
+
 // The seed of a test's random draws, printed so that VLQ_KILL_SEED replays
 // them; what names the draws.
 quint32 killSeed(const char* what)
 {
-    const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
-                                                                    : QRandomGenerator::system()->generate();
+    const quint32 seed = givenSeed ? *givenSeed : QRandomGenerator::system()->generate();
     qInfo("seed %u (VLQ_KILL_SEED replays the %s)", seed, what);
     return seed;
 }
@@ -301,6 +317,8 @@ class TestExamKill : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void seedsReadWhole_data();
+    void seedsReadWhole();
     void killedWhileAnswering_data();
     void killedWhileAnswering();
     void killedDuringTheSystemCheck();
@@ -340,6 +358,14 @@ private:
 
 void TestExamKill::initTestCase()
 {
+    // A seed misread would replay other draws than the ones that failed.
+    if (const QByteArray given = qgetenv("VLQ_KILL_SEED"); !given.isEmpty()) {
+        givenSeed = seedOf(given);
+        QVERIFY2(givenSeed,
+            qPrintable(QStringLiteral("VLQ_KILL_SEED=%1 is no seed: give one a kill test printed, a whole number "
+                                      "from 0 to 4294967295")
+                           .arg(QString::fromLocal8Bit(given))));
+    }
     key_ = shippedKey();
     QVERIFY(QFile::copy(platform::testing::fromBinary(SHIPPED_DB), template_.filePath(kDbName)));
     QProcess build;
@@ -353,6 +379,40 @@ void TestExamKill::initTestCase()
     rawKey_ = platform::testing::derivedKey(template_.filePath(kDbName), key_);
     platform::Database db;
     QVERIFY2(db.open(template_.filePath(kDbName), rawKey_), qPrintable(db.lastError()));
+}
+
+void TestExamKill::seedsReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("0") << QByteArray("0") << true << 0u;
+    QTest::newRow("2^31 - 1") << QByteArray("2147483647") << true << 2147483647u;
+    // Above the largest int: once read as no number, and so as seed 0.
+    QTest::newRow("2^31") << QByteArray("2147483648") << true << 2147483648u;
+    QTest::newRow("3000000000") << QByteArray("3000000000") << true << 3000000000u;
+    QTest::newRow("2^32 - 1") << QByteArray("4294967295") << true << 4294967295u;
+    QTest::newRow("2^32") << QByteArray("4294967296") << false << 0u;
+    QTest::newRow("-1") << QByteArray("-1") << false << 0u;
+    QTest::newRow("+1") << QByteArray("+1") << false << 0u;
+    QTest::newRow("a space before") << QByteArray(" 17") << false << 0u;
+    QTest::newRow("a word after") << QByteArray("17 seeds") << false << 0u;
+    QTest::newRow("hexadecimal") << QByteArray("0x11") << false << 0u;
+    QTest::newRow("a fraction") << QByteArray("17.0") << false << 0u;
+    QTest::newRow("empty") << QByteArray() << false << 0u;
+}
+
+// Every seed a kill test prints reads back as itself, and nothing else reads
+// as a seed.
+void TestExamKill::seedsReadWhole()
+{
+    QFETCH(QByteArray, given);
+    QFETCH(bool, read);
+    QFETCH(quint32, seed);
+    const std::optional<quint32> got = seedOf(given);
+    QCOMPARE(got.has_value(), read);
+    if (read)
+        QCOMPARE(*got, seed);
 }
 
 void TestExamKill::killedWhileAnswering_data()
