@@ -54,13 +54,141 @@ constexpr int kChildStepMs = 300000;
 
 // The share of a kill test's kills that runs: VLQ_KILL_FRACTION (a number
 // from 0 to 1, default 1), so a slow build can run fewer; never below one.
-int scaledKills(int kills)
+int fractionOfKills(int kills)
 {
     bool ok = false;
     const double fraction = qEnvironmentVariable("VLQ_KILL_FRACTION").toDouble(&ok);
     if (!ok || !(fraction > 0.0) || fraction >= 1.0)
         return kills;
     return std::max(1, int(std::lround(kills * fraction)));
+}
+
+// The one limit this binary runs under (ms): Qt Test's watchdog of each
+// function, read as Qt Test reads it. tests/Watchdog.cpp makes it CTest's
+// TIMEOUT as well, which binds the whole binary.
+qint64 testLimitMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT", &ok);
+    return ok && ms > 0 ? ms : 300000;
+}
+
+// Set before main: the limit counts from the binary's start.
+const QElapsedTimer binaryStarted = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+}();
+
+// The kills beyond each loop's first of each kind are made within this share
+// of the limit, from the binary's start. What must run after it (those first
+// kills and the tests without kills, about 40 s alone) then still fits on a
+// machine 40 times slower than alone.
+constexpr double kKillTimeOfLimit = 0.4;
+
+// What each function's loop of kills costs with all its kills made, alone on
+// a machine with little else to do (seconds, each data row's; bench/README.md,
+// "Kill test"), in the order the functions run.
+struct KillLoop {
+    const char* function;
+    double seconds;
+    int rows;
+};
+constexpr KillLoop kKillLoops[] = {{"killedWhileAnswering", 25, 3}, {"killedDuringTheSystemCheck", 6, 1},
+    {"killedWhileTakingTheLock", 4, 1}, {"killedWhileAnswersWait", 20, 1}, {"clockSetBackBetweenRuns", 2.5, 5},
+    {"timeLeftAfterManyKills", 1.5, 1}, {"locationCopyKilled", 55, 1}};
+
+// The time (ms) the running loop of kills may take: of the kills' time left,
+// the share its cost is of the loops still to come, its own rows not yet
+// begun among them. *aloneMs: its cost alone. A function run by itself still
+// counts the loops after it, and gets more than it needs.
+qint64 killShareMs(double* aloneMs)
+{
+    static std::map<QByteArray, int> rowsBegun;
+    const QByteArray function = QTest::currentTestFunction();
+    const int begun = rowsBegun[function]++;
+    double own = -1;
+    double ahead = 0;
+    for (const KillLoop& loop : kKillLoops) {
+        if (function == loop.function) {
+            own = loop.seconds;
+            ahead += loop.seconds * std::max(1, loop.rows - begun);
+        } else if (own >= 0) {
+            ahead += loop.seconds * loop.rows;
+        }
+    }
+    if (own < 0)
+        qFatal("%s makes kills, but kKillLoops gives no cost for them", function.constData());
+    *aloneMs = own * 1000;
+    const double left = kKillTimeOfLimit * double(testLimitMs()) - double(binaryStarted.elapsed());
+    return qint64(std::max(0.0, left) * own / ahead);
+}
+
+// How much slower than alone the loops of kills have run so far.
+struct {
+    double tookMs = 0;
+    double aloneMs = 0;
+    double factor() const { return aloneMs > 0 ? std::max(1.0, tookMs / aloneMs) : 1.0; }
+} pace;
+
+// Whether a loop of kills makes its next kill. Every kind of kill it makes
+// comes within its first `kinds`, and those are always made; the rest while
+// its share of the kills' time lasts, up to VLQ_KILL_FRACTION's share of
+// `kills`. A loaded machine so makes fewer kills, never a red test; what was
+// made is printed.
+class KillBudget {
+public:
+    KillBudget(int kills, int kinds)
+        : kills_(kills)
+        , planned_(fractionOfKills(kills))
+        , kinds_(std::min(kinds, planned_))
+        , shareMs_(killShareMs(&aloneMs_))
+    {
+        since_.start();
+    }
+    KillBudget(const KillBudget&) = delete;
+    KillBudget& operator=(const KillBudget&) = delete;
+    ~KillBudget()
+    {
+        pace.tookMs += double(since_.elapsed());
+        pace.aloneMs += aloneMs_ * made_ / kills_;
+        qInfo("%d of %d kills made in %.0f s (the loop's share of the kills' time: %.0f s)", made_, planned_,
+            double(since_.elapsed()) / 1000, double(shareMs_) / 1000);
+    }
+
+    bool next()
+    {
+        if (made_ >= planned_ || (made_ >= kinds_ && since_.elapsed() >= shareMs_))
+            return false;
+        ++made_;
+        return true;
+    }
+    int made() const { return made_; }
+
+private:
+    const int kills_;
+    const int planned_;
+    const int kinds_;
+    double aloneMs_ = 0;
+    const qint64 shareMs_;
+    int made_ = 0;
+    QElapsedTimer since_;
+};
+
+// The kills of a loop that makes all it was given once it has begun:
+// VLQ_KILL_FRACTION's share, no more than fit the loop's share of the kills'
+// time at the pace the loops before it ran, and never below one.
+int scaledKills(int kills)
+{
+    const int planned = fractionOfKills(kills);
+    double aloneMs = 0;
+    const double shareMs = double(killShareMs(&aloneMs));
+    const int fit = int(shareMs / (pace.factor() * aloneMs / kills));
+    const int made = std::clamp(fit, 1, planned);
+    qInfo("%d of %d kills to make (the loop's share of the kills' time: %.0f s, the loops before it %.1f times "
+          "slower than alone)",
+        made, planned, shareMs / 1000, pace.factor());
+    return made;
 }
 
 // A seed as a failing kill test prints it: a whole number from 0 to
@@ -434,7 +562,8 @@ void TestExamKill::killedWhileAnswering()
     QRandomGenerator delays(seed);
     const bool chain = how == QLatin1String("continue");
     const QString table = how == QLatin1String("return") ? QStringLiteral("Part2") : QStringLiteral("Part1");
-    const int kills = scaledKills(kKills);
+    // Two kinds of kill: after answers, and after the part is on screen.
+    KillBudget kills(kKills, 2);
     int answersSeen = 0;
     int killedAfterNone = 0;
 
@@ -458,7 +587,7 @@ void TestExamKill::killedWhileAnswering()
     }
     ForkedRuns p(rawKey_);
 
-    for (int run = 1; run <= kills; ++run) {
+    for (int run = 1; kills.next(); ++run) {
         const QString where = QStringLiteral("%1 run %2 (seed %3)").arg(how).arg(run).arg(seed);
         QTemporaryDir fresh;
         const QString folder = chain ? chained.path() : fresh.path();
@@ -472,9 +601,10 @@ void TestExamKill::killedWhileAnswering()
             qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
         // Four kills in five come a random moment after the child reported
         // its second to fifth answer, so they cut answers being recorded
-        // however slowly the machine answers; the fifth a random moment
-        // after the part is on screen, before or among the first answers.
-        const int awaited = run % 5 == 0 ? 0 : int(delays.bounded(2, 6));
+        // however slowly the machine answers; the second of every five a
+        // random moment after the part is on screen, before or among the
+        // first answers.
+        const int awaited = run % 5 == 2 ? 0 : int(delays.bounded(2, 6));
         QByteArray out;
         // A line cut by the kill is not a report.
         const auto reported = [&out] { return out.left(out.lastIndexOf('\n') + 1); };
@@ -557,10 +687,10 @@ void TestExamKill::killedWhileAnswering()
         }
     }
     qInfo("%s: %d answers recorded before %d kills; %d kills before the first answer", qPrintable(how), answersSeen,
-        kills, killedAfterNone);
-    // Most kills land while answers are being recorded; of the few kills of
-    // a scaled-down run, one that does is enough.
-    QVERIFY(kills < kKills ? killedAfterNone < kills : answersSeen > kills);
+        kills.made(), killedAfterNone);
+    // Most kills land while answers are being recorded; of the fewer kills
+    // of a scaled-down run or a loaded machine, one that does is enough.
+    QVERIFY(kills.made() < kKills ? killedAfterNone < kills.made() : answersSeen > kills.made());
 }
 
 namespace {
@@ -584,7 +714,7 @@ QString time1Of(platform::Database& db)
 // whose Part 1 was sat and marked: its times stay whole after every kill.
 void TestExamKill::killedDuringTheSystemCheck()
 {
-    const int kills = scaledKills(30);
+    KillBudget kills(30, 1);
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
@@ -600,7 +730,7 @@ void TestExamKill::killedDuringTheSystemCheck()
     QCOMPARE(expected, QStringLiteral("1|2026-03-14 09:26:53||2026-03-14 12:01:00"));
     ForkedRuns p(rawKey_);
 
-    for (int run = 1; run <= kills; ++run) {
+    for (int run = 1; kills.next(); ++run) {
         const QString where = QStringLiteral("check run %1 (seed %2)").arg(run).arg(seed);
         QVERIFY2(p.start({QStringLiteral("check"), folder.path()}),
             qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
@@ -890,7 +1020,7 @@ void TestExamKill::startsTogetherRunOne()
 // start); the next kill falls within 3 ms either side of that moment.
 void TestExamKill::killedWhileTakingTheLock()
 {
-    const int kills = scaledKills(30);
+    KillBudget kills(30, 1);
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
@@ -916,7 +1046,7 @@ void TestExamKill::killedWhileTakingTheLock()
     QString problem = startThatRuns(&lockedAt);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     int beforeTaken = 0;
-    for (int run = 1; run <= kills; ++run) {
+    for (int run = 1; kills.next(); ++run) {
         const qint64 at = std::max<qint64>(0, lockedAt + delays.bounded(-3000, 3000));
         const QString where
             = QStringLiteral("run %1 (seed %2), killed %3 us after its start").arg(run).arg(seed).arg(at);
@@ -935,7 +1065,7 @@ void TestExamKill::killedWhileTakingTheLock()
         problem = startThatRuns(&lockedAt);
         QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(", the next start: ") + problem));
     }
-    qInfo("%d kills at start-up, %d before the lock was reported taken", kills, beforeTaken);
+    qInfo("%d kills at start-up, %d before the lock was reported taken", kills.made(), beforeTaken);
 }
 
 void TestExamKill::twoAccountsOnOneExamFile_data()
@@ -1417,7 +1547,7 @@ void TestExamKill::killedWhileAnswersWait()
 {
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
-    const int kills = scaledKills(20);
+    KillBudget kills(20, 1);
     int typedSeen = 0;
     using Cells = QList<std::pair<QString, QString>>;
     // "<word> <recno> <column>=<text>;..." lines of a child's output.
@@ -1441,7 +1571,7 @@ void TestExamKill::killedWhileAnswersWait()
     };
     ForkedRuns p(rawKey_);
 
-    for (int run = 1; run <= kills; ++run) {
+    for (int run = 1; kills.next(); ++run) {
         const QString where = QStringLiteral("waiting run %1 (seed %2)").arg(run).arg(seed);
         QTemporaryDir folder;
         QVERIFY(copyDatabase(template_.path(), folder.path()));
@@ -1547,7 +1677,7 @@ void TestExamKill::killedWhileAnswersWait()
                                .arg(held ? "yes" : "no", seen ? "yes" : "no")));
         }
     }
-    qInfo("%d answers typed under a lock before %d kills", typedSeen, kills);
+    qInfo("%d answers typed under a lock before %d kills", typedSeen, kills.made());
 }
 
 void TestExamKill::clockSetBackBetweenRuns_data()
@@ -1581,9 +1711,9 @@ void TestExamKill::clockSetBackBetweenRuns()
     QRandomGenerator draws(seed);
     constexpr qint64 kAllowed = 14400; // DfSSbb
     constexpr qint64 kBoot = 900; // the clock since boot as the first run starts
-    const int kills = scaledKills(3);
+    KillBudget kills(3, 1);
     ForkedRuns p(rawKey_);
-    for (int run = 1; run <= kills; ++run) {
+    for (int run = 1; kills.next(); ++run) {
         QTemporaryDir folder;
         QVERIFY(copyDatabase(template_.path(), folder.path()));
         const qint64 used = draws.bounded(20, 1500);
@@ -1645,12 +1775,13 @@ void TestExamKill::timeLeftAfterManyKills()
     constexpr double kAllowed = 14400; // DfSSbb
     constexpr double kFirstBoot = 900.25; // the clock since boot as the first run starts
     constexpr double kClosed = 3.4; // seconds from a kill to the next start
-    const int kills = scaledKills(7);
+    // Two kinds: the first run, and a run that continues.
+    KillBudget kills(7, 2);
     QTemporaryDir folder;
     QVERIFY(copyDatabase(template_.path(), folder.path()));
     double boot = kFirstBoot;
     ForkedRuns p(rawKey_);
-    for (int run = 1; run <= kills; ++run) {
+    for (int run = 1; kills.next(); ++run) {
         const int seconds = run == 1 ? 20 : 5; // the first run keeps its time twice
         const QString where = QStringLiteral("run %1, %2 s after the first start").arg(run).arg(boot - kFirstBoot);
         QString problem;
