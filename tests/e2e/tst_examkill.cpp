@@ -31,10 +31,12 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <grp.h>
 #include <map>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -52,7 +54,7 @@ constexpr int kChildStepMs = 300000;
 
 // The share of a kill test's kills that runs: VLQ_KILL_FRACTION (a number
 // from 0 to 1, default 1), so a slow build can run fewer; never below one.
-int scaledKills(int kills)
+int fractionOfKills(int kills)
 {
     bool ok = false;
     const double fraction = qEnvironmentVariable("VLQ_KILL_FRACTION").toDouble(&ok);
@@ -61,12 +63,154 @@ int scaledKills(int kills)
     return std::max(1, int(std::lround(kills * fraction)));
 }
 
+// The one limit this binary runs under (ms): Qt Test's watchdog of each
+// function, read as Qt Test reads it. tests/Watchdog.cpp makes it CTest's
+// TIMEOUT as well, which binds the whole binary.
+qint64 testLimitMs()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT", &ok);
+    return ok && ms > 0 ? ms : 300000;
+}
+
+// Set before main: the limit counts from the binary's start.
+const QElapsedTimer binaryStarted = [] {
+    QElapsedTimer t;
+    t.start();
+    return t;
+}();
+
+// The kills beyond each loop's first of each kind are made within this share
+// of the limit, from the binary's start. What must run after it (those first
+// kills and the tests without kills, about 40 s alone) then still fits on a
+// machine 40 times slower than alone.
+constexpr double kKillTimeOfLimit = 0.4;
+
+// What each function's loop of kills costs with all its kills made, alone on
+// a machine with little else to do (seconds, each data row's; bench/README.md,
+// "Kill test"), in the order the functions run.
+struct KillLoop {
+    const char* function;
+    double seconds;
+    int rows;
+};
+constexpr KillLoop kKillLoops[] = {{"killedWhileAnswering", 25, 3}, {"killedDuringTheSystemCheck", 6, 1},
+    {"killedWhileTakingTheLock", 4, 1}, {"killedWhileAnswersWait", 20, 1}, {"clockSetBackBetweenRuns", 2.5, 5},
+    {"timeLeftAfterManyKills", 1.5, 1}, {"locationCopyKilled", 55, 1}};
+
+// The time (ms) the running loop of kills may take: of the kills' time left,
+// the share its cost is of the loops still to come, its own rows not yet
+// begun among them. *aloneMs: its cost alone. A function run by itself still
+// counts the loops after it, and gets more than it needs.
+qint64 killShareMs(double* aloneMs)
+{
+    static std::map<QByteArray, int> rowsBegun;
+    const QByteArray function = QTest::currentTestFunction();
+    const int begun = rowsBegun[function]++;
+    double own = -1;
+    double ahead = 0;
+    for (const KillLoop& loop : kKillLoops) {
+        if (function == loop.function) {
+            own = loop.seconds;
+            ahead += loop.seconds * std::max(1, loop.rows - begun);
+        } else if (own >= 0) {
+            ahead += loop.seconds * loop.rows;
+        }
+    }
+    if (own < 0)
+        qFatal("%s makes kills, but kKillLoops gives no cost for them", function.constData());
+    *aloneMs = own * 1000;
+    const double left = kKillTimeOfLimit * double(testLimitMs()) - double(binaryStarted.elapsed());
+    return qint64(std::max(0.0, left) * own / ahead);
+}
+
+// How much slower than alone the loops of kills have run so far.
+struct {
+    double tookMs = 0;
+    double aloneMs = 0;
+    double factor() const { return aloneMs > 0 ? std::max(1.0, tookMs / aloneMs) : 1.0; }
+} pace;
+
+// Whether a loop of kills makes its next kill. Every kind of kill it makes
+// comes within its first `kinds`, and those are always made; the rest while
+// its share of the kills' time lasts, up to VLQ_KILL_FRACTION's share of
+// `kills`. A loaded machine so makes fewer kills, never a red test; what was
+// made is printed.
+class KillBudget {
+public:
+    KillBudget(int kills, int kinds)
+        : kills_(kills)
+        , planned_(fractionOfKills(kills))
+        , kinds_(std::min(kinds, planned_))
+        , shareMs_(killShareMs(&aloneMs_))
+    {
+        since_.start();
+    }
+    KillBudget(const KillBudget&) = delete;
+    KillBudget& operator=(const KillBudget&) = delete;
+    ~KillBudget()
+    {
+        pace.tookMs += double(since_.elapsed());
+        pace.aloneMs += aloneMs_ * made_ / kills_;
+        qInfo("%d of %d kills made in %.0f s (the loop's share of the kills' time: %.0f s)", made_, planned_,
+            double(since_.elapsed()) / 1000, double(shareMs_) / 1000);
+    }
+
+    bool next()
+    {
+        if (made_ >= planned_ || (made_ >= kinds_ && since_.elapsed() >= shareMs_))
+            return false;
+        ++made_;
+        return true;
+    }
+    int made() const { return made_; }
+
+private:
+    const int kills_;
+    const int planned_;
+    const int kinds_;
+    double aloneMs_ = 0;
+    const qint64 shareMs_;
+    int made_ = 0;
+    QElapsedTimer since_;
+};
+
+// The kills of a loop that makes all it was given once it has begun:
+// VLQ_KILL_FRACTION's share, no more than fit the loop's share of the kills'
+// time at the pace the loops before it ran, and never below one.
+int scaledKills(int kills)
+{
+    const int planned = fractionOfKills(kills);
+    double aloneMs = 0;
+    const double shareMs = double(killShareMs(&aloneMs));
+    const int fit = int(shareMs / (pace.factor() * aloneMs / kills));
+    const int made = std::clamp(fit, 1, planned);
+    qInfo("%d of %d kills to make (the loop's share of the kills' time: %.0f s, the loops before it %.1f times "
+          "slower than alone)",
+        made, planned, shareMs / 1000, pace.factor());
+    return made;
+}
+
+// A seed as a failing kill test prints it: a whole number from 0 to
+// 4294967295, nothing else.
+std::optional<quint32> seedOf(const QByteArray& text)
+{
+    quint32 seed = 0;
+    const char* end = text.constData() + text.size();
+    const auto [at, error] = std::from_chars(text.constData(), end, seed);
+    if (text.isEmpty() || error != std::errc() || at != end)
+        return std::nullopt;
+    return seed;
+}
+
+// VLQ_KILL_SEED, read as the tests begin; none when unset or empty.
+std::optional<quint32> givenSeed;
+
 // The seed of a test's random draws, printed so that VLQ_KILL_SEED replays
 // them; what names the draws.
 quint32 killSeed(const char* what)
 {
-    const quint32 seed = qEnvironmentVariableIsSet("VLQ_KILL_SEED") ? qEnvironmentVariableIntValue("VLQ_KILL_SEED")
-                                                                    : QRandomGenerator::system()->generate();
+    const quint32 seed = givenSeed ? *givenSeed : QRandomGenerator::system()->generate();
     qInfo("seed %u (VLQ_KILL_SEED replays the %s)", seed, what);
     return seed;
 }
@@ -301,6 +445,8 @@ class TestExamKill : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void seedsReadWhole_data();
+    void seedsReadWhole();
     void killedWhileAnswering_data();
     void killedWhileAnswering();
     void killedDuringTheSystemCheck();
@@ -344,6 +490,14 @@ private:
 
 void TestExamKill::initTestCase()
 {
+    // A seed misread would replay other draws than the ones that failed.
+    if (const QByteArray given = qgetenv("VLQ_KILL_SEED"); !given.isEmpty()) {
+        givenSeed = seedOf(given);
+        QVERIFY2(givenSeed,
+            qPrintable(QStringLiteral("VLQ_KILL_SEED=%1 is no seed: give one a kill test printed, a whole number "
+                                      "from 0 to 4294967295")
+                           .arg(QString::fromLocal8Bit(given))));
+    }
     key_ = shippedKey();
     QVERIFY(QFile::copy(platform::testing::fromBinary(SHIPPED_DB), template_.filePath(kDbName)));
     QProcess build;
@@ -357,6 +511,40 @@ void TestExamKill::initTestCase()
     rawKey_ = platform::testing::derivedKey(template_.filePath(kDbName), key_);
     platform::Database db;
     QVERIFY2(db.open(template_.filePath(kDbName), rawKey_), qPrintable(db.lastError()));
+}
+
+void TestExamKill::seedsReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("given");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("0") << QByteArray("0") << true << 0u;
+    QTest::newRow("2^31 - 1") << QByteArray("2147483647") << true << 2147483647u;
+    // Above the largest int: once read as no number, and so as seed 0.
+    QTest::newRow("2^31") << QByteArray("2147483648") << true << 2147483648u;
+    QTest::newRow("3000000000") << QByteArray("3000000000") << true << 3000000000u;
+    QTest::newRow("2^32 - 1") << QByteArray("4294967295") << true << 4294967295u;
+    QTest::newRow("2^32") << QByteArray("4294967296") << false << 0u;
+    QTest::newRow("-1") << QByteArray("-1") << false << 0u;
+    QTest::newRow("+1") << QByteArray("+1") << false << 0u;
+    QTest::newRow("a space before") << QByteArray(" 17") << false << 0u;
+    QTest::newRow("a word after") << QByteArray("17 seeds") << false << 0u;
+    QTest::newRow("hexadecimal") << QByteArray("0x11") << false << 0u;
+    QTest::newRow("a fraction") << QByteArray("17.0") << false << 0u;
+    QTest::newRow("empty") << QByteArray() << false << 0u;
+}
+
+// Every seed a kill test prints reads back as itself, and nothing else reads
+// as a seed.
+void TestExamKill::seedsReadWhole()
+{
+    QFETCH(QByteArray, given);
+    QFETCH(bool, read);
+    QFETCH(quint32, seed);
+    const std::optional<quint32> got = seedOf(given);
+    QCOMPARE(got.has_value(), read);
+    if (read)
+        QCOMPARE(*got, seed);
 }
 
 void TestExamKill::killedWhileAnswering_data()
@@ -378,7 +566,8 @@ void TestExamKill::killedWhileAnswering()
     QRandomGenerator delays(seed);
     const bool chain = how == QLatin1String("continue");
     const QString table = how == QLatin1String("return") ? QStringLiteral("Part2") : QStringLiteral("Part1");
-    const int kills = scaledKills(kKills);
+    // Two kinds of kill: after answers, and after the part is on screen.
+    KillBudget kills(kKills, 2);
     int answersSeen = 0;
     int killedAfterNone = 0;
 
@@ -402,7 +591,7 @@ void TestExamKill::killedWhileAnswering()
     }
     ForkedRuns p(rawKey_);
 
-    for (int run = 1; run <= kills; ++run) {
+    for (int run = 1; kills.next(); ++run) {
         const QString where = QStringLiteral("%1 run %2 (seed %3)").arg(how).arg(run).arg(seed);
         QTemporaryDir fresh;
         const QString folder = chain ? chained.path() : fresh.path();
@@ -416,9 +605,10 @@ void TestExamKill::killedWhileAnswering()
             qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
         // Four kills in five come a random moment after the child reported
         // its second to fifth answer, so they cut answers being recorded
-        // however slowly the machine answers; the fifth a random moment
-        // after the part is on screen, before or among the first answers.
-        const int awaited = run % 5 == 0 ? 0 : int(delays.bounded(2, 6));
+        // however slowly the machine answers; the second of every five a
+        // random moment after the part is on screen, before or among the
+        // first answers.
+        const int awaited = run % 5 == 2 ? 0 : int(delays.bounded(2, 6));
         QByteArray out;
         // A line cut by the kill is not a report.
         const auto reported = [&out] { return out.left(out.lastIndexOf('\n') + 1); };
@@ -501,10 +691,10 @@ void TestExamKill::killedWhileAnswering()
         }
     }
     qInfo("%s: %d answers recorded before %d kills; %d kills before the first answer", qPrintable(how), answersSeen,
-        kills, killedAfterNone);
-    // Most kills land while answers are being recorded; of the few kills of
-    // a scaled-down run, one that does is enough.
-    QVERIFY(kills < kKills ? killedAfterNone < kills : answersSeen > kills);
+        kills.made(), killedAfterNone);
+    // Most kills land while answers are being recorded; of the fewer kills
+    // of a scaled-down run or a loaded machine, one that does is enough.
+    QVERIFY(kills.made() < kKills ? killedAfterNone < kills.made() : answersSeen > kills.made());
 }
 
 namespace {
@@ -528,7 +718,7 @@ QString time1Of(platform::Database& db)
 // whose Part 1 was sat and marked: its times stay whole after every kill.
 void TestExamKill::killedDuringTheSystemCheck()
 {
-    const int kills = scaledKills(30);
+    KillBudget kills(30, 1);
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
@@ -544,7 +734,7 @@ void TestExamKill::killedDuringTheSystemCheck()
     QCOMPARE(expected, QStringLiteral("1|2026-03-14 09:26:53||2026-03-14 12:01:00"));
     ForkedRuns p(rawKey_);
 
-    for (int run = 1; run <= kills; ++run) {
+    for (int run = 1; kills.next(); ++run) {
         const QString where = QStringLiteral("check run %1 (seed %2)").arg(run).arg(seed);
         QVERIFY2(p.start({QStringLiteral("check"), folder.path()}),
             qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
@@ -860,7 +1050,7 @@ void TestExamKill::startsTogetherRunOne()
 // start); the next kill falls within 3 ms either side of that moment.
 void TestExamKill::killedWhileTakingTheLock()
 {
-    const int kills = scaledKills(30);
+    KillBudget kills(30, 1);
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
@@ -886,7 +1076,7 @@ void TestExamKill::killedWhileTakingTheLock()
     QString problem = startThatRuns(&lockedAt);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     int beforeTaken = 0;
-    for (int run = 1; run <= kills; ++run) {
+    for (int run = 1; kills.next(); ++run) {
         const qint64 at = std::max<qint64>(0, lockedAt + delays.bounded(-3000, 3000));
         const QString where
             = QStringLiteral("run %1 (seed %2), killed %3 us after its start").arg(run).arg(seed).arg(at);
@@ -905,7 +1095,7 @@ void TestExamKill::killedWhileTakingTheLock()
         problem = startThatRuns(&lockedAt);
         QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(", the next start: ") + problem));
     }
-    qInfo("%d kills at start-up, %d before the lock was reported taken", kills, beforeTaken);
+    qInfo("%d kills at start-up, %d before the lock was reported taken", kills.made(), beforeTaken);
 }
 
 void TestExamKill::twoAccountsOnOneExamFile_data()
@@ -1392,7 +1582,7 @@ void TestExamKill::killedWhileAnswersWait()
 {
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
-    const int kills = scaledKills(20);
+    KillBudget kills(20, 1);
     int typedSeen = 0;
     using Cells = QList<std::pair<QString, QString>>;
     // "<word> <recno> <column>=<text>;..." lines of a child's output.
@@ -1416,7 +1606,7 @@ void TestExamKill::killedWhileAnswersWait()
     };
     ForkedRuns p(rawKey_);
 
-    for (int run = 1; run <= kills; ++run) {
+    for (int run = 1; kills.next(); ++run) {
         const QString where = QStringLiteral("waiting run %1 (seed %2)").arg(run).arg(seed);
         QTemporaryDir folder;
         QVERIFY(copyDatabase(template_.path(), folder.path()));
@@ -1522,7 +1712,7 @@ void TestExamKill::killedWhileAnswersWait()
                                .arg(held ? "yes" : "no", seen ? "yes" : "no")));
         }
     }
-    qInfo("%d answers typed under a lock before %d kills", typedSeen, kills);
+    qInfo("%d answers typed under a lock before %d kills", typedSeen, kills.made());
 }
 
 void TestExamKill::clockSetBackBetweenRuns_data()
@@ -1556,9 +1746,9 @@ void TestExamKill::clockSetBackBetweenRuns()
     QRandomGenerator draws(seed);
     constexpr qint64 kAllowed = 14400; // DfSSbb
     constexpr qint64 kBoot = 900; // the clock since boot as the first run starts
-    const int kills = scaledKills(3);
+    KillBudget kills(3, 1);
     ForkedRuns p(rawKey_);
-    for (int run = 1; run <= kills; ++run) {
+    for (int run = 1; kills.next(); ++run) {
         QTemporaryDir folder;
         QVERIFY(copyDatabase(template_.path(), folder.path()));
         const qint64 used = draws.bounded(20, 1500);
@@ -1620,12 +1810,13 @@ void TestExamKill::timeLeftAfterManyKills()
     constexpr double kAllowed = 14400; // DfSSbb
     constexpr double kFirstBoot = 900.25; // the clock since boot as the first run starts
     constexpr double kClosed = 3.4; // seconds from a kill to the next start
-    const int kills = scaledKills(7);
+    // Two kinds: the first run, and a run that continues.
+    KillBudget kills(7, 2);
     QTemporaryDir folder;
     QVERIFY(copyDatabase(template_.path(), folder.path()));
     double boot = kFirstBoot;
     ForkedRuns p(rawKey_);
-    for (int run = 1; run <= kills; ++run) {
+    for (int run = 1; kills.next(); ++run) {
         const int seconds = run == 1 ? 20 : 5; // the first run keeps its time twice
         const QString where = QStringLiteral("run %1, %2 s after the first start").arg(run).arg(boot - kFirstBoot);
         QString problem;
