@@ -5,12 +5,13 @@
 //
 // The file is SQLCipher 3 with its defaults: pages of 1024 bytes, the first
 // 16 bytes of the file the salt, the key PBKDF2-HMAC-SHA1 of the passphrase
-// (64000 rounds, 32 bytes); each page ends in 48 reserved bytes, a 16-byte
+// (64000 rounds, 32 bytes), or a raw key's own 32 bytes; each page ends in 48 reserved bytes, a 16-byte
 // IV first, and the bytes before them (from byte 16 on the first page) are
 // AES-256-CBC without padding.
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <memory>
 #include <openssl/evp.h>
 
@@ -29,10 +30,17 @@ inline QByteArray plainPages(const QByteArray& file, const QByteArray& passphras
     if (file.isEmpty() || file.size() % kPageSize != 0)
         return {};
     unsigned char key[32];
-    if (PKCS5_PBKDF2_HMAC_SHA1(passphrase.constData(), int(passphrase.size()),
-            reinterpret_cast<const unsigned char*>(file.constData()), kSaltSize, 64000, int(sizeof key), key)
-        != 1)
+    if (passphrase.startsWith("x'")) {
+        // A raw key: its first 64 hex digits are the key.
+        const QByteArray raw = QByteArray::fromHex(passphrase.mid(2, 64));
+        if (raw.size() != int(sizeof key))
+            return {};
+        std::copy(raw.begin(), raw.end(), key);
+    } else if (PKCS5_PBKDF2_HMAC_SHA1(passphrase.constData(), int(passphrase.size()),
+                   reinterpret_cast<const unsigned char*>(file.constData()), kSaltSize, 64000, int(sizeof key), key)
+        != 1) {
         return {};
+    }
     const std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(
         EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!ctx)

@@ -143,6 +143,9 @@ ScriptedRandom& TestPlatform::script()
 
 QByteArray derivedKey(const QString& file, const QByteArray& passphrase)
 {
+    // A raw key is the key already.
+    if (passphrase.startsWith("x'"))
+        return passphrase;
     constexpr int kSaltSize = 16;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))

@@ -172,14 +172,22 @@ private:
     std::mt19937_64 engine_;
 };
 
-inline const QByteArray kTestKey = QByteArrayLiteral("Test-Key-1234!");
+// A raw key and its salt (the bytes of "VLQ test key, not for any exam!!"
+// and of "VLQ test salt 16"), which SQLCipher takes as the key itself: a
+// test database opens without the 64,000 rounds that derive a key from a
+// passphrase, most of an open's work, and every one made with it has that
+// salt. The shipped file and the tests of it still derive theirs.
+inline const QByteArray kTestKey
+    = QByteArrayLiteral("x'564C512074657374206B65792C206E6F7420666F7220616E79206578616D2121"
+                        "564C5120746573742073616C74203136'");
 
 // The key of an exam file as SQLCipher derives it from the passphrase and the
 // file's salt, in the form sqlite3_key() takes as the key itself ("x'...'"):
 // an open with it skips the 64,000 rounds of the derivation, most of an
 // open's work, and reads and writes the file as the passphrase does. Derived
-// once for each salt and passphrase. Empty where the file holds no salt; a
-// file made with it would not open with the passphrase.
+// once for each salt and passphrase; a raw key is given back as it is.
+// Empty where the file holds no salt; a file made with it would not open
+// with the passphrase.
 QByteArray derivedKey(const QString& file, const QByteArray& passphrase);
 
 // Installs the fakes for the lifetime of the guard: a temporary root with
