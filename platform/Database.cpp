@@ -311,6 +311,27 @@ const char* layerFor(const Database* db)
     return name;
 }
 
+// As root, SQLite gives the log and the journal the database's owner at
+// every open of them, and that fchown moves their change time even where
+// the owner is already right: a look at a file would then seem to have
+// changed it. Only an owner that differs is changed.
+int chownWhereOtherwise(int fd, uid_t uid, gid_t gid)
+{
+    struct stat st = {};
+    if (::fstat(fd, &st) == 0 && st.st_uid == uid && st.st_gid == gid)
+        return 0;
+    return ::fchown(fd, uid, gid);
+}
+
+void changeOwnersOnlyWhereOtherwise()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (sqlite3_vfs* unix = sqlite3_vfs_find("unix"))
+            unix->xSetSystemCall(unix, "fchown", reinterpret_cast<sqlite3_syscall_ptr>(&chownWhereOtherwise));
+    });
+}
+
 void dropLayerOf(const Database* db)
 {
     std::unique_ptr<ReadingOnly> gone;
@@ -458,6 +479,7 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
     const char* layer = nullptr;
     if (opening == Opening::ReadingOnly && !(layer = layerFor(this)))
         return fail(QStringLiteral("cannot open database"));
+    changeOwnersOnlyWhereOtherwise();
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(name.constData(), &db, flags, layer);
     if (rc != SQLITE_OK) {

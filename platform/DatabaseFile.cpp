@@ -49,12 +49,14 @@ QString reason(int why)
     return why == kNotAFile ? QStringLiteral("not a file") : QString::fromLocal8Bit(std::strerror(why));
 }
 
-// The file a path names, symbolic links followed: SQLite keeps the log and
-// its index beside that file, not beside a link to it.
-QString ownPath(const QString& path)
+// The path made absolute as the system would take it: no ".." taken away
+// by its letters, since after a link ".." leads to the folder above the
+// link's target, not above the link.
+QString absoluteAsGiven(const QString& path)
 {
-    const QString resolved = QFileInfo(path).canonicalFilePath();
-    return resolved.isEmpty() ? path : resolved;
+    if (path.isEmpty() || QDir::isAbsolutePath(path))
+        return path;
+    return QDir::currentPath() + QLatin1Char('/') + path;
 }
 
 // Root may change any folder; it is no other account.
@@ -130,8 +132,9 @@ bool othersInGroup(gid_t gid)
     return groupsAsked()[gid] = othersInGroupUnasked(gid);
 }
 
-// Whether an account other than this one and root may write the folder.
-bool othersMayWrite(const struct stat& st, const QByteArray& folder)
+// Whether an account other than this one and root may write the file or
+// folder.
+bool othersMayWrite(const struct stat& st, const QByteArray& path)
 {
     if (st.st_mode & S_IWOTH)
         return true;
@@ -139,7 +142,7 @@ bool othersMayWrite(const struct stat& st, const QByteArray& folder)
         return false;
     // Under an access list the group's bits are the most any account or
     // group it names may have.
-    if (::getxattr(folder.constData(), "system.posix_acl_access", nullptr, 0) > 0)
+    if (::getxattr(path.constData(), "system.posix_acl_access", nullptr, 0) > 0)
         return true;
     return othersInGroup(st.st_gid);
 }
@@ -178,7 +181,7 @@ struct Way {
 // links).
 bool followed(const QString& path, Way* way)
 {
-    QStringList names = QDir::cleanPath(QFileInfo(path).absoluteFilePath()).split(u'/', Qt::SkipEmptyParts);
+    QStringList names = absoluteAsGiven(path).split(u'/', Qt::SkipEmptyParts);
     QString at = QStringLiteral("/");
     const auto join = [](const QString& folder, const QString& name) {
         return folder == QLatin1String("/") ? folder + name : folder + QLatin1Char('/') + name;
@@ -249,7 +252,7 @@ Place decidePlace(const QString& path)
     Place place;
     Way way;
     if (!followed(path, &way)) {
-        place.file = QFileInfo(path).absoluteFilePath();
+        place.file = absoluteAsGiven(path);
         return place;
     }
     place.file = way.reached;
@@ -262,7 +265,10 @@ Place decidePlace(const QString& path)
         place.inPlace = errno == ENOENT;
         return place;
     }
-    if (st.st_uid != ::geteuid())
+    // Another account that may open the file for writing (its mode, its
+    // group, its access list) could write the exam, and the log and index
+    // SQLite then makes beside it are that account's to change.
+    if (st.st_uid != ::geteuid() || othersMayWrite(st, QFile::encodeName(place.file)))
         return place;
     // A log, index or journal another account left there (when the folder
     // was open to it) is none of this file's: it is read without it, and
@@ -353,7 +359,10 @@ bool logHoldsCommits(const QString& file)
 
 Place placeOf(const QString& path)
 {
-    const QString key = QFileInfo(path).absoluteFilePath();
+    // No name leads nowhere, not to the root folder.
+    if (path.isEmpty())
+        return {};
+    const QString key = absoluteAsGiven(path);
     {
         const std::lock_guard lock(askedMutex);
         const auto at = placesAsked().find(key);
@@ -447,6 +456,16 @@ QByteArray oneState(const QString& path)
     const auto n = [](auto v) { return QByteArray::number(qlonglong(v)); };
     return n(st.st_dev) + ':' + n(st.st_ino) + ':' + n(st.st_mode) + ':' + n(st.st_size) + ':' + n(st.st_mtim.tv_sec)
         + '.' + n(st.st_mtim.tv_nsec) + ':' + n(st.st_ctim.tv_sec) + '.' + n(st.st_ctim.tv_nsec) + ';';
+}
+
+// The state of the file at a resolved path and of the log and journal
+// beside it.
+QByteArray stateAt(const QString& file)
+{
+    QByteArray state = oneState(file);
+    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")})
+        state += oneState(file + suffix);
+    return state;
 }
 
 // A new file at to, byte for byte the one at from: 0, or the system's reason
@@ -617,7 +636,7 @@ enum class Taken { Whole, Changing, Failed };
 Taken snapshot(const QString& source, const QString& copy, int* why)
 {
     for (int tries = 0; tries < 3; ++tries) {
-        const QByteArray before = stateOf(source);
+        const QByteArray before = stateAt(source);
         removeWithSidecars(copy);
         struct stat file = {};
         *why = ::stat(QFile::encodeName(source).constData(), &file) == 0 ? copyBytes(source, copy) : errno;
@@ -636,7 +655,7 @@ Taken snapshot(const QString& source, const QString& copy, int* why)
         }
         if (*why != 0)
             return Taken::Failed;
-        if (stateOf(source) == before)
+        if (stateAt(source) == before)
             return Taken::Whole;
     }
     return Taken::Changing;
@@ -670,7 +689,7 @@ bool openSource(Database& from, std::optional<SnapshotRoom>& room, const QString
     }
     const QString copy = room->filePath(QStringLiteral("snapshot"));
     int why = 0;
-    switch (snapshot(source, copy, &why)) {
+    switch (snapshot(placeOf(source).file, copy, &why)) {
     case Taken::Whole:
         break;
     case Taken::Changing:
@@ -784,22 +803,22 @@ namespace {
 bool copyWhole(const QString& named, const QString& target, const QByteArray& key, QString* error, CopyFailure& why,
     const std::function<bool(Database& copy)>& prepare)
 {
-    // The source's log, its index and the check whether a program holds it
-    // all lie beside the file itself.
-    const QString source = ownPath(named);
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         *error = QStringLiteral("the target exists");
         return false;
     }
     removeLeftSnapshots();
-    // Gone is not damaged.
-    if (!QFileInfo::exists(source)) {
+    // Gone is not damaged. The source is the file its name led to when this
+    // check decided (placeOf), and is written only where it is written in
+    // place.
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(placeOf(named).file).constData(), &st) != 0) {
         *error = QStringLiteral("file not found");
         return false;
     }
     std::optional<SnapshotRoom> room; // outlives the connection to a snapshot in it
     Database from;
-    if (!openSource(from, room, source, key, Use::Write, Checked::Whole, error, &why))
+    if (!openSource(from, room, named, key, Use::Write, Checked::Whole, error, &why))
         return false;
     // Made under this name beside the target until it is whole; one left by
     // a copy cut short is never an exam, and goes now.
@@ -834,13 +853,7 @@ bool copyDatabase(const QString& source, const QString& target, const QByteArray
     return false;
 }
 
-QByteArray stateOf(const QString& path)
-{
-    QByteArray state = oneState(path);
-    for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-journal")})
-        state += oneState(path + suffix);
-    return state;
-}
+QByteArray stateOf(const QString& path) { return stateAt(placeOf(path).file); }
 
 struct DatabaseReader::Room {
     std::optional<SnapshotRoom> room;
@@ -859,7 +872,7 @@ DatabaseReader::Outcome DatabaseReader::open(const QString& path, const QByteArr
     room_->room.reset();
     error_.clear();
     CopyFailure failure = CopyFailure::None;
-    if (openSource(db_, room_->room, ownPath(path), key, Use::Read, check, &error_, &failure))
+    if (openSource(db_, room_->room, path, key, Use::Read, check, &error_, &failure))
         return Outcome::Read;
     switch (failure) {
     case CopyFailure::InUse:

@@ -17,7 +17,8 @@ struct Place {
     // The file the path reaches, its links resolved (absolute; where nothing
     // lies at the last name yet, that name in its resolved folder).
     QString file;
-    // This account's own file (or none there yet), with no log, index or
+    // This account's own file (or none there yet) that no other account may
+    // write (by its mode, group or access list), with no log, index or
     // journal of another account's beside it, and no other account may
     // change any folder a name on the way lies in: the folder of the name
     // given, of each link followed, and of the file reached. Only then is
@@ -27,9 +28,10 @@ struct Place {
     // holds that account's exam.
     bool inPlace = false;
 };
-// Decided once per start for each path (forgetPlaces() starts afresh), so
-// every open, lock and file beside it follows one answer, and the account
-// database is read once.
+// Decided once for each path, ".." after a link taken as the system takes
+// it, until forgetPlaces(): each system check starts afresh, so every open,
+// look, lock, copy and state compared until the next follows one answer,
+// and a name turned or a mode changed since the last check counts.
 Place placeOf(const QString& path);
 void forgetPlaces();
 
@@ -106,9 +108,9 @@ private:
     QString error_;
 };
 
-// What a read of the file and of the log or journal beside it would see
-// changed had anything written them, replaced them or set their times:
-// equal for the same state, as the system tells it.
+// What a read of the file the path leads to (placeOf) and of the log or
+// journal beside it would see changed had anything written them, replaced
+// them or set their times: equal for the same state, as the system tells it.
 QByteArray stateOf(const QString& path);
 
 // Why a copy was not made, where the caller says more than that it failed.
