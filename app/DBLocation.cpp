@@ -49,7 +49,7 @@ QString copyPath(Target target)
 bool ownedByAnother(const QString& path)
 {
     struct stat st { };
-    return ::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid();
+    return ::lstat(QFile::encodeName(platform::placeOf(path).file).constData(), &st) != 0 || st.st_uid != ::geteuid();
 }
 
 namespace {
@@ -68,13 +68,14 @@ bool holdsTheExamTables(platform::Database& db, bool* holds)
     return true;
 }
 
-// One file by two names, links followed.
+// One file by two names, each where this check found it leads.
 bool sameFile(const QString& a, const QString& b)
 {
     struct stat sa = {};
     struct stat sb = {};
-    return !a.isEmpty() && !b.isEmpty() && ::stat(QFile::encodeName(a).constData(), &sa) == 0
-        && ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return !a.isEmpty() && !b.isEmpty() && ::lstat(QFile::encodeName(platform::placeOf(a).file).constData(), &sa) == 0
+        && ::lstat(QFile::encodeName(platform::placeOf(b).file).constData(), &sb) == 0 && sa.st_dev == sb.st_dev
+        && sa.st_ino == sb.st_ino;
 }
 
 // The exam file in use or the installed one, by another name (a link): no
@@ -95,9 +96,12 @@ Look look(const QString& path, Kind kind)
     e.path = path;
     if (path.isEmpty())
         return e;
-    const QByteArray name = QFile::encodeName(path);
+    // The file the name leads to as this check decided, asked of nothing
+    // else: the state kept is that file's, so it is known again at its use.
+    const QByteArray name = QFile::encodeName(platform::placeOf(path).file);
+    e.state = platform::stateOf(path);
     struct stat st = {};
-    if (::stat(name.constData(), &st) != 0) {
+    if (::lstat(name.constData(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return e;
         // A folder that cannot be searched may hold a copy, or none.
@@ -107,7 +111,6 @@ Look look(const QString& path, Kind kind)
             : Found::NotReadNow;
         return e;
     }
-    e.state = platform::stateOf(path);
     if (kind == Kind::Copy && (st.st_uid != ::geteuid() || !S_ISREG(st.st_mode) || isTheExamFile(path))) {
         e.found = Found::NoCopy;
         return e;
@@ -165,7 +168,8 @@ Offered lookAround(Offer offer)
     Offered offered;
     offered.offer = offer;
     // The state the candidate would go on from, looked at once.
-    const Look inUse = offer == Offer::AnyFolder ? lookAtExamFile(App.cnnStr) : Look();
+    offered.inUse = offer == Offer::AnyFolder ? lookAtExamFile(App.cnnStr) : Look();
+    const Look& inUse = offered.inUse;
     for (Target target = 0; target < copyFolders().size(); ++target) {
         offered.looks.push_back(lookAtCopy(target));
         const Look& there = offered.looks.back();
@@ -182,6 +186,16 @@ Offered lookAround(Offer offer)
         offered.choosable.push_back(choosable);
     }
     return offered;
+}
+
+QString nothingOfferedText(Offer offer)
+{
+    if (offer == Offer::EarlierCopyOnly)
+        return ExamConnection::kNotOpenedMessage;
+    QStringList captions;
+    for (const CopyFolder& folder : copyFolders())
+        captions << folder.caption;
+    return kNoFolderMessage.arg(captions.join(QStringLiteral(", ")), platform::settings().supportEmail);
 }
 
 namespace {
@@ -203,12 +217,20 @@ bool endAsRunning()
     return false;
 }
 
-// Not the file looked at: said so, and the run stays on the file it was
-// on, under its lock, so the candidate can perform the check again.
-bool changed(const QString& copy)
+// Not what was looked at: said so, and the run stays on the file it was on,
+// under its lock, so the candidate can perform the check again. False where
+// another program took that file's lock meanwhile: this one ends.
+bool stayAfter(const QString& message, const QString& path)
 {
-    platform::MsgBox(kCopyChangedMessage.arg(QDir::toNativeSeparators(copy)));
-    return SingleRun::moveTo(App.cnnStr) ? false : endAsRunning();
+    platform::MsgBox(message.arg(QDir::toNativeSeparators(path)));
+    return SingleRun::moveTo(ExamConnection::fileInUse()) || endAsRunning();
+}
+
+// The same where Continue goes on nowhere: it answers false either way.
+bool notGoneOn(const QString& message, const QString& path)
+{
+    stayAfter(message, path);
+    return false;
 }
 
 // The run goes on in the copy from now on.
@@ -247,13 +269,13 @@ bool clearExam(platform::Database& copy)
 
 bool useTarget(Target target, const Offered& offered)
 {
-    const QString folder = folderOf(target);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return fail();
     // Nothing is copied from a file that does not read; said as the
     // connection said it.
     if (!offered.offers(target))
         return fail(offered.offer == Offer::EarlierCopyOnly ? ExamConnection::kNotOpenedMessage : kCopyFailedMessage);
+    const QString folder = folderOf(target);
+    if (!QFileInfo(folder).isDir())
+        return notGoneOn(kFolderGoneMessage, folder);
     const QString copy = copyPath(target);
     const Look& there = offered.looks[target];
     if (there.whole()) {
@@ -263,16 +285,22 @@ bool useTarget(Target target, const Offered& offered)
         if (!SingleRun::moveTo(copy))
             return endAsRunning();
         if (platform::stateOf(copy) != there.state)
-            return changed(copy);
+            return notGoneOn(kCopyChangedMessage, copy);
         goOnInCopy(copy);
         return true;
     }
     // Nothing lay there when the window was shown.
     struct stat st = {};
     if (::lstat(QFile::encodeName(copy).constData(), &st) == 0)
-        return changed(copy);
+        return notGoneOn(kCopyChangedMessage, copy);
+    if (App.cnnStr.isEmpty())
+        return fail();
     if (!SingleRun::moveTo(copy))
         return endAsRunning();
+    // The state the window showed the choices for, read from the file this
+    // check found, as a copy gone on in is.
+    if (platform::stateOf(App.cnnStr) != offered.inUse.state)
+        return notGoneOn(kSourceChangedMessage, App.cnnStr);
     // Every committed answer, also those still in the write-ahead log beside
     // the file, never the main file alone; but of another account's file
     // nothing of its exam.
@@ -281,8 +309,7 @@ bool useTarget(Target target, const Offered& offered)
     std::function<bool(platform::Database&)> prepare;
     if (ownedByAnother(App.cnnStr))
         prepare = clearExam;
-    if (App.cnnStr.isEmpty()
-        || !platform::copyDatabase(App.cnnStr, copy, platform::settings().databaseKey, &error, &failure, prepare)) {
+    if (!platform::copyDatabase(App.cnnStr, copy, platform::settings().databaseKey, &error, &failure, prepare)) {
         // Told as the connection tells a file that does not read where it
         // lies.
         if (failure == platform::CopyFailure::Damaged)
@@ -292,7 +319,7 @@ bool useTarget(Target target, const Offered& offered)
         // Another program holds the file: nothing is wrong with it, and the
         // candidate can run the check again once it is free, on the file the
         // run stays on, under its lock.
-        if (!SingleRun::moveTo(App.cnnStr))
+        if (!SingleRun::moveTo(ExamConnection::fileInUse()))
             return endAsRunning();
         ExamConnection::reportInUse();
         return false;
@@ -311,14 +338,8 @@ GoneOn goOnIn(const Look& copy)
         endAsRunning();
         return GoneOn::Ended;
     }
-    if (platform::stateOf(copy.path) != copy.state) {
-        platform::MsgBox(kCopyChangedMessage.arg(QDir::toNativeSeparators(copy.path)));
-        if (!SingleRun::moveTo(App.cnnStr)) {
-            endAsRunning();
-            return GoneOn::Ended;
-        }
-        return GoneOn::Changed;
-    }
+    if (platform::stateOf(copy.path) != copy.state)
+        return stayAfter(kCopyChangedMessage, copy.path) ? GoneOn::Changed : GoneOn::Ended;
     goOnInCopy(copy.path);
     return GoneOn::InIt;
 }

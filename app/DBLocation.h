@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -49,6 +50,18 @@ inline const QString kCopyFailedMessage
 // %1: the copy.
 inline const QString kCopyChangedMessage = QStringLiteral(
     "Your copy of the exam at %1 changed while it was being read. Please perform the system check again.");
+// %1: the exam file the run is on, which Continue would copy.
+inline const QString kSourceChangedMessage = QStringLiteral(
+    "The exam file at %1 changed since the folders were offered, so it was not copied. Please perform the system "
+    "check again.");
+// %1: the folder chosen.
+inline const QString kFolderGoneMessage
+    = QStringLiteral("The folder %1 is not there now. Please perform the system check again.");
+// Shown in the window in place of the choices where it has none to offer.
+// %1: the folders' captions, %2: the support address.
+inline const QString kNoFolderMessage
+    = QStringLiteral("The exam cannot be written where it is installed, and no folder offered here (%1) can hold "
+                     "your copy of it now. Please contact VLQ at %2.");
 
 // The folder, or where it is not known (or not in the list) empty.
 QString folderOf(Target target);
@@ -99,10 +112,15 @@ Look lookAtExamFile(const QString& path);
 // file looked at.
 struct Offered {
     Offer offer = Offer::AnyFolder;
+    Look inUse; // with AnyFolder, at the file in use: the state a copy made of it holds
     std::vector<Look> looks; // at the exam file's name in each folder of the list
     std::vector<bool> choosable;
     bool offers(Target target) const { return target < choosable.size() && choosable[target]; }
+    bool offersAny() const { return std::find(choosable.begin(), choosable.end(), true) != choosable.end(); }
 };
+// What the window says where it offers no folder: with AnyFolder, that no
+// folder can hold the candidate's copy, with the support address.
+QString nothingOfferedText(Offer offer);
 // With AnyFolder a folder is offered where this account may write it and
 // no other account may change it, holding either no file at the exam file's
 // name or a copy of the candidate's that is not an older state of the exam
@@ -110,7 +128,10 @@ struct Offered {
 Offered lookAround(Offer offer);
 
 // "Continue": goes on in the copy the showing found in the folder, or
-// copies the file in use (App.cnnStr) there, under the copy's lock. A copy
+// copies the file in use (App.cnnStr) there, under the copy's lock, where
+// that file is still in the state the showing looked at (else said so, and
+// nothing is copied). A folder gone since the showing is said so, and the
+// run stays where it was. A copy
 // of a file another account owns holds the question bank and no exam: that
 // candidate's exam is theirs. A copy that changed since it was looked at,
 // or a file that came where none lay, is not gone on in: said so, and the

@@ -8,7 +8,10 @@
 #include "platform/Settings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace ExamConnection {
 
@@ -25,24 +28,24 @@ const platform::ResetRegistration registration(&forgetChosenCopy);
 
 QString installedFile() { return QDir(platform::desktop().resourceFolder()).filePath(App.DBname); }
 
+QString fileInUse() { return chosenCopy.isEmpty() ? installedFile() : chosenCopy; }
+
 Opened Connect_To_DB()
 {
-    if (chosenCopy.isEmpty()) {
-        App.cnnStr = installedFile();
-        App.ktDirectory = QDir::toNativeSeparators(platform::desktop().resourceFolder());
-    } else {
-        // Results go beside the database in use, not into the folder that
-        // could not be written.
-        App.cnnStr = chosenCopy;
-        App.ktDirectory = QDir::toNativeSeparators(QFileInfo(chosenCopy).absolutePath());
-    }
+    App.cnnStr = fileInUse();
+    // Results go beside the database in use, not into the folder that could
+    // not be written.
+    App.ktDirectory = QDir::toNativeSeparators(
+        chosenCopy.isEmpty() ? platform::desktop().resourceFolder() : QFileInfo(chosenCopy).absolutePath());
     return Connect_To_DB2();
 }
 
 Opened Connect_To_DB2()
 {
     App.db_Q = std::make_shared<platform::Database>();
-    if (!QFileInfo::exists(App.cnnStr)) {
+    // Where this check found the name leads, as every use does.
+    struct stat st = {};
+    if (App.cnnStr.isEmpty() || ::lstat(QFile::encodeName(platform::placeOf(App.cnnStr).file).constData(), &st) != 0) {
         platform::MsgBox(kNotFoundMessage);
         platform::desktop().requestQuit(0);
         return Opened::NotFound;

@@ -37,6 +37,8 @@ enum class Opened {
 
 // The exam file where the program is installed, in the resource folder.
 QString installedFile();
+// The exam file the run is on: the copy chosen, or else the installed one.
+QString fileInUse();
 // Points App.cnnStr at the database file and App.ktDirectory at the folder
 // where results are written, then connects.
 [[nodiscard]] Opened Connect_To_DB();

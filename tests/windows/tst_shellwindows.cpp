@@ -2,7 +2,9 @@
 // as the quit request sees them.
 
 #include "app/DBLocation.h"
+#include "app/ExamConnection.h"
 #include "app/Pictures.h"
+#include "platform/DatabaseFile.h"
 #include "tests/app/AppTestSupport.h"
 #include "windows/app/WindowShell.h"
 #include "windows/app/wndAbout.h"
@@ -21,6 +23,9 @@
 #include <QTextEdit>
 #include <QTextLayout>
 
+#include <cerrno>
+#include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,7 +61,10 @@ private slots:
     void locationDialogClosedWithoutContinue();
     void locationDialogOffersOnlyAnEarlierCopy_data();
     void locationDialogOffersOnlyAnEarlierCopy();
-    void locationDialogFailedCopyEndsTheProgram();
+    void locationDialogContinueFails_data();
+    void locationDialogContinueFails();
+    void locationDialogWithNothingToOffer_data();
+    void locationDialogWithNothingToOffer();
     void locationDialogOnlyLooks_data();
     void locationDialogOnlyLooks();
 
@@ -190,24 +198,111 @@ void TestShellWindows::locationDialogContinue()
     delete wndDBlocation::instance();
 }
 
-// "the exam software will be closed" is what happens: no exit question
-// whose Cancel would keep the program open without a database.
-void TestShellWindows::locationDialogFailedCopyEndsTheProgram()
+// A copy refused by the file system ends the program, as its message says:
+// no exit question whose Cancel would keep it open without a database. What
+// changed since the window looked (the exam file, the folder) is said as
+// that, nothing is copied, and the run stays on its file.
+void TestShellWindows::locationDialogContinueFails_data()
 {
+    QTest::addColumn<QString>("after"); // what happens once the window looked
+    QTest::addColumn<QString>("message"); // {file}: the exam file, {folder}: the Desktop
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("the copy cannot be named")
+        << "naming refused"
+        << "The database connection is not possible, the exam software will be closed." << true;
+    QTest::newRow("the exam file removed")
+        << "file removed"
+        << "The exam file at {file} changed since the folders were offered, so it was not copied. Please perform "
+           "the system check again."
+        << false;
+    QTest::newRow("the exam file written")
+        << "file written"
+        << "The exam file at {file} changed since the folders were offered, so it was not copied. Please perform "
+           "the system check again."
+        << false;
+    QTest::newRow("the Desktop folder removed")
+        << "folder removed"
+        << "The folder {folder} is not there now. Please perform the system check again." << false;
+}
+
+void TestShellWindows::locationDialogContinueFails()
+{
+    QFETCH(QString, after);
+    QFETCH(QString, message);
+    QFETCH(bool, ends);
     Env env;
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
     App.Event_Open();
     App.cnnStr = shippedDbPath(env.platform);
-    // Gone once the window offered the folders: the copy fails.
-    QVERIFY(QFile::remove(App.cnnStr));
+    struct Refusing : platform::Naming {
+        int renameNoReplace(const char*, const char*) override { return errno = EIO, -1; }
+    } refusing;
+    std::optional<Installed<platform::setNaming>> naming;
     env.platform.dialogs.queue(platform::DialogAnswer::Cancel); // were the exit question asked
     QPointer<wndDBlocation> d = wndDBlocation::instance();
     d->show();
+    QVERIFY(d->PushButton1->isEnabled());
+    if (after == QLatin1String("naming refused"))
+        naming.emplace(&refusing);
+    if (after == QLatin1String("file removed"))
+        QVERIFY(QFile::remove(App.cnnStr));
+    if (after == QLatin1String("file written"))
+        QVERIFY(inspect(App.cnnStr)->execute(QStringLiteral("insert into time1 (RecNo, started) values (1, 'later')")));
+    if (after == QLatin1String("folder removed"))
+        QVERIFY(QDir(env.platform.desktop.desk).removeRecursively());
     QTest::mouseClick(d->PushButton1, Qt::LeftButton);
     QCOMPARE(env.platform.dialogs.messages,
-        QStringList{"The database connection is not possible, the exam software will be closed."});
+        QStringList{QString(message)
+                        .replace(QLatin1String("{file}"), shippedDbPath(env.platform))
+                        .replace(QLatin1String("{folder}"), env.platform.desktop.desk)});
     QVERIFY(env.platform.dialogs.questions.isEmpty());
-    QCOMPARE(env.shell.ended, QList<int>{0});
+    QCOMPARE(env.shell.ended, ends ? QList<int>{0} : QList<int>{});
+    flushDeletes();
+    QVERIFY(d.isNull());
+    QCOMPARE(App.cnnStr, shippedDbPath(env.platform));
+    QVERIFY(!ExamConnection::hasChosenCopy());
+    QVERIFY(!QFileInfo::exists(QDir(env.platform.desktop.desk).filePath(App.DBname)));
+}
+
+// No folder can hold the candidate's copy (none there, or each one another
+// account may change): the window says so, with whom to ask, and offers no
+// Continue that could only fail.
+void TestShellWindows::locationDialogWithNothingToOffer_data()
+{
+    QTest::addColumn<QString>("folders");
+    QTest::newRow("no home folder") << "none";
+    QTest::newRow("folders every account may write") << "shared";
+}
+
+void TestShellWindows::locationDialogWithNothingToOffer()
+{
+    QFETCH(QString, folders);
+    Env env;
+    QVERIFY(makeExamDb(shippedDbPath(env.platform)));
+    App.cnnStr = shippedDbPath(env.platform);
+    if (folders == QLatin1String("none")) {
+        env.platform.desktop.desk.clear();
+        env.platform.desktop.documents.clear();
+    } else {
+        for (const QString& folder : {env.platform.desktop.desk, env.platform.desktop.documents})
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    }
+    QPointer<wndDBlocation> d = wndDBlocation::instance();
+    d->show();
+    QVERIFY(!d->RB[0]->isEnabled());
+    QVERIFY(!d->RB[1]->isEnabled());
+    QVERIFY(!d->PushButton1->isEnabled());
+    QCOMPARE(d->Label1->text(),
+        QStringLiteral("The exam cannot be written where it is installed, and no folder offered here (Desktop, "
+                       "Documents) can hold your copy of it now. Please contact VLQ at support@example.org."));
+    // The whole message shows, above the choices.
+    QVERIFY(d->Label1->height() >= d->Label1->heightForWidth(383));
+    QVERIFY(d->Label1->geometry().bottom() < d->RB[0]->y());
+    QVERIFY(d->PushButton1->geometry().bottom() < d->height());
+    QTest::mouseClick(d->PushButton1, Qt::LeftButton);
+    QVERIFY(env.platform.dialogs.messages.isEmpty());
+    QVERIFY(env.shell.ended.isEmpty());
+    d->close();
     flushDeletes();
     QVERIFY(d.isNull());
     QCOMPARE(App.cnnStr, shippedDbPath(env.platform));

@@ -37,6 +37,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Places the choices and Continue below the label's text.
+    void layOut();
+
     DBLocation::Offer offer_ = DBLocation::Offer::AnyFolder;
     DBLocation::Offered offered_; // what this showing looked at
 };
