@@ -21,16 +21,22 @@ struct Record {
 };
 
 // The record of the installed exam file's exam; none where there is none,
-// or it cannot be read (no data folder).
+// or it cannot be read (no data folder, or no plain file of this account's
+// at its name).
 std::optional<Record> read();
 
 // Keeps that the run goes on in file, with the sitting db holds there now.
-// Where no sitting is begun there, the record goes: nothing is to be
-// guarded. Never on an answer's way: at the system check, when a part
-// begins and when it is marked. One that cannot be kept is passed over.
-void keep(platform::Database& db, const QString& file);
+// Where no sitting is begun there, a record of file goes (nothing is to be
+// guarded), and one of another file stays: it guards that file's exam.
+// Never on an answer's way: at the system check, when a part begins and
+// when it is marked. Written whole or not at all: one that cannot be
+// written (a full disk, a folder that cannot be written) leaves the one
+// before it. False where it was not kept.
+bool keep(platform::Database& db, const QString& file);
 
-// A new exam was built in the file in use: the sitting recorded is over.
-void clear();
+// A new exam is to be built in the file in use: the sitting recorded is
+// over. Done before the build, so no end of the program after it leaves a
+// record of the sitting built over. False where a record is left.
+bool clear();
 
 } // namespace ExamRecord

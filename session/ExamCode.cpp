@@ -304,14 +304,17 @@ bool settle(const Code& code, int continuing)
         view.setPart2GroupEnabled(continuing == 2);
         App.examPart = continuing == 1 ? QStringLiteral("Part1") : QStringLiteral("Part2");
     } else {
+        // A new exam: the sitting recorded before is over, before the build
+        // replaces it, so no end of the program after the build leaves it
+        // recorded. Where the record cannot go, the system check knows the
+        // new exam from an older state by what the file holds.
+        if (code.part == 1)
+            ExamRecord::clear();
         ExamBuilder::CreateQuestions(code.part == 2);
         // A failed build is rolled back and has asked to quit; a candidate who
         // stays may enter the code again.
         if (code.part == 1 && ExamBuilder::buildFailed())
             return false;
-        // A new exam: the sitting recorded before is over.
-        if (code.part == 1)
-            ExamRecord::clear();
     }
     hasExam = true;
     startWindowView().setExamCodeGroupEnabled(false);

@@ -6,6 +6,8 @@
 #include "app/ExamProgress.h"
 #include "app/ExamRecord.h"
 #include "app/Shell.h"
+#include "app/SingleRun.h"
+#include "platform/DatabaseFile.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 #include "session/ExamCode.h"
@@ -148,27 +150,41 @@ bool behind(const ExamProgress::Sitting& file, const ExamProgress::Sitting& reco
     return file.partsMarked < recorded.partsMarked || file.timeUsed < recorded.timeUsed;
 }
 
+// An exam the candidate chose after the one recorded: built and not begun
+// yet, or begun later. The record of the sitting built over is then over,
+// wherever the program ended or the record could not be removed.
+bool newerExam(const ExamProgress::Sitting& file, const ExamProgress::Sitting& recorded)
+{
+    return file.begun ? file.firstBegun > recorded.firstBegun : !file.examType.isEmpty();
+}
+
 // One exam, one file. The questions, in their order:
 // 1. Each folder a copy may lie in (DBLocation::copyFolders()), then the
 //    file the record names wherever it lies: a copy there that cannot be
 //    read now, or is damaged, or another program holds, ends the check, as
 //    does a folder that cannot be searched.
-// 2. The file the record names not there now ends the check.
-// 3. Of the installed file and the copies that hold the same sitting, the
+// 2. The file the record names holding a newer exam (built since, or begun
+//    after the one recorded) makes the record over; the run goes on as
+//    without it.
+// 3. The file the record names not there now ends the check, unless a file
+//    found holds the recorded sitting at least as far on: the run goes on
+//    in the one further on.
+// 4. Of the installed file and the copies that hold the same sitting, the
 //    run goes on in the one further on (a part marked first, then time
 //    used); where the installed file holds no exam of this account's (none
 //    begun, or another account's file), in the copy further on that holds
 //    one, finished or not.
-// 4. Every file found of the sitting the record names behind it ends the
-//    check: a part marked there is never offered again, and no older state
-//    is gone on in without a word.
+// 5. Every file found of the sitting the record names behind it, or the
+//    file the record names holding no exam or an older one, ends the check:
+//    a part marked there is never offered again, and no older state is gone
+//    on in without a word.
 // Each file is looked at once, for reading only; nothing is written.
 GoOn whereToGoOn()
 {
     GoOn goOn;
     if (ExamConnection::hasChosenCopy())
         return goOn;
-    const std::optional<ExamRecord::Record> record = ExamRecord::read();
+    std::optional<ExamRecord::Record> record = ExamRecord::read();
     const QString installedFile = ExamConnection::installedFile();
     QStringList paths;
     for (DBLocation::Target target = 0; target < DBLocation::copyFolders().size(); ++target)
@@ -176,11 +192,12 @@ GoOn whereToGoOn()
     // The folder the system names may have changed since (a new desktop
     // language names another), or the copy gone: the file is looked for
     // where it lay.
-    bool recordFound = !record || samePath(record->file, installedFile);
-    if (!recordFound
+    const bool recordNamesInstalled = record && samePath(record->file, installedFile);
+    if (record && !recordNamesInstalled
         && std::none_of(paths.begin(), paths.end(), [&](const QString& p) { return samePath(p, record->file); }))
         paths << record->file;
     std::vector<Look> copies;
+    bool recordFound = !record || recordNamesInstalled;
     for (const QString& path : paths) {
         Look copy = DBLocation::lookAtCopy(path);
         goOn.ended = endsTheCheck(copy, record);
@@ -191,20 +208,64 @@ GoOn whereToGoOn()
         if (copy.whole())
             copies.push_back(std::move(copy));
     }
+    if (copies.empty() && !record)
+        return goOn;
+    const Look installed = DBLocation::lookAtExamFile(installedFile);
+    // A copy of another account's file was made without its exam.
+    const bool installedOurs = installed.whole() && !DBLocation::ownedByAnother(installedFile);
+    // The file the record names, where it was found and read.
+    const Look* named = nullptr;
+    if (recordNamesInstalled && installedOurs)
+        named = &installed;
+    for (const Look& copy : copies)
+        if (record && !recordNamesInstalled && samePath(copy.path, record->file))
+            named = &copy;
+    if (named && !named->sitting.sameAs(record->sitting) && newerExam(named->sitting, record->sitting))
+        record.reset();
+    // Of the files found that hold the recorded sitting, the one further on,
+    // where it is at least as far on as the record.
+    const Look* asFarOn = nullptr;
+    bool ofTheRecordFound = false;
+    if (record) {
+        std::vector<const Look*> found;
+        if (installedOurs)
+            found.push_back(&installed);
+        for (const Look& copy : copies)
+            found.push_back(&copy);
+        for (const Look* look : found) {
+            if (!look->sitting.sameAs(record->sitting))
+                continue;
+            ofTheRecordFound = true;
+            if (!asFarOn || look->sitting.progress() > asFarOn->sitting.progress())
+                asFarOn = look;
+        }
+        if (asFarOn && behind(asFarOn->sitting, record->sitting))
+            asFarOn = nullptr;
+    }
     const QString support = platform::settings().supportEmail;
-    if (!recordFound) {
-        platform::MsgBox(kLastFileAwayText.arg(shown(record->file), support));
+    if (record && !recordFound) {
+        if (!asFarOn) {
+            platform::MsgBox(kLastFileAwayText.arg(shown(record->file), support));
+            goOn.ended = Outcome::LastStateAway;
+            return goOn;
+        }
+        // The exam lies as far on in another file (moved there, or copied):
+        // it goes on there, and the record follows it.
+        if (asFarOn != &installed)
+            goOn.copy = *asFarOn;
+        return goOn;
+    }
+    // One that does not read is left to the connection, which says so.
+    if (!installed.whole())
+        return goOn;
+    // Nothing found as far on as the record, where a file holds that sitting
+    // or the file it names holds none (no exam, or an older one).
+    if (record && !asFarOn && (ofTheRecordFound || named)) {
+        platform::MsgBox(kLastStateAwayText.arg(shown(record->file), support));
         goOn.ended = Outcome::LastStateAway;
         return goOn;
     }
-    if (copies.empty() && !record)
-        return goOn;
-    // One that does not read is left to the connection, which says so.
-    const Look installed = DBLocation::lookAtExamFile(installedFile);
-    if (!installed.whole())
-        return goOn;
-    // A copy of another account's file was made without its exam.
-    const bool installedHoldsOurs = !DBLocation::ownedByAnother(installedFile) && installed.sitting.begun;
+    const bool installedHoldsOurs = installedOurs && installed.sitting.begun;
     const Look* chosen = nullptr;
     for (const Look& copy : copies) {
         const bool goesOn = installedHoldsOurs ? copy.sitting.sameAs(installed.sitting) : copy.sitting.begun;
@@ -215,24 +276,6 @@ GoOn whereToGoOn()
     // and the candidate last went on there.
     if (chosen && installedHoldsOurs && installed.sitting.progress() > chosen->sitting.progress())
         chosen = nullptr;
-    if (record) {
-        std::vector<const ExamProgress::Sitting*> ofTheRecord;
-        if (!DBLocation::ownedByAnother(installedFile) && installed.sitting.sameAs(record->sitting))
-            ofTheRecord.push_back(&installed.sitting);
-        for (const Look& copy : copies)
-            if (copy.sitting.sameAs(record->sitting))
-                ofTheRecord.push_back(&copy.sitting);
-        // The file the record names holding no exam begun at all is an older
-        // state of it too: a new exam built there since goes with its record.
-        const bool emptied = samePath(record->file, installedFile) && !installed.sitting.begun;
-        if ((!ofTheRecord.empty() || emptied)
-            && std::all_of(ofTheRecord.begin(), ofTheRecord.end(),
-                [&](const ExamProgress::Sitting* s) { return behind(*s, record->sitting); })) {
-            platform::MsgBox(kLastStateAwayText.arg(shown(record->file), support));
-            goOn.ended = Outcome::LastStateAway;
-            return goOn;
-        }
-    }
     if (chosen)
         goOn.copy = *chosen;
     return goOn;
@@ -337,6 +380,14 @@ Outcome run()
         {QStringLiteral("finished"), QStringLiteral("In")},
         {QStringLiteral("RecNo"), QVariant(qint64(1))},
     };
+    // Where each name leads, and whether the exam is written there, is
+    // decided afresh for this check (a link turned or a mode changed since
+    // counts), and the lock follows the file the run is on as now found.
+    platform::forgetPlaces();
+    if (!SingleRun::moveTo(ExamConnection::fileInUse())) {
+        programShell().endProgram(1);
+        return Outcome::InUse;
+    }
     // Opened as the location dialog opens an earlier copy; a copy another
     // program runs on, or that cannot be used, ends the program, said so.
     const GoOn goOn = whereToGoOn();
