@@ -131,17 +131,19 @@ bool read(platform::Database& db, Progress* out)
     }
     // An end the database could not take when it came: it holds for the
     // sitting it names, and goes once the database has it. A file naming
-    // another sitting (the exam was built again since) means nothing.
+    // another sitting (the exam was built again since) means nothing. A look
+    // (a connection for reading only) writes nothing, here or beside.
     if (const KeptEnd end = readEndedFile(db); end.part != 0) {
         PartProgress& p = out->parts[std::size_t(end.part - 1)];
-        if (p.begun && p.firstBegun == end.firstBegun) {
+        const bool sameSitting = p.begun && p.firstBegun == end.firstBegun;
+        if (sameSitting)
             p.clockAltered = true;
+        if (!db.readOnly()) {
             // Not waited for: the end is safe in its file meanwhile.
             const platform::NoWait now(db);
-            if (db.execute(QStringLiteral("update ExamClock set ClockAltered=1 where Part=?"), {qint64(end.part)}))
+            if (!sameSitting
+                || db.execute(QStringLiteral("update ExamClock set ClockAltered=1 where Part=?"), {qint64(end.part)}))
                 QFile::remove(endedFile(db));
-        } else {
-            QFile::remove(endedFile(db));
         }
     }
     return true;

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using namespace starttest;
@@ -84,6 +85,37 @@ QByteArray contentOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
+// Gives the account uid read and write on the file by an access list (the
+// file's mode then shows the list's mask as its group's bits); false where
+// the file system keeps none.
+bool giveWriteByAccessList(const QString& path, uid_t uid)
+{
+    struct Entry {
+        quint16 tag;
+        quint16 perm;
+        quint32 id;
+    };
+    constexpr quint32 kNone = 0xffffffffu;
+    // Owner, the named account, the owning group, the mask, others: in the
+    // order the system wants them.
+    const Entry entries[]
+        = {{0x01, 6, kNone}, {0x02, 6, quint32(uid)}, {0x04, 4, kNone}, {0x10, 6, kNone}, {0x20, 4, kNone}};
+    QByteArray acl;
+    const auto put = [&acl](auto value) {
+        for (std::size_t i = 0; i < sizeof value; ++i)
+            acl += char((quint64(value) >> (8 * i)) & 0xff);
+    };
+    put(quint32(2)); // the list's version
+    for (const Entry& e : entries) {
+        put(e.tag);
+        put(e.perm);
+        put(e.id);
+    }
+    return ::setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", acl.constData(),
+               std::size_t(acl.size()), 0)
+        == 0;
+}
+
 QString readFile(const QString& path)
 {
     QFile f(path);
@@ -113,6 +145,7 @@ private slots:
     void newestStateWhereItCannotBeWritten();
     void copyFoundButRefused();
     void choosingWritesNoFile();
+    void aLookLeavesTheFilesBeside();
     void linkToTheInstalledFileIsNoCopy();
     void writtenInPlaceOnlyWhereNoOtherAccountReaches_data();
     void writtenInPlaceOnlyWhereNoOtherAccountReaches();
@@ -1074,6 +1107,32 @@ void TestSystemCheck::choosingWritesNoFile()
     QCOMPARE(contentOf(files.documents() + QStringLiteral("-wal")), log);
 }
 
+// A look reads a copy the run does not go on in where it lies, and leaves
+// what lies beside it: an end for a set-back clock kept there for another
+// sitting is that copy's own business.
+void TestSystemCheck::aLookLeavesTheFilesBeside()
+{
+    StartEnv env;
+    ExamFiles files(env);
+    const QString copy = files.begunThenCopied();
+    QCOMPARE(copy, files.desktop());
+    QString error;
+    QVERIFY2(platform::copyDatabase(copy, files.documents(), platform::testing::kTestKey, &error), qPrintable(error));
+    run(copy, work(QStringLiteral("further")));
+    const QString ended = files.documents() + QStringLiteral("-ended");
+    {
+        QFile f(ended);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(R"({"part":"1","firstBegun":"1700000000"})") > 0);
+    }
+    const QByteArray before = contentOf(ended);
+
+    files.laterRun();
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(App.cnnStr, files.desktop());
+    QCOMPARE(contentOf(ended), before);
+}
+
 // A symbolic link on the Desktop to the installed exam file is that file,
 // not a copy of it: where the file does not read, nothing is offered.
 void TestSystemCheck::linkToTheInstalledFileIsNoCopy()
@@ -1165,6 +1224,10 @@ void TestSystemCheck::writtenInPlaceOnlyWhereNoOtherAccountReaches_data()
     QTest::newRow("a folder of a group no account database lists") << "group unlisted" << false;
     QTest::newRow("another account's file, writable by every account") << "another's file" << false;
     QTest::newRow("another account's log beside the file") << "another's log" << false;
+    // Another account may open the file itself for writing.
+    QTest::newRow("this account's file every account may write") << "own file 0666" << false;
+    QTest::newRow("this account's file another account may write by its access list")
+        << "own file access list" << false;
 }
 
 // The exam is written where it lies only where the file is this account's
@@ -1200,7 +1263,8 @@ void TestSystemCheck::writtenInPlaceOnlyWhereNoOtherAccountReaches()
     QString real; // the folder the file lies in
     QString link; // a link on the way, turned later
     if (layout.startsWith(QLatin1String("folder ")) || layout.startsWith(QLatin1String("group "))
-        || layout.startsWith(QLatin1String("another's f")) || layout == QLatin1String("another's log")) {
+        || layout.startsWith(QLatin1String("another's f")) || layout == QLatin1String("another's log")
+        || layout.startsWith(QLatin1String("own file"))) {
         folder = real = made(QStringLiteral("exam"),
             layout.startsWith(QLatin1String("folder "))      ? mode
                 : layout.startsWith(QLatin1String("group ")) ? 0775
@@ -1240,6 +1304,10 @@ void TestSystemCheck::writtenInPlaceOnlyWhereNoOtherAccountReaches()
         QVERIFY(chownTo(file));
         QVERIFY(::chmod(QFile::encodeName(file).constData(), 0666) == 0);
     }
+    if (layout == QLatin1String("own file 0666"))
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0666) == 0);
+    if (layout == QLatin1String("own file access list") && !giveWriteByAccessList(file, nobody->pw_uid))
+        QSKIP("this file system keeps no access lists");
     if (layout == QLatin1String("another's log")) {
         QFile log(file + QStringLiteral("-journal"));
         QVERIFY(log.open(QIODevice::WriteOnly));
