@@ -149,6 +149,8 @@ private slots:
     void linkToTheInstalledFileIsNoCopy();
     void writtenInPlaceOnlyWhereNoOtherAccountReaches_data();
     void writtenInPlaceOnlyWhereNoOtherAccountReaches();
+    void oneDecisionPerCheck_data();
+    void oneDecisionPerCheck();
     void namesAnotherAccountLeavesBeside_data();
     void namesAnotherAccountLeavesBeside();
     void recordOfWhereTheExamWentOn_data();
@@ -1360,6 +1362,127 @@ void TestSystemCheck::writtenInPlaceOnlyWhereNoOtherAccountReaches()
     QCOMPARE(App.cnnStr, files.desktop());
     QCOMPARE(rows(files.desktop(), QStringLiteral("Part1"), kAnswerColumns), given);
     QVERIFY(contentOf(file) == fileBytes);
+}
+
+void TestSystemCheck::oneDecisionPerCheck_data()
+{
+    // A link at the installed exam file's name leads to the candidate's file
+    // in a folder only this account may open; the link lies in a folder
+    // every account may write ("shared": the exam goes on in a copy) or in
+    // one only this account may change ("own": written in place).
+    QTest::addColumn<QString>("linkFolder");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("the link turned between the window's look and Continue") << "shared"
+                                                                           << "link turned at Continue";
+    QTest::newRow("the file behind the link written between the window's look and Continue")
+        << "shared"
+        << "file written at Continue";
+    QTest::newRow("a killed run's log behind the link, copied at Continue") << "shared"
+                                                                           << "killed run's log";
+    QTest::newRow("the link turned between two checks of one run") << "own"
+                                                                   << "link turned between checks";
+}
+
+// Each system check decides once where the installed file's name leads and
+// whether the exam is written there, and every use in that check follows
+// that one answer: the copy made at Continue is of the file the window
+// looked at, in the state it looked at (a file written since is not copied,
+// said so), and is read without writing in it or beside it; a later check
+// decides afresh, and its connection goes where its looks went.
+void TestSystemCheck::oneDecisionPerCheck()
+{
+    QFETCH(QString, linkFolder);
+    QFETCH(QString, then);
+    StartEnv env;
+    ExamFiles files(env);
+    QTemporaryDir base;
+    QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+    const auto made = [&base](const QString& name, int mode) {
+        const QString path = base.filePath(name);
+        return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0 ? path
+                                                                                                      : QString();
+    };
+    const QString secret = made(QStringLiteral("secret"), 0700);
+    const QString folder = made(QStringLiteral("install"), linkFolder == QLatin1String("shared") ? 0777 : 0755);
+    QVERIFY(!secret.isEmpty() && !folder.isEmpty());
+    const QString file = QDir(secret).filePath(App.DBname);
+    QVERIFY(apptest::makeExamDb(file));
+    run(file, kBuilt + kBegun);
+    // An older state of the same sitting, the link's other target.
+    const QString older = QDir(secret).filePath(QStringLiteral("older.cfg"));
+    QVERIFY(QFile::copy(file, older));
+    run(file, work(QStringLiteral("answered")));
+    const QString link = QDir(folder).filePath(App.DBname);
+    QVERIFY(QFile::link(file, link));
+    files.routed.resources = folder;
+    const auto turnLink = [&] { QVERIFY(QFile::remove(link) && QFile::link(older, link)); };
+    // Read before the kill: a connection that reads the file afterwards
+    // would fold the log into it.
+    QStringList answers = rows(file, QStringLiteral("Part1"), kAnswerColumns);
+    if (then == QLatin1String("killed run's log")) {
+        const pid_t killed = ::fork();
+        if (killed == 0) {
+            platform::Database db;
+            const bool written = db.open(file, platform::testing::kTestKey) && db.useWriteAheadLog()
+                && db.execute(QStringLiteral("update Part1 set Answer='K' where RecNo=1"));
+            ::_exit(written ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(killed, &status, 0), killed);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(QFileInfo(file + QStringLiteral("-wal")).size() > 0);
+        answers[0] = QStringLiteral("1|K");
+    }
+    const QByteArray fileBytes = contentOf(file);
+    const QByteArray logBytes = contentOf(file + QStringLiteral("-wal"));
+    const QByteArray olderBytes = contentOf(older);
+
+    QVERIFY(SingleRun::startOnce());
+    const auto released = qScopeGuard([] { SingleRun::release(); });
+    if (then == QLatin1String("link turned between checks")) {
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QVERIFY(env.shell.offers.isEmpty());
+        const QByteArray checked = contentOf(file);
+        // Turned to a file of the same sitting further on.
+        const QString newer = QDir(secret).filePath(QStringLiteral("newer.cfg"));
+        QVERIFY(QFile::copy(file, newer));
+        run(newer, work(QStringLiteral("further")));
+        QVERIFY(QFile::remove(link) && QFile::link(newer, link));
+        const QByteArray newerBytes = contentOf(newer) + contentOf(newer + QStringLiteral("-wal"));
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QCOMPARE(App.cnnStr, link);
+        // The probe went where the looks went, under that file's lock.
+        QVERIFY(contentOf(file) == checked);
+        QVERIFY(contentOf(newer) + contentOf(newer + QStringLiteral("-wal")) != newerBytes);
+        QVERIFY(QFileInfo::exists(newer + QStringLiteral(".lock")));
+        return;
+    }
+    DBLocation::Offered offered;
+    env.shell.onDBlocation = [&] {
+        offered = DBLocation::lookAround(env.shell.offers.last());
+        if (then == QLatin1String("link turned at Continue"))
+            turnLink();
+        if (then == QLatin1String("file written at Continue"))
+            run(file, work(QStringLiteral("further")));
+        DBLocation::useTarget(DBLocation::kDesktop, offered);
+    };
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
+    if (then == QLatin1String("file written at Continue")) {
+        QCOMPARE(env.platform.dialogs.shown,
+            QStringList{QStringLiteral("The exam file at %1 changed since the folders were offered, so it was not "
+                                       "copied. Please perform the system check again.")
+                            .arg(link)});
+        QVERIFY(!QFileInfo::exists(files.desktop()));
+        QVERIFY(!ExamConnection::hasChosenCopy());
+        return;
+    }
+    // The copy holds the state looked at, every answer with it; nothing was
+    // written in either file or beside it.
+    QCOMPARE(App.cnnStr, files.desktop());
+    QCOMPARE(rows(files.desktop(), QStringLiteral("Part1"), kAnswerColumns), answers);
+    QVERIFY(contentOf(file) == fileBytes);
+    QVERIFY(contentOf(file + QStringLiteral("-wal")) == logBytes);
+    QVERIFY(contentOf(older) == olderBytes);
 }
 
 void TestSystemCheck::namesAnotherAccountLeavesBeside_data()
