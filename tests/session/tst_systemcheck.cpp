@@ -155,6 +155,7 @@ private slots:
     void namesAnotherAccountLeavesBeside();
     void recordOfWhereTheExamWentOn_data();
     void recordOfWhereTheExamWentOn();
+    void copyRewrittenBetweenTheLookAndTheUse_data();
     void copyRewrittenBetweenTheLookAndTheUse();
     void databaseInUse_data();
     void databaseInUse();
@@ -1705,26 +1706,52 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
 // The copy the run would go on in is rewritten in place with an older state
 // between the look that chose it and its use: it is not gone on in, the
 // candidate is told, and nothing is written.
+void TestSystemCheck::copyRewrittenBetweenTheLookAndTheUse_data()
+{
+    QTest::addColumn<bool>("throughLink"); // the copy reached through a link at its name
+    QTest::newRow("at its name") << false;
+    QTest::newRow("through a link at its name") << true;
+}
+
 void TestSystemCheck::copyRewrittenBetweenTheLookAndTheUse()
 {
+    QFETCH(bool, throughLink);
     StartEnv env;
     ExamFiles files(env);
     const QString copy = files.begunThenCopied();
     QCOMPARE(copy, files.desktop());
-    const QByteArray older = contentOf(copy);
     run(copy, work(QStringLiteral("answered")));
-    const auto inodeOf = [&copy] {
+    // The file behind the name: the copy itself, or the file a link there
+    // leads to, in a folder of this account's alone.
+    QString file = copy;
+    QTemporaryDir elsewhere;
+    if (throughLink) {
+        file = QDir(elsewhere.path()).filePath(App.DBname);
+        QVERIFY(QFile::rename(copy, file) && QFile::link(file, copy));
+        files.laterRun();
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QCOMPARE(App.cnnStr, copy);
+        App.db_Q.reset();
+        env.shell.examCodeEnabled = false;
+    }
+    const QByteArray older = contentOf(file);
+    run(file, work(QStringLiteral("further")));
+    const auto inodeOf = [&file] {
         struct stat st = {};
-        return ::stat(QFile::encodeName(copy).constData(), &st) == 0 ? st.st_ino : 0;
+        return ::lstat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
     };
     const ino_t inode = inodeOf();
+    // Nothing is made outside the test's own folders: no lock on a name
+    // that is no exam file.
+    const QStringList atTheRoot = QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden);
+    const QStringList atWork = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
 
     files.laterRun();
     {
-        const apptest::AtFirstClose rewritten(copy, [&copy, &older] {
-            QFile same(copy);
+        const apptest::AtFirstClose rewritten(file, [&file, &older] {
+            QFile same(file);
             if (!same.open(QIODevice::WriteOnly | QIODevice::Truncate) || same.write(older) != older.size())
-                qFatal("cannot rewrite %s", qPrintable(copy));
+                qFatal("cannot rewrite %s", qPrintable(file));
         });
         QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::CopyNotRead);
         QVERIFY(rewritten.done());
@@ -1738,6 +1765,18 @@ void TestSystemCheck::copyRewrittenBetweenTheLookAndTheUse()
     QCOMPARE(App.cnnStr, QString());
     QVERIFY(env.shell.offers.isEmpty());
     QVERIFY(!env.shell.examCodeEnabled);
+    QCOMPARE(QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden), atTheRoot);
+    QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), atWork);
+    // The run stays on the installed file, under its lock.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(QFile::encodeName(files.installed() + QStringLiteral(".lock")).constData(), O_RDWR);
+        ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the installed file's lock is not held");
+    SingleRun::release();
 }
 
 // Another program holds the database past the busy timeout: the candidate
