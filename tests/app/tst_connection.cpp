@@ -3,8 +3,10 @@
 // which every later operation fails cleanly.
 
 #include "AppTestSupport.h"
+#include "app/DBLocation.h"
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
+#include "platform/DatabaseFile.h"
 #include "tests/OtherAccount.h"
 
 #include <sqlite3.h>
@@ -80,6 +82,7 @@ private slots:
     void earlierBuildsFileGetsOurTables();
     void anotherAccountsFile_data();
     void anotherAccountsFile();
+    void dotDotAfterALinkIsOneFile();
 };
 
 void TestConnection::opensTheShippedFile()
@@ -422,6 +425,35 @@ void TestConnection::anotherAccountsFile()
     });
     QCOMPARE(QString::fromUtf8(said), opened);
     QVERIFY(files() == before);
+}
+
+// ".." after a link leads above the link's target, as the system takes
+// it: the connection, a look at the file and its state all read that one
+// file, not the one the letters of the path would name.
+void TestConnection::dotDotAfterALinkIsOneFile()
+{
+    Env env;
+    QTemporaryDir base;
+    const QDir d(base.path());
+    QVERIFY(d.mkpath(QStringLiteral("real/inner")) && d.mkpath(QStringLiteral("named")));
+    QVERIFY(QFile::link(d.filePath(QStringLiteral("real/inner")), d.filePath(QStringLiteral("named/link"))));
+    // Two exams: the one the system reaches, and one where the letters lead.
+    const QString reached = d.filePath(QStringLiteral("real/exam.cfg"));
+    const QString byLetters = d.filePath(QStringLiteral("named/exam.cfg"));
+    QVERIFY(makeExamDb(reached) && makeExamDb(byLetters));
+    QVERIFY(inspect(reached)->execute(QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 0)")));
+    QVERIFY(inspect(byLetters)->execute(QStringLiteral("insert into ExamProgress values (1, 'VLQlean', 1773490000, 0)")));
+    App.cnnStr = base.path() + QStringLiteral("/named/link/../exam.cfg");
+
+    const DBLocation::Look look = DBLocation::lookAtExamFile(App.cnnStr);
+    QVERIFY(look.whole());
+    QCOMPARE(look.sitting.examType, QStringLiteral("VLQdmaic"));
+    QCOMPARE(platform::stateOf(App.cnnStr), platform::stateOf(reached));
+    QCOMPARE(ExamConnection::Connect_To_DB2(), ExamConnection::Opened::Writable);
+    ExamProgress::Progress progress;
+    QVERIFY(ExamProgress::read(*App.db_Q, &progress));
+    QCOMPARE(progress.examType, QStringLiteral("VLQdmaic"));
+    QCOMPARE(App.db_Q->path(), reached);
 }
 
 QTEST_GUILESS_MAIN(TestConnection)
