@@ -175,7 +175,8 @@ bool newerExam(const ExamProgress::Sitting& file, const ExamProgress::Sitting& r
 //    begun, or another account's file), in the copy further on that holds
 //    one, finished or not.
 // 5. Every file found of the sitting the record names behind it, or the
-//    file the record names holding no exam or an older one, ends the check:
+//    file the record names holding no exam, an older one or none of this
+//    account's, ends the check:
 //    a part marked there is never offered again, and no older state is gone
 //    on in without a word.
 // Each file is looked at once, for reading only; nothing is written.
@@ -198,13 +199,18 @@ GoOn whereToGoOn()
         paths << record->file;
     std::vector<Look> copies;
     bool recordFound = !record || recordNamesInstalled;
+    // The file the record names lies there, but holds no exam of this
+    // account's (another account's file, a database of no exam).
+    bool namedHoldsNone = false;
     for (const QString& path : paths) {
         Look copy = DBLocation::lookAtCopy(path);
         goOn.ended = endsTheCheck(copy, record);
         if (goOn.ended)
             return goOn;
-        if (record && samePath(path, record->file) && copy.found != Found::Absent)
+        if (record && samePath(path, record->file) && copy.found != Found::Absent) {
             recordFound = true;
+            namedHoldsNone = copy.found == Found::NoCopy;
+        }
         if (copy.whole())
             copies.push_back(std::move(copy));
     }
@@ -217,6 +223,8 @@ GoOn whereToGoOn()
     const Look* named = nullptr;
     if (recordNamesInstalled && installedOurs)
         named = &installed;
+    if (recordNamesInstalled && installed.whole() && !installedOurs)
+        namedHoldsNone = true;
     for (const Look& copy : copies)
         if (record && !recordNamesInstalled && samePath(copy.path, record->file))
             named = &copy;
@@ -259,8 +267,9 @@ GoOn whereToGoOn()
     if (!installed.whole())
         return goOn;
     // Nothing found as far on as the record, where a file holds that sitting
-    // or the file it names holds none (no exam, or an older one).
-    if (record && !asFarOn && (ofTheRecordFound || named)) {
+    // or the file it names holds none of it (no exam, an older one, or no
+    // exam of this account's).
+    if (record && !asFarOn && (ofTheRecordFound || named || namedHoldsNone)) {
         platform::MsgBox(kLastStateAwayText.arg(shown(record->file), support));
         goOn.ended = Outcome::LastStateAway;
         return goOn;

@@ -441,8 +441,10 @@ void TestConnection::dotDotAfterALinkIsOneFile()
     const QString reached = d.filePath(QStringLiteral("real/exam.cfg"));
     const QString byLetters = d.filePath(QStringLiteral("named/exam.cfg"));
     QVERIFY(makeExamDb(reached) && makeExamDb(byLetters));
-    QVERIFY(inspect(reached)->execute(QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 0)")));
-    QVERIFY(inspect(byLetters)->execute(QStringLiteral("insert into ExamProgress values (1, 'VLQlean', 1773490000, 0)")));
+    QVERIFY(
+        inspect(reached)->execute(QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773480413, 0)")));
+    QVERIFY(
+        inspect(byLetters)->execute(QStringLiteral("insert into ExamProgress values (1, 'VLQlean', 1773490000, 0)")));
     App.cnnStr = base.path() + QStringLiteral("/named/link/../exam.cfg");
 
     const DBLocation::Look look = DBLocation::lookAtExamFile(App.cnnStr);

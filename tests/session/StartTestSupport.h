@@ -124,6 +124,20 @@ inline QStringList rows(const QString& dbPath, const QString& table, const QStri
     return out;
 }
 
+// Rows of a question bank table: enough to build an exam of a type drawn
+// from it.
+inline void fillBank(const QString& dbPath, const QString& table, int rows)
+{
+    auto db = apptest::inspect(dbPath);
+    platform::Transaction tx(*db); // one disk sync for the lot
+    for (int r = 1; r <= rows; ++r)
+        QVERIFY(db->insert(table,
+            {{QStringLiteral("recno"), qint64(r)},
+                {QStringLiteral("question"), QStringLiteral("%1 %2").arg(table).arg(r)},
+                {QStringLiteral("correct"), QStringLiteral("A")}}));
+    QVERIFY(tx.commit());
+}
+
 inline void run(const QString& dbPath, const QString& sql)
 {
     auto db = apptest::inspect(dbPath);

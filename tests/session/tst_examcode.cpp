@@ -51,18 +51,6 @@ ExamProgress::Progress progressOf(const char* type, Row part1, Row part2)
     return p;
 }
 
-void fillBank(const QString& dbPath, const QString& table, int rows)
-{
-    auto db = apptest::inspect(dbPath);
-    platform::Transaction tx(*db); // one disk sync for the lot
-    for (int r = 1; r <= rows; ++r)
-        QVERIFY(db->insert(table,
-            {{QStringLiteral("recno"), qint64(r)},
-                {QStringLiteral("question"), QStringLiteral("%1 %2").arg(table).arg(r)},
-                {QStringLiteral("correct"), QStringLiteral("A")}}));
-    QVERIFY(tx.commit());
-}
-
 } // namespace
 
 class TestExamCode : public QObject {

@@ -4,6 +4,7 @@
 #include "app/DBLocation.h"
 #include "app/SingleRun.h"
 #include "platform/DatabaseFile.h"
+#include "scoring/MarkingPass.h"
 #include "session/BeginPart.h"
 #include "session/ExamCode.h"
 #include "session/SystemCheck.h"
@@ -16,8 +17,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -155,6 +158,8 @@ private slots:
     void namesAnotherAccountLeavesBeside();
     void recordOfWhereTheExamWentOn_data();
     void recordOfWhereTheExamWentOn();
+    void recordOnTheExamsWay_data();
+    void recordOnTheExamsWay();
     void copyRewrittenBetweenTheLookAndTheUse_data();
     void copyRewrittenBetweenTheLookAndTheUse();
     void databaseInUse_data();
@@ -1374,12 +1379,12 @@ void TestSystemCheck::oneDecisionPerCheck_data()
     QTest::addColumn<QString>("linkFolder");
     QTest::addColumn<QString>("then");
     QTest::newRow("the link turned between the window's look and Continue") << "shared"
-                                                                           << "link turned at Continue";
+                                                                            << "link turned at Continue";
     QTest::newRow("the file behind the link written between the window's look and Continue")
         << "shared"
         << "file written at Continue";
     QTest::newRow("a killed run's log behind the link, copied at Continue") << "shared"
-                                                                           << "killed run's log";
+                                                                            << "killed run's log";
     QTest::newRow("the link turned between two checks of one run") << "own"
                                                                    << "link turned between checks";
 }
@@ -1701,6 +1706,176 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
     QVERIFY(!ExamCode::enter(QStringLiteral("type=VLQdmaic;part=1;st=S;e1=E;m=M;web=no")));
     QCOMPARE(env.platform.dialogs.questions.size(), 1);
     QVERIFY(env.platform.dialogs.questions.last().actionCaption != QLatin1String("Continue"));
+}
+
+// The account's data folder on a file system of its own for as long as it
+// lives: a small tmpfs, which can fill up or be made read-only.
+class DataFileSystem {
+public:
+    explicit DataFileSystem(const QString& folder)
+        : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = QDir().mkpath(folder)
+            && ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,nr_inodes=64,mode=0700") == 0;
+    }
+    ~DataFileSystem()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    DataFileSystem(const DataFileSystem&) = delete;
+    DataFileSystem& operator=(const DataFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k,nr_inodes=64") == 0;
+    }
+    // Fills every free block with a file of its own.
+    bool fill()
+    {
+        QFile filler(QFile::decodeName(folder_) + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) { }
+        return true;
+    }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+// The record files in the account's data folder, with their bytes.
+QMap<QString, QByteArray> recordsIn(const QString& data)
+{
+    QMap<QString, QByteArray> records;
+    for (const QString& name : QDir(data).entryList({QStringLiteral("*.record")}, QDir::Files | QDir::System))
+        records[name] = contentOf(QDir(data).filePath(name));
+    return records;
+}
+
+void TestSystemCheck::recordOnTheExamsWay_data()
+{
+    // What was done on the exam's way (Part 1 begun, then "marked" or a
+    // "new exam" over it), and what the next start finds.
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("Part 1 begun, the file put back as shipped") << "begun"
+                                                                << "as shipped" << true;
+    QTest::newRow("Part 1 marked, the file put back as it was before") << "marked"
+                                                                       << "as before" << true;
+    QTest::newRow("a new exam over a begun one") << "new exam"
+                                                 << "" << false;
+    QTest::newRow("a new exam, the program ended before the record went") << "new exam"
+                                                                          << "record left" << false;
+    QTest::newRow("a new exam, the data folder read-only") << "new exam"
+                                                           << "read-only" << false;
+    QTest::newRow("Part 1 marked on a full data folder") << "marked"
+                                                         << "full" << false;
+    QTest::newRow("a FIFO at the record's name") << "begun"
+                                                 << "fifo" << false;
+}
+
+// The record of where the exam last went on follows it on its way, through
+// the code, the part's begin and its marking: an older state put back after
+// any of them is said, never gone on in. A new exam the candidate chose is
+// never taken for an older state, whenever the program ended and whether or
+// not the record could go; a record that cannot be written leaves the one
+// before it whole; a record that is no plain file is not waited for.
+void TestSystemCheck::recordOnTheExamsWay()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, then);
+    QFETCH(bool, stops);
+    StartEnv env;
+    ExamFiles files(env);
+    const QString data = env.platform.desktop.data;
+    std::optional<DataFileSystem> own;
+    if (then == QLatin1String("read-only") || then == QLatin1String("full")) {
+        own.emplace(data);
+        if (!own->mounted())
+            QSKIP("a data folder of its own needs a tmpfs mounted, which this process may not");
+    }
+    const QString installed = files.installed();
+    const auto shipped = [&installed] {
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(installed + suffix);
+        QVERIFY(apptest::makeExamDb(installed));
+        fillBank(installed, QStringLiteral("LeanSPS"), 12);
+        fillBank(installed, QStringLiteral("VisualManagement"), 25);
+    };
+    shipped();
+    const QString code = QStringLiteral("type=KDH_SME3;part=1;st=A;e1=B;m=C;web=no");
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QVERIFY(ExamCode::enter(code));
+    QVERIFY(BeginPart::begin(1));
+    QCOMPARE(recordsIn(data).size(), 1);
+    // The file as it stands now, to be put back later.
+    const QString before = QDir(env.platform.root.path()).filePath(QStringLiteral("before.cfg"));
+    QString error;
+    QVERIFY2(platform::copyDatabase(installed, before, platform::testing::kTestKey, &error), qPrintable(error));
+    if (then == QLatin1String("full"))
+        QVERIFY(own->fill());
+    const QMap<QString, QByteArray> kept = recordsIn(data);
+    if (step == QLatin1String("marked")) {
+        QVERIFY2(Marking::markPartOne(&error), qPrintable(error));
+        if (then == QLatin1String("full"))
+            QCOMPARE(recordsIn(data), kept);
+    }
+    if (step == QLatin1String("new exam")) {
+        files.laterRun();
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        if (then == QLatin1String("read-only"))
+            QVERIFY(own->makeReadOnly());
+        const QMap<QString, QByteArray> beforeTheBuild = recordsIn(data);
+        env.platform.dialogs.queue(platform::DialogAnswer::Alternate); // start a new exam
+        QVERIFY(ExamCode::enter(code));
+        QCOMPARE(env.platform.dialogs.questions.size(), 1);
+        QCOMPARE(recordsIn(data).isEmpty(), then != QLatin1String("read-only"));
+        if (then == QLatin1String("record left")) {
+            for (auto at = beforeTheBuild.begin(); at != beforeTheBuild.end(); ++at) {
+                QFile f(QDir(data).filePath(at.key()));
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.write(at.value()) == at.value().size());
+            }
+        }
+        // The new exam goes on, and a part of it begun: a record that could
+        // not be kept stays as it was.
+        files.laterRun();
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QVERIFY(ExamCode::enter(code));
+        QVERIFY(BeginPart::begin(1));
+        if (then == QLatin1String("read-only"))
+            QCOMPARE(recordsIn(data), beforeTheBuild);
+    }
+    if (then == QLatin1String("fifo")) {
+        const QString record = QDir(data).filePath(kept.firstKey());
+        QVERIFY(QFile::remove(record));
+        QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
+    }
+
+    files.laterRun();
+    if (then == QLatin1String("as shipped"))
+        shipped();
+    if (then == QLatin1String("as before")) {
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(installed + suffix);
+        QVERIFY(QFile::copy(before, installed));
+    }
+    const QStringList state = files.state();
+    if (!stops) {
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QCOMPARE(App.cnnStr, installed);
+        return;
+    }
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LastStateAway);
+    QCOMPARE(env.platform.dialogs.shown,
+        QStringList{QStringLiteral("Your exam was last continued in %1, further on than in any file of it found now. "
+                                   "Please put that file back as it was, then perform the system check again. If you "
+                                   "cannot, please contact VLQ at support@example.org.")
+                        .arg(installed)});
+    QCOMPARE(files.state(), state);
 }
 
 // The copy the run would go on in is rewritten in place with an older state
