@@ -1604,6 +1604,14 @@ void TestSystemCheck::recordOfWhereTheExamWentOn_data()
                                                        << "installed older" << stops << older << "installed";
     QTest::newRow("the installed file put back as shipped") << "installed"
                                                             << "installed as shipped" << stops << older << "installed";
+    // Nothing was lost: the very exam lies in Documents, and the record
+    // follows it there.
+    QTest::newRow("the copy moved from the Desktop to Documents") << "the copy"
+                                                                  << "copy moved to documents" << ok << ""
+                                                                  << "documents";
+    QTest::newRow("the copy put back as shipped, the installed file holding none")
+        << "the copy"
+        << "copy and installed as shipped" << stops << older << "desktop";
     // Without the record the run can choose only among the files it finds.
     QTest::newRow("no record, the Desktop folder renamed away") << "the copy"
                                                                 << "desktop away, no record" << ok << ""
@@ -1622,6 +1630,9 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
     QFETCH(int, outcome);
     QFETCH(QString, message);
     QFETCH(QString, on);
+    const QString away = QStringLiteral(
+        "Your exam was last continued in {file}, which is not there now. Please put it back, then perform the system "
+        "check again. If you cannot, please contact VLQ at support@example.org.");
     StartEnv env;
     ExamFiles files(env);
     const bool inCopy = wentOnIn.startsWith(QLatin1String("the copy"));
@@ -1657,6 +1668,14 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         QVERIFY(QDir(env.platform.desktop.data).removeRecursively());
     if (then == QLatin1String("copy deleted"))
         QVERIFY(QFile::remove(last));
+    if (then == QLatin1String("copy moved to documents"))
+        QVERIFY(QFile::rename(last, files.documents()));
+    QByteArray copyBytes;
+    if (then == QLatin1String("copy and installed as shipped")) {
+        copyBytes = contentOf(last);
+        for (const QString& file : {last, files.installed()})
+            QVERIFY(QFile::remove(file) && apptest::makeExamDb(file));
+    }
     if (then == QLatin1String("desktop renamed by the system")) {
         files.routed.desk = QDir(env.platform.root.path()).filePath(QStringLiteral("Schreibtisch"));
         QVERIFY(QDir().mkdir(files.routed.desk));
@@ -1687,6 +1706,11 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         if (on.isEmpty())
             return;
         putBack();
+        if (!copyBytes.isEmpty()) {
+            QFile f(last);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(copyBytes), copyBytes.size());
+        }
         if (!newest.isEmpty()) {
             QFile f(last);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -1695,10 +1719,22 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         files.laterRun();
         QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
     }
-    const QString expected = on == QLatin1String("installed") ? files.installed() : last;
+    const QString expected = on == QLatin1String("installed") ? files.installed()
+        : on == QLatin1String("documents")                    ? files.documents()
+                                                              : last;
     QCOMPARE(App.cnnStr, expected);
     if (on != QLatin1String("installed"))
         QCOMPARE(rows(expected, QStringLiteral("Part1"), kAnswerColumns), given);
+    if (on == QLatin1String("documents")) {
+        // The record names the file gone on in: the Documents copy taken
+        // away, the check says so.
+        App.db_Q.reset();
+        QVERIFY(QFile::rename(files.documents(), files.documents() + QStringLiteral(".away")));
+        files.laterRun();
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LastStateAway);
+        QCOMPARE(
+            env.platform.dialogs.shown, QStringList{QString(away).replace(QLatin1String("{file}"), files.documents())});
+    }
     if (!wentOnIn.endsWith(QLatin1String("part 1 marked")))
         return;
     // Part 1 is not offered again: the code asks about the finished part.
