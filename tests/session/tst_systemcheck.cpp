@@ -1387,6 +1387,9 @@ void TestSystemCheck::oneDecisionPerCheck_data()
                                                                             << "killed run's log";
     QTest::newRow("the link turned between two checks of one run") << "own"
                                                                    << "link turned between checks";
+    QTest::newRow("the link's folder opened to every account between two checks of one run")
+        << "own"
+        << "folder opened between checks";
 }
 
 // Each system check decides once where the installed file's name leads and
@@ -1445,6 +1448,18 @@ void TestSystemCheck::oneDecisionPerCheck()
 
     QVERIFY(SingleRun::startOnce());
     const auto released = qScopeGuard([] { SingleRun::release(); });
+    if (then == QLatin1String("folder opened between checks")) {
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        App.db_Q.reset();
+        const QByteArray checked = contentOf(file);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0777) == 0);
+        env.shell.onDBlocation
+            = [&env] { QVERIFY(DBLocation::useTarget(DBLocation::kDesktop, env.shell.offers.last())); };
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
+        QCOMPARE(App.cnnStr, files.desktop());
+        QVERIFY(contentOf(file) == checked);
+        return;
+    }
     if (then == QLatin1String("link turned between checks")) {
         QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
         QVERIFY(env.shell.offers.isEmpty());
