@@ -17,6 +17,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace SingleRun {
 
@@ -24,13 +25,16 @@ namespace {
 
 int held = -1;
 QString heldFor; // the exam file whose lock is held
-// This account's own lock on the installed exam, where none is held beside
-// it: kept for the life of the program, whichever file the run goes on in.
+// This account's own lock on the installed exam: kept for the life of the
+// program, whichever file the run goes on in.
 int accountHeld = -1;
 
 // The exam file as its lock sees it: one path however it is reached, and the
 // accounts that may write it.
 struct ExamFile {
+    // False for a name that is no exam file's (none, a folder, anything but
+    // a plain file): nothing is locked or made for it.
+    bool named = true;
     QString path;
     bool writable = true;
     uid_t owner = ::geteuid();
@@ -44,6 +48,12 @@ struct ExamFile {
 ExamFile examFileAt(const QString& given)
 {
     ExamFile exam;
+    // An empty name would be taken for the working folder, and its lock
+    // made beside that (/.lock from the root).
+    if (given.isEmpty() || given.endsWith(QLatin1Char('/'))) {
+        exam.named = false;
+        return exam;
+    }
     const platform::Place place = platform::placeOf(given);
     exam.path = place.file;
     const QByteArray name = QFile::encodeName(exam.path);
@@ -52,6 +62,10 @@ ExamFile examFileAt(const QString& given)
     // account's own.
     if (::lstat(name.constData(), &st) != 0)
         return exam;
+    if (!S_ISREG(st.st_mode)) {
+        exam.named = false;
+        return exam;
+    }
     // Nor is a file written that is not written in place: the run goes on in
     // a copy of its own, and nothing is made beside it or its name.
     exam.writable = place.inPlace && ::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0;
@@ -62,10 +76,13 @@ ExamFile examFileAt(const QString& given)
     return exam;
 }
 
+const QString* givenTemporaryFolder = nullptr;
+
 QString temporaryName(const QString& resolvedPath)
 {
     const QByteArray id = QCryptographicHash::hash(resolvedPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    return QDir(QStringLiteral(P_tmpdir)).filePath(QStringLiteral("vlq-examfile-%1.lock").arg(QString::fromLatin1(id)));
+    return QDir(givenTemporaryFolder ? *givenTemporaryFolder : QStringLiteral(P_tmpdir))
+        .filePath(QStringLiteral("vlq-examfile-%1.lock").arg(QString::fromLatin1(id)));
 }
 
 // Beside the exam file; where none can be opened there, in the system's
@@ -208,14 +225,16 @@ void releaseFileLock()
     heldFor.clear();
 }
 
-// A lock of this account's own, in its data folder, keyed by the exam file:
-// where none is taken beside the exam file, two programs of the candidate
-// would otherwise each go on in a copy of their own. No other account can
+// A lock of this account's own, in its data folder, keyed by the exam file
+// itself: where none is taken beside the exam file, two programs of the
+// candidate would otherwise each go on in a copy of their own; where one
+// is, that one is keyed by a name, which a second path to the file (a link,
+// a bind mount, another hard link) does not share. No other account can
 // open it, so it refuses none. False where another program of this account
 // holds it; true where it is held, or none can be (no data folder).
 bool lockForTheAccount(const QString& examFile)
 {
-    const QString path = AccountFiles::fileFor(examFile, QStringLiteral(".lock"));
+    const QString path = AccountFiles::lockFor(examFile);
     if (path.isEmpty())
         return true;
     const int f = ::open(QFile::encodeName(path).constData(), kOpenFlags | O_CREAT, S_IRUSR | S_IWUSR);
@@ -242,7 +261,7 @@ bool startOnce()
     const QString installed = ExamConnection::installedFile();
     if (!moveTo(installed))
         return false;
-    if (held >= 0 || lockForTheAccount(installed))
+    if (lockForTheAccount(installed))
         return true;
     platform::MsgBox(kRunningMessage);
     return false;
@@ -251,7 +270,7 @@ bool startOnce()
 bool moveTo(const QString& examFile)
 {
     const ExamFile exam = examFileAt(examFile);
-    if (held >= 0 && exam.path == heldFor)
+    if (!exam.named || (held >= 0 && exam.path == heldFor))
         return true;
     // An account that cannot write the exam file has nothing to guard there.
     const QStringList paths = exam.writable ? lockPaths(exam.path) : QStringList();
@@ -276,6 +295,8 @@ bool moveTo(const QString& examFile)
 }
 
 QString temporaryLockPath(const QString& examFile) { return temporaryName(examFileAt(examFile).path); }
+
+const QString* setTemporaryFolder(const QString* folder) { return std::exchange(givenTemporaryFolder, folder); }
 
 void release()
 {

@@ -1,22 +1,32 @@
 // The lock of one program per exam file as another account finds it: a new
 // lock file gets its name only with the mode the exam file's writers need;
-// a link at a lock's name is never taken for a lock nor followed.
+// a link at a lock's name is never taken for a lock nor followed. The
+// account's own lock keeps one program per candidate by whatever path the
+// exam file is reached, in a data folder that is the account's own.
 
+#include "app/AccountFiles.h"
+#include "app/App.h"
 #include "app/SingleRun.h"
 #include "platform/testing/TestPlatform.h"
+#include "tests/OtherAccount.h"
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -26,21 +36,22 @@ namespace {
 const QString kRunning = QStringLiteral("The exam program is already running on this computer. Please go on in the "
                                         "exam program that is open; this copy will now close.");
 
-// An exam file in a folder of its own, and beside it a file a link can point
-// to; nothing is left at the temporary lock's name (each test clears it
-// again when it ends).
+// An exam file in a folder of its own, beside it a file a link can point
+// to, and the folder the temporary locks go to in place of /tmp.
 struct ExamFolder {
     ExamFolder()
         : folder(QDir(dir.path()).canonicalPath())
         , exam(QDir(folder).filePath(QStringLiteral("exam.cfg")))
         , elsewhere(QDir(folder).filePath(QStringLiteral("elsewhere")))
+        , tmp(QDir(folder).filePath(QStringLiteral("tmp")))
+        , tmpInstalled(&tmp)
     {
+        QDir().mkdir(tmp);
         QFile(exam).open(QIODevice::WriteOnly);
         QFile file(elsewhere);
         if (file.open(QIODevice::WriteOnly))
             file.write(kElsewhere);
         temporary = SingleRun::temporaryLockPath(exam);
-        ::unlink(QFile::encodeName(temporary).constData());
     }
     QByteArray elsewhereHolds() const
     {
@@ -50,7 +61,9 @@ struct ExamFolder {
 
     static constexpr char kElsewhere[] = "no lock\n";
     QTemporaryDir dir;
-    QString folder, exam, elsewhere, temporary;
+    QString folder, exam, elsewhere, tmp;
+    platform::testing::Installed<SingleRun::setTemporaryFolder> tmpInstalled;
+    QString temporary;
 };
 
 QString linkTarget(const QString& path)
@@ -84,11 +97,128 @@ bool lockedByAnother(const QString& path)
 
 enum class Turn { HeldThroughout, Given, GivenAfterAnotherLocked };
 enum class AtName { TheLink, ThisProgramsLock, TheOthersLock };
+enum class Way { BindMount, HardLink, SymbolicLink };
+
+// Every name under a folder, the folder's own included, with its mode and
+// owner: what must stay as it was.
+QStringList treeOf(const QString& folder)
+{
+    QStringList tree;
+    const auto add = [&tree, &folder](const QString& path) {
+        struct stat st = {};
+        const int rc = ::lstat(QFile::encodeName(path).constData(), &st);
+        tree << QStringLiteral("%1 %2 %3")
+                    .arg(QDir(folder).relativeFilePath(path))
+                    .arg(rc == 0 ? st.st_mode : 0, 0, 8)
+                    .arg(rc == 0 ? st.st_uid : -1);
+    };
+    add(folder);
+    QDirIterator it(
+        folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        add(it.next());
+    tree.sort();
+    return tree;
+}
+
+bool setMode(const QString& path, mode_t mode) { return ::chmod(QFile::encodeName(path).constData(), mode) == 0; }
+
+bool giveTo(const QString& path, const passwd* account)
+{
+    return ::chown(QFile::encodeName(path).constData(), account->pw_uid, account->pw_gid) == 0;
+}
+
+// The test's binary runs as the program when this is set.
+constexpr char kProgram[] = "VLQ_SINGLERUN_PROGRAM";
+// The program's end where it could not mount what it was given.
+constexpr int kNoMount = 98;
+
+// A program of the exam, started as main.cpp starts one, run by this test's
+// binary: it takes its locks with SingleRun::startOnce, says "running" and
+// holds them until its input closes; refused, it says "refused" and the
+// messages it showed, and ends with 4.
+class Program {
+public:
+    Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    ~Program()
+    {
+        process.closeWriteChannel();
+        process.waitForFinished(-1);
+    }
+
+    // Its exam in the resource folder given, its home and data folder, the
+    // temporary locks in tmp; as another account, or seeing the folder
+    // mountFrom also at mountOn (a mount namespace of its own keeps that
+    // mount to it).
+    void start(const QString& resources, const QString& home, const QString& data, const QString& tmp,
+        const passwd* as = nullptr, const QString& mountFrom = {}, const QString& mountOn = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(kProgram), QStringLiteral("1"));
+        process.setProcessEnvironment(env);
+        const bool another = as;
+        const uid_t uid = as ? as->pw_uid : 0;
+        const gid_t gid = as ? as->pw_gid : 0;
+        const QByteArray from = QFile::encodeName(mountFrom), on = QFile::encodeName(mountOn);
+        process.setChildProcessModifier([another, uid, gid, from, on] {
+            if (!from.isEmpty()
+                && (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                    || ::mount(from.constData(), on.constData(), nullptr, MS_BIND, nullptr) != 0))
+                ::_exit(kNoMount);
+            if (another)
+                otheraccount::become(uid, gid);
+        });
+        process.start(QCoreApplication::applicationFilePath(), {resources, home, data, tmp});
+    }
+
+    // "running\n" while it runs; once it has ended, all it said.
+    QByteArray outcome()
+    {
+        QByteArray out;
+        while (!out.contains('\n') && process.waitForReadyRead(-1))
+            out += process.readAllStandardOutput();
+        if (out != "running\n") {
+            process.waitForFinished(-1);
+            out += process.readAllStandardOutput();
+        }
+        return out;
+    }
+
+    QProcess process;
+};
+
+// The program as the test's binary runs it.
+int program(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    platform::testing::FakeDesktop desktop(args.value(2));
+    desktop.resources = args.value(1);
+    desktop.home = args.value(2);
+    desktop.data = args.value(3);
+    const QString tmp = args.value(4);
+    platform::testing::FakeDialogs dialogs;
+    platform::testing::Installed<platform::setDesktop> desktopInstalled(&desktop);
+    platform::testing::Installed<platform::setDialogs> dialogsInstalled(&dialogs);
+    platform::testing::Installed<SingleRun::setTemporaryFolder> tmpInstalled(&tmp);
+    if (!SingleRun::startOnce()) {
+        std::printf("refused\n%s\n", qPrintable(dialogs.messages.join(QLatin1Char('\n'))));
+        return 4;
+    }
+    std::printf("running\n");
+    std::fflush(stdout);
+    char c = 0;
+    while (::read(STDIN_FILENO, &c, 1) > 0) { }
+    return 0;
+}
 
 } // namespace
 
 Q_DECLARE_METATYPE(Turn)
 Q_DECLARE_METATYPE(AtName)
+Q_DECLARE_METATYPE(Way)
 
 class TestSingleRun : public QObject {
     Q_OBJECT
@@ -100,6 +230,13 @@ private slots:
     void linkBesideTheExamFileStays();
     void temporaryNameWhicheverPathIsGiven_data();
     void temporaryNameWhicheverPathIsGiven();
+    void noExamFileNoLock_data();
+    void noExamFileNoLock();
+    void secondProgramByAnotherPath_data();
+    void secondProgramByAnotherPath();
+    void rootWithACandidatesHome();
+    void dataFolderOfAnotherAccount_data();
+    void dataFolderOfAnotherAccount();
 };
 
 void TestSingleRun::newLockNamedWithItsMode_data()
@@ -128,11 +265,9 @@ void TestSingleRun::newLockNamedWithItsMode()
     });
     QTemporaryDir folder;
     const QString canonical = QDir(folder.path()).canonicalPath();
-    QStringList temporaries;
-    const auto noTemporaries = qScopeGuard([&temporaries] {
-        for (const QString& t : temporaries)
-            QFile::remove(t);
-    });
+    const QString tmp = QDir(canonical).filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkdir(tmp));
+    platform::testing::Installed<SingleRun::setTemporaryFolder> tmpInstalled(&tmp);
     QElapsedTimer watch;
     watch.start();
     int rounds = 0;
@@ -146,8 +281,6 @@ void TestSingleRun::newLockNamedWithItsMode()
         if (!beside) {
             QVERIFY(QDir(canonical).mkdir(QFileInfo(lock).fileName()));
             lock = SingleRun::temporaryLockPath(exam);
-            QFile::remove(lock);
-            temporaries << lock;
         }
         const QByteArray name = QFile::encodeName(lock);
         std::atomic<bool> watching = false, returned = false;
@@ -200,11 +333,10 @@ void TestSingleRun::linkAtTheTemporaryNameGoesOnlyInTurn()
     ExamFolder at;
     const QByteArray temporary = QFile::encodeName(at.temporary);
     int other = -1;
-    const auto cleared = qScopeGuard([&temporary, &other] {
+    const auto cleared = qScopeGuard([&other] {
         SingleRun::release();
         if (other >= 0)
             ::close(other);
-        ::unlink(temporary.constData());
     });
     platform::testing::FakeDialogs dialogs;
     platform::testing::Installed<platform::setDialogs> dialogsInstalled(&dialogs);
@@ -274,10 +406,7 @@ void TestSingleRun::linkAtTheTemporaryNameGoesOnlyInTurn()
 void TestSingleRun::linkBesideTheExamFileStays()
 {
     ExamFolder at;
-    const auto cleared = qScopeGuard([&at] {
-        SingleRun::release();
-        ::unlink(QFile::encodeName(at.temporary).constData());
-    });
+    const auto cleared = qScopeGuard([] { SingleRun::release(); });
     const QString beside = at.exam + QStringLiteral(".lock");
     QCOMPARE(::symlink(QFile::encodeName(at.elsewhere).constData(), QFile::encodeName(beside).constData()), 0);
 
@@ -320,15 +449,14 @@ void TestSingleRun::temporaryNameWhicheverPathIsGiven()
     if (ownTmpdir)
         qputenv("TMPDIR", QFile::encodeName(tmpdir.path()));
     ExamFolder at;
-    const auto cleared = qScopeGuard([&at] {
-        SingleRun::release();
-        ::unlink(QFile::encodeName(at.temporary).constData());
-    });
+    const auto cleared = qScopeGuard([] { SingleRun::release(); });
     const QByteArray resolved = QDir(at.folder).filePath(QStringLiteral("exam.cfg")).toUtf8();
-    const QString documented = QStringLiteral("/tmp/vlq-examfile-")
+    const QString name = QStringLiteral("vlq-examfile-")
         + QString::fromLatin1(QCryptographicHash::hash(resolved, QCryptographicHash::Sha1).toHex().left(16))
         + QStringLiteral(".lock");
-    QCOMPARE(at.temporary, documented);
+    const QString documented = QStringLiteral("/tmp/") + name;
+    // The lock itself goes to the test's own folder.
+    QCOMPARE(at.temporary, QDir(at.tmp).filePath(name));
     const QDir folder(at.folder);
     QVERIFY(folder.mkdir(QStringLiteral("exam.cfg.lock")));
     QVERIFY(folder.mkdir(QStringLiteral("sub")));
@@ -336,14 +464,221 @@ void TestSingleRun::temporaryNameWhicheverPathIsGiven()
     QVERIFY(QFile::link(at.exam, folder.filePath(QStringLiteral("alias.cfg"))));
     const QString path = folder.filePath(given);
 
+    {
+        platform::testing::Installed<SingleRun::setTemporaryFolder> system(nullptr);
+        QCOMPARE(SingleRun::temporaryLockPath(path), documented);
+    }
     QVERIFY(SingleRun::moveTo(path));
     QCOMPARE(SingleRun::temporaryLockPath(path), at.temporary);
-    QVERIFY(lockedByAnother(documented));
+    QVERIFY(lockedByAnother(at.temporary));
     const QStringList inTmpdir
         = QDir(tmpdir.path())
               .entryList({QStringLiteral("vlq-examfile-*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
     QVERIFY2(inTmpdir.isEmpty(), qPrintable(inTmpdir.join(QLatin1Char(' '))));
 }
 
-QTEST_GUILESS_MAIN(TestSingleRun)
+void TestSingleRun::noExamFileNoLock_data()
+{
+    QTest::addColumn<QString>("given"); // "working folder" for its path
+    QTest::newRow("no name") << QString();
+    QTest::newRow("a folder") << QStringLiteral("working folder");
+}
+
+// No name, or a folder's, is no exam file: the run stays under the lock it
+// holds, and nothing is made beside the working folder or from its name.
+void TestSingleRun::noExamFileNoLock()
+{
+    QFETCH(QString, given);
+    ExamFolder at;
+    const QString working = QDir(at.folder).filePath(QStringLiteral("working"));
+    QVERIFY(QDir().mkdir(working));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(working));
+    const auto back = qScopeGuard([&before] {
+        QDir::setCurrent(before);
+        SingleRun::release();
+    });
+    platform::testing::FakeDialogs dialogs;
+    platform::testing::Installed<platform::setDialogs> dialogsInstalled(&dialogs);
+    QVERIFY(SingleRun::moveTo(at.exam));
+    const QString lock = at.exam + QStringLiteral(".lock");
+    QVERIFY(lockedByAnother(lock));
+    const QStringList tree = treeOf(at.folder);
+
+    QVERIFY(SingleRun::moveTo(given == QLatin1String("working folder") ? working : given));
+    QCOMPARE(treeOf(at.folder), tree);
+    QVERIFY(lockedByAnother(lock));
+    QVERIFY(dialogs.messages.isEmpty());
+}
+
+void TestSingleRun::secondProgramByAnotherPath_data()
+{
+    QTest::addColumn<Way>("way");
+    // A folder and file every account may write: no lock is taken beside
+    // the exam file, and the account's own lock is the only one.
+    QTest::addColumn<bool>("shared");
+    QTest::newRow("shared install, through a bind mount") << Way::BindMount << true;
+    QTest::newRow("shared install, through a second hard link") << Way::HardLink << true;
+    QTest::newRow("shared install, through a symbolic link") << Way::SymbolicLink << true;
+    // Each name's lock beside it is its own; only the account's lock is one.
+    QTest::newRow("written in place, through a second hard link") << Way::HardLink << false;
+}
+
+// A candidate's second program reaching the installed exam file by another
+// path than the first is refused at its start, as the first is at the same
+// file.
+void TestSingleRun::secondProgramByAnotherPath()
+{
+    QFETCH(Way, way);
+    QFETCH(bool, shared);
+    QTemporaryDir dir;
+    const QDir root(QDir(dir.path()).canonicalPath());
+    const QString install = root.filePath(QStringLiteral("install"));
+    const QString other = root.filePath(QStringLiteral("other"));
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString tmp = root.filePath(QStringLiteral("tmp"));
+    for (const QString& folder : {install, other, home, tmp})
+        QVERIFY(QDir().mkdir(folder));
+    const QString exam = QDir(install).filePath(App.DBname);
+    QVERIFY(QFile(exam).open(QIODevice::WriteOnly));
+    QVERIFY(setMode(exam, shared ? 0666 : 0644));
+    for (const QString& folder : {install, other})
+        QVERIFY(setMode(folder, shared ? 0777 : 0755));
+    const QString second = QDir(other).filePath(App.DBname);
+    if (way == Way::HardLink)
+        QCOMPARE(::link(QFile::encodeName(exam).constData(), QFile::encodeName(second).constData()), 0);
+    if (way == Way::SymbolicLink)
+        QVERIFY(QFile::link(exam, second));
+    const QString data = QDir(home).filePath(QStringLiteral(".local/share/VLQ Exam"));
+
+    Program first, next;
+    first.start(install, home, data, tmp);
+    QCOMPARE(first.outcome(), QByteArray("running\n"));
+    if (way == Way::BindMount)
+        next.start(other, home, data, tmp, nullptr, install, other);
+    else
+        next.start(other, home, data, tmp);
+    const QByteArray out = next.outcome();
+    if (next.process.exitCode() == kNoMount)
+        QSKIP("no bind mount here (it needs the right to make a mount namespace and mount in it)");
+    QCOMPARE(out, "refused\n" + kRunning.toUtf8() + '\n');
+    QCOMPARE(next.process.exitCode(), 4);
+}
+
+// Root started with a candidate's home (sudo -E, su -m) makes nothing in
+// it: its lock lies under root's own home; and the candidate's programs
+// then still meet at their lock in their own data folder.
+void TestSingleRun::rootWithACandidatesHome()
+{
+    const passwd* nobody = otheraccount::nobody();
+    if (!nobody)
+        QSKIP("the candidate's account needs the tests run as root, with a user nobody");
+    QTemporaryDir dir;
+    const QDir root(QDir(dir.path()).canonicalPath());
+    QVERIFY(setMode(root.path(), 0755));
+    const QString install = root.filePath(QStringLiteral("install"));
+    const QString candidate = root.filePath(QStringLiteral("candidate"));
+    const QString own = root.filePath(QStringLiteral("root"));
+    const QString tmp = root.filePath(QStringLiteral("tmp"));
+    for (const QString& folder : {install, candidate, own, tmp})
+        QVERIFY(QDir().mkdir(folder));
+    const QString exam = QDir(install).filePath(App.DBname);
+    QVERIFY(QFile(exam).open(QIODevice::WriteOnly));
+    QVERIFY(setMode(exam, 0666));
+    QVERIFY(setMode(install, 0777));
+    QVERIFY(setMode(candidate, 0755));
+    QVERIFY(giveTo(candidate, nobody));
+    QVERIFY(setMode(own, 0700));
+    QVERIFY(setMode(tmp, 01777));
+    const QString data = QDir(candidate).filePath(QStringLiteral(".local/share/VLQ Exam"));
+    {
+        platform::testing::FakeDesktop desktop(root.filePath(QStringLiteral("scratch")));
+        desktop.resources = install;
+        desktop.home = candidate;
+        desktop.data = data;
+        platform::testing::Installed<platform::setDesktop> desktopInstalled(&desktop);
+        platform::testing::Installed<AccountFiles::setAccountHome> ownHome(&own);
+        platform::testing::Installed<SingleRun::setTemporaryFolder> tmpInstalled(&tmp);
+        const QStringList before = treeOf(candidate);
+        QVERIFY(SingleRun::startOnce());
+        const auto released = qScopeGuard([] { SingleRun::release(); });
+        QCOMPARE(treeOf(candidate), before);
+        const QString ownData = QDir(own).filePath(QStringLiteral(".local/share/VLQ Exam"));
+        QCOMPARE(AccountFiles::folder(), ownData);
+        QVERIFY(AccountFiles::foreignFolder().isEmpty());
+        const QStringList locks = QDir(ownData).entryList({QStringLiteral("exam-*.lock")}, QDir::Files);
+        QCOMPARE(locks.size(), 1);
+        QVERIFY(lockedByAnother(QDir(ownData).filePath(locks.first())));
+    }
+
+    Program first, next;
+    first.start(install, candidate, data, tmp, nobody);
+    QCOMPARE(first.outcome(), QByteArray("running\n"));
+    next.start(install, candidate, data, tmp, nobody);
+    QCOMPARE(next.outcome(), "refused\n" + kRunning.toUtf8() + '\n');
+    QCOMPARE(next.process.exitCode(), 4);
+}
+
+void TestSingleRun::dataFolderOfAnotherAccount_data()
+{
+    // Below the home folder: the deepest folder there, the one given to
+    // another account and the one open to all, each where not empty; and
+    // the folder named as in the way.
+    QTest::addColumn<QString>("there");
+    QTest::addColumn<QString>("anothers");
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("inTheWay");
+    const QString data = QStringLiteral(".local/share/VLQ Exam");
+    const QString local = QStringLiteral(".local");
+    QTest::newRow("the data folder another account's") << data << data << QString() << data;
+    // Left by a program started as root with the candidate's home.
+    QTest::newRow("a folder on the way another account's") << local << local << QString() << local;
+    // Asked before the data folder's mode is set: narrowing it guards nothing.
+    QTest::newRow("the folder above open to all")
+        << data << QString() << QStringLiteral(".local/share") << QStringLiteral(".local/share");
+}
+
+// A data folder the account cannot have as its own is named, and nothing
+// is made or changed in it or on the way to it; the program runs unguarded.
+void TestSingleRun::dataFolderOfAnotherAccount()
+{
+    QFETCH(QString, there);
+    QFETCH(QString, anothers);
+    QFETCH(QString, open);
+    QFETCH(QString, inTheWay);
+    const passwd* nobody = otheraccount::nobody();
+    if (!anothers.isEmpty() && !nobody)
+        QSKIP("another account needs the tests run as root, with a user nobody");
+    QTemporaryDir dir;
+    const QDir root(QDir(dir.path()).canonicalPath());
+    const QString home = root.filePath(QStringLiteral("home"));
+    QVERIFY(QDir(home).mkpath(there));
+    for (QString at = there; at != QLatin1String("."); at = QFileInfo(at).path())
+        QVERIFY(setMode(QDir(home).filePath(at), 0755));
+    if (!anothers.isEmpty())
+        QVERIFY(giveTo(QDir(home).filePath(anothers), nobody));
+    if (!open.isEmpty())
+        QVERIFY(setMode(QDir(home).filePath(open), 0777));
+    platform::testing::FakeDesktop desktop(root.filePath(QStringLiteral("scratch")));
+    desktop.home = home;
+    desktop.data = QDir(home).filePath(QStringLiteral(".local/share/VLQ Exam"));
+    QVERIFY(QFile(QDir(desktop.resources).filePath(App.DBname)).open(QIODevice::WriteOnly));
+    platform::testing::Installed<platform::setDesktop> desktopInstalled(&desktop);
+    const QStringList before = treeOf(home);
+
+    QCOMPARE(AccountFiles::foreignFolder(), QDir(home).filePath(inTheWay));
+    QVERIFY(AccountFiles::folder().isEmpty());
+    QVERIFY(SingleRun::startOnce());
+    SingleRun::release();
+    QCOMPARE(treeOf(home), before);
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsSet(kProgram))
+        return program(argc, argv);
+    QCoreApplication app(argc, argv);
+    TestSingleRun test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_singlerun.moc"
