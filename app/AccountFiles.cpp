@@ -189,9 +189,11 @@ QString lockFor(const QString& examFile)
     const QString data = folder();
     if (data.isEmpty())
         return {};
+    // The file this check found the name leads to, as every use takes it.
+    const QString reached = platform::placeOf(examFile).file;
     struct stat st = {};
-    if (::stat(QFile::encodeName(examFile).constData(), &st) != 0)
-        return nameFor(data, platform::placeOf(examFile).file.toUtf8(), QStringLiteral(".lock"));
+    if (::lstat(QFile::encodeName(reached).constData(), &st) != 0)
+        return nameFor(data, reached.toUtf8(), QStringLiteral(".lock"));
     return nameFor(data,
         "file " + QByteArray::number(qulonglong(st.st_dev)) + ' ' + QByteArray::number(qulonglong(st.st_ino)),
         QStringLiteral(".lock"));

@@ -1,5 +1,6 @@
 #include "session/SystemCheck.h"
 
+#include "app/AccountFiles.h"
 #include "app/App.h"
 #include "app/DBLocation.h"
 #include "app/ExamConnection.h"
@@ -397,6 +398,10 @@ Outcome run()
         programShell().endProgram(1);
         return Outcome::InUse;
     }
+    // Without its data folder the program keeps no record and no lock of
+    // the account's own: never silently.
+    if (const QString foreign = AccountFiles::foreignFolder(); !foreign.isEmpty())
+        platform::MsgBox(kDataFolderForeignText.arg(shown(foreign), support));
     // Opened as the location dialog opens an earlier copy; a copy another
     // program runs on, or that cannot be used, ends the program, said so.
     const GoOn goOn = whereToGoOn();

@@ -35,6 +35,13 @@ inline const QString kLastStateAwayText
                      "that file back as it was, then perform the system check again. If you cannot, please "
                      "contact VLQ at %2.");
 
+// %1: the folder in the way of the program's own files, %2: the support
+// address.
+inline const QString kDataFolderForeignText = QStringLiteral(
+    "The exam program cannot keep its own files in %1, which is not your account's alone. You can go on, but the "
+    "program cannot tell you about an older copy of your exam or a second start of the program. Please contact VLQ "
+    "at %2.");
+
 enum class Outcome {
     Ok, // "System check OK" and the backup file written
     BackupFailed, // "System check OK", then the backup file could not be written

@@ -244,9 +244,12 @@ void TestSingleRun::newLockNamedWithItsMode_data()
     QTest::addColumn<int>("umask");
     QTest::addColumn<int>("examMode");
     QTest::addColumn<bool>("beside"); // else a folder stands where the lock beside the exam file would be
-    QTest::newRow("umask 077, all write, beside") << 077 << 0666 << true;
+    // An exam file every account may write is not written in place, and
+    // gets no lock beside it: the group, where it holds no other account,
+    // is the widest a lock opens for.
+    QTest::newRow("umask 077, owner and group write, beside") << 077 << 0660 << true;
     QTest::newRow("umask 022, owner and group write, beside") << 022 << 0660 << true;
-    QTest::newRow("umask 077, all write, temporary folder") << 077 << 0666 << false;
+    QTest::newRow("umask 077, owner and group write, temporary folder") << 077 << 0660 << false;
 }
 
 // Lock after lock made while a thread watches its name: the first mode seen

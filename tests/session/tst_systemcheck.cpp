@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <optional>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -158,6 +159,7 @@ private slots:
     void namesAnotherAccountLeavesBeside();
     void recordOfWhereTheExamWentOn_data();
     void recordOfWhereTheExamWentOn();
+    void dataFolderOfAnotherAccountIsSaid();
     void recordOnTheExamsWay_data();
     void recordOnTheExamsWay();
     void copyRewrittenBetweenTheLookAndTheUse_data();
@@ -1927,6 +1929,32 @@ void TestSystemCheck::recordOnTheExamsWay()
                                    "cannot, please contact VLQ at support@example.org.")
                         .arg(installed)});
     QCOMPARE(files.state(), state);
+}
+
+// A data folder another account owns (made by a run as root with the
+// candidate's home, say) keeps no record or lock of the account's: the
+// check says so every time, and the candidate goes on.
+void TestSystemCheck::dataFolderOfAnotherAccountIsSaid()
+{
+    const passwd* nobody = otheraccount::nobody();
+    if (!nobody)
+        QSKIP("another account needs the tests run as root, with a user nobody");
+    StartEnv env;
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    const QString data = env.platform.desktop.data;
+    QVERIFY(QDir().mkpath(data));
+    QCOMPARE(::chown(QFile::encodeName(data).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const QString said = QStringLiteral(
+        "The exam program cannot keep its own files in %1, which is not your account's alone. You can go on, but the "
+        "program cannot tell you about an older copy of your exam or a second start of the program. Please contact "
+        "VLQ at support@example.org.")
+                             .arg(data);
+    for (int check = 0; check < 2; ++check) {
+        env.platform.dialogs.shown.clear();
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QCOMPARE(env.platform.dialogs.shown, (QStringList{said, "System check OK"}));
+    }
+    QVERIFY(QDir(data).isEmpty());
 }
 
 // The copy the run would go on in is rewritten in place with an older state
