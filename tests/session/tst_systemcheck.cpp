@@ -120,6 +120,21 @@ bool giveWriteByAccessList(const QString& path, uid_t uid)
         == 0;
 }
 
+// A program killed after it wrote sql on file with its log switched on: the
+// commit lies in the -wal beside the file.
+bool leftByAKilledRun(const QString& file, const QString& sql)
+{
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        platform::Database db;
+        const bool written = db.open(file, platform::testing::kTestKey) && db.useWriteAheadLog() && db.execute(sql);
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    return ::waitpid(killed, &status, 0) == killed && WIFEXITED(status) && WEXITSTATUS(status) == 0
+        && QFileInfo(file + QStringLiteral("-wal")).size() > 0;
+}
+
 QString readFile(const QString& path)
 {
     QFile f(path);
@@ -148,8 +163,8 @@ private slots:
     void newestStateWhereItCannotBeWritten_data();
     void newestStateWhereItCannotBeWritten();
     void copyFoundButRefused();
+    void choosingWritesNoFile_data();
     void choosingWritesNoFile();
-    void aLookLeavesTheFilesBeside();
     void linkToTheInstalledFileIsNoCopy();
     void writtenInPlaceOnlyWhereNoOtherAccountReaches_data();
     void writtenInPlaceOnlyWhereNoOtherAccountReaches();
@@ -1084,10 +1099,20 @@ void TestSystemCheck::copyFoundButRefused()
     QCOMPARE(files.state(), before);
 }
 
-// Reading the files to choose one writes none: a log a killed program left
-// beside a copy the run does not go on in stays as it was.
+void TestSystemCheck::choosingWritesNoFile_data()
+{
+    QTest::addColumn<QString>("beside"); // what lies beside the Documents copy
+    QTest::newRow("a killed run's log") << "-wal";
+    // Read where it lies, with nothing of its log to recover.
+    QTest::newRow("an end for a set-back clock of another sitting") << "-ended";
+}
+
+// Reading the files to choose one writes none: what lies beside a copy the
+// run does not go on in (a log a killed program left, an end kept there for
+// another sitting) stays as it was, and so does the copy.
 void TestSystemCheck::choosingWritesNoFile()
 {
+    QFETCH(QString, beside);
     StartEnv env;
     ExamFiles files(env);
     const QString copy = files.begunThenCopied();
@@ -1095,52 +1120,22 @@ void TestSystemCheck::choosingWritesNoFile()
     QString error;
     QVERIFY2(platform::copyDatabase(copy, files.documents(), platform::testing::kTestKey, &error), qPrintable(error));
     run(copy, work(QStringLiteral("further")));
-    // A program killed while it ran on the Documents copy.
-    const pid_t killed = ::fork();
-    if (killed == 0) {
-        platform::Database db;
-        const bool written = db.open(files.documents(), platform::testing::kTestKey) && db.useWriteAheadLog()
-            && db.execute(QStringLiteral("update Part1 set Answer='K' where RecNo=3"));
-        ::_exit(written ? 0 : 1);
+    if (beside == QLatin1String("-wal"))
+        QVERIFY(leftByAKilledRun(files.documents(), QStringLiteral("update Part1 set Answer='K' where RecNo=3")));
+    if (beside == QLatin1String("-ended")) {
+        QFile f(files.documents() + beside);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QVERIFY(f.write(R"({"part":"1","firstBegun":"1700000000"})") > 0);
     }
-    int status = 0;
-    QCOMPARE(::waitpid(killed, &status, 0), killed);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     const QByteArray file = contentOf(files.documents());
-    const QByteArray log = contentOf(files.documents() + QStringLiteral("-wal"));
-    QVERIFY(log.size() > 0);
+    const QByteArray besideBytes = contentOf(files.documents() + beside);
+    QVERIFY(besideBytes.size() > 0 && besideBytes != "<none>");
 
     files.laterRun();
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
     QCOMPARE(App.cnnStr, files.desktop());
     QCOMPARE(contentOf(files.documents()), file);
-    QCOMPARE(contentOf(files.documents() + QStringLiteral("-wal")), log);
-}
-
-// A look reads a copy the run does not go on in where it lies, and leaves
-// what lies beside it: an end for a set-back clock kept there for another
-// sitting is that copy's own business.
-void TestSystemCheck::aLookLeavesTheFilesBeside()
-{
-    StartEnv env;
-    ExamFiles files(env);
-    const QString copy = files.begunThenCopied();
-    QCOMPARE(copy, files.desktop());
-    QString error;
-    QVERIFY2(platform::copyDatabase(copy, files.documents(), platform::testing::kTestKey, &error), qPrintable(error));
-    run(copy, work(QStringLiteral("further")));
-    const QString ended = files.documents() + QStringLiteral("-ended");
-    {
-        QFile f(ended);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        QVERIFY(f.write(R"({"part":"1","firstBegun":"1700000000"})") > 0);
-    }
-    const QByteArray before = contentOf(ended);
-
-    files.laterRun();
-    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
-    QCOMPARE(App.cnnStr, files.desktop());
-    QCOMPARE(contentOf(ended), before);
+    QCOMPARE(contentOf(files.documents() + beside), besideBytes);
 }
 
 // A symbolic link on the Desktop to the installed exam file is that file,
@@ -1431,17 +1426,7 @@ void TestSystemCheck::oneDecisionPerCheck()
     // would fold the log into it.
     QStringList answers = rows(file, QStringLiteral("Part1"), kAnswerColumns);
     if (then == QLatin1String("killed run's log")) {
-        const pid_t killed = ::fork();
-        if (killed == 0) {
-            platform::Database db;
-            const bool written = db.open(file, platform::testing::kTestKey) && db.useWriteAheadLog()
-                && db.execute(QStringLiteral("update Part1 set Answer='K' where RecNo=1"));
-            ::_exit(written ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(killed, &status, 0), killed);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        QVERIFY(QFileInfo(file + QStringLiteral("-wal")).size() > 0);
+        QVERIFY(leftByAKilledRun(file, QStringLiteral("update Part1 set Answer='K' where RecNo=1")));
         answers[0] = QStringLiteral("1|K");
     }
     const QByteArray fileBytes = contentOf(file);
