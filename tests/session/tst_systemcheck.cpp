@@ -135,6 +135,20 @@ bool leftByAKilledRun(const QString& file, const QString& sql)
         && QFileInfo(file + QStringLiteral("-wal")).size() > 0;
 }
 
+// A folder of the test's own that every account may look into, where
+// folders of each mode are made.
+class Folders : public QTemporaryDir {
+public:
+    // Made, and opened to every account's look.
+    bool ready() const { return isValid() && ::chmod(QFile::encodeName(path()).constData(), 0755) == 0; }
+    // The folder at name made with mode; empty where it cannot be.
+    QString made(const QString& name, int mode) const
+    {
+        const QString at = filePath(name);
+        return QDir().mkpath(at) && ::chmod(QFile::encodeName(at).constData(), mode_t(mode)) == 0 ? at : QString();
+    }
+};
+
 QString readFile(const QString& path)
 {
     QFile f(path);
@@ -1250,13 +1264,9 @@ void TestSystemCheck::writtenInPlaceOnlyWhereNoOtherAccountReaches()
         QSKIP("another account needs the tests run as root, with a user nobody");
     StartEnv env;
     ExamFiles files(env);
-    QTemporaryDir base;
-    QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
-    const auto made = [&base](const QString& name, int mode) {
-        const QString path = base.filePath(name);
-        return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0 ? path
-                                                                                                      : QString();
-    };
+    Folders base;
+    QVERIFY(base.ready());
+    const auto made = [&base](const QString& name, int mode) { return base.made(name, mode); };
     const auto chownTo = [nobody](const QString& path, bool link = false) {
         const QByteArray name = QFile::encodeName(path);
         return (link ? ::lchown(name.constData(), nobody->pw_uid, nobody->pw_gid)
@@ -1401,13 +1411,9 @@ void TestSystemCheck::oneDecisionPerCheck()
     QFETCH(QString, then);
     StartEnv env;
     ExamFiles files(env);
-    QTemporaryDir base;
-    QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
-    const auto made = [&base](const QString& name, int mode) {
-        const QString path = base.filePath(name);
-        return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0 ? path
-                                                                                                      : QString();
-    };
+    Folders base;
+    QVERIFY(base.ready());
+    const auto made = [&base](const QString& name, int mode) { return base.made(name, mode); };
     const QString secret = made(QStringLiteral("secret"), 0700);
     const QString folder = made(QStringLiteral("install"), linkFolder == QLatin1String("shared") ? 0777 : 0755);
     QVERIFY(!secret.isEmpty() && !folder.isEmpty());
