@@ -136,6 +136,9 @@ Look look(const QString& path, Kind kind)
     case platform::DatabaseReader::Outcome::NotReadable:
         e.found = Found::NotReadNow;
         return e;
+    case platform::DatabaseReader::Outcome::NoRoom:
+        e.found = Found::NoRoom;
+        return e;
     }
     platform::Database& db = reader.db();
     bool exam = false;
@@ -314,6 +317,10 @@ bool useTarget(Target target, const Offered& offered)
         // lies.
         if (failure == platform::CopyFailure::Damaged)
             return fail(ExamConnection::kNotOpenedMessage);
+        // Nothing is wrong with the file: the room to read it from is
+        // missing, and the candidate can make some and try again.
+        if (failure == platform::CopyFailure::NoRoom)
+            return notGoneOn(kNoRoomMessage, QDir::tempPath());
         if (failure != platform::CopyFailure::InUse)
             return fail();
         // Another program holds the file: nothing is wrong with it, and the

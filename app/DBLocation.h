@@ -54,6 +54,10 @@ inline const QString kCopyChangedMessage = QStringLiteral(
 inline const QString kSourceChangedMessage = QStringLiteral(
     "The exam file at %1 changed since the folders were offered, so it was not copied. Please perform the system "
     "check again.");
+// %1: the temporary folder.
+inline const QString kNoRoomMessage = QStringLiteral(
+    "The exam file can only be read through a private copy in the temporary folder %1, which has no room for it "
+    "now (it is full or cannot be written). Please make room there, then perform the system check again.");
 // %1: the folder chosen.
 inline const QString kFolderGoneMessage
     = QStringLiteral("The folder %1 is not there now. Please perform the system check again.");
@@ -86,6 +90,9 @@ struct Look {
         NotReadNow, // this account cannot read it now (its mode, its log)
         InUse, // another program holds it past the busy timeout
         Damaged, // it does not read with the key, or fails the quick check
+        // It can be read only from a private snapshot, and the temporary
+        // folder has no room for one (full, or not writable).
+        NoRoom,
         Whole,
     };
     Found found = Found::Absent;

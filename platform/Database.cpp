@@ -5,9 +5,11 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <map>
 #include <memory>
@@ -245,24 +247,91 @@ void registerClosed(Database* db)
 } // namespace
 
 // SQLite opens a write-ahead log for writing, and makes one where none is,
-// also for a connection that only reads. Under one that only reads, the log
-// and a journal are opened for reading alone: a name placed beside the file
-// between SQLite's look and its open then makes nothing and writes nothing
-// wherever it leads. The file layer in use below it does the rest: the
-// layer is a copy of that one's method table, whose methods are handed the
-// layer as their first argument. The unix layer's methods read nothing of
-// it but its sizes and names, which the copy keeps, never its pAppData,
-// which here names the layer below.
+// also for a connection that only reads. Under one that only reads, the
+// layer opens the log and a journal itself, for reading alone: only a plain
+// file with one name of this account's or of the database's owner, never
+// through a link, and never waiting on a FIFO or a device. Anything else
+// placed there after the open's look is a file SQLite cannot open, as a log
+// this account may not read is: nothing is made, written or followed, and
+// the file is read from a snapshot instead. The file layer in use below it
+// does the rest: the layer is a copy of that one's method table, whose
+// methods are handed the layer as their first argument. The unix layer's
+// methods read nothing of it but its sizes and names, which the copy keeps,
+// never its pAppData, which here names the layer itself.
 namespace {
+
+// A log or journal as the layer opened it: read and sized, nothing more.
+struct LogFile {
+    sqlite3_file base;
+    int fd;
+};
+
+int logFd(sqlite3_file* f) { return reinterpret_cast<LogFile*>(f)->fd; }
+
+int readLog(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset)
+{
+    auto* out = static_cast<char*>(buffer);
+    int got = 0;
+    while (got < amount) {
+        const ssize_t n = ::pread(logFd(f), out + got, std::size_t(amount - got), off_t(offset + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return SQLITE_IOERR_READ;
+        if (n == 0)
+            break;
+        got += int(n);
+    }
+    if (got == amount)
+        return SQLITE_OK;
+    // As SQLite asks of a read past the end.
+    std::memset(out + got, 0, std::size_t(amount - got));
+    return SQLITE_IOERR_SHORT_READ;
+}
+
+const sqlite3_io_methods logMethods = {
+    1,
+    [](sqlite3_file* f) { return ::close(logFd(f)) == 0 ? SQLITE_OK : SQLITE_IOERR_CLOSE; },
+    &readLog,
+    [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_IOERR_WRITE; },
+    [](sqlite3_file*, sqlite3_int64) { return SQLITE_IOERR_TRUNCATE; },
+    [](sqlite3_file*, int) { return SQLITE_IOERR_FSYNC; },
+    [](sqlite3_file* f, sqlite3_int64* size) {
+        struct stat st = {};
+        if (::fstat(logFd(f), &st) != 0)
+            return SQLITE_IOERR_FSTAT;
+        *size = st.st_size;
+        return SQLITE_OK;
+    },
+    // SQLite locks no log or journal.
+    [](sqlite3_file*, int) { return SQLITE_OK; },
+    [](sqlite3_file*, int) { return SQLITE_OK; },
+    [](sqlite3_file*, int* reserved) {
+        *reserved = 0;
+        return SQLITE_OK;
+    },
+    [](sqlite3_file*, int, void*) { return SQLITE_NOTFOUND; },
+    [](sqlite3_file*) { return 4096; },
+    [](sqlite3_file*) { return 0; },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
 
 class ReadingOnly {
 public:
-    explicit ReadingOnly(sqlite3_vfs* below)
+    // owner: the database file's owner, whose log and journal these are.
+    ReadingOnly(sqlite3_vfs* below, uid_t owner)
         : name_("vlq-reading-only-" + QByteArray::number(quintptr(this), 16))
+        , below_(below)
+        , owner_(owner)
         , vfs_(*below)
     {
         vfs_.zName = name_.constData();
-        vfs_.pAppData = below;
+        vfs_.pAppData = this;
         vfs_.pNext = nullptr;
         vfs_.xOpen = &open;
         registered_ = sqlite3_vfs_register(&vfs_, 0) == SQLITE_OK;
@@ -280,13 +349,37 @@ public:
 private:
     static int open(sqlite3_vfs* self, const char* file, sqlite3_file* opened, int flags, int* outFlags)
     {
-        auto* below = static_cast<sqlite3_vfs*>(self->pAppData);
-        if (flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_MASTER_JOURNAL))
+        const auto* layer = static_cast<const ReadingOnly*>(self->pAppData);
+        if (flags & (SQLITE_OPEN_WAL | SQLITE_OPEN_MAIN_JOURNAL))
+            return layer->openLog(file, opened, flags, outFlags);
+        if (flags & SQLITE_OPEN_MASTER_JOURNAL)
             flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
-        return below->xOpen(below, file, opened, flags, outFlags);
+        return layer->below_->xOpen(layer->below_, file, opened, flags, outFlags);
+    }
+
+    int openLog(const char* file, sqlite3_file* opened, int flags, int* outFlags) const
+    {
+        opened->pMethods = nullptr;
+        const int fd = file ? ::open(file, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+        if (fd < 0)
+            return SQLITE_CANTOPEN;
+        struct stat st = {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1
+            || (st.st_uid != ::geteuid() && st.st_uid != owner_)) {
+            ::close(fd);
+            return SQLITE_CANTOPEN;
+        }
+        auto* log = reinterpret_cast<LogFile*>(opened);
+        log->fd = fd;
+        log->base.pMethods = &logMethods;
+        if (outFlags)
+            *outFlags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+        return SQLITE_OK;
     }
 
     QByteArray name_;
+    sqlite3_vfs* below_;
+    uid_t owner_;
     sqlite3_vfs vfs_;
     bool registered_ = false;
 };
@@ -299,10 +392,11 @@ std::map<const Database*, std::unique_ptr<ReadingOnly>>& readingOnlyLayers()
     return *layers;
 }
 
-// A layer for the connection db is about to open; the name to open it with.
-const char* layerFor(const Database* db)
+// A layer for the connection db is about to open to a file of owner's; the
+// name to open it with.
+const char* layerFor(const Database* db, uid_t owner)
 {
-    auto layer = std::make_unique<ReadingOnly>(sqlite3_vfs_find(nullptr));
+    auto layer = std::make_unique<ReadingOnly>(sqlite3_vfs_find(nullptr), owner);
     const char* name = layer->name();
     if (!name)
         return nullptr;
@@ -376,6 +470,12 @@ bool Database::logNotReadableHere() const
 {
     return errorCode_ == SQLITE_CANTOPEN || errorCode_ == SQLITE_READONLY_RECOVERY
         || errorCode_ == SQLITE_READONLY_CANTLOCK || errorCode_ == SQLITE_READONLY_ROLLBACK;
+}
+
+bool Database::damaged() const
+{
+    const int primary = errorCode_ & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
 bool Database::readOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
@@ -477,7 +577,7 @@ bool Database::open(const QString& path, const QByteArray& key, Mode mode, Openi
         name = "file:" + name.toPercentEncoding("/") + "?mode=ro&readonly_shm=1";
     }
     const char* layer = nullptr;
-    if (opening == Opening::ReadingOnly && !(layer = layerFor(this)))
+    if (opening == Opening::ReadingOnly && !(layer = layerFor(this, fileOwner)))
         return fail(QStringLiteral("cannot open database"));
     changeOwnersOnlyWhereOtherwise();
     sqlite3* db = nullptr;

@@ -91,15 +91,21 @@ public:
     bool open(const QString& path, const QByteArray& key, Mode mode = Mode::ExistingOnly);
     // Opens the file for reading only, writing nothing in it or beside it:
     // the log's -shm index is read as it lies, never made or rebuilt, and the
-    // log and a journal are opened for reading alone. For another account's
-    // file, and for a look at a file before the run goes on in it. Every
-    // write then fails.
+    // log and a journal are opened for reading alone, each only where it is
+    // a plain file with one name of this account's or of the file's owner
+    // (else SQLite is told it cannot open it, as a log it may not read
+    // here). For another account's file, and for a look at a file before
+    // the run goes on in it. Every write then fails.
     bool openReadingOnly(const QString& path, const QByteArray& key);
     // The last open failed on a write-ahead log this account cannot read in
     // place: its -shm file missing or unusable (left by a program that
     // ended without closing the file), or none it may write, or a hot
     // journal a reader may not roll back. The file itself may be whole.
     bool logNotReadableHere() const;
+    // The last failure is the file's own: under the key it is no database,
+    // or a page of it is malformed or does not decrypt (not a lock, a log,
+    // the disk or the memory).
+    bool damaged() const;
     // What the last open found beside the file and refused before SQLite
     // opened anything.
     enum class Beside {

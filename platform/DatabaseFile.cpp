@@ -336,7 +336,9 @@ Access checked(Database& db, Access opened, Checked check)
 {
     if (check == Checked::OnOpen || db.quickCheck())
         return opened;
-    const Access refused = db.busy() ? Access::InUse : Access::Damaged;
+    // A name placed beside the file since it was opened can leave its log
+    // unreadable here: the file is whole for all that.
+    const Access refused = db.busy() ? Access::InUse : db.logNotReadableHere() ? Access::Snapshot : Access::Damaged;
     db.close();
     return refused;
 }
@@ -418,6 +420,11 @@ Access openAsAllowed(Database& db, const QString& path, const QByteArray& key, U
             return checked(db, db.readOnly() ? Access::ReadOnly : Access::Writable, check);
         if (db.busy())
             return Access::InUse;
+        // Read with every right there, the file itself failed. Read only, a
+        // file left in the log's mode would fail on its log's index first,
+        // which the read-write connection removed as it closed.
+        if (db.damaged())
+            return Access::Damaged;
     }
     // Not written here: a name beside it that is not its owner's plain file
     // (a link, a FIFO, another account's file) is left alone, and the file is
@@ -436,8 +443,12 @@ Access openAsAllowed(Database& db, const QString& path, const QByteArray& key, U
         return checked(db, Access::ReadOnly, check);
     if (db.busy())
         return Access::InUse;
-    return db.logNotReadableHere() || db.besideRefused() == Database::Beside::OwnersLog ? Access::Snapshot
-                                                                                        : Access::Damaged;
+    // Not written here, a name the open refused beside it came since the
+    // look above: another account's too.
+    const bool placedMeanwhile = !place.inPlace && db.besideRefused() == Database::Beside::NotPlain;
+    return db.logNotReadableHere() || db.besideRefused() == Database::Beside::OwnersLog || placedMeanwhile
+        ? Access::Snapshot
+        : Access::Damaged;
 }
 
 namespace {
@@ -469,21 +480,31 @@ QByteArray stateAt(const QString& file)
 }
 
 // A new file at to, byte for byte the one at from: 0, or the system's reason
-// (kNotAFile for a source that is no plain file). A file beside a database
-// (its log), given the database's owner, is read only where it is that
-// owner's: never through a link, nor a file of more names or of another
-// account.
-int copyBytes(const QString& from, const QString& to, std::optional<uid_t> besideFileOf = std::nullopt)
+// (kNotAFile for a source that is no plain file), with *writing set where
+// writing the new file failed. A file beside a database (its log), given
+// the database's owner, is read only where it is that owner's: never
+// through a link, nor a file of more names or of another account; one that
+// cannot be opened and is not that owner's now is no plain file of it.
+int copyBytes(const QString& from, const QString& to, bool* writing, std::optional<uid_t> besideFileOf = std::nullopt)
 {
-    const int in = ::open(QFile::encodeName(from).constData(),
-        O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (besideFileOf ? O_NOFOLLOW : 0));
-    if (in < 0)
-        return errno == ELOOP && besideFileOf ? kNotAFile : errno;
-    struct stat st = {};
-    const auto plain = [&st, &besideFileOf] {
+    *writing = false;
+    const QByteArray source = QFile::encodeName(from);
+    const auto plain = [&besideFileOf](const struct stat& st) {
         return S_ISREG(st.st_mode) && (!besideFileOf || (st.st_nlink == 1 && st.st_uid == *besideFileOf));
     };
-    const int unread = ::fstat(in, &st) != 0 ? errno : plain() ? 0 : kNotAFile;
+    const int in
+        = ::open(source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (besideFileOf ? O_NOFOLLOW : 0));
+    if (in < 0) {
+        const int why = errno;
+        if (!besideFileOf || why == ENOENT)
+            return why;
+        struct stat st = {};
+        if (::lstat(source.constData(), &st) != 0)
+            return errno;
+        return plain(st) ? why : kNotAFile;
+    }
+    struct stat st = {};
+    const int unread = ::fstat(in, &st) != 0 ? errno : plain(st) ? 0 : kNotAFile;
     if (unread != 0) {
         ::close(in);
         return unread;
@@ -492,6 +513,7 @@ int copyBytes(const QString& from, const QString& to, std::optional<uid_t> besid
     if (out < 0) {
         const int why = errno;
         ::close(in);
+        *writing = true;
         return why;
     }
     int why = 0;
@@ -511,12 +533,16 @@ int copyBytes(const QString& from, const QString& to, std::optional<uid_t> besid
             else if (errno != EINTR)
                 why = errno;
         }
-        if (why != 0)
+        if (why != 0) {
+            *writing = true;
             break;
+        }
     }
     ::close(in);
-    if (::close(out) != 0 && why == 0)
+    if (::close(out) != 0 && why == 0) {
         why = errno;
+        *writing = true;
+    }
     return why;
 }
 
@@ -627,43 +653,114 @@ void removeLeftSnapshots()
     }
 }
 
-enum class Taken { Whole, Changing, Failed };
+enum class Taken { Whole, Changing, Failed, NoRoom };
 
-// The file and its -wal copied byte for byte, taken again when either
-// changed while it was read (a program started on it meanwhile): one state
-// of the two, whose log the copy recovers afresh. *why holds the reason a
-// read failed.
+// What a snapshot reads of the file and of its owner's log and journal: a
+// name there of anyone else's is none of them, however it comes and goes.
+QByteArray ownersState(const QString& source, uid_t owner)
+{
+    QByteArray state;
+    for (const char* suffix : {"", "-wal", "-journal"}) {
+        struct stat st = {};
+        const bool owners = ::lstat(QFile::encodeName(source + QLatin1String(suffix)).constData(), &st) == 0
+            && (!*suffix || (S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == owner));
+        if (!owners) {
+            state += "none;";
+            continue;
+        }
+        const auto n = [](auto v) { return QByteArray::number(qlonglong(v)); };
+        state += n(st.st_dev) + ':' + n(st.st_ino) + ':' + n(st.st_mode) + ':' + n(st.st_size) + ':'
+            + n(st.st_mtim.tv_sec) + '.' + n(st.st_mtim.tv_nsec) + ':' + n(st.st_ctim.tv_sec) + '.'
+            + n(st.st_ctim.tv_nsec) + ';';
+    }
+    return state;
+}
+
+// The file and its owner's -wal and -journal copied byte for byte, taken
+// again when any of them changed while it was read (a program started on
+// it meanwhile): one state of them, whose log the copy recovers afresh.
+// *why holds the reason a read, or a write into the room, failed.
 Taken snapshot(const QString& source, const QString& copy, int* why)
 {
     for (int tries = 0; tries < 3; ++tries) {
-        const QByteArray before = stateAt(source);
-        removeWithSidecars(copy);
         struct stat file = {};
-        *why = ::stat(QFile::encodeName(source).constData(), &file) == 0 ? copyBytes(source, copy) : errno;
+        if (::stat(QFile::encodeName(source).constData(), &file) != 0) {
+            *why = errno;
+            return Taken::Failed;
+        }
+        const QByteArray before = ownersState(source, file.st_uid);
+        removeWithSidecars(copy);
+        bool writing = false;
+        *why = copyBytes(source, copy, &writing);
         // The owner's log and journal go with it, each recovered or rolled
         // back in the snapshot; a name there that is no plain file of the
-        // owner's is none of its own, and the file is read without it.
+        // owner's, or none by now, is none of its own, and the file is read
+        // without it.
         for (const char* suffix : {"-wal", "-journal"}) {
-            const QString beside = source + QLatin1String(suffix);
-            if (*why == 0 && (QFileInfo::exists(beside) || QFileInfo(beside).isSymLink())) {
-                *why = copyBytes(beside, copy + QLatin1String(suffix), file.st_uid);
-                if (*why == kNotAFile) {
-                    QFile::remove(copy + QLatin1String(suffix));
-                    *why = 0;
-                }
+            if (*why != 0)
+                break;
+            *why = copyBytes(source + QLatin1String(suffix), copy + QLatin1String(suffix), &writing, file.st_uid);
+            if (*why == kNotAFile || (*why == ENOENT && !writing)) {
+                QFile::remove(copy + QLatin1String(suffix));
+                *why = 0;
             }
         }
         if (*why != 0)
-            return Taken::Failed;
-        if (stateAt(source) == before)
+            return writing ? Taken::NoRoom : Taken::Failed;
+        if (ownersState(source, file.st_uid) == before)
             return Taken::Whole;
     }
     return Taken::Changing;
 }
 
+// The source read from a private snapshot of it, which lives in room. False
+// with the reason, and with *failure for a file in use or damaged, or no
+// room for the snapshot.
+bool openSnapshot(Database& from, std::optional<SnapshotRoom>& room, const QString& source, const QByteArray& key,
+    Checked check, QString* error, CopyFailure* failure)
+{
+    room.emplace();
+    if (!room->isValid()) {
+        *failure = CopyFailure::NoRoom;
+        *error = QStringLiteral("no private folder for a snapshot of the database: ") + room->why();
+        return false;
+    }
+    const QString copy = room->filePath(QStringLiteral("snapshot"));
+    int why = 0;
+    switch (snapshot(source, copy, &why)) {
+    case Taken::Whole:
+        break;
+    case Taken::Changing:
+        // As for a lock: a program is at work on it, and a later try can do.
+        *failure = CopyFailure::InUse;
+        *error = QStringLiteral("the database kept changing while it was read");
+        return false;
+    case Taken::Failed:
+        *error = QStringLiteral("the database cannot be read: ") + reason(why);
+        return false;
+    case Taken::NoRoom:
+        *failure = CopyFailure::NoRoom;
+        *error = QStringLiteral("no room for a snapshot of the database: ") + reason(why);
+        return false;
+    }
+    // The snapshot is this account's own, in a room of its own.
+    switch (openAsAllowed(from, copy, key, Use::Write, check)) {
+    case Access::Writable:
+        return true;
+    case Access::Damaged:
+        // The file as its last commit left it, read damaged as it would be
+        // where it lies.
+        *failure = CopyFailure::Damaged;
+        break;
+    default:
+        break;
+    }
+    *error = from.lastError();
+    return false;
+}
+
 // The source as this account may read it; the snapshot it is read from, if
-// any, lives in room. False with the reason, and with *failure for a file in
-// use or damaged.
+// any, lives in room. False as openSnapshot() says.
 bool openSource(Database& from, std::optional<SnapshotRoom>& room, const QString& source, const QByteArray& key,
     Use use, Checked check, QString* error, CopyFailure* failure)
 {
@@ -682,39 +779,8 @@ bool openSource(Database& from, std::optional<SnapshotRoom>& room, const QString
     case Access::Snapshot:
         break;
     }
-    room.emplace();
-    if (!room->isValid()) {
-        *error = QStringLiteral("no private folder for a snapshot of the database: ") + room->why();
-        return false;
-    }
-    const QString copy = room->filePath(QStringLiteral("snapshot"));
-    int why = 0;
-    switch (snapshot(placeOf(source).file, copy, &why)) {
-    case Taken::Whole:
-        break;
-    case Taken::Changing:
-        // As for a lock: a program is at work on it, and a later try can do.
-        *failure = CopyFailure::InUse;
-        *error = QStringLiteral("the database kept changing while it was read");
-        return false;
-    case Taken::Failed:
-        *error = QStringLiteral("the database cannot be read: ") + reason(why);
-        return false;
-    }
-    // The snapshot is this account's own, in a room of its own.
-    switch (openAsAllowed(from, copy, key, Use::Write, check)) {
-    case Access::Writable:
-        return true;
-    case Access::Damaged:
-        // The file as its last commit left it, read damaged as it would be
-        // where it lies.
-        *failure = CopyFailure::Damaged;
-        break;
-    default:
-        break;
-    }
-    *error = from.lastError();
-    return false;
+    // The file this check found the name leads to, and its log beside it.
+    return openSnapshot(from, room, placeOf(source).file, key, check, error, failure);
 }
 
 // 0, or the system's reason the file could not be synced.
@@ -866,22 +932,57 @@ DatabaseReader::DatabaseReader()
 
 DatabaseReader::~DatabaseReader() { db_.close(); }
 
+namespace {
+
+// The check begins a read that every later one of the look is part of:
+// SQLite looks beside the file as each read begins, and another account
+// may have placed a name there since.
+bool readHeld(Database& db, Checked check)
+{
+    return db.execute(QStringLiteral("BEGIN"))
+        && (check == Checked::Whole ? db.quickCheck()
+                                    : db.execute(QStringLiteral("SELECT count(*) FROM sqlite_master")));
+}
+
+DatabaseReader::Outcome outcomeOf(CopyFailure failure)
+{
+    switch (failure) {
+    case CopyFailure::InUse:
+        return DatabaseReader::Outcome::InUse;
+    case CopyFailure::Damaged:
+        return DatabaseReader::Outcome::Damaged;
+    case CopyFailure::NoRoom:
+        return DatabaseReader::Outcome::NoRoom;
+    default:
+        return DatabaseReader::Outcome::NotReadable;
+    }
+}
+
+} // namespace
+
 DatabaseReader::Outcome DatabaseReader::open(const QString& path, const QByteArray& key, Checked check)
 {
     db_.close();
     room_->room.reset();
     error_.clear();
     CopyFailure failure = CopyFailure::None;
-    if (openSource(db_, room_->room, path, key, Use::Read, check, &error_, &failure))
+    if (!openSource(db_, room_->room, path, key, Use::Read, Checked::OnOpen, &error_, &failure))
+        return outcomeOf(failure);
+    if (readHeld(db_, check))
         return Outcome::Read;
-    switch (failure) {
-    case CopyFailure::InUse:
-        return Outcome::InUse;
-    case CopyFailure::Damaged:
-        return Outcome::Damaged;
-    default:
-        return Outcome::NotReadable;
+    // Where it lies, a name placed beside it since it was opened can leave
+    // its log unreadable here: the file is whole for all that.
+    if (!room_->room && db_.logNotReadableHere()) {
+        db_.close();
+        if (!openSnapshot(db_, room_->room, placeOf(path).file, key, Checked::OnOpen, &error_, &failure))
+            return outcomeOf(failure);
+        if (readHeld(db_, check))
+            return Outcome::Read;
     }
+    error_ = db_.lastError();
+    const Outcome outcome = db_.busy() ? Outcome::InUse : Outcome::Damaged;
+    db_.close();
+    return outcome;
 }
 
 } // namespace platform

@@ -55,9 +55,10 @@ enum class Access {
     // This account may not recover the log where it lies, and either the
     // log needs that recovery, or no program holds the file to keep its
     // -shm file up to date (a power cut can leave it stale, and a reader
-    // that may not write there would trust it as it is); or names beside
-    // another account's file are not that account's plain files, and it is
-    // read without them.
+    // that may not write there would trust it as it is); or names beside a
+    // file not written in place are not its owner's plain files (also one
+    // placed there while it was opened or checked), and it is read without
+    // them.
     Snapshot,
     InUse, // left closed: another program holds it past the busy timeout
     Damaged, // left closed: it does not read with the key, or fails the quick check
@@ -83,7 +84,9 @@ Access openAsAllowed(
 // A database read as this account may, writing nothing in it or beside it:
 // where it lies for reading only, or from a private snapshot of it and its
 // owner's log (where SQLite makes the log's index afresh, in the snapshot's
-// room), kept for as long as this lives.
+// room), kept for as long as this lives. Its check and every read of db()
+// after it are one read, so SQLite looks beside the file once: a name
+// placed there later changes nothing of what the look reads.
 class DatabaseReader {
 public:
     enum class Outcome {
@@ -91,6 +94,10 @@ public:
         InUse, // another program holds it, or it kept changing while its snapshot was taken
         Damaged, // it does not read with the key, or fails the quick check
         NotReadable, // this account may not read it, or its log, now
+        // It is read only from a snapshot, and no private folder for one
+        // could be made, or the snapshot did not fit there: the temporary
+        // folder (TMPDIR, else /tmp) is full or unusable.
+        NoRoom,
     };
     DatabaseReader();
     ~DatabaseReader();
@@ -122,6 +129,9 @@ enum class CopyFailure {
     // The source does not read with the key, or fails the quick check, where
     // it lies or from its snapshot.
     Damaged,
+    // The source is read only from a snapshot, and no private folder for
+    // one could be made, or the snapshot did not fit there.
+    NoRoom,
     Other,
 };
 
@@ -137,9 +147,9 @@ enum class CopyFailure {
 // what such a copy left is replaced by the next one. Refuses a target that
 // exists; a copy that fails leaves no file behind. False with the reason in
 // *error and, where given, *failure saying whether the source was in use or
-// damaged. prepare, when given, works on the copy before it is checked and
-// named (false fails the copy with the copy's last error), so no copy ever
-// lies there without it.
+// damaged, or found no room for its snapshot. prepare, when given, works on
+// the copy before it is checked and named (false fails the copy with the
+// copy's last error), so no copy ever lies there without it.
 bool copyDatabase(const QString& source, const QString& target, const QByteArray& key, QString* error,
     CopyFailure* failure = nullptr, const std::function<bool(Database& copy)>& prepare = {});
 

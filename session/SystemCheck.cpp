@@ -123,6 +123,9 @@ std::optional<Outcome> endsTheCheck(const Look& look, const std::optional<ExamRe
     case Found::Damaged:
         platform::MsgBox(kCopyDamagedText.arg(shown(look.path), support));
         return Outcome::CopyNotRead;
+    case Found::NoRoom:
+        platform::MsgBox(kCopyNoRoomText.arg(shown(look.path), shown(QDir::tempPath())));
+        return Outcome::CopyNotRead;
     case Found::FolderNotSearchable:
         if (record && samePath(QFileInfo(record->file).absolutePath(), QFileInfo(look.path).absolutePath()))
             platform::MsgBox(kCopyNotReadText.arg(shown(look.path)));

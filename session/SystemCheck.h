@@ -22,6 +22,11 @@ inline const QString kCopyNotReadText
 // %1: the copy, %2: the support address.
 inline const QString kCopyDamagedText = QStringLiteral(
     "Your copy of the exam at %1 cannot be read whole. Please leave it where it is and contact VLQ at %2.");
+// %1: the copy, %2: the temporary folder.
+inline const QString kCopyNoRoomText
+    = QStringLiteral("Your copy of the exam at %1 can only be read through a private copy in the temporary folder %2, "
+                     "which has no room for it now (it is full or cannot be written). Please make room there, then "
+                     "perform the system check again.");
 // %1: a folder a copy of the exam may lie in.
 inline const QString kFolderNotSearchedText
     = QStringLiteral("The folder %1 cannot be opened, so it cannot be seen whether your copy of the exam lies there. "

@@ -23,9 +23,14 @@
 //       takes the read lock a reading SQLite connection holds on a database
 //       file (its shared bytes) or on a log's index, the -shm file (the byte
 //       each open connection holds), prints "locked" and waits to be killed
+//   otheraccount_child read <file>
+//       looks at the file, reading it whole as this account may:
+//       "Read <rows>", or "InUse", "Damaged", "NotReadable" or "NoRoom",
+//       each with the reason
 //   otheraccount_child copy <file> <target>
 //       copies the file to target: "copied <rows of the copy>", "busy
-//       <reason>", "damaged <reason>" or "failed <reason>"
+//       <reason>", "damaged <reason>", "noroom <reason>" or "failed
+//       <reason>"
 //   otheraccount_child copies <file> <target> <n> <rounds>
 //       in each round, n copies at once (threads) to <target>-<k>, each
 //       checked and removed: "copied <rows>" when every copy was made,
@@ -170,6 +175,24 @@ int lock(const QString& file, const QString& kind)
         QThread::msleep(100);
 }
 
+QString read(const QString& file)
+{
+    DatabaseReader reader;
+    switch (reader.open(file, testing::kTestKey)) {
+    case DatabaseReader::Outcome::Read:
+        return QStringLiteral("Read %1").arg(rows(reader.db()));
+    case DatabaseReader::Outcome::InUse:
+        return QStringLiteral("InUse ") + reader.error();
+    case DatabaseReader::Outcome::Damaged:
+        return QStringLiteral("Damaged ") + reader.error();
+    case DatabaseReader::Outcome::NotReadable:
+        return QStringLiteral("NotReadable ") + reader.error();
+    case DatabaseReader::Outcome::NoRoom:
+        break;
+    }
+    return QStringLiteral("NoRoom ") + reader.error();
+}
+
 QString copied(const QString& file, const QString& target)
 {
     QString error;
@@ -177,6 +200,7 @@ QString copied(const QString& file, const QString& target)
     if (!copyDatabase(file, target, testing::kTestKey, &error, &failure)) {
         const QString why = failure == CopyFailure::InUse ? QStringLiteral("busy ")
             : failure == CopyFailure::Damaged             ? QStringLiteral("damaged ")
+            : failure == CopyFailure::NoRoom              ? QStringLiteral("noroom ")
                                                           : QStringLiteral("failed ");
         return why + error;
     }
@@ -248,6 +272,10 @@ int main(int argc, char** argv)
         return rounds(args.value(2), args.value(3).toInt());
     if (mode == QLatin1String("lock"))
         return lock(args.value(2), args.value(3));
+    if (mode == QLatin1String("read")) {
+        say(read(args.value(2)));
+        return 0;
+    }
     if (mode == QLatin1String("copy")) {
         say(copied(args.value(2), args.value(3)));
         return 0;
@@ -255,7 +283,7 @@ int main(int argc, char** argv)
     if (mode == QLatin1String("copies"))
         return copies(args.value(2), args.value(3), args.value(4).toInt(), args.value(5).toInt());
     std::fprintf(stderr,
-        "usage: otheraccount_child own|hold|open|rounds|lock|copy|copies <file> [<n>|<target>|database|index [<n> "
+        "usage: otheraccount_child own|hold|open|rounds|lock|read|copy|copies <file> [<n>|<target>|database|index [<n> "
         "<rounds>]]\n");
     return 2;
 }

@@ -5,12 +5,15 @@
 #include "schema/testing/ExamTestDatabase.h"
 
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -176,6 +179,228 @@ private:
     sqlite3_vfs vfs_ = {};
 };
 
+// SQLite's own file layer, but that a step runs once, at one moment of a
+// read of the file named: as SQLite opens it (after every look the open
+// made beside it), as SQLite looks whether a journal lies beside it (which
+// then answers that one does: a file lay there as it looked, and the step
+// comes between that look and SQLite's open), as the quick check starts on
+// it, or as the file "earlier.cfg" closes (a connection given to
+// openAsAllowed still open on it closes as the open begins, after the look
+// beside the file before it). The default layer while it lives.
+class StepInARead {
+public:
+    enum Moment { AsTheFileOpens, AtTheLookForAJournal, AsTheQuickCheckStarts, AsTheEarlierFileCloses };
+    StepInARead(Moment moment, const QString& file, std::function<void()> step)
+    {
+        real_ = sqlite3_vfs_find(nullptr);
+        vfs_ = *real_;
+        vfs_.zName = "step-in-a-read";
+        vfs_.szOsFile = int(sizeof(File)) + real_->szOsFile;
+        vfs_.xOpen = &open;
+        vfs_.xAccess = &access;
+        moment_ = moment;
+        file_ = QFile::encodeName(file);
+        step_ = std::move(step);
+        done_ = false;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~StepInARead() { sqlite3_vfs_unregister(&vfs_); }
+    StepInARead(const StepInARead&) = delete;
+    StepInARead& operator=(const StepInARead&) = delete;
+    static bool done() { return done_; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        bool watched; // the file named
+        bool earlier;
+    };
+    static sqlite3_file* real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+    static const sqlite3_io_methods* methods(sqlite3_file* f) { return real(f)->pMethods; }
+    static void stepAt(Moment moment)
+    {
+        if (moment == moment_ && !done_) {
+            done_ = true;
+            step_();
+        }
+    }
+
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+    {
+        File* file = reinterpret_cast<File*>(f);
+        file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+        file->watched = (flags & SQLITE_OPEN_MAIN_DB) && name && file_ == name;
+        file->earlier = name && QByteArray(name).endsWith("/earlier.cfg");
+        if (file->watched)
+            stepAt(AsTheFileOpens);
+        const int rc = real_->xOpen(real_, name, file->real, flags, outFlags);
+        file->base.pMethods = file->real->pMethods ? &io_ : nullptr;
+        return rc;
+    }
+    static int access(sqlite3_vfs*, const char* name, int flags, int* out)
+    {
+        if (moment_ == AtTheLookForAJournal && !done_ && name && file_ + "-journal" == name) {
+            stepAt(AtTheLookForAJournal);
+            *out = 1;
+            return SQLITE_OK;
+        }
+        return real_->xAccess(real_, name, flags, out);
+    }
+    static int close(sqlite3_file* f)
+    {
+        const int rc = methods(f)->xClose(real(f));
+        if (reinterpret_cast<File*>(f)->earlier)
+            stepAt(AsTheEarlierFileCloses);
+        return rc;
+    }
+    static int control(sqlite3_file* f, int op, void* arg)
+    {
+        if (op == SQLITE_FCNTL_PRAGMA && std::strcmp(static_cast<char**>(arg)[1], "quick_check") == 0
+            && reinterpret_cast<File*>(f)->watched)
+            stepAt(AsTheQuickCheckStarts);
+        return methods(f)->xFileControl(real(f), op, arg);
+    }
+
+    static inline sqlite3_vfs* real_ = nullptr;
+    static inline Moment moment_ = AsTheFileOpens;
+    static inline QByteArray file_;
+    static inline std::function<void()> step_;
+    static inline bool done_ = false;
+    sqlite3_vfs vfs_ = {};
+    static inline const sqlite3_io_methods io_ = {
+        3,
+        &close,
+        [](sqlite3_file* f, void* b, int n, sqlite3_int64 at) { return methods(f)->xRead(real(f), b, n, at); },
+        [](sqlite3_file* f, const void* b, int n, sqlite3_int64 at) { return methods(f)->xWrite(real(f), b, n, at); },
+        [](sqlite3_file* f, sqlite3_int64 size) { return methods(f)->xTruncate(real(f), size); },
+        [](sqlite3_file* f, int flags) { return methods(f)->xSync(real(f), flags); },
+        [](sqlite3_file* f, sqlite3_int64* size) { return methods(f)->xFileSize(real(f), size); },
+        [](sqlite3_file* f, int level) { return methods(f)->xLock(real(f), level); },
+        [](sqlite3_file* f, int level) { return methods(f)->xUnlock(real(f), level); },
+        [](sqlite3_file* f, int* out) { return methods(f)->xCheckReservedLock(real(f), out); },
+        &control,
+        [](sqlite3_file* f) { return methods(f)->xSectorSize(real(f)); },
+        [](sqlite3_file* f) { return methods(f)->xDeviceCharacteristics(real(f)); },
+        [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+            return methods(f)->xShmMap(real(f), page, size, extend, out);
+        },
+        [](sqlite3_file* f, int offset, int n, int flags) { return methods(f)->xShmLock(real(f), offset, n, flags); },
+        [](sqlite3_file* f) { methods(f)->xShmBarrier(real(f)); },
+        [](sqlite3_file* f, int remove) { return methods(f)->xShmUnmap(real(f), remove); },
+        [](sqlite3_file* f, sqlite3_int64 at, int n, void** out) { return methods(f)->xFetch(real(f), at, n, out); },
+        [](sqlite3_file* f, sqlite3_int64 at, void* p) { return methods(f)->xUnfetch(real(f), at, p); },
+    };
+};
+
+// The pages a write-ahead log holds, by the number each frame's header
+// gives (after the log's header of 32 bytes, each frame a header of 24
+// bytes and a page).
+QSet<int> pagesInLog(const QByteArray& log)
+{
+    QSet<int> pages;
+    for (qsizetype at = 32; at + 24 + 1024 <= log.size(); at += 24 + 1024)
+        pages << int(qFromBigEndian<quint32>(log.constData() + at));
+    return pages;
+}
+
+// A sound exam file of this account's with 40 rows in Notes, in a folder
+// every account may change, so it is never written where it lies; beside
+// the folder, notes of the candidate's that a link may lead to.
+struct SharedExamFile {
+    SharedExamFile()
+    {
+        if (!QDir(dir.path()).mkdir(QStringLiteral("exam")) || !testing::makeExamDatabase(file))
+            return;
+        Database db;
+        bool filled = db.open(file, testing::kTestKey) && db.execute(QStringLiteral("create table Notes (n integer)"));
+        for (qint64 i = 0; i < 40 && filled; ++i)
+            filled = db.execute(QStringLiteral("insert into Notes (n) values (?)"), {i});
+        QFile f(notes);
+        made_ = filled && ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("exam"))).constData(), 0777) == 0
+            && f.open(QIODevice::WriteOnly) && f.write(text()) == text().size();
+    }
+    bool made() const { return made_; }
+    static QByteArray text() { return "the candidate's notes, long enough to pass for a log's first bytes\n"; }
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("exam/exam.cfg"));
+    const QString notes = dir.filePath(QStringLiteral("notes.txt"));
+
+private:
+    bool made_ = false;
+};
+
+// What another account places at a name beside the file: a "folder", a
+// "FIFO" (its other end held open with bytes in it, so that an open or a
+// read of it would not wait), a "link" to the candidate's notes, or
+// "another account's file" holding bytes.
+class PlacedBeside {
+public:
+    PlacedBeside(const QString& at, const QString& kind, const QString& notes)
+        : at_(QFile::encodeName(at))
+        , kind_(kind)
+        , notes_(notes)
+    {
+    }
+    ~PlacedBeside()
+    {
+        if (fifo_ >= 0)
+            ::close(fifo_);
+    }
+    PlacedBeside(const PlacedBeside&) = delete;
+    PlacedBeside& operator=(const PlacedBeside&) = delete;
+    static const passwd* nobody() { return ::geteuid() == 0 ? ::getpwnam("nobody") : nullptr; }
+
+    void place()
+    {
+        const QByteArray text = SharedExamFile::text();
+        if (kind_ == QLatin1String("folder")) {
+            placed_ = ::mkdir(at_.constData(), 0755) == 0;
+        } else if (kind_ == QLatin1String("FIFO")) {
+            placed_ = ::mkfifo(at_.constData(), 0666) == 0
+                && (fifo_ = ::open(at_.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC)) >= 0
+                && ::write(fifo_, text.constData(), std::size_t(text.size())) == text.size();
+        } else if (kind_ == QLatin1String("link")) {
+            placed_ = ::symlink(QFile::encodeName(notes_).constData(), at_.constData()) == 0;
+        } else {
+            QFile f(QFile::decodeName(at_));
+            placed_ = f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
+            f.close();
+            placed_ = placed_ && ::chown(at_.constData(), nobody()->pw_uid, nobody()->pw_gid) == 0;
+        }
+    }
+    // Placed, and still there.
+    bool placedThere() const
+    {
+        struct stat st = {};
+        return placed_ && ::lstat(at_.constData(), &st) == 0;
+    }
+    // Nothing it leads to was read or written: the notes as they were, the
+    // bytes in the FIFO still there.
+    bool untouched() const
+    {
+        QFile f(notes_);
+        if (!f.open(QIODevice::ReadOnly) || f.readAll() != SharedExamFile::text())
+            return false;
+        char bytes[256];
+        return fifo_ < 0 || ::read(fifo_, bytes, sizeof bytes) == SharedExamFile::text().size();
+    }
+
+private:
+    QByteArray at_;
+    QString kind_;
+    QString notes_;
+    bool placed_ = false;
+    int fifo_ = -1;
+};
+
+qint64 notesIn(Database& db)
+{
+    RecordSet rs;
+    return db.select(QStringLiteral("select count(*) as n from Notes"), &rs) ? rs.integer(QStringLiteral("n")) : -1;
+}
+
 } // namespace
 
 class TestDatabase : public QObject {
@@ -214,6 +439,12 @@ private slots:
     void copyNamedWithoutReplacing();
     void snapshotsLeftByAKillGo_data();
     void snapshotsLeftByAKillGo();
+    void namesPlacedBesideMeanwhileAreNoDamage_data();
+    void namesPlacedBesideMeanwhileAreNoDamage();
+    void lookReadsThroughNamesPlacedSinceItsCheck_data();
+    void lookReadsThroughNamesPlacedSinceItsCheck();
+    void damagedWhateverPageIsDamaged_data();
+    void damagedWhateverPageIsDamaged();
 
 private:
     QString makeDb(const QString& name);
@@ -807,7 +1038,9 @@ bool addPartRow(Database& db, qint64 recNo)
 // A connection that only reads asks to open nothing for writing, nor to
 // make anything: SQLite would open the log so, and make one where a name
 // placed beside the file meanwhile leads. Here another connection holds
-// the file with commits in its log, which the reader reads.
+// the file with commits in its log, which the reader reads: its own layer
+// opens the log, for reading alone, and asks the layer below for the file
+// itself only.
 void TestDatabase::readOnlyOpensNothingForWriting()
 {
     const QString path = makeDb(QStringLiteral("read-only.db"));
@@ -823,7 +1056,7 @@ void TestDatabase::readOnlyOpensNothingForWriting()
     QCOMPARE(rs.integer(QStringLiteral("n")), qint64(1));
     QVERIFY(reader.execute(QStringLiteral("PRAGMA quick_check")));
     reader.close();
-    QVERIFY2(noted.opened().contains(QStringLiteral("read-only.db-wal")), qPrintable(noted.opened().join(u' ')));
+    QCOMPARE(noted.opened(), QStringList{"read-only.db"});
     QCOMPARE(noted.openedToWrite(), QStringList{});
 }
 
@@ -1118,6 +1351,169 @@ void TestDatabase::snapshotsLeftByAKillGo()
     QVERIFY(room.exists(used + QStringLiteral("/snapshot")));
     if (other)
         QVERIFY(room.exists(others + QStringLiteral("/snapshot")));
+}
+
+void TestDatabase::namesPlacedBesideMeanwhileAreNoDamage_data()
+{
+    QTest::addColumn<int>("moment");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("placed"); // as PlacedBeside places it
+    const int opens = StepInARead::AsTheFileOpens;
+    const int look = StepInARead::AtTheLookForAJournal;
+    const int check = StepInARead::AsTheQuickCheckStarts;
+    const int earlier = StepInARead::AsTheEarlierFileCloses;
+    // After every look of ours, before SQLite's own.
+    QTest::newRow("a folder at the -journal's place as SQLite opens the file") << opens << "-journal"
+                                                                               << "folder";
+    // SQLite looks whether a journal lies there, then opens it.
+    QTest::newRow("a FIFO at the -journal's place between SQLite's look and its open") << look << "-journal"
+                                                                                       << "FIFO";
+    // The open has read the file; the quick check begins a read of its own.
+    QTest::newRow("another account's file at the -wal's place as the quick check starts") << check << "-wal"
+                                                                                          << "another account's file";
+    QTest::newRow("a link at the -journal's place as the quick check starts") << check << "-journal"
+                                                                              << "link";
+    QTest::newRow("a folder at the -wal's place as the quick check starts") << check << "-wal"
+                                                                            << "folder";
+    // Between the look beside the file and the open's own look.
+    QTest::newRow("a FIFO at the -wal's place after the look beside the file") << earlier << "-wal"
+                                                                               << "FIFO";
+    QTest::newRow("another account's file at the -journal's place after the look beside the file")
+        << earlier << "-journal"
+        << "another account's file";
+}
+
+// A sound exam file that is not written where it lies (another account may
+// make names in its folder) is read where it lies or from a snapshot, and a
+// name another account places beside it at any moment of that read is never
+// told as damage of the file: the file is read from a snapshot without it.
+// Nothing a name leads to is opened, read or written, and no open waits.
+void TestDatabase::namesPlacedBesideMeanwhileAreNoDamage()
+{
+    QFETCH(int, moment);
+    QFETCH(QString, suffix);
+    QFETCH(QString, placed);
+    if (placed == QLatin1String("another account's file") && !PlacedBeside::nobody())
+        QSKIP("another account's file needs the tests run as root, with a user nobody");
+    const SharedExamFile shared;
+    QVERIFY(shared.made());
+    const QString& file = shared.file;
+    PlacedBeside beside(file + suffix, placed, shared.notes);
+    const QString earlierFile = shared.dir.filePath(QStringLiteral("earlier.cfg"));
+    QVERIFY(testing::makeExamDatabase(earlierFile));
+    {
+        const StepInARead step(StepInARead::Moment(moment), file, [&beside] { beside.place(); });
+        Database db;
+        QVERIFY(db.open(earlierFile, testing::kTestKey));
+        QCOMPARE(openAsAllowed(db, file, testing::kTestKey), Access::Snapshot);
+        QVERIFY(StepInARead::done());
+    }
+    QVERIFY(beside.placedThere());
+
+    // Read whole from a snapshot without the name, which stays as it is.
+    DatabaseReader reader;
+    QCOMPARE(reader.open(file, testing::kTestKey), DatabaseReader::Outcome::Read);
+    QCOMPARE(notesIn(reader.db()), qint64(40));
+    QVERIFY(beside.untouched());
+}
+
+void TestDatabase::lookReadsThroughNamesPlacedSinceItsCheck_data()
+{
+    QTest::addColumn<int>("check"); // Checked
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("placed"); // as PlacedBeside places it
+    QTest::newRow("a link at the -journal's place, checked whole") << int(Checked::Whole) << "-journal"
+                                                                   << "link";
+    QTest::newRow("a folder at the -journal's place, checked whole") << int(Checked::Whole) << "-journal"
+                                                                     << "folder";
+    QTest::newRow("another account's file at the -wal's place, opened only") << int(Checked::OnOpen) << "-wal"
+                                                                             << "another account's file";
+}
+
+// A look at such a file that reads it where it lies reads on through a name
+// placed beside it since its check: what the look then reads is the file
+// as checked, never a failure to read it.
+void TestDatabase::lookReadsThroughNamesPlacedSinceItsCheck()
+{
+    QFETCH(int, check);
+    QFETCH(QString, suffix);
+    QFETCH(QString, placed);
+    if (placed == QLatin1String("another account's file") && !PlacedBeside::nobody())
+        QSKIP("another account's file needs the tests run as root, with a user nobody");
+    const SharedExamFile shared;
+    QVERIFY(shared.made());
+    DatabaseReader reader;
+    QCOMPARE(reader.open(shared.file, testing::kTestKey, Checked(check)), DatabaseReader::Outcome::Read);
+    QCOMPARE(reader.db().path(), QFileInfo(shared.file).canonicalFilePath()); // where it lies
+    PlacedBeside beside(shared.file + suffix, placed, shared.notes);
+    beside.place();
+    QVERIFY(beside.placedThere());
+    QCOMPARE(notesIn(reader.db()), qint64(40));
+    RecordSet rs;
+    QVERIFY(reader.db().select(QStringLiteral("select name from sqlite_master where name = 'Part1'"), &rs));
+    QCOMPARE(rs.recordCount(), qint64(1));
+    QVERIFY(beside.untouched());
+}
+
+void TestDatabase::damagedWhateverPageIsDamaged_data()
+{
+    QTest::addColumn<bool>("logBeside");
+    // A program killed on a file leaves it in the log's mode.
+    QTest::newRow("a file in the log's mode, its log gone") << false;
+    QTest::newRow("a file in the log's mode, its log beside it") << true;
+}
+
+// A file that does not read with the key, whichever page of it is damaged,
+// is damaged to a look that reads it whole and to a copy: never a file this
+// account may not read now.
+void TestDatabase::damagedWhateverPageIsDamaged()
+{
+    QFETCH(bool, logBeside);
+    const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString path = makeDb(QStringLiteral("pages-%1.cfg").arg(row));
+    QByteArray sound, log;
+    {
+        Database running;
+        QVERIFY(running.open(path, testing::kTestKey) && running.useWriteAheadLog());
+        QVERIFY(running.execute(QStringLiteral("create table Notes (n integer)")));
+        for (qint64 i = 0; i < 40; ++i)
+            QVERIFY(running.execute(QStringLiteral("insert into Notes (n) values (?)"), {i}));
+        QVERIFY(running.execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        QVERIFY(addPartRow(running, 7));
+        // As a kill leaves them.
+        QFile f(path), w(path + QStringLiteral("-wal"));
+        QVERIFY(f.open(QIODevice::ReadOnly) && w.open(QIODevice::ReadOnly));
+        sound = f.readAll();
+        log = w.readAll();
+    }
+    QVERIFY(sound.size() % 1024 == 0 && sound.size() >= 8 * 1024);
+    QVERIFY(!log.isEmpty());
+    // A page the log holds anew is read from the log.
+    const QSet<int> fromTheLog = logBeside ? pagesInLog(log) : QSet<int>();
+    QVERIFY(fromTheLog.size() < 4);
+    for (int page = 1; page <= sound.size() / 1024; ++page) {
+        if (fromTheLog.contains(page))
+            continue;
+        const QString damaged = dir_.filePath(QStringLiteral("damaged-%1-%2.cfg").arg(row).arg(page));
+        QByteArray bytes = sound;
+        bytes.replace((page - 1) * 1024, 1024, QByteArray(1024, 'x'));
+        {
+            QFile f(damaged);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+            QFile w(damaged + QStringLiteral("-wal"));
+            QVERIFY(!logBeside || (w.open(QIODevice::WriteOnly) && w.write(log) == log.size()));
+        }
+        const QByteArray which = "page " + QByteArray::number(page);
+        DatabaseReader reader;
+        QVERIFY2(reader.open(damaged, testing::kTestKey, Checked::Whole) == DatabaseReader::Outcome::Damaged,
+            (which + ": " + reader.error().toUtf8()).constData());
+        QString error;
+        CopyFailure failure = CopyFailure::None;
+        const QString target = damaged + QStringLiteral("-copy");
+        QVERIFY2(!copyDatabase(damaged, target, testing::kTestKey, &error, &failure), which.constData());
+        QVERIFY2(failure == CopyFailure::Damaged, (which + ": " + error.toUtf8()).constData());
+        QVERIFY(!QFileInfo::exists(target));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

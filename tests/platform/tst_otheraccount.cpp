@@ -6,6 +6,7 @@
 // Permissions bind root only as another user: the reading account is nobody.
 
 #include "platform/Database.h"
+#include "platform/DatabaseFile.h"
 #include "platform/testing/FromBinary.h"
 #include "schema/testing/ExamTestDatabase.h"
 #include "tests/OtherAccount.h"
@@ -17,18 +18,24 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <list>
+#include <new>
 #include <optional>
 #include <poll.h>
+#include <sched.h>
 #include <sys/fanotify.h>
+#include <sys/mman.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -407,6 +414,94 @@ private:
     int from_ = -1;
 };
 
+// Another account's process beside the exam file, forked, making system
+// calls alone, round after round until it is ended: at each name given it
+// places a name of one kind a round (a link to a file, a plain file with
+// bytes in it, a FIFO, a folder, a link to no file), which lies there some
+// 50 µs, then none for some 100 µs.
+class NamesComeAndGo {
+public:
+    NamesComeAndGo(const std::vector<QByteArray>& at, const QByteArray& linkTo, uid_t uid, gid_t gid)
+    {
+        void* shared
+            = ::mmap(nullptr, sizeof(std::atomic<long>), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED)
+            return;
+        rounds_ = new (shared) std::atomic<long>(0);
+        std::vector<QByteArray> placing;
+        for (const QByteArray& name : at)
+            placing.push_back(name + ".placing");
+        pid_ = ::fork();
+        if (pid_ != 0)
+            return;
+        otheraccount::become(uid, gid);
+        // Ended with the test however it ends (set once the account is
+        // taken, which clears it).
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const char* bytes = "another account's bytes, as many as a log's header";
+        for (long round = 0;; ++round) {
+            for (std::size_t i = 0; i < at.size(); ++i) {
+                const char* name = placing[i].constData();
+                bool made = false;
+                switch (round % 5) {
+                case 0:
+                    made = ::symlink(linkTo.constData(), name) == 0;
+                    break;
+                case 1: {
+                    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                    made = fd >= 0 && ::write(fd, bytes, std::strlen(bytes)) > 0;
+                    if (fd >= 0)
+                        ::close(fd);
+                    break;
+                }
+                case 2:
+                    made = ::mkfifo(name, 0644) == 0;
+                    break;
+                case 3:
+                    made = ::mkdir(name, 0755) == 0;
+                    break;
+                default:
+                    made = ::symlink("/nowhere/at/all", name) == 0;
+                    break;
+                }
+                if (made)
+                    ::rename(name, at[i].constData());
+            }
+            const timespec lying = {0, 50000}, gone = {0, 100000};
+            ::nanosleep(&lying, nullptr);
+            for (const QByteArray& name : at)
+                if (::unlink(name.constData()) != 0)
+                    ::rmdir(name.constData());
+            ::nanosleep(&gone, nullptr);
+            ++*rounds_;
+        }
+    }
+    ~NamesComeAndGo()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (rounds_)
+            ::munmap(rounds_, sizeof(std::atomic<long>));
+    }
+    NamesComeAndGo(const NamesComeAndGo&) = delete;
+    NamesComeAndGo& operator=(const NamesComeAndGo&) = delete;
+    bool running() const { return pid_ > 0 && rounds_; }
+    long rounds() const { return *rounds_; }
+    // Still at work (it ends only where it could not become that account).
+    bool alive()
+    {
+        if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == pid_)
+            pid_ = -1;
+        return pid_ > 0;
+    }
+
+private:
+    std::atomic<long>* rounds_ = nullptr;
+    pid_t pid_ = -1;
+};
+
 // Runs the child as this account to its end: its output, a line an item.
 QStringList runHere(const QStringList& args)
 {
@@ -464,6 +559,9 @@ struct Situation {
     // working folder this account may write.
     QString tmpdir = {};
     bool changing = false; // the -wal changes at every open while the copy reads it
+    // Another account's file comes and goes at the -journal's place at every
+    // open while the copy reads it.
+    bool othersNameComesAndGoes = false;
     int atOnce = 1; // copies this account makes at once, round after round
     QString opened = {}; // how this account opens it: Writable, ReadOnly, Snapshot, InUse, Damaged
     QString copied = {}; // how its copy ends: copied, busy, damaged, failed
@@ -480,6 +578,9 @@ private slots:
     void openedAndCopiedAsThisAccountMay();
     void linksBesideTheFileReachNothing_data();
     void linksBesideTheFileReachNothing();
+    void namesAnotherAccountPlacesAreNoDamage();
+    void noRoomForASnapshot_data();
+    void noRoomForASnapshot();
 };
 
 void TestOtherAccount::openedAndCopiedAsThisAccountMay_data()
@@ -604,6 +705,9 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay_data()
         {.owner = "killed", .atOnce = 4, .opened = "Snapshot", .copied = "copied"});
     row("owner killed, its -wal changing while read",
         {.owner = "killed", .changing = true, .opened = "Snapshot", .copied = "busy"});
+    // None of the owner's: nothing of the file changes.
+    row("owner killed, another account's file coming and going beside it while read",
+        {.owner = "killed", .othersNameComesAndGoes = true, .opened = "Snapshot", .copied = "copied"});
     row("owner holds the write lock", {.owner = "holds", .opened = "InUse", .copied = "busy"});
     row("damaged, closed", {.damaged = true, .opened = "Damaged", .copied = "damaged"});
     row("damaged, owner runs", {.owner = "runs", .damaged = true, .opened = "Damaged", .copied = "damaged"});
@@ -836,7 +940,18 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         std::atomic<int> astray = 0;
         std::optional<AtEveryOpen> meanwhile;
         std::list<AtEveryOpen> inWorkingFolder;
-        if (s.changing) {
+        std::atomic<int> cameOrWent = 0;
+        const QString journal = file + QStringLiteral("-journal");
+        if (s.othersNameComesAndGoes) {
+            meanwhile.emplace(file, false, [&](const QString&) {
+                ++cameOrWent;
+                if (QFile::remove(journal))
+                    return;
+                QFile f(journal);
+                if (f.open(QIODevice::WriteOnly) && f.write("another account's") > 0)
+                    ::chown(QFile::encodeName(journal).constData(), nobody()->pw_uid, nobody()->pw_gid);
+            });
+        } else if (s.changing) {
             meanwhile.emplace(file + QStringLiteral("-wal"), false, [&](const QString&) {
                 const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + ++changes, 0}};
                 ::utimensat(AT_FDCWD, wal.constData(), times, 0);
@@ -883,6 +998,10 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         // since its look before.
         if (s.changing)
             QVERIFY(changes >= 3);
+        if (s.othersNameComesAndGoes) {
+            QVERIFY(cameOrWent > 0);
+            QFile::remove(journal);
+        }
     }
     QVERIFY2(result.startsWith(s.copied + QLatin1Char(' ')), qPrintable(result));
     if (s.copied == QLatin1String("copied"))
@@ -992,10 +1111,10 @@ void TestOtherAccount::linksBesideTheFileReachNothing()
     // Read where it could be, never written: another account may place
     // names there.
     QCOMPARE(opened.size(), atEveryOpen ? 3 : 100);
-    // (A read cut short by a link placed meanwhile shows -1 rows.)
+    // (A read cut short by a link placed meanwhile shows -1 rows.) Never
+    // damaged: the links are none of the file's.
     for (const QString& outcome : std::as_const(opened))
-        QVERIFY2(outcome.startsWith(QLatin1String("ReadOnly ")) || outcome == QLatin1String("Snapshot")
-                || outcome == QLatin1String("Damaged"),
+        QVERIFY2(outcome.startsWith(QLatin1String("ReadOnly ")) || outcome == QLatin1String("Snapshot"),
             qPrintable(opened.join(u'|')));
     // Nothing the links led to written, emptied or made; the exam file as
     // it was, and nothing left beside it.
@@ -1007,6 +1126,173 @@ void TestOtherAccount::linksBesideTheFileReachNothing()
         QVERIFY2(
             !QFileInfo::exists(file + QLatin1String(suffix)) && !QFileInfo(file + QLatin1String(suffix)).isSymLink(),
             suffix);
+}
+
+// A sound exam file of this account's in a folder another account (nobody)
+// may change, while that account places names where SQLite keeps a log, its
+// index and a journal beside it (links, plain files, FIFOs, folders) and
+// removes them, again and again, at times it chooses: each open of the file
+// is read where it lies or from a snapshot, never damaged, and each look
+// reads it whole, never waiting on a name. The rows above place each name
+// at each moment of the read; this is the other account at work.
+void TestOtherAccount::namesAnotherAccountPlacesAreNoDamage()
+{
+    if (!nobody())
+        QSKIP("another account needs the tests run as root, with a user nobody");
+    QTemporaryDir top;
+    QCOMPARE(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
+    QVERIFY(QDir(top.path()).mkdir(QStringLiteral("exam")));
+    const QString dir = top.filePath(QStringLiteral("exam"));
+    const QString file = QDir(dir).filePath(QStringLiteral("exam.cfg"));
+    QVERIFY(testing::makeExamDatabase(file));
+    {
+        Database db;
+        QVERIFY(db.open(file, testing::kTestKey));
+        QVERIFY(db.execute(QStringLiteral("create table Notes (n integer)")));
+        for (qint64 i = 0; i < 40; ++i)
+            QVERIFY(db.execute(QStringLiteral("insert into Notes (n) values (?)"), {i}));
+    }
+    QCOMPARE(::chmod(QFile::encodeName(dir).constData(), 0777), 0);
+    const QString notes = top.filePath(QStringLiteral("notes.txt"));
+    const QByteArray text = "the candidate's notes\n";
+    {
+        QFile f(notes);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(text) == text.size());
+    }
+    const QByteArray before = bytesOf(file);
+    const QByteArray exam = QFile::encodeName(file);
+    NamesComeAndGo names({exam + "-wal", exam + "-shm", exam + "-journal"}, QFile::encodeName(notes), nobody()->pw_uid,
+        nobody()->pw_gid);
+    if (!names.running())
+        QSKIP("no process of another account could be started");
+    // Once it is at work.
+    while (names.rounds() == 0) {
+        if (!names.alive())
+            QSKIP("the process of another account ended before it began");
+        QThread::yieldCurrentThread();
+    }
+
+    constexpr int kOpens = 2000;
+    int snapshots = 0;
+    for (int i = 0; i < kOpens; ++i) {
+        Database db;
+        const Access access = openAsAllowed(db, file, testing::kTestKey);
+        QVERIFY2(access == Access::ReadOnly || access == Access::Snapshot, qPrintable(db.lastError()));
+        snapshots += access == Access::Snapshot ? 1 : 0;
+        if (i % 10 != 0)
+            continue;
+        DatabaseReader reader;
+        const DatabaseReader::Outcome read = reader.open(file, testing::kTestKey);
+        QVERIFY2(read == DatabaseReader::Outcome::Read, qPrintable(reader.error()));
+        RecordSet rs;
+        QVERIFY2(reader.db().select(QStringLiteral("select count(*) as n from Notes"), &rs),
+            qPrintable(reader.db().lastError()));
+        QCOMPARE(rs.integer(QStringLiteral("n")), qint64(40));
+    }
+    const long rounds = names.rounds();
+    qInfo(
+        "%ld rounds of names while the file was opened %d times (%d read from a snapshot)", rounds, kOpens, snapshots);
+    QVERIFY(rounds > 1);
+    QCOMPARE(bytesOf(notes), text);
+    QVERIFY(bytesOf(file) == before);
+}
+
+void TestOtherAccount::noRoomForASnapshot_data()
+{
+    // TMPDIR: "unset", a "read-only" folder, or a "full" one (a file system
+    // too small for the snapshot).
+    QTest::addColumn<QString>("tmpdir");
+    QTest::addColumn<QString>("why"); // what the look and the copy say after their outcome
+    QTest::newRow("TMPDIR unset, /tmp read-only")
+        << "unset"
+        << "no private folder for a snapshot of the database: Read-only file system";
+    QTest::newRow("TMPDIR a read-only folder, /tmp read-only")
+        << "read-only"
+        << "no private folder for a snapshot of the database: Read-only file system";
+    QTest::newRow("TMPDIR a full folder, /tmp read-only")
+        << "full"
+        << "no room for a snapshot of the database: No space left on device";
+}
+
+// Another account's file is read only from a snapshot (its owner was killed
+// with commits in its log); where no room for one can be had, in the
+// temporary folder nor in /tmp, a look and a copy say so, apart from a file
+// this account may not read now. The reading account runs in a mount
+// namespace of its own, where those folders are read-only or full.
+void TestOtherAccount::noRoomForASnapshot()
+{
+    if (!nobody())
+        QSKIP("another account needs the tests run as root, with a user nobody");
+    QFETCH(QString, tmpdir);
+    QFETCH(QString, why);
+    QTemporaryDir top, desk, room;
+    QVERIFY(QDir(top.path()).mkdir(QStringLiteral("exam")));
+    const QString file = top.filePath(QStringLiteral("exam/exam.cfg"));
+    QVERIFY(testing::makeExamDatabase(file));
+    {
+        Database db;
+        QVERIFY(db.open(file, testing::kTestKey));
+        QVERIFY(db.execute(QStringLiteral("create table Notes (n integer)")));
+    }
+    for (const QString& folder : {top.path(), top.filePath(QStringLiteral("exam"))})
+        QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0644), 0);
+    QCOMPARE(::chown(QFile::encodeName(desk.path()).constData(), nobody()->pw_uid, nobody()->pw_gid), 0);
+    QCOMPARE(::chmod(QFile::encodeName(room.path()).constData(), 01777), 0);
+    QProcess owner;
+    const auto ended = qScopeGuard([&owner] {
+        if (owner.state() != QProcess::NotRunning)
+            ::kill(pid_t(owner.processId()), SIGKILL);
+        owner.waitForFinished(30000);
+    });
+    owner.start(child(), {QStringLiteral("own"), file});
+    QCOMPARE(tell(owner, {}), qint64(0));
+    QCOMPARE(tell(owner, "commit 40"), qint64(40));
+    ::kill(pid_t(owner.processId()), SIGKILL);
+    QVERIFY(owner.waitForFinished(30000));
+    QVERIFY(QFileInfo(file + QStringLiteral("-wal")).size() > 0);
+    QCOMPARE(runAsNobody({QStringLiteral("read"), file}), QStringLiteral("Read 40"));
+
+    // Made read-only in the namespace: /tmp and the room named; the full one
+    // a file system of 16 KiB there.
+    const QByteArray roomPath = QFile::encodeName(room.path());
+    const bool full = tmpdir == QLatin1String("full");
+    const uid_t uid = nobody()->pw_uid;
+    const gid_t gid = nobody()->pw_gid;
+    const auto inANamespace = [&](const QStringList& args) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("TMPDIR"));
+        if (tmpdir != QLatin1String("unset"))
+            env.insert(QStringLiteral("TMPDIR"), room.path());
+        p.setProcessEnvironment(env);
+        p.setChildProcessModifier([roomPath, full, uid, gid] {
+            const auto readOnly = [](const char* folder) {
+                return ::mount(folder, folder, nullptr, MS_BIND | MS_REC, nullptr) == 0
+                    && ::mount(nullptr, folder, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+            };
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
+                || !readOnly("/tmp")
+                || !(full ? ::mount("tmpfs", roomPath.constData(), "tmpfs", 0, "size=16k,mode=1777") == 0
+                          : readOnly(roomPath.constData())))
+                ::_exit(96);
+            otheraccount::become(uid, gid);
+        });
+        p.start(child(), args);
+        if (!p.waitForFinished(-1))
+            return QStringLiteral("<did not end>");
+        if (p.exitCode() == 96)
+            return QStringLiteral("<no namespace>");
+        const QByteArray out = p.readAllStandardOutput();
+        return QString::fromUtf8(out.left(out.indexOf('\n')) + p.readAllStandardError());
+    };
+    const QString read = inANamespace({QStringLiteral("read"), file});
+    if (read == QLatin1String("<no namespace>"))
+        QSKIP("a mount namespace of its own needs root, and a system that allows one");
+    QCOMPARE(read, QStringLiteral("NoRoom ") + why);
+    const QString target = QDir(desk.path()).filePath(QStringLiteral("exam.cfg"));
+    QCOMPARE(inANamespace({QStringLiteral("copy"), file, target}), QStringLiteral("noroom ") + why);
+    QVERIFY(!QFileInfo::exists(target));
 }
 
 QTEST_GUILESS_MAIN(TestOtherAccount)
