@@ -149,6 +149,45 @@ public:
     }
 };
 
+// A folder on a file system of its own for as long as it lives (the
+// account's data folder, the temporary folder): a small tmpfs, which can
+// fill up or be made read-only.
+class DataFileSystem {
+public:
+    explicit DataFileSystem(const QString& folder)
+        : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = QDir().mkpath(folder)
+            && ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,nr_inodes=64,mode=0700") == 0;
+    }
+    ~DataFileSystem()
+    {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    DataFileSystem(const DataFileSystem&) = delete;
+    DataFileSystem& operator=(const DataFileSystem&) = delete;
+    bool mounted() const { return mounted_; }
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k,nr_inodes=64") == 0;
+    }
+    // Fills every free block with a file of its own.
+    bool fill()
+    {
+        QFile filler(QFile::decodeName(folder_) + QStringLiteral("/filler"));
+        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return false;
+        const QByteArray block(4096, 'f');
+        while (filler.write(block) == block.size()) { }
+        return true;
+    }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
 QString readFile(const QString& path)
 {
     QFile f(path);
@@ -955,6 +994,14 @@ void TestSystemCheck::copyThatCannotBeReadNow_data()
     // The copy's answers would be left behind without a word.
     QTest::newRow("a garbage page in the copy") << "garbage page" << false << copyNotRead << damaged;
     QTest::newRow("the copy under another key") << "another key" << true << copyNotRead << damaged;
+    // Left in its log's mode by a killed run, so read from a snapshot.
+    QTest::newRow("a page the open reads damaged, a killed run's log beside it")
+        << "early page" << false << copyNotRead << damaged;
+    QTest::newRow("no room for a snapshot in the temporary folder")
+        << "no room" << false << copyNotRead
+        << "Your copy of the exam at {copy} can only be read through a private copy in the temporary folder {tmp}, "
+           "which has no room for it now (it is full or cannot be written). Please make room there, then perform the "
+           "system check again.";
 }
 
 // The candidate's copy, further on than the installed file, cannot be read
@@ -981,12 +1028,22 @@ void TestSystemCheck::copyThatCannotBeReadNow()
     const bool noCopy = fault.endsWith(QLatin1String("no copy"));
     if (noCopy)
         QVERIFY(QFile::remove(copy));
-    const QByteArray copyBytes = contentOf(copy);
+    QByteArray copyBytes = contentOf(copy);
     const QStringList before = files.state();
+    const bool killedLog = fault == QLatin1String("early page") || fault == QLatin1String("no room");
+    if (killedLog) {
+        QVERIFY(leftByAKilledRun(copy, QStringLiteral("insert into time1 (RecNo, started) values (9, 'killed')")));
+        copyBytes = contentOf(copy);
+    }
+    const QByteArray logBytes = contentOf(copy + QStringLiteral("-wal"));
 
     files.laterRun();
     const QString folder = files.routed.desk;
     std::unique_ptr<platform::Database> holder;
+    const QString tmp = QDir(env.platform.root.path()).filePath(QStringLiteral("tmp"));
+    std::optional<DataFileSystem> fullTmp;
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    const auto tmpBack = qScopeGuard([&tmpBefore] { qputenv("TMPDIR", tmpBefore); });
     if (fault == QLatin1String("held")) {
         holder = leaveFileClosed(copy, QStringLiteral("held"));
     } else if (fault == QLatin1String("garbage page")) {
@@ -996,6 +1053,15 @@ void TestSystemCheck::copyThatCannotBeReadNow()
     } else if (fault == QLatin1String("another key")) {
         QVERIFY(QFile::remove(copy));
         QVERIFY(platform::testing::makeExamDatabase(copy, "Other-Key-0000"));
+    } else if (fault == QLatin1String("early page")) {
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(4 * 1024)); // the fifth page, which the open reads
+        QCOMPARE(f.write(QByteArray(1024, 'x')), qint64(1024));
+    } else if (fault == QLatin1String("no room")) {
+        fullTmp.emplace(tmp);
+        if (!fullTmp->mounted() || !fullTmp->fill())
+            QSKIP("a full temporary folder needs a tmpfs mounted, which this process may not");
+        qputenv("TMPDIR", QFile::encodeName(tmp));
     } else {
         const mode_t mode = fault.startsWith(QLatin1String("folder 0600")) ? 0600 : 0;
         QVERIFY(::chmod(QFile::encodeName(fault == QLatin1String("file") ? copy : folder).constData(), mode) == 0);
@@ -1005,8 +1071,11 @@ void TestSystemCheck::copyThatCannotBeReadNow()
         QCOMPARE(int(SystemCheck::run()), outcome);
     }
     QCOMPARE(env.platform.dialogs.shown,
-        QStringList{
-            QString(message).replace(QLatin1String("{copy}"), copy).replace(QLatin1String("{folder}"), folder)});
+        QStringList{QString(message)
+                        .replace(QLatin1String("{copy}"), copy)
+                        .replace(QLatin1String("{folder}"), folder)
+                        .replace(QLatin1String("{tmp}"), tmp)});
+    fullTmp.reset();
     QVERIFY(env.shell.offers.isEmpty());
     QVERIFY(!env.shell.examCodeEnabled);
     QVERIFY(!ExamConnection::hasChosenCopy());
@@ -1018,7 +1087,12 @@ void TestSystemCheck::copyThatCannotBeReadNow()
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(f.write(copyBytes), copyBytes.size());
     }
-    QCOMPARE(files.state(), before);
+    // A killed run's commit counts in the state read (which folds the log
+    // in) but was not in it before: the bytes show nothing was written.
+    if (killedLog)
+        QCOMPARE(contentOf(copy + QStringLiteral("-wal")), logBytes);
+    else
+        QCOMPARE(files.state(), before);
 
     files.laterRun();
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
@@ -1751,44 +1825,6 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
     QCOMPARE(env.platform.dialogs.questions.size(), 1);
     QVERIFY(env.platform.dialogs.questions.last().actionCaption != QLatin1String("Continue"));
 }
-
-// The account's data folder on a file system of its own for as long as it
-// lives: a small tmpfs, which can fill up or be made read-only.
-class DataFileSystem {
-public:
-    explicit DataFileSystem(const QString& folder)
-        : folder_(QFile::encodeName(folder))
-    {
-        mounted_ = QDir().mkpath(folder)
-            && ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,nr_inodes=64,mode=0700") == 0;
-    }
-    ~DataFileSystem()
-    {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    DataFileSystem(const DataFileSystem&) = delete;
-    DataFileSystem& operator=(const DataFileSystem&) = delete;
-    bool mounted() const { return mounted_; }
-    bool makeReadOnly()
-    {
-        return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k,nr_inodes=64") == 0;
-    }
-    // Fills every free block with a file of its own.
-    bool fill()
-    {
-        QFile filler(QFile::decodeName(folder_) + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size()) { }
-        return true;
-    }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 // The record files in the account's data folder, with their bytes.
 QMap<QString, QByteArray> recordsIn(const QString& data)
