@@ -6,9 +6,14 @@
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
 #include "tests/OtherAccount.h"
+#include "tests/SmallFileSystem.h"
 #include "tests/SqlCipherPages.h"
 
+#include <QScopeGuard>
+
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace apptest;
@@ -40,6 +45,7 @@ private slots:
     void copyIsWritable_data();
     void copyIsWritable();
     void sourceInUse();
+    void noRoomForTheSourcesSnapshot();
     void copyOfAnotherAccountsFile_data();
     void copyOfAnotherAccountsFile();
     void earlierCopyGoneBeforeItIsOpened();
@@ -348,6 +354,47 @@ std::map<QString, qint64> rowCounts(platform::Database& db, const QStringList& t
 }
 
 } // namespace
+
+// The file in use can be read only from a snapshot (its folder open to
+// every account, a killed run's log beside it), and the temporary folder is
+// full: nothing is wrong with the file, nothing is copied, the candidate is
+// told what to do, and the program goes on.
+void TestDBLocation::noRoomForTheSourcesSnapshot()
+{
+    Env env;
+    const QString shipped = shippedDbPath(env.platform);
+    QVERIFY(makeExamDb(shipped));
+    const pid_t killed = ::fork();
+    if (killed == 0) {
+        platform::Database db;
+        const bool written = db.open(shipped, platform::testing::kTestKey) && db.useWriteAheadLog()
+            && db.execute(QStringLiteral("insert into time1 (RecNo, started) values (1, 'killed')"));
+        ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(killed, &status, 0), killed);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(::chmod(QFile::encodeName(env.platform.desktop.resources).constData(), 0777), 0);
+    const QString tmp = env.platform.root.filePath(QStringLiteral("tmp"));
+    SmallFileSystem full(tmp);
+    if (!full.mounted() || !full.fill())
+        QSKIP("a full temporary folder needs a tmpfs mounted, which this process may not");
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    const auto tmpBack = qScopeGuard([&tmpBefore] { qputenv("TMPDIR", tmpBefore); });
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    App.cnnStr = shipped;
+
+    QVERIFY(!DBLocation::useTarget(DBLocation::kDesktop));
+    QCOMPARE(env.platform.dialogs.messages,
+        QStringList{QStringLiteral("The exam file can only be read through a private copy in the temporary folder %1, "
+                                   "which has no room for it now (it is full or cannot be written). Please make room "
+                                   "there, then perform the system check again.")
+                        .arg(tmp)});
+    QVERIFY(env.shell.ended.isEmpty());
+    QVERIFY(env.platform.desktop.quitRequests.isEmpty());
+    QCOMPARE(App.cnnStr, shipped);
+    QVERIFY(!QFileInfo::exists(QDir(env.platform.desktop.desk).filePath(App.DBname)));
+}
 
 void TestDBLocation::copyOfAnotherAccountsFile_data()
 {

@@ -9,6 +9,7 @@
 #include "session/ExamCode.h"
 #include "session/SystemCheck.h"
 #include "tests/OtherAccount.h"
+#include "tests/SmallFileSystem.h"
 #include "tests/session/StartTestSupport.h"
 
 #include <QScopeGuard>
@@ -147,45 +148,6 @@ public:
         const QString at = filePath(name);
         return QDir().mkpath(at) && ::chmod(QFile::encodeName(at).constData(), mode_t(mode)) == 0 ? at : QString();
     }
-};
-
-// A folder on a file system of its own for as long as it lives (the
-// account's data folder, the temporary folder): a small tmpfs, which can
-// fill up or be made read-only.
-class DataFileSystem {
-public:
-    explicit DataFileSystem(const QString& folder)
-        : folder_(QFile::encodeName(folder))
-    {
-        mounted_ = QDir().mkpath(folder)
-            && ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=64k,nr_inodes=64,mode=0700") == 0;
-    }
-    ~DataFileSystem()
-    {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    DataFileSystem(const DataFileSystem&) = delete;
-    DataFileSystem& operator=(const DataFileSystem&) = delete;
-    bool mounted() const { return mounted_; }
-    bool makeReadOnly()
-    {
-        return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, "size=64k,nr_inodes=64") == 0;
-    }
-    // Fills every free block with a file of its own.
-    bool fill()
-    {
-        QFile filler(QFile::decodeName(folder_) + QStringLiteral("/filler"));
-        if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            return false;
-        const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size()) { }
-        return true;
-    }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
 };
 
 QString readFile(const QString& path)
@@ -1041,7 +1003,7 @@ void TestSystemCheck::copyThatCannotBeReadNow()
     const QString folder = files.routed.desk;
     std::unique_ptr<platform::Database> holder;
     const QString tmp = QDir(env.platform.root.path()).filePath(QStringLiteral("tmp"));
-    std::optional<DataFileSystem> fullTmp;
+    std::optional<SmallFileSystem> fullTmp;
     const QByteArray tmpBefore = qgetenv("TMPDIR");
     const auto tmpBack = qScopeGuard([&tmpBefore] { qputenv("TMPDIR", tmpBefore); });
     if (fault == QLatin1String("held")) {
@@ -1872,7 +1834,7 @@ void TestSystemCheck::recordOnTheExamsWay()
     StartEnv env;
     ExamFiles files(env);
     const QString data = env.platform.desktop.data;
-    std::optional<DataFileSystem> own;
+    std::optional<SmallFileSystem> own;
     if (then == QLatin1String("read-only") || then == QLatin1String("full")) {
         own.emplace(data);
         if (!own->mounted())
