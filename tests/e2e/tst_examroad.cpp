@@ -347,9 +347,10 @@ void TestExamRoad::road()
         QCOMPARE(stamps(1), part1Times);
     QStringList copies
         = QDir(platform.desktop.resources).entryList({QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg?*")}, QDir::Files);
+    // The lock file the program's lock lies in stays, as it should.
     copies.removeIf([](const QString& f) {
         return f.endsWith(QLatin1String("-journal")) || f.endsWith(QLatin1String("-wal"))
-            || f.endsWith(QLatin1String("-shm"));
+            || f.endsWith(QLatin1String("-shm")) || f.endsWith(QLatin1String(".lock"));
     });
     QCOMPARE(copies.size(), parts.size());
 }
