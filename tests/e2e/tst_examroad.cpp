@@ -7,6 +7,7 @@
 // continued in a later run to its results.
 
 #include "RoadSupport.h"
+#include "app/SingleRun.h"
 #include "platform/testing/FromBinary.h"
 #include "scoring/PartScoring.h"
 
@@ -358,6 +359,8 @@ void TestExamRoad::road()
 QMap<qint64, std::pair<Entered, int>> TestExamRoad::answerAndKill(const QString& code, int part, int count)
 {
     QMap<qint64, std::pair<Entered, int>> answers;
+    // The run in this process has ended: its lock goes with it.
+    SingleRun::release();
     QProcess p;
     p.start(platform::testing::fromBinary(EXAMKILL_CHILD),
         {QStringLiteral("answer"), platform_->desktop.resources, QStringLiteral("77"), code, QString::number(part),
