@@ -85,9 +85,9 @@ const QElapsedTimer binaryStarted = [] {
 // whose kills beyond their first of each kind are made only while the first
 // kills still to come fit in what is left, at the pace seen. What runs
 // whatever the load (the functions without kills and those first kills) is
-// most of the sanitizer build's run, which took 111 s alone and 1,059 s on
-// two cores each shared with 15 busy processes (bench/README.md, "Kill
-// test"): a third of the limit, which leaves the limit to a hang.
+// most of the sanitizer build's run, which took 111 s alone and 1,059 and
+// 1,171 s on two cores each shared with 15 busy processes (bench/README.md,
+// "Kill test"): a third of the limit, which leaves the rest to a hang.
 constexpr double kTestTimeOfLimit = 0.4;
 
 // What each function's loop of kills costs with all its kills made, alone on
@@ -153,16 +153,17 @@ const KillLoop& beginKillRow(qint64* shareMs, double* firstAheadMs)
     return *own;
 }
 
-// Whether a loop of kills makes its next kill. Its first kills, one of each
-// kind (kKillLoops), are always made; the rest while its share of the kills'
-// time lasts and the first kills still to come fit in the test's share at
-// the pace seen, up to VLQ_KILL_FRACTION's share. A loaded machine so makes
-// fewer kills, never a red test; what was made is printed.
+// Whether a loop of kills makes its next kill. Its kills at set moments
+// come first, then one of each kind, all always made (kKillLoops); the rest
+// while its share of the kills' time lasts and the first kills still to
+// come fit in the test's share at the pace seen, up to VLQ_KILL_FRACTION's
+// share. A loaded machine so makes fewer kills, never a red test; what was
+// made is printed.
 class KillBudget {
 public:
     KillBudget()
         : loop_(beginKillRow(&shareMs_, &firstAheadMs_))
-        , planned_(plannedKills(loop_))
+        , planned_(loop_.set + plannedKills(loop_))
         , killMs_(loop_.killMs())
     {
         since_.start();
@@ -182,7 +183,7 @@ public:
         account();
         if (made_ >= planned_)
             return false;
-        if (made_ >= loop_.kinds
+        if (made_ >= loop_.set + loop_.kinds
             && (since_.elapsed() >= shareMs_
                 || double(binaryStarted.elapsed()) + pace.factor() * (killMs_ + firstAheadMs_)
                     >= kTestTimeOfLimit * double(testLimitMs())))
@@ -213,23 +214,6 @@ private:
     int accountedKills_ = 0;
     QElapsedTimer since_;
 };
-
-// The kills at random moments of a loop that makes all it was given once it
-// has begun, besides its kills at set moments: at least its first kills,
-// beyond them VLQ_KILL_FRACTION's share, no more than fit the loop's share of
-// the kills' time at the pace seen.
-int scaledKills()
-{
-    qint64 shareMs = 0;
-    double firstAheadMs = 0;
-    const KillLoop& loop = beginKillRow(&shareMs, &firstAheadMs);
-    const int fit = int(double(shareMs) / (pace.factor() * loop.killMs())) - loop.set;
-    const int made = std::clamp(fit, loop.kinds, plannedKills(loop));
-    qInfo("%d of %d kills to make (the loop's share of the kills' time: %.0f s, the kills before it %.1f times "
-          "slower than alone)",
-        made, plannedKills(loop), double(shareMs) / 1000, pace.factor());
-    return made;
-}
 
 // A seed as a failing kill test prints it: a whole number from 0 to
 // 4294967295, nothing else.
@@ -2057,7 +2041,7 @@ void TestExamKill::locationCopyKilled()
         QSKIP("the candidate's account needs the tests run as root, with a user nobody");
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
-    const int kills = scaledKills();
+    KillBudget kills;
     QTemporaryDir folder;
     const QString exam = folder.filePath(kDbName);
     QVERIFY(copyDatabase(template_.path(), folder.path()));
@@ -2082,7 +2066,7 @@ void TestExamKill::locationCopyKilled()
     // Run 0 is killed once its copy is made and run 1 inside the copy's
     // writing, stopped there by the child, so neither hangs on the
     // machine's load; the others at random moments.
-    for (int run = 0; run <= kills + 1; ++run) {
+    for (int run = 0; kills.next(); ++run) {
         const QString where = QStringLiteral("run %1 (seed %2)").arg(run).arg(seed);
         QTemporaryDir desktop;
         QVERIFY(givenToNobody(desktop.path()));
@@ -2148,7 +2132,7 @@ void TestExamKill::locationCopyKilled()
         // Each run's desktop is a new one: a candidate of its own.
         forgetRecords(true);
     }
-    qInfo("%d of %d kills cut the copy (it takes about %lld ms)", cut, kills + 2, copying);
+    qInfo("%d of %d kills cut the copy (it takes about %lld ms)", cut, kills.made(), copying);
     // The kill inside the copy's writing cuts it, whatever the machine's load.
     QVERIFY(cut > 0);
 }
