@@ -72,7 +72,7 @@
 //       the database) before the candidate chooses the desktop <desktop>;
 //       then prints "stays" and the messages shown, and waits to be killed
 //
-//   examkill_child serve [<key>]
+//   examkill_child serve
 //       runs no program itself: reads runs from its input, one a line (the
 //       arguments of one of the modes above, separated by tabs), and runs
 //       each in a process forked from it as it enters main, so that a run
@@ -80,12 +80,12 @@
 //       "\x1d<its pid>" and a line end first; once it has ended, the server
 //       prints "\x1e" and "exit <code>" or "signal <number>" and a line end,
 //       and only then reads the next run, so that the run's pid stays its
-//       own until then. With <key>, each run opens the exam files with that
-//       key in place of the shipped one.
+//       own until then.
 //
 // VLQ_CHILD_DATA names the account's data folder (the lock of its exam
 // and the record of where it last went on); by default one of the run's
-// own.
+// own. VLQ_CHILD_KEY names the key the run opens and makes the exam files
+// with, in place of the shipped one.
 //
 // Every mode but lockfile first takes the exam file's lock as the program
 // does; when another running program holds it (also the copy's, when the
@@ -547,16 +547,12 @@ int build(platform::testing::TestPlatform& platform, const QByteArray& key)
     return 0;
 }
 
-// The key a server was given for its runs.
-QByteArray serverKey;
-
 // Serves runs until its input ends (see "serve" above). Returns only in a
 // run's process, with argc and argv those of the run.
 void serve(int& argc, char**& argv)
 {
     static std::vector<QByteArray> fields;
     static std::vector<char*> runArgv;
-    serverKey = argc > 2 ? QByteArray(argv[2]) : QByteArray();
     pid_t ended = 0;
     for (;;) {
         // Read a byte at a time: what follows the line is the run's input.
@@ -630,8 +626,9 @@ int main(int argc, char** argv)
     ModalAnswerer modals;
     if (args[1] == QLatin1String("away") && args.value(7) == QLatin1String("cut"))
         CutCopy::install(args[3]);
-    const QByteArray key
-        = serverKey.isEmpty() ? shippedKey(platform::testing::fromBinary(SHIPPED_SETTINGS)) : serverKey;
+    const QByteArray key = qEnvironmentVariableIsSet("VLQ_CHILD_KEY")
+        ? qgetenv("VLQ_CHILD_KEY")
+        : shippedKey(platform::testing::fromBinary(SHIPPED_SETTINGS));
 
     int rc = 0;
     if (!SingleRun::startOnce())

@@ -80,69 +80,91 @@ const QElapsedTimer binaryStarted = [] {
     return t;
 }();
 
-// The kills beyond each loop's first of each kind are made within this share
-// of the limit, from the binary's start. What must run after it (those first
-// kills and the tests without kills, about 40 s alone) then still fits on a
-// machine 40 times slower than alone.
-constexpr double kKillTimeOfLimit = 0.4;
+// The share of the limit the whole test is fitted to, from the binary's
+// start: the functions without kills run first, then the loops of kills,
+// whose kills beyond their first of each kind are made only while the first
+// kills still to come fit in what is left, at the pace seen. What runs
+// whatever the load (the functions without kills and those first kills) is
+// most of the sanitizer build's run, which took 111 s alone and 1,059 and
+// 1,171 s on two cores each shared with 15 busy processes (bench/README.md,
+// "Kill test"): a third of the limit, which leaves the rest to a hang.
+constexpr double kTestTimeOfLimit = 0.4;
 
 // What each function's loop of kills costs with all its kills made, alone on
 // a machine with little else to do (seconds, each data row's; bench/README.md,
-// "Kill test"), in the order the functions run.
+// "Kill test"), in the order the functions run; each row's kills at random
+// moments, how many of them come first, one of each kind, and the kills at
+// set moments made besides; the first and the set ones are always made.
 struct KillLoop {
     const char* function;
     double seconds;
     int rows;
+    int kills;
+    int kinds;
+    int set = 0;
+    double killMs() const { return seconds * 1000 / (kills + set); }
+    double firstMs() const { return killMs() * (kinds + set); }
 };
-constexpr KillLoop kKillLoops[] = {{"killedWhileAnswering", 25, 3}, {"killedDuringTheSystemCheck", 6, 1},
-    {"killedWhileTakingTheLock", 4, 1}, {"killedWhileAnswersWait", 20, 1}, {"clockSetBackBetweenRuns", 2.5, 5},
-    {"timeLeftAfterManyKills", 1.5, 1}, {"locationCopyKilled", 55, 1}};
+constexpr KillLoop kKillLoops[] = {{"killedWhileAnswering", 25, 3, kKills, 2},
+    {"killedDuringTheSystemCheck", 6, 1, 30, 1}, {"killedWhileTakingTheLock", 4, 1, 30, 1},
+    {"killedWhileAnswersWait", 20, 1, 20, 1}, {"clockSetBackBetweenRuns", 2.5, 5, 3, 1},
+    {"timeLeftAfterManyKills", 1.5, 1, 7, 2}, {"locationCopyKilled", 55, 1, 16, 1, 2}};
 
-// The time (ms) the running loop of kills may take: of the kills' time left,
-// the share its cost is of the loops still to come, its own rows not yet
-// begun among them. *aloneMs: its cost alone. A function run by itself still
-// counts the loops after it, and gets more than it needs.
-qint64 killShareMs(double* aloneMs)
-{
-    static std::map<QByteArray, int> rowsBegun;
-    const QByteArray function = QTest::currentTestFunction();
-    const int begun = rowsBegun[function]++;
-    double own = -1;
-    double ahead = 0;
-    for (const KillLoop& loop : kKillLoops) {
-        if (function == loop.function) {
-            own = loop.seconds;
-            ahead += loop.seconds * std::max(1, loop.rows - begun);
-        } else if (own >= 0) {
-            ahead += loop.seconds * loop.rows;
-        }
-    }
-    if (own < 0)
-        qFatal("%s makes kills, but kKillLoops gives no cost for them", function.constData());
-    *aloneMs = own * 1000;
-    const double left = kKillTimeOfLimit * double(testLimitMs()) - double(binaryStarted.elapsed());
-    return qint64(std::max(0.0, left) * own / ahead);
-}
+// The kills a row of a loop makes at most: VLQ_KILL_FRACTION's share, never
+// fewer than its kinds.
+int plannedKills(const KillLoop& loop) { return std::max(loop.kinds, fractionOfKills(loop.kills)); }
 
-// How much slower than alone the loops of kills have run so far.
+// How much slower than alone the kills have run so far.
 struct {
     double tookMs = 0;
     double aloneMs = 0;
     double factor() const { return aloneMs > 0 ? std::max(1.0, tookMs / aloneMs) : 1.0; }
 } pace;
 
-// Whether a loop of kills makes its next kill. Every kind of kill it makes
-// comes within its first `kinds`, and those are always made; the rest while
-// its share of the kills' time lasts, up to VLQ_KILL_FRACTION's share of
-// `kills`. A loaded machine so makes fewer kills, never a red test; what was
+// The running loop of kills as it begins a data row: its row in kKillLoops;
+// the time (ms) its kills may take, of what the test's share leaves once the
+// first kills still to come are kept back, the share its cost is of the
+// loops still to come, its own rows not yet begun among them; the first
+// kills after this row's, alone (ms). A function run by itself still counts
+// the loops after it, and gets more than it needs.
+const KillLoop& beginKillRow(qint64* shareMs, double* firstAheadMs)
+{
+    static std::map<QByteArray, int> rowsBegun;
+    const QByteArray function = QTest::currentTestFunction();
+    const int begun = rowsBegun[function]++;
+    const KillLoop* own = nullptr;
+    double ahead = 0;
+    *firstAheadMs = 0;
+    for (const KillLoop& loop : kKillLoops) {
+        if (function == loop.function) {
+            own = &loop;
+            ahead += loop.seconds * std::max(1, loop.rows - begun);
+            *firstAheadMs += loop.firstMs() * std::max(0, loop.rows - begun - 1);
+        } else if (own) {
+            ahead += loop.seconds * loop.rows;
+            *firstAheadMs += loop.firstMs() * loop.rows;
+        }
+    }
+    if (!own)
+        qFatal("%s makes kills, but kKillLoops gives no cost for them", function.constData());
+    const double left
+        = kTestTimeOfLimit * double(testLimitMs()) - double(binaryStarted.elapsed()) - pace.factor() * *firstAheadMs;
+    *shareMs = qint64(std::max(0.0, left) * own->seconds / ahead);
+    return *own;
+}
+
+// Whether a loop of kills makes its next kill. Its kills at set moments
+// come first, then one of each kind, all always made (kKillLoops); the rest
+// while its share of the kills' time lasts and the first kills still to
+// come fit in the test's share at the pace seen, up to VLQ_KILL_FRACTION's
+// share. A loaded machine so makes fewer kills, never a red test; what was
 // made is printed.
 class KillBudget {
 public:
-    KillBudget(int kills, int kinds)
-        : kills_(kills)
-        , planned_(fractionOfKills(kills))
-        , kinds_(std::min(kinds, planned_))
-        , shareMs_(killShareMs(&aloneMs_))
+    KillBudget()
+        : loop_(beginKillRow(&shareMs_, &firstAheadMs_))
+        , planned_(loop_.set + plannedKills(loop_))
+        , killMs_(loop_.killMs())
     {
         since_.start();
     }
@@ -150,15 +172,21 @@ public:
     KillBudget& operator=(const KillBudget&) = delete;
     ~KillBudget()
     {
-        pace.tookMs += double(since_.elapsed());
-        pace.aloneMs += aloneMs_ * made_ / kills_;
-        qInfo("%d of %d kills made in %.0f s (the loop's share of the kills' time: %.0f s)", made_, planned_,
-            double(since_.elapsed()) / 1000, double(shareMs_) / 1000);
+        account();
+        qInfo("%d of %d kills made in %.0f s (the loop's share of the kills' time: %.0f s, the kills so far %.1f "
+              "times slower than alone)",
+            made_, planned_, double(since_.elapsed()) / 1000, double(shareMs_) / 1000, pace.factor());
     }
 
     bool next()
     {
-        if (made_ >= planned_ || (made_ >= kinds_ && since_.elapsed() >= shareMs_))
+        account();
+        if (made_ >= planned_)
+            return false;
+        if (made_ >= loop_.set + loop_.kinds
+            && (since_.elapsed() >= shareMs_
+                || double(binaryStarted.elapsed()) + pace.factor() * (killMs_ + firstAheadMs_)
+                    >= kTestTimeOfLimit * double(testLimitMs())))
             return false;
         ++made_;
         return true;
@@ -166,30 +194,26 @@ public:
     int made() const { return made_; }
 
 private:
-    const int kills_;
+    // The kills made so far count in the pace.
+    void account()
+    {
+        const double took = double(since_.elapsed());
+        pace.tookMs += took - accountedMs_;
+        pace.aloneMs += killMs_ * (made_ - accountedKills_);
+        accountedMs_ = took;
+        accountedKills_ = made_;
+    }
+
+    qint64 shareMs_ = 0;
+    double firstAheadMs_ = 0;
+    const KillLoop& loop_;
     const int planned_;
-    const int kinds_;
-    double aloneMs_ = 0;
-    const qint64 shareMs_;
+    const double killMs_;
     int made_ = 0;
+    double accountedMs_ = 0;
+    int accountedKills_ = 0;
     QElapsedTimer since_;
 };
-
-// The kills of a loop that makes all it was given once it has begun:
-// VLQ_KILL_FRACTION's share, no more than fit the loop's share of the kills'
-// time at the pace the loops before it ran, and never below one.
-int scaledKills(int kills)
-{
-    const int planned = fractionOfKills(kills);
-    double aloneMs = 0;
-    const double shareMs = double(killShareMs(&aloneMs));
-    const int fit = int(shareMs / (pace.factor() * aloneMs / kills));
-    const int made = std::clamp(fit, 1, planned);
-    qInfo("%d of %d kills to make (the loop's share of the kills' time: %.0f s, the loops before it %.1f times "
-          "slower than alone)",
-        made, planned, shareMs / 1000, pace.factor());
-    return made;
-}
 
 // A seed as a failing kill test prints it: a whole number from 0 to
 // 4294967295, nothing else.
@@ -224,12 +248,7 @@ QString child() { return platform::testing::fromBinary(EXAMKILL_CHILD); }
 // the calls are those of QProcess.
 class ForkedRuns {
 public:
-    // key: the key the runs open the exam files with, for runs that make
-    // no new exam file; empty: the shipped one.
-    explicit ForkedRuns(const QByteArray& key = {})
-        : key_(key)
-    {
-    }
+    ForkedRuns() = default;
     ForkedRuns(const ForkedRuns&) = delete;
     ForkedRuns& operator=(const ForkedRuns&) = delete;
     ~ForkedRuns()
@@ -252,9 +271,7 @@ public:
         if (state() == QProcess::Running)
             return false;
         if (server_.state() == QProcess::NotRunning) {
-            server_.start(child(),
-                key_.isEmpty() ? QStringList{QStringLiteral("serve")}
-                               : QStringList{QStringLiteral("serve"), QString::fromLatin1(key_)});
+            server_.start(child(), {QStringLiteral("serve")});
             if (!server_.waitForStarted())
                 return false;
         }
@@ -344,7 +361,6 @@ private:
         return true;
     }
 
-    QByteArray key_;
     QProcess server_;
     QByteArray pending_; // the server's output not yet taken apart
     QByteArray out_; // the run's output not yet read
@@ -447,15 +463,11 @@ private slots:
     void initTestCase();
     void seedsReadWhole_data();
     void seedsReadWhole();
-    void killedWhileAnswering_data();
-    void killedWhileAnswering();
-    void killedDuringTheSystemCheck();
     void secondProgramOnOneFolder();
     void leftLockFileBlocksNothing_data();
     void leftLockFileBlocksNothing();
     void lockLastsAsLongAsItsProgram();
     void startsTogetherRunOne();
-    void killedWhileTakingTheLock();
     void twoAccountsOnOneExamFile_data();
     void twoAccountsOnOneExamFile();
     void lockMovesWithTheExamFile_data();
@@ -465,26 +477,37 @@ private slots:
     void linkAtTheTemporaryLock();
     void accountsMeetInTheTemporaryFolder_data();
     void accountsMeetInTheTemporaryFolder();
-    void killedWhileAnswersWait();
-    void clockSetBackBetweenRuns_data();
-    void clockSetBackBetweenRuns();
-    void timeLeftAfterManyKills();
     void installedFileOfAnotherAccount_data();
     void installedFileOfAnotherAccount();
-    void locationCopyKilled();
     void locationCopyOfAnotherAccountsExam();
     void twoAccountsSitAFileBothMayWrite_data();
     void twoAccountsSitAFileBothMayWrite();
     void twoProgramsOfOneCandidate_data();
     void twoProgramsOfOneCandidate();
 
+    // The loops of kills come last: they fit their kills to what the
+    // functions before them left of the test's share of its limit.
+    void killedWhileAnswering_data();
+    void killedWhileAnswering();
+    void killedDuringTheSystemCheck();
+    void killedWhileTakingTheLock();
+    void killedWhileAnswersWait();
+    void clockSetBackBetweenRuns_data();
+    void clockSetBackBetweenRuns();
+    void timeLeftAfterManyKills();
+    void locationCopyKilled();
+
 private:
     QString installedAndBegun(
         const QString& folder, const QString& desktop, QProcess& owner, std::map<qint64, QByteArray>* answers);
     QTemporaryDir template_;
     QByteArray key_;
-    // The key of the template and its copies, underived: for the tests' own
-    // opens and the runs that make no new exam file.
+    // The key of the template and its copies as derived from the shipped
+    // passphrase, with their salt: every run after the template's build, and
+    // the tests' own opens, open and make the exam files with it. An open
+    // with it skips the 64,000 rounds of the derivation (most of a run's work
+    // in the sanitizer build), and a file it makes has the template's salt,
+    // so it opens with the passphrase as the template does.
     QByteArray rawKey_;
 };
 
@@ -508,9 +531,13 @@ void TestExamKill::initTestCase()
     // The child exits with its connection still open: the exit closes it,
     // folding the write-ahead log back into the file.
     QVERIFY(!QFileInfo::exists(template_.filePath(kDbName + QStringLiteral("-wal"))));
-    rawKey_ = platform::testing::derivedKey(template_.filePath(kDbName), key_);
+    const QByteArray derived = platform::testing::derivedKey(template_.filePath(kDbName), key_);
+    QFile file(template_.filePath(kDbName));
+    QVERIFY(!derived.isEmpty() && file.open(QIODevice::ReadOnly));
+    rawKey_ = derived.chopped(1) + file.read(sqlcipherfile::kSaltSize).toHex().toUpper() + '\'';
     platform::Database db;
     QVERIFY2(db.open(template_.filePath(kDbName), rawKey_), qPrintable(db.lastError()));
+    qputenv("VLQ_CHILD_KEY", rawKey_);
 }
 
 void TestExamKill::seedsReadWhole_data()
@@ -567,7 +594,7 @@ void TestExamKill::killedWhileAnswering()
     const bool chain = how == QLatin1String("continue");
     const QString table = how == QLatin1String("return") ? QStringLiteral("Part2") : QStringLiteral("Part1");
     // Two kinds of kill: after answers, and after the part is on screen.
-    KillBudget kills(kKills, 2);
+    KillBudget kills;
     int answersSeen = 0;
     int killedAfterNone = 0;
 
@@ -589,7 +616,7 @@ void TestExamKill::killedWhileAnswering()
         QVERIFY2(db.executeScript(kPart1Marked), qPrintable(db.lastError()));
         start = marked.path();
     }
-    ForkedRuns p(rawKey_);
+    ForkedRuns p;
 
     for (int run = 1; kills.next(); ++run) {
         const QString where = QStringLiteral("%1 run %2 (seed %3)").arg(how).arg(run).arg(seed);
@@ -718,7 +745,7 @@ QString time1Of(platform::Database& db)
 // whose Part 1 was sat and marked: its times stay whole after every kill.
 void TestExamKill::killedDuringTheSystemCheck()
 {
-    KillBudget kills(30, 1);
+    KillBudget kills;
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
@@ -732,7 +759,7 @@ void TestExamKill::killedDuringTheSystemCheck()
         expected = time1Of(db);
     }
     QCOMPARE(expected, QStringLiteral("1|2026-03-14 09:26:53||2026-03-14 12:01:00"));
-    ForkedRuns p(rawKey_);
+    ForkedRuns p;
 
     for (int run = 1; kills.next(); ++run) {
         const QString where = QStringLiteral("check run %1 (seed %2)").arg(run).arg(seed);
@@ -783,7 +810,7 @@ void TestExamKill::secondProgramOnOneFolder()
     const auto answers = [&] {
         platform::Database db;
         platform::RecordSet rs;
-        if (!db.open(path, key_)
+        if (!db.open(path, rawKey_)
             || !db.select(QStringLiteral("select group_concat(RecNo || '=' || coalesce(Answer, '') || "
                                          "coalesce(Answ1, ''), ';') as a from Part1 where coalesce(Answer, Answ1, '') "
                                          "<> '' order by RecNo"),
@@ -1050,7 +1077,7 @@ void TestExamKill::startsTogetherRunOne()
 // start); the next kill falls within 3 ms either side of that moment.
 void TestExamKill::killedWhileTakingTheLock()
 {
-    KillBudget kills(30, 1);
+    KillBudget kills;
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
@@ -1251,7 +1278,7 @@ void TestExamKill::twoAccountsOnOneExamFile()
             QVERIFY(!copy.isEmpty());
             platform::Database db;
             platform::RecordSet rs;
-            QVERIFY2(db.open(copy, key_)
+            QVERIFY2(db.open(copy, rawKey_)
                     && db.select(QStringLiteral("select RecNo from Part1 where Answer <> '' order by RecNo"), &rs),
                 qPrintable(db.lastError()));
             QStringList held;
@@ -1310,7 +1337,7 @@ void TestExamKill::lockMovesWithTheExamFile()
     {
         // As shipped: a file that opens where it cannot be written.
         platform::Database db;
-        QVERIFY(db.open(exam, key_));
+        QVERIFY(db.open(exam, rawKey_));
         QVERIFY2(db.execute(QStringLiteral("PRAGMA journal_mode=DELETE")), qPrintable(db.lastError()));
     }
     QCOMPARE(::chmod(QFile::encodeName(exam).constData(), mode_t(fileMode)), 0);
@@ -1400,7 +1427,7 @@ void TestExamKill::lockStaysWhenTheCopyIsRefused()
     QVERIFY(copyDatabase(template_.path(), folder.path()));
     {
         platform::Database db;
-        QVERIFY(db.open(exam, key_));
+        QVERIFY(db.open(exam, rawKey_));
         QVERIFY2(db.execute(QStringLiteral("PRAGMA journal_mode=DELETE")), qPrintable(db.lastError()));
     }
     QVERIFY(writableInAFolderThatIsNot(exam));
@@ -1419,7 +1446,7 @@ void TestExamKill::lockStaysWhenTheCopyIsRefused()
         mover, {QStringLiteral("busymove"), folder.path(), desktop.path()}, {"choosing\n", "refused"}, &problem);
     QVERIFY2(out == "choosing\n", qPrintable(problem + QString::fromUtf8(out)));
     platform::Database other;
-    QVERIFY2(other.open(exam, key_), qPrintable(other.lastError()));
+    QVERIFY2(other.open(exam, rawKey_), qPrintable(other.lastError()));
     QVERIFY2(other.execute(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(other.lastError()));
     mover.write("locked\n");
     while (!out.contains("stays ") || !out.endsWith('\n')) {
@@ -1582,7 +1609,7 @@ void TestExamKill::killedWhileAnswersWait()
 {
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
-    KillBudget kills(20, 1);
+    KillBudget kills;
     int typedSeen = 0;
     using Cells = QList<std::pair<QString, QString>>;
     // "<word> <recno> <column>=<text>;..." lines of a child's output.
@@ -1604,7 +1631,7 @@ void TestExamKill::killedWhileAnswersWait()
             parts << c + QLatin1Char('=') + v;
         return parts.join(QLatin1Char(';'));
     };
-    ForkedRuns p(rawKey_);
+    ForkedRuns p;
 
     for (int run = 1; kills.next(); ++run) {
         const QString where = QStringLiteral("waiting run %1 (seed %2)").arg(run).arg(seed);
@@ -1746,8 +1773,8 @@ void TestExamKill::clockSetBackBetweenRuns()
     QRandomGenerator draws(seed);
     constexpr qint64 kAllowed = 14400; // DfSSbb
     constexpr qint64 kBoot = 900; // the clock since boot as the first run starts
-    KillBudget kills(3, 1);
-    ForkedRuns p(rawKey_);
+    KillBudget kills;
+    ForkedRuns p;
     for (int run = 1; kills.next(); ++run) {
         QTemporaryDir folder;
         QVERIFY(copyDatabase(template_.path(), folder.path()));
@@ -1811,11 +1838,11 @@ void TestExamKill::timeLeftAfterManyKills()
     constexpr double kFirstBoot = 900.25; // the clock since boot as the first run starts
     constexpr double kClosed = 3.4; // seconds from a kill to the next start
     // Two kinds: the first run, and a run that continues.
-    KillBudget kills(7, 2);
+    KillBudget kills;
     QTemporaryDir folder;
     QVERIFY(copyDatabase(template_.path(), folder.path()));
     double boot = kFirstBoot;
-    ForkedRuns p(rawKey_);
+    ForkedRuns p;
     for (int run = 1; kills.next(); ++run) {
         const int seconds = run == 1 ? 20 : 5; // the first run keeps its time twice
         const QString where = QStringLiteral("run %1, %2 s after the first start").arg(run).arg(boot - kFirstBoot);
@@ -1995,13 +2022,13 @@ void TestExamKill::installedFileOfAnotherAccount()
     QTemporaryDir scratch;
     const QString left = scratchCopy(desktop.path(), scratch);
     QVERIFY(!left.isEmpty());
-    const QString notInCopy = notHeld(left, key_, theirs);
+    const QString notInCopy = notHeld(left, rawKey_, theirs);
     QVERIFY2(notInCopy.isEmpty(), qPrintable(notInCopy));
     // Nothing of the owner's changed, and the owner's answers are all there.
     QVERIFY(examFiles(exam) == before);
     killChild(owners);
     QVERIFY(owners.state() == QProcess::NotRunning || owners.waitForFinished(30000));
-    const QString missing = notHeld(exam, key_, ownersAnswers);
+    const QString missing = notHeld(exam, rawKey_, ownersAnswers);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
@@ -2014,7 +2041,7 @@ void TestExamKill::locationCopyKilled()
         QSKIP("the candidate's account needs the tests run as root, with a user nobody");
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
-    const int kills = scaledKills(16);
+    KillBudget kills;
     QTemporaryDir folder;
     const QString exam = folder.filePath(kDbName);
     QVERIFY(copyDatabase(template_.path(), folder.path()));
@@ -2022,7 +2049,7 @@ void TestExamKill::locationCopyKilled()
     {
         // Weight, so that a copy takes long enough to be cut.
         platform::Database db;
-        QVERIFY(db.open(exam, key_));
+        QVERIFY(db.open(exam, rawKey_));
         QVERIFY2(db.executeScript(QStringLiteral("create table Filler (b blob);"
                                                  "insert into Filler values (randomblob(8000000));")),
             qPrintable(db.lastError()));
@@ -2034,13 +2061,12 @@ void TestExamKill::locationCopyKilled()
 
     qint64 copying = 0; // ms from "location" to "moved", measured on run 0
     int cut = 0;
-    // The runs make the copy with the key as shipped.
     ForkedRuns p;
     startAs(p.server(), true);
     // Run 0 is killed once its copy is made and run 1 inside the copy's
     // writing, stopped there by the child, so neither hangs on the
     // machine's load; the others at random moments.
-    for (int run = 0; run <= kills + 1; ++run) {
+    for (int run = 0; kills.next(); ++run) {
         const QString where = QStringLiteral("run %1 (seed %2)").arg(run).arg(seed);
         QTemporaryDir desktop;
         QVERIFY(givenToNobody(desktop.path()));
@@ -2088,7 +2114,7 @@ void TestExamKill::locationCopyKilled()
             const QString left = scratchCopy(desktop.path(), scratch);
             QVERIFY2(!left.isEmpty(), qPrintable(where));
             platform::Database whole;
-            QVERIFY2(whole.open(left, key_) && whole.quickCheck(), qPrintable(where + killed + whole.lastError()));
+            QVERIFY2(whole.open(left, rawKey_) && whole.quickCheck(), qPrintable(where + killed + whole.lastError()));
             const QStringList held = tablesOf(whole);
             for (const QString& table : tables)
                 QVERIFY2(held.contains(table),
@@ -2106,7 +2132,7 @@ void TestExamKill::locationCopyKilled()
         // Each run's desktop is a new one: a candidate of its own.
         forgetRecords(true);
     }
-    qInfo("%d of %d kills cut the copy (it takes about %lld ms)", cut, kills + 2, copying);
+    qInfo("%d of %d kills cut the copy (it takes about %lld ms)", cut, kills.made(), copying);
     // The kill inside the copy's writing cuts it, whatever the machine's load.
     QVERIFY(cut > 0);
 }
@@ -2140,7 +2166,7 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
         // the file's free pages (as a build that does not wipe what it
         // replaces leaves it), and an hour and a half of the part used.
         platform::Database db;
-        QVERIFY2(db.open(exam, key_), qPrintable(db.lastError()));
+        QVERIFY2(db.open(exam, rawKey_), qPrintable(db.lastError()));
         const qint64 recno = ownersAnswers.begin()->first;
         const platform::SqlParams earlier{QString::fromLatin1(kEarlier + ' ').repeated(200), recno};
         QVERIFY(db.execute(QStringLiteral("PRAGMA secure_delete=OFF")));
@@ -2180,7 +2206,7 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
 
     // Nothing of the owner's changed, and the owner's answers are all there.
     QVERIFY(examFiles(exam) == before);
-    const QString missing = notHeld(exam, key_, ownersAnswers);
+    const QString missing = notHeld(exam, rawKey_, ownersAnswers);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
@@ -2276,10 +2302,10 @@ void TestExamKill::twoAccountsSitAFileBothMayWrite()
     // Each one's answers where it sat, and nobody's never in root's file.
     QTemporaryDir scratch, rootsScratch;
     const QString nobodysCopy = scratchCopy(nobodysDesktop.path(), scratch);
-    const QString notInCopy = notHeld(nobodysCopy, key_, answersIn(nobodysOut));
+    const QString notInCopy = notHeld(nobodysCopy, rawKey_, answersIn(nobodysOut));
     QVERIFY2(notInCopy.isEmpty(), qPrintable(notInCopy));
     const QString rootsFile = scratchCopy(rootInPlace ? folder.path() : rootsDesktop.path(), rootsScratch);
-    const QString notInRoots = notHeld(rootsFile, key_, answersIn(rootsOut));
+    const QString notInRoots = notHeld(rootsFile, rawKey_, answersIn(rootsOut));
     QVERIFY2(notInRoots.isEmpty(), qPrintable(notInRoots));
     if (!rootInPlace)
         QVERIFY(examFiles(exam) == before);
