@@ -7,6 +7,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ftw.h>
+#include <string>
+#include <unistd.h>
 
 #define VLQ_TEST_TEXT_OF(x) #x
 #define VLQ_TEST_TEXT(x) VLQ_TEST_TEXT_OF(x)
@@ -20,6 +23,27 @@ namespace {
         std::fflush(stdout);
         std::_Exit(0);
     }
+    return true;
+}();
+
+// Qt makes /tmp/runtime-<account> where no runtime folder is named, and
+// leaves it there: a test binary gets one of its own instead, gone at its end.
+std::string runtimeFolder;
+
+[[maybe_unused]] const bool runtimeSet = [] {
+    if (std::getenv("XDG_RUNTIME_DIR") != nullptr)
+        return false;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/vlq-test-runtime-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr)
+        return false;
+    runtimeFolder = folder;
+    ::setenv("XDG_RUNTIME_DIR", runtimeFolder.c_str(), 1);
+    std::atexit([] {
+        ::nftw(
+            runtimeFolder.c_str(), [](const char* path, const struct stat*, int, FTW*) { return ::remove(path); }, 8,
+            FTW_DEPTH | FTW_PHYS);
+    });
     return true;
 }();
 

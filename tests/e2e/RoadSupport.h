@@ -8,7 +8,6 @@
 #include "app/App.h"
 #include "app/ExamWindowView.h"
 #include "app/Shell.h"
-#include "app/SingleRun.h"
 #include "platform/Database.h"
 #include "platform/ModuleState.h"
 #include "platform/Settings.h"
@@ -73,8 +72,6 @@ inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent:
 // windows, the application object and every module as a new process has them.
 inline void startProgram(const QByteArray& key)
 {
-    // The program before has ended, and its locks with it.
-    SingleRun::release();
     if (wndDOEmain::existing())
         wndDOEmain::closeInstance();
     delete wnd_start::instance();

@@ -114,6 +114,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -610,6 +611,11 @@ int main(int argc, char** argv)
     if (args[1] == QLatin1String("lockfile"))
         return lockFile(args[2]);
 
+    // The temporary lock where the test keeps it, inside its own folder.
+    const QString locks = qEnvironmentVariable("VLQ_CHILD_LOCKS");
+    std::optional<Installed<SingleRun::setTemporaryFolder>> locksInstalled;
+    if (!locks.isEmpty())
+        locksInstalled.emplace(&locks);
     platform::testing::TestPlatform platform;
     platform.desktop.resources = args[2];
     // The account's own data folder, where the test names one for it.

@@ -40,12 +40,15 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <tuple>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
 const QString kDbName = QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg");
+// Nobody's runtime folder inside the test's own folder (see initTestCase).
+QString nobodysRuntime;
 constexpr int kKills = 50;
 // The longest a child at work may take over its next line or its end: a
 // loaded machine slows it many times over, and CTest's TIMEOUT ends one that
@@ -500,6 +503,10 @@ private slots:
 private:
     QString installedAndBegun(
         const QString& folder, const QString& desktop, QProcess& owner, std::map<qint64, QByteArray>* answers);
+    // Where the programs keep what lies in /tmp when they run for real.
+    QTemporaryDir scratch_;
+    QString lockFolder_;
+    std::optional<platform::testing::Installed<SingleRun::setTemporaryFolder>> locksInstalled_;
     QTemporaryDir template_;
     QByteArray key_;
     // The key of the template and its copies as derived from the shipped
@@ -513,6 +520,29 @@ private:
 
 void TestExamKill::initTestCase()
 {
+    // The programs this test starts keep their temporary files, their
+    // runtime folders and the temporary lock inside the test's own folder,
+    // so nothing a killed one leaves lies outside it: a folder every account
+    // may write as /tmp is (sticky), and a runtime folder of each account's.
+    QVERIFY(scratch_.isValid());
+    const QDir scratch(scratch_.path());
+    QCOMPARE(::chmod(QFile::encodeName(scratch.path()).constData(), 0755), 0);
+    const passwd* nobody = otheraccount::nobody();
+    for (const auto& [name, mode, owner] :
+        {std::tuple{"tmp", 01777, (const passwd*)nullptr}, std::tuple{"locks", 01777, (const passwd*)nullptr},
+            std::tuple{"runtime-0", 0700, (const passwd*)nullptr}, std::tuple{"runtime-nobody", 0700, nobody}}) {
+        const QByteArray path = QFile::encodeName(scratch.filePath(QString::fromLatin1(name)));
+        QVERIFY(::mkdir(path.constData(), 0700) == 0 && ::chmod(path.constData(), mode_t(mode)) == 0);
+        if (owner)
+            QCOMPARE(::chown(path.constData(), owner->pw_uid, owner->pw_gid), 0);
+    }
+    qputenv("TMPDIR", QFile::encodeName(scratch.filePath(QStringLiteral("tmp"))));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch.filePath(QStringLiteral("runtime-0"))));
+    nobodysRuntime = nobody ? scratch.filePath(QStringLiteral("runtime-nobody")) : QString();
+    lockFolder_ = scratch.filePath(QStringLiteral("locks"));
+    qputenv("VLQ_CHILD_LOCKS", QFile::encodeName(lockFolder_));
+    locksInstalled_.emplace(&lockFolder_);
+
     // A seed misread would replay other draws than the ones that failed.
     if (const QByteArray given = qgetenv("VLQ_KILL_SEED"); !given.isEmpty()) {
         givenSeed = seedOf(given);
@@ -910,6 +940,8 @@ void startAs(QProcess& p, bool asNobody, mode_t mask = 022)
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VLQ_CHILD_DATA"), dataFolderOf(asNobody));
+    if (asNobody && !nobodysRuntime.isEmpty())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), nobodysRuntime);
     p.setProcessEnvironment(env);
     p.setChildProcessModifier([asNobody, uid, gid, mask] {
         ::umask(mask);
@@ -1558,9 +1590,9 @@ void TestExamKill::accountsMeetInTheTemporaryFolder_data()
     QTest::newRow("root's program first") << "root";
 }
 
-// Root's exam file, which every account may write, and no lock file opens
+// Root's exam file, which only root may write, and no lock file opens
 // beside it: root's programs meet at the lock in the temporary folder, and
-// nobody, which never writes root's file, goes on in a copy of its own
+// nobody, which cannot write root's file, goes on in a copy of its own
 // under a lock of its own: neither account keeps the other out.
 void TestExamKill::accountsMeetInTheTemporaryFolder()
 {
@@ -1571,7 +1603,9 @@ void TestExamKill::accountsMeetInTheTemporaryFolder()
     const QString exam = folder.filePath(kDbName);
     QVERIFY(copyDatabase(template_.path(), folder.path()));
     QVERIFY(QDir(folder.path()).mkdir(kDbName + QStringLiteral(".lock")));
-    QVERIFY(writableInAFolderThatIsNot(exam));
+    // Written in place by root alone: a file another account may write is not.
+    QCOMPARE(::chmod(QFile::encodeName(exam).constData(), 0644), 0);
+    QCOMPARE(::chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
     const QString lock = temporaryLock(exam);
     QFile::remove(lock);
     const auto noTemporary = qScopeGuard([&lock] { QFile::remove(lock); });
@@ -2224,11 +2258,12 @@ void TestExamKill::twoAccountsSitAFileBothMayWrite_data()
     QTest::newRow("a folder of a group holding both, nobody's log beside the file") << true << false << "nobody's";
 }
 
-// Root's exam file, which both accounts may write: only root, its owner,
-// writes it where it lies, and only where no other account may change its
-// folder; nobody sits in a copy of its own, which holds none of root's
-// exam. Both sit at once, whichever starts first; neither is refused, and a
-// killed run's log of either account beside the file locks nobody out.
+// Root's exam file, which both accounts may write: neither writes it where
+// it lies, as the other could write the exam too; each sits in a copy of
+// its own, and nobody's holds none of root's exam. Both sit at once,
+// whichever starts first; neither is refused, and a killed run's log of
+// either account beside the file (root's from a run before the file was
+// opened to others) locks nobody out.
 void TestExamKill::twoAccountsSitAFileBothMayWrite()
 {
     if (!twoAccounts())
@@ -2245,9 +2280,8 @@ void TestExamKill::twoAccountsSitAFileBothMayWrite()
     const gid_t group = groupOfBoth ? ::getpwnam("nobody")->pw_gid : 0;
     QCOMPARE(::chown(examName.constData(), 0, group), 0);
     QCOMPARE(::chown(folderName.constData(), 0, group), 0);
-    QCOMPARE(::chmod(examName.constData(), groupOfBoth ? 0664 : 0666), 0);
+    QCOMPARE(::chmod(examName.constData(), log == QLatin1String("root's") ? 0644 : groupOfBoth ? 0664 : 0666), 0);
     QCOMPARE(::chmod(folderName.constData(), groupOfBoth ? 0775 : 0755), 0);
-    const bool rootInPlace = !groupOfBoth;
 
     QProcess roots, nobodys;
     const auto ended = qScopeGuard([&roots, &nobodys] {
@@ -2271,6 +2305,7 @@ void TestExamKill::twoAccountsSitAFileBothMayWrite()
         killChild(killed);
         QVERIFY(killed.waitForFinished(30000));
         QVERIFY(QFileInfo(exam + QStringLiteral("-wal")).size() > 0);
+        QCOMPARE(::chmod(examName.constData(), groupOfBoth ? 0664 : 0666), 0);
     } else if (log == QLatin1String("nobody's")) {
         for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
             QFile f(exam + suffix);
@@ -2291,10 +2326,9 @@ void TestExamKill::twoAccountsSitAFileBothMayWrite()
     }
     QCOMPARE(roots.state(), QProcess::Running);
     QCOMPARE(nobodys.state(), QProcess::Running);
-    // Nobody reached the location window; root only where it may not write
-    // the file in place.
+    // Both reached the location window.
     QVERIFY(nobodysOut.contains("location\n"));
-    QCOMPARE(rootsOut.contains("location\n"), !rootInPlace);
+    QVERIFY(rootsOut.contains("location\n"));
     for (QProcess* p : {&roots, &nobodys}) {
         killChild(*p);
         QVERIFY(p->waitForFinished(30000));
@@ -2304,11 +2338,10 @@ void TestExamKill::twoAccountsSitAFileBothMayWrite()
     const QString nobodysCopy = scratchCopy(nobodysDesktop.path(), scratch);
     const QString notInCopy = notHeld(nobodysCopy, rawKey_, answersIn(nobodysOut));
     QVERIFY2(notInCopy.isEmpty(), qPrintable(notInCopy));
-    const QString rootsFile = scratchCopy(rootInPlace ? folder.path() : rootsDesktop.path(), rootsScratch);
+    const QString rootsFile = scratchCopy(rootsDesktop.path(), rootsScratch);
     const QString notInRoots = notHeld(rootsFile, rawKey_, answersIn(rootsOut));
     QVERIFY2(notInRoots.isEmpty(), qPrintable(notInRoots));
-    if (!rootInPlace)
-        QVERIFY(examFiles(exam) == before);
+    QVERIFY(examFiles(exam) == before);
     // Nothing of nobody's beside root's file but what was left there.
     for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"),
              QStringLiteral(".lock"), QStringLiteral("-waiting")}) {

@@ -362,6 +362,16 @@ QMap<qint64, std::pair<Entered, int>> TestExamRoad::answerAndKill(const QString&
     // The run in this process has ended: its lock goes with it.
     SingleRun::release();
     QProcess p;
+    // What the killed child leaves (its temporary and runtime folders) lies
+    // in the test's own folder.
+    const QDir root(platform_->root.path());
+    root.mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(
+        root.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), root.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.filePath(QStringLiteral("runtime")));
+    p.setProcessEnvironment(env);
     p.start(platform::testing::fromBinary(EXAMKILL_CHILD),
         {QStringLiteral("answer"), platform_->desktop.resources, QStringLiteral("77"), code, QString::number(part),
             QString::number(count)});
