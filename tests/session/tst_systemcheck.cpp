@@ -121,6 +121,15 @@ bool giveWriteByAccessList(const QString& path, uid_t uid)
         == 0;
 }
 
+// The record files in the account's data folder, with their bytes.
+QMap<QString, QByteArray> recordsIn(const QString& data)
+{
+    QMap<QString, QByteArray> records;
+    for (const QString& name : QDir(data).entryList({QStringLiteral("*.record")}, QDir::Files | QDir::System))
+        records[name] = contentOf(QDir(data).filePath(name));
+    return records;
+}
+
 // A program killed after it wrote sql on file with its log switched on: the
 // commit lies in the -wal beside the file.
 bool leftByAKilledRun(const QString& file, const QString& sql)
@@ -1656,6 +1665,11 @@ void TestSystemCheck::recordOfWhereTheExamWentOn_data()
     QTest::newRow("the copy put back as shipped, the installed file holding none")
         << "the copy"
         << "copy and installed as shipped" << stops << older << "desktop";
+    // The candidate chose a new exam there: the run goes on as without the
+    // record, which still names the copy and guards it.
+    QTest::newRow("a new exam built in the copy, the installed file holding none") << "the copy"
+                                                                                   << "new exam in the copy" << ok << ""
+                                                                                   << "installed";
     // Without the record the run can choose only among the files it finds.
     QTest::newRow("no record, the Desktop folder renamed away") << "the copy"
                                                                 << "desktop away, no record" << ok << ""
@@ -1714,6 +1728,13 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         QVERIFY(QFile::remove(last));
     if (then == QLatin1String("copy moved to documents"))
         QVERIFY(QFile::rename(last, files.documents()));
+    if (then == QLatin1String("new exam in the copy")) {
+        run(last,
+            QStringLiteral("delete from ExamProgress; delete from ExamClock; update Part1 set Answer=null;"
+                           "insert into ExamProgress values (1, 'VLQdmaic', NULL, 0);"
+                           "insert into ExamProgress values (2, 'VLQdmaic', NULL, 0);"));
+        QVERIFY(QFile::remove(files.installed()) && apptest::makeExamDb(files.installed()));
+    }
     QByteArray copyBytes;
     if (then == QLatin1String("copy and installed as shipped")) {
         copyBytes = contentOf(last);
@@ -1769,6 +1790,11 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
     QCOMPARE(App.cnnStr, expected);
     if (on != QLatin1String("installed"))
         QCOMPARE(rows(expected, QStringLiteral("Part1"), kAnswerColumns), given);
+    if (then == QLatin1String("new exam in the copy")) {
+        const QMap<QString, QByteArray> records = recordsIn(env.platform.desktop.data);
+        QCOMPARE(records.size(), 1);
+        QVERIFY(records.first().contains(QFile::encodeName(last)));
+    }
     if (on == QLatin1String("documents")) {
         // The record names the file gone on in: the Documents copy taken
         // away, the check says so.
@@ -1786,15 +1812,6 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
     QVERIFY(!ExamCode::enter(QStringLiteral("type=VLQdmaic;part=1;st=S;e1=E;m=M;web=no")));
     QCOMPARE(env.platform.dialogs.questions.size(), 1);
     QVERIFY(env.platform.dialogs.questions.last().actionCaption != QLatin1String("Continue"));
-}
-
-// The record files in the account's data folder, with their bytes.
-QMap<QString, QByteArray> recordsIn(const QString& data)
-{
-    QMap<QString, QByteArray> records;
-    for (const QString& name : QDir(data).entryList({QStringLiteral("*.record")}, QDir::Files | QDir::System))
-        records[name] = contentOf(QDir(data).filePath(name));
-    return records;
 }
 
 void TestSystemCheck::recordOnTheExamsWay_data()
