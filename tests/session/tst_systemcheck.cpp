@@ -1283,6 +1283,10 @@ void TestSystemCheck::writtenInPlaceOnlyWhereNoOtherAccountReaches_data()
         << "link at its name to another's file 0777" << false;
     QTest::newRow("this account's link at its name in a sticky folder") << "link at its name 1777" << true;
     QTest::newRow("another account's link at its name in a sticky folder") << "another's link at its name" << false;
+    // The first link in a folder only this account may change, the one it
+    // leads to in a folder every account may write.
+    QTest::newRow("a chain of two links, the second in a folder every account may write")
+        << "chain of links 0777" << false;
     QTest::newRow("a folder of a group with another account in it") << "group nobody's" << false;
     // Whoever the account database does not name may be in it.
     QTest::newRow("a folder of a group no account database lists") << "group unlisted" << false;
@@ -1337,6 +1341,12 @@ void TestSystemCheck::writtenInPlaceOnlyWhereNoOtherAccountReaches()
         const QString shared = made(QStringLiteral("shared"), 0777);
         folder = link = QDir(shared).filePath(QStringLiteral("exam"));
         QVERIFY(QFile::link(real, link));
+    } else if (layout.startsWith(QLatin1String("chain "))) {
+        real = made(QStringLiteral("secret"), 0700);
+        link = QDir(made(QStringLiteral("shared"), 0777)).filePath(App.DBname);
+        QVERIFY(QFile::link(QDir(real).filePath(App.DBname), link));
+        folder = made(QStringLiteral("exam"), 0755);
+        QVERIFY(QFile::link(link, QDir(folder).filePath(App.DBname)));
     } else {
         real = made(QStringLiteral("secret"), 0700);
         folder = made(QStringLiteral("shared"), layout.endsWith(QLatin1String("0777")) ? 0777 : 01777);
@@ -1969,13 +1979,18 @@ void TestSystemCheck::dataFolderOfAnotherAccountIsSaid()
 void TestSystemCheck::copyRewrittenBetweenTheLookAndTheUse_data()
 {
     QTest::addColumn<bool>("throughLink"); // the copy reached through a link at its name
-    QTest::newRow("at its name") << false;
-    QTest::newRow("through a link at its name") << true;
+    // Rewritten with bytes of the same size, its modification time put back.
+    QTest::addColumn<bool>("timesPutBack");
+    QTest::newRow("at its name") << false << false;
+    QTest::newRow("through a link at its name") << true << false;
+    QTest::newRow("at its name, same size, its times put back") << false << true;
+    QTest::newRow("through a link at its name, same size, its times put back") << true << true;
 }
 
 void TestSystemCheck::copyRewrittenBetweenTheLookAndTheUse()
 {
     QFETCH(bool, throughLink);
+    QFETCH(bool, timesPutBack);
     StartEnv env;
     ExamFiles files(env);
     const QString copy = files.begunThenCopied();
@@ -2008,10 +2023,18 @@ void TestSystemCheck::copyRewrittenBetweenTheLookAndTheUse()
 
     files.laterRun();
     {
-        const apptest::AtFirstClose rewritten(file, [&file, &older] {
+        const apptest::AtFirstClose rewritten(file, [&file, &older, timesPutBack] {
+            const QByteArray name = QFile::encodeName(file);
+            struct stat before = {};
+            if (::stat(name.constData(), &before) != 0 || (timesPutBack && before.st_size != older.size()))
+                qFatal("%s is not as the row needs", qPrintable(file));
             QFile same(file);
             if (!same.open(QIODevice::WriteOnly | QIODevice::Truncate) || same.write(older) != older.size())
                 qFatal("cannot rewrite %s", qPrintable(file));
+            same.close();
+            const struct timespec times[2] = {before.st_atim, before.st_mtim};
+            if (timesPutBack && ::utimensat(AT_FDCWD, name.constData(), times, 0) != 0)
+                qFatal("cannot put back the times of %s", qPrintable(file));
         });
         QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::CopyNotRead);
         QVERIFY(rewritten.done());
