@@ -459,45 +459,66 @@ void TestSystemCheck::databaseThatDoesNotRead()
         (QStringList{"1|B", "2|4.25"}));
 }
 
+namespace {
+
+// The folders a copy may lie in, by their place in DBLocation::copyFolders().
+int folderCount() { return int(DBLocation::copyFolders().size()); }
+QByteArray captionOf(int target) { return DBLocation::copyFolders()[std::size_t(target)].caption.toUtf8(); }
+// In place of a folder: none, the check stops, or the installed file.
+constexpr int kNoFolder = -1;
+constexpr int kStops = -2;
+constexpr int kInstalled = -3;
+
+} // namespace
+
 void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead_data()
 {
-    QTest::addColumn<QString>("desktop"); // what lies on the Desktop: "copy", "another's copy", "other" or ""
-    QTest::addColumn<QString>("documents"); // the same in Documents
+    // What lies in each folder a copy may lie in, in the list's order:
+    // "copy", "another's copy", "other" (a file of the candidate's that is no
+    // exam database) or "".
+    QTest::addColumn<QStringList>("lying");
     QTest::addColumn<bool>("exits"); // the candidate leaves at the exit question
-    // The folder whose copy the run goes on in, "" for none, "stops" where the
-    // check ends at the Desktop's file.
-    QTest::addColumn<QString>("reached");
-    QTest::newRow("a copy on the Desktop") << "copy"
-                                           << "" << false << "desktop";
-    QTest::newRow("a copy in Documents") << ""
-                                         << "copy" << false << "documents";
+    // The folder whose copy the run goes on in, kNoFolder for none, kStops
+    // where the check ends at the first folder's file.
+    QTest::addColumn<int>("reached");
+    const int last = folderCount() - 1;
+    const auto lying = [](std::initializer_list<std::pair<int, QString>> at) {
+        QStringList out;
+        for (int i = 0; i < folderCount(); ++i)
+            out << QString();
+        for (const auto& [target, what] : at)
+            out[target] = what;
+        return out;
+    };
+    for (int target = 0; target <= last; ++target)
+        QTest::addRow("a copy in %s", captionOf(target).constData())
+            << lying({{target, QStringLiteral("copy")}}) << false << target;
     // A file of the candidate's own at the copy's name that does not read
     // with the key stops the check, as a copy that cannot be read does.
-    QTest::newRow("a copy in Documents, another file on the Desktop") << "other"
-                                                                      << "copy" << false << "stops";
-    QTest::newRow("no copy") << ""
-                             << "" << false << "";
-    QTest::newRow("a file there that is no exam database") << "other"
-                                                           << "other" << false << "stops";
-    QTest::newRow("another account's copy on the Desktop") << "another's copy"
-                                                           << "" << false << "";
-    QTest::newRow("a copy, but the candidate leaves") << "copy"
-                                                      << "" << true << "";
+    QTest::addRow("a copy in %s, another file in %s", captionOf(last).constData(), captionOf(0).constData())
+        << lying({{0, QStringLiteral("other")}, {last, QStringLiteral("copy")}}) << false << kStops;
+    QTest::newRow("no copy") << lying({}) << false << kNoFolder;
+    QStringList others;
+    for (int i = 0; i <= last; ++i)
+        others << QStringLiteral("other");
+    QTest::newRow("a file there that is no exam database") << others << false << kStops;
+    QTest::addRow("another account's copy in %s", captionOf(0).constData())
+        << lying({{0, QStringLiteral("another's copy")}}) << false << kNoFolder;
+    QTest::newRow("a copy, but the candidate leaves") << lying({{0, QStringLiteral("copy")}}) << true << kNoFolder;
 }
 
 // The installed file, which this account could not write, holds no exam of
-// the candidate's: it is in their copy on the Desktop or in Documents, which
-// the location dialog opens again at every run. When the installed file
-// then does not read, a candidate who stays is offered only that copy, and
-// goes on in it with every answer; nothing is copied from the file.
+// the candidate's: it is in their copy in a folder of their own, which the
+// location dialog opens again at every run. When the installed file then
+// does not read, a candidate who stays is offered only that copy, and goes
+// on in it with every answer; nothing is copied from the file.
 void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
 {
-    QFETCH(QString, desktop);
-    QFETCH(QString, documents);
+    QFETCH(QStringList, lying);
     QFETCH(bool, exits);
-    QFETCH(QString, reached);
+    QFETCH(int, reached);
     const passwd* nobody = otheraccount::nobody();
-    if (desktop == QLatin1String("another's copy") && !nobody)
+    if (lying.contains(QStringLiteral("another's copy")) && !nobody)
         QSKIP("another account's copy needs the tests run as root, with a user nobody");
     StartEnv env;
     apptest::RoutingDesktop routed(env.platform.root.path());
@@ -510,16 +531,16 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
 
     const QStringList stored{QStringLiteral("1|B"), QStringLiteral("2|4.25")};
     const QStringList kAnswerColumns{QStringLiteral("RecNo"), QStringLiteral("Answer")};
-    const QMap<QString, QString> folders{
-        {QStringLiteral("desktop"), routed.desk}, {QStringLiteral("documents"), routed.documents}};
-    const auto bytesOf = [&folders](const QString& name) {
-        QFile f(QDir(folders[name]).filePath(App.DBname));
+    const auto copyIn = [](int target) { return DBLocation::copyPath(DBLocation::Target(target)); };
+    const auto bytesOf = [&copyIn](int target) {
+        QFile f(copyIn(target));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
     };
-    QMap<QString, QByteArray> before;
-    for (const auto& [name, lies] :
-        {std::pair{QStringLiteral("desktop"), desktop}, std::pair{QStringLiteral("documents"), documents}}) {
-        const QString copy = QDir(folders[name]).filePath(App.DBname);
+    QList<QByteArray> before;
+    for (int target = 0; target < folderCount(); ++target) {
+        QVERIFY(QDir().mkpath(DBLocation::folderOf(DBLocation::Target(target))));
+        const QString copy = copyIn(target);
+        const QString& lies = lying[target];
         if (lies.endsWith(QLatin1String("copy"))) {
             QVERIFY(apptest::makeExamDb(copy));
             run(copy, kAnswered);
@@ -530,57 +551,54 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
         }
         if (lies == QLatin1String("another's copy"))
             QCOMPARE(::chown(QFile::encodeName(copy).constData(), nobody->pw_uid, nobody->pw_gid), 0);
-        before[name] = bytesOf(name);
+        before << bytesOf(target);
     }
-    if (reached == QLatin1String("stops")) {
+    if (reached == kStops) {
         QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::CopyNotRead);
         QCOMPARE(env.platform.dialogs.shown,
             QStringList{QStringLiteral("Your copy of the exam at %1 cannot be read whole. Please leave it where it is "
                                        "and contact VLQ at support@example.org.")
-                            .arg(QDir(routed.desk).filePath(App.DBname))});
+                            .arg(copyIn(int(lying.indexOf(QStringLiteral("other")))))});
         QVERIFY(env.shell.offers.isEmpty());
-        for (const QString& name : folders.keys())
-            QCOMPARE(bytesOf(name), before[name]);
+        for (int target = 0; target < folderCount(); ++target)
+            QCOMPARE(bytesOf(target), before[target]);
         return;
     }
     env.platform.dialogs.queue(exits ? platform::DialogAnswer::Action : platform::DialogAnswer::Cancel);
-    // What the dialog offers, and the candidate's Continue with the folder
-    // it picks.
-    QStringList offered;
+    // What the dialog offers, and the candidate's Continue with the first
+    // folder it offers.
+    QList<int> offered;
     env.shell.onDBlocation = [&] {
-        for (const auto& [name, target] : {std::pair{QStringLiteral("desktop"), DBLocation::kDesktop},
-                 std::pair{QStringLiteral("documents"), DBLocation::kDocuments}})
-            if (DBLocation::lookAround(env.shell.offers.last()).offers(target))
-                offered << name;
+        for (int target = 0; target < folderCount(); ++target)
+            if (DBLocation::lookAround(env.shell.offers.last()).offers(DBLocation::Target(target)))
+                offered << target;
         QVERIFY(!offered.isEmpty());
-        QVERIFY(DBLocation::useTarget(
-            offered.first() == QLatin1String("desktop") ? DBLocation::kDesktop : DBLocation::kDocuments,
-            env.shell.offers.last()));
+        QVERIFY(DBLocation::useTarget(DBLocation::Target(offered.first()), env.shell.offers.last()));
     };
 
     QCOMPARE(SystemCheck::run(),
-        reached.isEmpty() ? SystemCheck::Outcome::NotOpened : SystemCheck::Outcome::EarlierCopyOffered);
+        reached == kNoFolder ? SystemCheck::Outcome::NotOpened : SystemCheck::Outcome::EarlierCopyOffered);
     QCOMPARE(env.platform.dialogs.shown,
         (QStringList{"There was an error with the Exam configuration file. Please contact VLQ.",
             "Do you want to exit the exam?"}));
     QCOMPARE(App.ending(), exits);
     QVERIFY(!env.shell.examCodeEnabled);
-    QCOMPARE(offered, reached.isEmpty() ? QStringList{} : QStringList{reached});
-    QCOMPARE(env.shell.log.count(QStringLiteral("dblocation")), reached.isEmpty() ? 0 : 1);
+    QCOMPARE(offered, reached == kNoFolder ? QList<int>{} : QList<int>{reached});
+    QCOMPARE(env.shell.log.count(QStringLiteral("dblocation")), reached == kNoFolder ? 0 : 1);
     // Nothing copied from the file that does not read, nothing left beside
-    // either copy.
-    for (const QString& name : folders.keys()) {
-        if (name != reached)
-            QCOMPARE(bytesOf(name), before[name]);
-        QVERIFY(!QFileInfo::exists(QDir(folders[name]).filePath(App.DBname) + QStringLiteral("-copying")));
+    // any copy.
+    for (int target = 0; target < folderCount(); ++target) {
+        if (target != reached)
+            QCOMPARE(bytesOf(target), before[target]);
+        QVERIFY(!QFileInfo::exists(copyIn(target) + QStringLiteral("-copying")));
     }
-    if (reached.isEmpty()) {
+    if (reached == kNoFolder) {
         QVERIFY(!ExamConnection::hasChosenCopy());
         return;
     }
 
     // The next check runs on the copy, which holds every answer.
-    const QString copy = QDir(folders[reached]).filePath(App.DBname);
+    const QString copy = copyIn(reached);
     QCOMPARE(App.cnnStr, copy);
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
     QCOMPARE(App.cnnStr, copy);
@@ -595,11 +613,12 @@ void TestSystemCheck::goesOnInTheCopyHoldingTheExam_data()
     // then, once copied, another exam begun in it and the file given to
     // another account: that account's exam).
     QTest::addColumn<QString>("installed");
-    // Where the run that could not write the installed file made its copy:
-    // "desktop" or "documents"; "both": a second copy in Documents, made from
-    // the first before either was worked in, then worked further ("further")
-    // or less far ("less far") than the Desktop one.
-    QTest::addColumn<QString>("where");
+    // The folder where the run that could not write the installed file made
+    // its copy; a second copy in another folder (kNoFolder for none), made
+    // from the first before either was worked in, then worked further
+    // ("further") or less far ("less far") than the first.
+    QTest::addColumn<int>("where");
+    QTest::addColumn<int>("second");
     // What the candidate did in the copy: "" (nothing), "answered" (a third
     // answer, the second changed), "part 1 finished", "exam finished",
     // "another exam" (a new exam begun over it) or "another type" (the same
@@ -609,104 +628,64 @@ void TestSystemCheck::goesOnInTheCopyHoldingTheExam_data()
     // file: "" (nothing), "answered" or "part 1 marked".
     QTest::addColumn<QString>("inInstalled");
     QTest::addColumn<bool>("stillReadOnly"); // the installed file not writable at the later run
-    QTest::addColumn<QString>("on"); // the file the later run goes on in: "installed", "desktop" or "documents"
+    QTest::addColumn<int>("on"); // the file the later run goes on in: kInstalled or a copy's folder
     // What a code with part=1 then asks: "continue" (the part sat goes on,
     // with its answers), "finished" (asked without Continue), or "" (not
     // entered: it would build a new exam).
     QTest::addColumn<QString>("asked");
-    QTest::newRow("answers given in the copy") << "begun"
-                                               << "desktop"
-                                               << "answered"
-                                               << "" << false << "desktop"
-                                               << "continue";
-    QTest::newRow("Part 1 finished in the copy") << "begun"
-                                                 << "desktop"
-                                                 << "part 1 finished"
-                                                 << "" << false << "desktop"
-                                                 << "finished";
-    QTest::newRow("the whole exam finished in the copy") << "begun"
-                                                         << "desktop"
-                                                         << "exam finished"
-                                                         << "" << false << "desktop"
-                                                         << "finished";
-    QTest::newRow("no exam in the installed file, answers in the copy") << "none"
-                                                                        << "desktop"
-                                                                        << "answered"
-                                                                        << "" << false << "desktop"
-                                                                        << "continue";
-    QTest::newRow("no exam in the installed file, Part 1 finished in the copy") << "none"
-                                                                                << "desktop"
-                                                                                << "part 1 finished"
-                                                                                << "" << false << "desktop"
-                                                                                << "finished";
+    QTest::newRow("answers given in the copy") << "begun" << 0 << kNoFolder << "answered"
+                                               << "" << false << 0 << "continue";
+    QTest::newRow("Part 1 finished in the copy") << "begun" << 0 << kNoFolder << "part 1 finished"
+                                                 << "" << false << 0 << "finished";
+    QTest::newRow("the whole exam finished in the copy") << "begun" << 0 << kNoFolder << "exam finished"
+                                                         << "" << false << 0 << "finished";
+    QTest::newRow("no exam in the installed file, answers in the copy") << "none" << 0 << kNoFolder << "answered"
+                                                                        << "" << false << 0 << "continue";
+    QTest::newRow("no exam in the installed file, Part 1 finished in the copy")
+        << "none" << 0 << kNoFolder << "part 1 finished"
+        << "" << false << 0 << "finished";
     // Asked about as a finished exam in the installed file is.
-    QTest::newRow("no exam in the installed file, the copy's exam finished") << "none"
-                                                                             << "desktop"
-                                                                             << "exam finished"
-                                                                             << "" << false << "desktop"
-                                                                             << "finished";
-    QTest::newRow("the installed file further on by an answer") << "begun"
-                                                                << "desktop"
-                                                                << "answered"
-                                                                << "answered" << false << "installed"
-                                                                << "continue";
-    QTest::newRow("Part 1 marked in the installed file") << "begun"
-                                                         << "desktop"
-                                                         << "answered"
-                                                         << "part 1 marked" << false << "installed"
-                                                         << "finished";
+    QTest::newRow("no exam in the installed file, the copy's exam finished")
+        << "none" << 0 << kNoFolder << "exam finished"
+        << "" << false << 0 << "finished";
+    QTest::newRow("the installed file further on by an answer") << "begun" << 0 << kNoFolder << "answered"
+                                                                << "answered" << false << kInstalled << "continue";
+    QTest::newRow("Part 1 marked in the installed file") << "begun" << 0 << kNoFolder << "answered"
+                                                         << "part 1 marked" << false << kInstalled << "finished";
     // Neither changed since the copy was made: the copy, where the candidate
     // last went on.
-    QTest::newRow("a tie") << "begun"
-                           << "desktop"
-                           << ""
-                           << "" << false << "desktop"
-                           << "continue";
-    QTest::newRow("the copy in Documents alone") << "begun"
-                                                 << "documents"
-                                                 << "answered"
-                                                 << "" << false << "documents"
-                                                 << "continue";
-    QTest::newRow("copies in both folders, Documents further on") << "begun"
-                                                                  << "both"
-                                                                  << "further"
-                                                                  << "" << false << "documents"
-                                                                  << "continue";
-    QTest::newRow("copies in both folders, Documents less far on") << "begun"
-                                                                   << "both"
-                                                                   << "less far"
-                                                                   << "" << false << "desktop"
-                                                                   << "continue";
-    QTest::newRow("the installed file still read-only") << "begun"
-                                                        << "desktop"
-                                                        << "answered"
-                                                        << "" << true << "desktop"
-                                                        << "continue";
+    QTest::newRow("a tie") << "begun" << 0 << kNoFolder << ""
+                           << "" << false << 0 << "continue";
+    QTest::newRow("the installed file still read-only") << "begun" << 0 << kNoFolder << "answered"
+                                                        << "" << true << 0 << "continue";
     // As before: two different exams.
-    QTest::newRow("another exam begun in the copy") << "begun"
-                                                    << "desktop"
-                                                    << "another exam"
-                                                    << "" << false << "installed"
-                                                    << "continue";
-    QTest::newRow("another type under the same first start") << "begun"
-                                                             << "desktop"
-                                                             << "another type"
-                                                             << "" << false << "installed"
-                                                             << "continue";
+    QTest::newRow("another exam begun in the copy") << "begun" << 0 << kNoFolder << "another exam"
+                                                    << "" << false << kInstalled << "continue";
+    QTest::newRow("another type under the same first start") << "begun" << 0 << kNoFolder << "another type"
+                                                             << "" << false << kInstalled << "continue";
     // A part marked counts before the time used.
     QTest::newRow("Part 1 marked in the copy, more time used in the installed file since")
-        << "begun"
-        << "desktop"
-        << "part 1 marked, less time"
-        << "answered" << false << "desktop"
-        << "finished";
+        << "begun" << 0 << kNoFolder << "part 1 marked, less time"
+        << "answered" << false << 0 << "finished";
     // Another account's file holds no exam of this account's.
     QTest::newRow("another account's exam begun in the installed file, Part 1 marked in the copy")
-        << "another's"
-        << "desktop"
-        << "part 1 finished"
-        << "" << false << "desktop"
-        << "finished";
+        << "another's" << 0 << kNoFolder << "part 1 finished"
+        << "" << false << 0 << "finished";
+    // Each other folder a copy may lie in: a copy there alone, and one made
+    // there from the first folder's copy, further or less far on.
+    for (int target = 1; target < folderCount(); ++target) {
+        QTest::addRow("the copy in %s alone", captionOf(target).constData())
+            << "begun" << target << kNoFolder << "answered"
+            << "" << false << target << "continue";
+        QTest::addRow(
+            "copies in %s and %s, the second further on", captionOf(0).constData(), captionOf(target).constData())
+            << "begun" << 0 << target << "further"
+            << "" << false << target << "continue";
+        QTest::addRow(
+            "copies in %s and %s, the second less far on", captionOf(0).constData(), captionOf(target).constData())
+            << "begun" << 0 << target << "less far"
+            << "" << false << 0 << "continue";
+    }
 }
 
 namespace {
@@ -762,17 +741,15 @@ struct ExamFiles {
     explicit ExamFiles(StartEnv& env)
         : env(env)
     {
+        for (int target = 0; target < folderCount(); ++target)
+            QDir().mkpath(DBLocation::folderOf(DBLocation::Target(target)));
         App.Event_Open();
     }
     QString installed() const { return env.dbPath(); }
     QString desktop() const { return QDir(routed.desk).filePath(App.DBname); }
     QString documents() const { return QDir(routed.documents).filePath(App.DBname); }
-    QString path(const QString& name) const
-    {
-        return name == QLatin1String("desktop")  ? desktop()
-            : name == QLatin1String("documents") ? documents()
-                                                 : installed();
-    }
+    // The copy in a folder of DBLocation::copyFolders(), by its place there.
+    QString copyIn(int target) const { return DBLocation::copyPath(DBLocation::Target(target)); }
 
     // A run that could not write the installed file went on in a copy in
     // the folder chosen: the copy is the file in use.
@@ -814,7 +791,10 @@ struct ExamFiles {
     QStringList state() const
     {
         QStringList out;
-        for (const QString& file : {installed(), desktop(), documents()})
+        QStringList files{installed()};
+        for (int target = 0; target < folderCount(); ++target)
+            files << copyIn(target);
+        for (const QString& file : files)
             if (QFileInfo::exists(file))
                 out << file << rows(file, QStringLiteral("Part1"), kAnswerColumns)
                     << rows(file, QStringLiteral("ExamProgress"), {QStringLiteral("Part"), QStringLiteral("Marked")})
@@ -875,11 +855,12 @@ void cellsShowTheStoredAnswers()
 void TestSystemCheck::goesOnInTheCopyHoldingTheExam()
 {
     QFETCH(QString, installed);
-    QFETCH(QString, where);
+    QFETCH(int, where);
+    QFETCH(int, second);
     QFETCH(QString, inCopy);
     QFETCH(QString, inInstalled);
     QFETCH(bool, stillReadOnly);
-    QFETCH(QString, on);
+    QFETCH(int, on);
     QFETCH(QString, asked);
     const passwd* nobody = otheraccount::nobody();
     if (installed == QLatin1String("another's") && !nobody)
@@ -889,15 +870,14 @@ void TestSystemCheck::goesOnInTheCopyHoldingTheExam()
     QVERIFY(apptest::makeExamDb(files.installed()));
     run(files.installed(), kBuilt + (installed == QLatin1String("none") ? QString() : kBegun));
 
-    const bool inDocuments = where == QLatin1String("documents");
-    const QString copy = files.copyMade(inDocuments ? DBLocation::kDocuments : DBLocation::kDesktop);
-    QCOMPARE(copy, inDocuments ? files.documents() : files.desktop());
-    if (where == QLatin1String("both")) {
+    const QString copy = files.copyMade(DBLocation::Target(where));
+    QCOMPARE(copy, files.copyIn(where));
+    if (second != kNoFolder) {
         QString error;
         QVERIFY2(
-            platform::copyDatabase(copy, files.documents(), platform::testing::kTestKey, &error), qPrintable(error));
+            platform::copyDatabase(copy, files.copyIn(second), platform::testing::kTestKey, &error), qPrintable(error));
         run(copy, work(QStringLiteral("answered")));
-        run(files.documents(), work(inCopy));
+        run(files.copyIn(second), work(inCopy));
     } else {
         run(copy,
             (installed == QLatin1String("none") ? QStringLiteral("update Part1 set Answer=null;") + kBegun : QString())
@@ -919,7 +899,7 @@ void TestSystemCheck::goesOnInTheCopyHoldingTheExam()
     readOnly.reset();
     QCOMPARE(env.platform.dialogs.shown, QStringList{"System check OK"});
     QVERIFY(env.shell.offers.isEmpty());
-    QCOMPARE(App.cnnStr, files.path(on));
+    QCOMPARE(App.cnnStr, on == kInstalled ? files.installed() : files.copyIn(on));
     // Nothing copied over any file; the times of the part begun are put back.
     QCOMPARE(files.state(), before);
 
@@ -1072,16 +1052,22 @@ void TestSystemCheck::copyThatCannotBeReadNow()
 
 void TestSystemCheck::newestStateWhereItCannotBeWritten_data()
 {
-    // What lies in Documents: nothing, an older copy of the same exam, or a
-    // link to the Desktop copy.
-    QTest::addColumn<QString>("inDocuments");
-    QTest::addColumn<int>("documentsMode");
-    QTest::addColumn<bool>("documentsOffered");
-    QTest::newRow("nothing") << "" << 0700 << true;
-    QTest::newRow("nothing, in a folder every account may write") << "" << 0777 << false;
-    QTest::newRow("nothing, in a folder the candidate may not write") << "" << 0500 << false;
-    QTest::newRow("an older copy") << "older" << 0700 << false;
-    QTest::newRow("a link to the copy in use") << "link" << 0700 << false;
+    // Another folder a copy may lie in, and what lies there: nothing, an
+    // older copy of the same exam, or a link to the copy in use.
+    QTest::addColumn<int>("other");
+    QTest::addColumn<QString>("lying");
+    QTest::addColumn<int>("otherMode");
+    QTest::addColumn<bool>("otherOffered");
+    for (int other = 1; other < folderCount(); ++other) {
+        const QByteArray in = captionOf(other);
+        QTest::addRow("nothing in %s", in.constData()) << other << "" << 0700 << true;
+        QTest::addRow("nothing in %s, a folder every account may write", in.constData())
+            << other << "" << 0777 << false;
+        QTest::addRow("nothing in %s, a folder the candidate may not write", in.constData())
+            << other << "" << 0500 << false;
+        QTest::addRow("an older copy in %s", in.constData()) << other << "older" << 0700 << false;
+        QTest::addRow("a link in %s to the copy in use", in.constData()) << other << "link" << 0700 << false;
+    }
 }
 
 // The newest state lies in the Desktop copy, whose folder this account may
@@ -1089,48 +1075,57 @@ void TestSystemCheck::newestStateWhereItCannotBeWritten_data()
 // carried on, and Continue there goes on with every answer of it.
 void TestSystemCheck::newestStateWhereItCannotBeWritten()
 {
-    QFETCH(QString, inDocuments);
-    QFETCH(int, documentsMode);
-    QFETCH(bool, documentsOffered);
+    QFETCH(int, other);
+    QFETCH(QString, lying);
+    QFETCH(int, otherMode);
+    QFETCH(bool, otherOffered);
     StartEnv env;
     ExamFiles files(env);
     const QString copy = files.begunThenCopied();
     QCOMPARE(copy, files.desktop());
-    if (inDocuments == QLatin1String("older")) {
+    const QString there = files.copyIn(other);
+    if (lying == QLatin1String("older")) {
         QString error;
-        QVERIFY2(
-            platform::copyDatabase(copy, files.documents(), platform::testing::kTestKey, &error), qPrintable(error));
+        QVERIFY2(platform::copyDatabase(copy, there, platform::testing::kTestKey, &error), qPrintable(error));
     }
-    if (inDocuments == QLatin1String("link"))
-        QVERIFY(QFile::link(copy, files.documents()));
+    if (lying == QLatin1String("link"))
+        QVERIFY(QFile::link(copy, there));
     run(copy, work(QStringLiteral("answered")));
     const QStringList newest = rows(copy, QStringLiteral("Part1"), kAnswerColumns);
 
     files.laterRun();
-    QList<bool> offered;
+    QList<int> offered;
     env.shell.onDBlocation = [&] {
         QCOMPARE(env.shell.offers.last(), DBLocation::Offer::AnyFolder);
-        for (const DBLocation::Target target : {DBLocation::kDesktop, DBLocation::kDocuments})
-            offered << DBLocation::lookAround(DBLocation::Offer::AnyFolder).offers(target);
-        if (offered.last())
-            QVERIFY(DBLocation::useTarget(DBLocation::kDocuments));
+        for (int target = 0; target < folderCount(); ++target)
+            if (DBLocation::lookAround(DBLocation::Offer::AnyFolder).offers(DBLocation::Target(target)))
+                offered << target;
+        if (offered.contains(other))
+            QVERIFY(DBLocation::useTarget(DBLocation::Target(other)));
     };
-    QVERIFY(::chmod(QFile::encodeName(files.routed.desk).constData(), 0500) == 0);
-    QVERIFY(::chmod(QFile::encodeName(files.routed.documents).constData(), mode_t(documentsMode)) == 0);
+    // Every folder but the other one, the folder of the copy in use among
+    // them, is one the candidate may not write.
+    const auto chmodFolder = [](int target, int mode) {
+        return ::chmod(QFile::encodeName(DBLocation::folderOf(DBLocation::Target(target))).constData(), mode_t(mode))
+            == 0;
+    };
+    for (int target = 0; target < folderCount(); ++target)
+        QVERIFY(chmodFolder(target, target == other ? otherMode : 0500));
     {
         const BoundByPermissions bound;
         QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LocationOffered);
     }
-    QVERIFY(::chmod(QFile::encodeName(files.routed.desk).constData(), 0700) == 0);
-    QCOMPARE(offered, (QList<bool>{false, documentsOffered}));
+    for (int target = 0; target < folderCount(); ++target)
+        QVERIFY(target == other || chmodFolder(target, 0700));
+    QCOMPARE(offered, otherOffered ? QList<int>{other} : QList<int>{});
     QVERIFY(env.shell.ended.isEmpty());
     QCOMPARE(rows(copy, QStringLiteral("Part1"), kAnswerColumns), newest);
-    if (!documentsOffered)
+    if (!otherOffered)
         return;
-    QCOMPARE(App.cnnStr, files.documents());
+    QCOMPARE(App.cnnStr, there);
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
-    QCOMPARE(App.cnnStr, files.documents());
-    QCOMPARE(rows(files.documents(), QStringLiteral("Part1"), kAnswerColumns), newest);
+    QCOMPARE(App.cnnStr, there);
+    QCOMPARE(rows(there, QStringLiteral("Part1"), kAnswerColumns), newest);
 }
 
 // The copy found is refused when the run would go on in it (another running
