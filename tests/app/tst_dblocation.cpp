@@ -54,21 +54,27 @@ private slots:
 void TestDBLocation::copiesIntoTheChosenFolder_data()
 {
     QTest::addColumn<int>("target");
-    QTest::newRow("Desktop") << int(DBLocation::kDesktop);
-    QTest::newRow("Documents") << int(DBLocation::kDocuments);
+    for (DBLocation::Target target = 0; target < DBLocation::copyFolders().size(); ++target)
+        QTest::newRow(qPrintable(DBLocation::copyFolders()[target].caption)) << int(target);
 }
 
 void TestDBLocation::copiesIntoTheChosenFolder()
 {
     QFETCH(int, target);
     Env env;
+    // The folder the list names, in the fake home; one inside a folder of
+    // the home may not be there yet, and is made as the candidate would.
+    const DBLocation::CopyFolder& listed = DBLocation::copyFolders()[target];
+    const QString base = (env.platform.desktop.*listed.base)();
+    const QString folder = listed.below.isEmpty() ? base : QDir(base).filePath(listed.below);
+    QVERIFY(!base.isEmpty());
+    QCOMPARE(DBLocation::folderOf(DBLocation::Target(target)), folder);
+    QVERIFY(QDir().mkpath(folder));
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
     QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable); // the system check's connection
     App.db_Q->close();
 
     QVERIFY(DBLocation::useTarget(DBLocation::Target(target)));
-    const QString folder = DBLocation::Target(target) == DBLocation::kDesktop ? env.platform.desktop.desk
-                                                                              : env.platform.desktop.documents;
     const QString copy = QDir(folder).filePath(App.DBname);
     QCOMPARE(App.cnnStr, copy);
     QCOMPARE(ExamConnection::Connect_To_DB(), ExamConnection::Opened::Writable);

@@ -173,23 +173,24 @@ void TestShellWindows::locationDialogAsLaidOut()
 void TestShellWindows::locationDialogContinue_data()
 {
     QTest::addColumn<int>("choice");
-    QTest::addColumn<QString>("folder");
-    QTest::newRow("Desktop") << 0 << "desktop";
-    QTest::newRow("Documents") << 1 << "documents";
+    for (DBLocation::Target target = 0; target < DBLocation::copyFolders().size(); ++target)
+        QTest::newRow(qPrintable(DBLocation::copyFolders()[target].caption)) << int(target);
 }
 
 void TestShellWindows::locationDialogContinue()
 {
     QFETCH(int, choice);
-    QFETCH(QString, folder);
     Env env;
+    // A folder of the list inside one of the home's may not be there yet.
+    QVERIFY(QDir().mkpath(DBLocation::folderOf(DBLocation::Target(choice))));
+    const QString copy = DBLocation::copyPath(DBLocation::Target(choice));
     QVERIFY(makeExamDb(shippedDbPath(env.platform)));
     App.cnnStr = shippedDbPath(env.platform);
     QPointer<wndDBlocation> d = wndDBlocation::instance();
     d->show();
+    QCOMPARE(d->RB.size(), DBLocation::copyFolders().size());
     d->RB[choice]->setChecked(true);
     QTest::mouseClick(d->PushButton1, Qt::LeftButton);
-    const QString copy = QDir(env.platform.root.filePath(folder)).filePath(App.DBname);
     QVERIFY(QFile::exists(copy));
     QCOMPARE(App.cnnStr, copy);
     flushDeletes();
@@ -325,20 +326,22 @@ void TestShellWindows::locationDialogClosedWithoutContinue()
 
 void TestShellWindows::locationDialogOffersOnlyAnEarlierCopy_data()
 {
-    QTest::addColumn<QStringList>("copies"); // the folders holding the candidate's earlier copy
-    QTest::addColumn<QList<bool>>("offered"); // Desktop, Documents
+    QTest::addColumn<QList<int>>("copies"); // the folders holding the candidate's earlier copy
     QTest::addColumn<int>("picked");
-    QTest::newRow("on the Desktop") << QStringList{"desktop"} << QList<bool>{true, false} << 0;
-    QTest::newRow("in Documents") << QStringList{"documents"} << QList<bool>{false, true} << 1;
-    QTest::newRow("in both") << QStringList{"desktop", "documents"} << QList<bool>{true, true} << 0;
+    QList<int> every;
+    for (DBLocation::Target target = 0; target < DBLocation::copyFolders().size(); ++target) {
+        QTest::newRow(qPrintable(QStringLiteral("in %1").arg(DBLocation::copyFolders()[target].caption)))
+            << QList<int>{int(target)} << int(target);
+        every << int(target);
+    }
+    QTest::newRow("in every folder") << every << 0;
 }
 
 // The exam file in use does not read: only a folder holding the candidate's
 // own copy can be picked, and Continue goes on in that copy.
 void TestShellWindows::locationDialogOffersOnlyAnEarlierCopy()
 {
-    QFETCH(QStringList, copies);
-    QFETCH(QList<bool>, offered);
+    QFETCH(QList<int>, copies);
     QFETCH(int, picked);
     Env env;
     App.cnnStr = shippedDbPath(env.platform);
@@ -346,24 +349,24 @@ void TestShellWindows::locationDialogOffersOnlyAnEarlierCopy()
     QVERIFY(installed.open(QIODevice::WriteOnly));
     QVERIFY(installed.write(QByteArray(4096, 'x')) == 4096);
     installed.close();
-    for (const QString& folder : copies)
-        QVERIFY(makeExamDb(QDir(env.platform.root.filePath(folder)).filePath(App.DBname)));
+    for (int target : copies) {
+        QVERIFY(QDir().mkpath(DBLocation::folderOf(DBLocation::Target(target))));
+        QVERIFY(makeExamDb(DBLocation::copyPath(DBLocation::Target(target))));
+    }
     QPointer<wndDBlocation> d = wndDBlocation::instance();
     d->showFor(DBLocation::Offer::EarlierCopyOnly);
-    for (int i = 0; i < 2; ++i) {
-        QCOMPARE(d->RB[i]->isEnabled(), offered[i]);
-        QCOMPARE(d->RB[i]->isChecked(), i == picked);
+    QCOMPARE(d->RB.size(), DBLocation::copyFolders().size());
+    for (std::size_t i = 0; i < d->RB.size(); ++i) {
+        QCOMPARE(d->RB[i]->isEnabled(), copies.contains(int(i)));
+        QCOMPARE(d->RB[i]->isChecked(), int(i) == picked);
     }
     QTest::mouseClick(d->PushButton1, Qt::LeftButton);
-    QCOMPARE(App.cnnStr,
-        QDir(env.platform.root.filePath(picked == 0 ? QStringLiteral("desktop") : QStringLiteral("documents")))
-            .filePath(App.DBname));
+    QCOMPARE(App.cnnStr, DBLocation::copyPath(DBLocation::Target(picked)));
     QVERIFY(env.platform.dialogs.shown.isEmpty());
     flushDeletes();
     QVERIFY(d.isNull());
-    for (const QString& folder : {QStringLiteral("desktop"), QStringLiteral("documents")})
-        QCOMPARE(
-            QFileInfo::exists(QDir(env.platform.root.filePath(folder)).filePath(App.DBname)), copies.contains(folder));
+    for (DBLocation::Target target = 0; target < DBLocation::copyFolders().size(); ++target)
+        QCOMPARE(QFileInfo::exists(DBLocation::copyPath(target)), copies.contains(int(target)));
 }
 
 void TestShellWindows::locationDialogOnlyLooks_data()
