@@ -290,8 +290,8 @@ void TestShellWindows::locationDialogWithNothingToOffer()
     }
     QPointer<wndDBlocation> d = wndDBlocation::instance();
     d->show();
-    QVERIFY(!d->RB[0]->isEnabled());
-    QVERIFY(!d->RB[1]->isEnabled());
+    for (QRadioButton* choice : d->RB)
+        QVERIFY(!choice->isEnabled());
     QVERIFY(!d->PushButton1->isEnabled());
     QCOMPARE(d->Label1->text(),
         QStringLiteral("The exam cannot be written where it is installed, and no folder offered here (Desktop, "
@@ -320,8 +320,8 @@ void TestShellWindows::locationDialogClosedWithoutContinue()
     flushDeletes();
     QVERIFY(d.isNull());
     QCOMPARE(App.cnnStr, shippedDbPath(env.platform));
-    QVERIFY(QDir(env.platform.desktop.desk).isEmpty());
-    QVERIFY(QDir(env.platform.desktop.documents).isEmpty());
+    for (DBLocation::Target target = 0; target < DBLocation::copyFolders().size(); ++target)
+        QVERIFY(QDir(DBLocation::folderOf(target)).isEmpty());
 }
 
 void TestShellWindows::locationDialogOffersOnlyAnEarlierCopy_data()
