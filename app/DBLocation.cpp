@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
+#include "app/ExamRecord.h"
 #include "app/Shell.h"
 #include "app/SingleRun.h"
 #include "platform/Database.h"
@@ -17,7 +18,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace DBLocation {
@@ -173,20 +176,50 @@ Offered lookAround(Offer offer)
     // The state the candidate would go on from, looked at once.
     offered.inUse = offer == Offer::AnyFolder ? lookAtExamFile(App.cnnStr) : Look();
     const Look& inUse = offered.inUse;
-    for (Target target = 0; target < copyFolders().size(); ++target) {
+    for (Target target = 0; target < copyFolders().size(); ++target)
         offered.looks.push_back(lookAtCopy(target));
-        const Look& there = offered.looks.back();
-        bool choosable = there.whole();
+    // Where the exam was last and how far, for a copy that is an older state
+    // of it: the file in use does not read, so the record is all there is
+    // beside the copies.
+    const std::optional<ExamRecord::Record> record
+        = offer == Offer::EarlierCopyOnly ? ExamRecord::read() : std::nullopt;
+    const auto olderState = [&](const Look& there) {
+        if (!there.whole())
+            return false;
+        if (record && there.sitting.sameAs(record->sitting) && there.sitting.behind(record->sitting))
+            return true;
+        return std::any_of(offered.looks.begin(), offered.looks.end(), [&](const Look& other) {
+            return other.whole() && other.sitting.sameAs(there.sitting)
+                && there.sitting.progress() < other.sitting.progress();
+        });
+    };
+    for (Target target = 0; target < copyFolders().size(); ++target) {
+        const Look& there = offered.looks[target];
+        bool choosable = there.whole() && !olderState(there);
         if (offer == Offer::AnyFolder) {
             // The candidate goes on where the copy can be written: in a copy
             // of the file in use made there, or in a copy of their own that
             // is not an older state of the exam in use.
-            const bool olderState = inUse.whole() && there.sitting.sameAs(inUse.sitting)
+            const bool olderThanInUse = inUse.whole() && there.sitting.sameAs(inUse.sitting)
                 && there.sitting.progress() < inUse.sitting.progress();
             choosable = writableHere(folderOf(target))
-                && (there.found == Look::Found::Absent || (there.whole() && !olderState));
+                && (there.found == Look::Found::Absent || (there.whole() && !olderThanInUse));
         }
         offered.choosable.push_back(choosable);
+    }
+    // The newest choice is checked: with AnyFolder the first offered, as any
+    // is no older state of the exam in use.
+    bool picked = false;
+    for (Target target = 0; target < offered.choosable.size(); ++target) {
+        if (!offered.choosable[target])
+            continue;
+        const ExamProgress::Sitting& s = offered.looks[target].sitting;
+        const ExamProgress::Sitting& best = offered.looks[offered.checked].sitting;
+        if (!picked
+            || (offer == Offer::EarlierCopyOnly
+                && std::tuple(s.firstBegun, s.progress()) > std::tuple(best.firstBegun, best.progress())))
+            offered.checked = target;
+        picked = true;
     }
     return offered;
 }

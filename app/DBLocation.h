@@ -122,6 +122,10 @@ struct Offered {
     Look inUse; // with AnyFolder, at the file in use: the state a copy made of it holds
     std::vector<Look> looks; // at the exam file's name in each folder of the list
     std::vector<bool> choosable;
+    // The choice checked as the window shows: with EarlierCopyOnly the
+    // newest copy offered (its sitting begun last, then further on), else
+    // the first offered.
+    Target checked = 0;
     bool offers(Target target) const { return target < choosable.size() && choosable[target]; }
     bool offersAny() const { return std::find(choosable.begin(), choosable.end(), true) != choosable.end(); }
 };
@@ -131,7 +135,9 @@ QString nothingOfferedText(Offer offer);
 // With AnyFolder a folder is offered where this account may write it and
 // no other account may change it, holding either no file at the exam file's
 // name or a copy of the candidate's that is not an older state of the exam
-// in use; with EarlierCopyOnly, where a copy of the candidate's lies.
+// in use; with EarlierCopyOnly, where a copy of the candidate's lies that
+// is no older state: no other copy, nor the record, holds its sitting
+// further on.
 Offered lookAround(Offer offer);
 
 // "Continue": goes on in the copy the showing found in the folder, or

@@ -166,6 +166,12 @@ struct Sitting {
     // by the time it was closed), so two files tie only where neither
     // changed since they parted.
     auto progress() const { return std::tuple(partsMarked, timeUsed); }
+    // Less far on than the record says the sitting was: a part marked there
+    // not marked here, or less time used.
+    bool behind(const Sitting& recorded) const
+    {
+        return partsMarked < recorded.partsMarked || timeUsed < recorded.timeUsed;
+    }
     bool sameAs(const Sitting& other) const
     {
         return begun && other.begun && firstBegun != 0 && firstBegun == other.firstBegun

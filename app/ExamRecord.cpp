@@ -2,6 +2,7 @@
 
 #include "app/AccountFiles.h"
 #include "app/ExamConnection.h"
+#include "platform/DatabaseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,17 +14,21 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+#include <utility>
 
 namespace ExamRecord {
 
 namespace {
 
+Sync syncRecord = &::fsync;
+
 QString recordFile() { return AccountFiles::fileFor(ExamConnection::installedFile(), QStringLiteral(".record")); }
 
 // The record's bytes, where it is this account's plain file: a FIFO or a
-// device at its name would keep the read waiting, and a file of another
-// account's is none of this one's.
+// device at its name would keep the read waiting, a link may lead anywhere,
+// and a file of another account's is none of this one's.
 std::optional<QByteArray> recordBytes(const QString& name)
 {
     const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -40,11 +45,31 @@ std::optional<QByteArray> recordBytes(const QString& name)
     return bytes;
 }
 
+// What writes cut short by a kill left beside the record (mkostemp's six
+// letters after its name): no record, only this account's to remove. One
+// program of the account runs on an exam at a time, so none is being
+// written now.
+void removeLeftovers(const QString& name)
+{
+    const QFileInfo record(name);
+    const QString prefix = record.fileName() + QLatin1Char('.');
+    const QStringList left = QDir(record.path())
+                                 .entryList({prefix + QStringLiteral("??????")},
+                                     QDir::Files | QDir::System | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& leftover : left) {
+        const QByteArray path = QFile::encodeName(record.dir().filePath(leftover));
+        struct stat st = {};
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(path.constData());
+    }
+}
+
 // The whole text under the record's name, or nothing changed there: it is
 // written beside it, synced, and only then named so. False where any step
-// failed (a full disk, a folder that cannot be written).
+// failed (a full disk, a folder that cannot be written, a failed sync).
 bool writeWhole(const QString& name, const QByteArray& text)
 {
+    removeLeftovers(name);
     QByteArray temporary = QFile::encodeName(name) + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
@@ -59,7 +84,7 @@ bool writeWhole(const QString& name, const QByteArray& text)
         else
             written = false;
     }
-    written = ::fsync(fd) == 0 && written;
+    written = syncRecord(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
     if (written && ::rename(temporary.constData(), QFile::encodeName(name).constData()) == 0)
         return true;
@@ -68,6 +93,24 @@ bool writeWhole(const QString& name, const QByteArray& text)
 }
 
 } // namespace
+
+QByteArray identityOf(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    // The file this check found the name leads to, as every use takes it. Its
+    // birth tells it from a file made later that reuses its inode number.
+    struct statx st = {};
+    if (::statx(AT_FDCWD, QFile::encodeName(platform::placeOf(path).file).constData(), AT_SYMLINK_NOFOLLOW,
+            STATX_INO | STATX_BTIME, &st)
+        != 0)
+        return {};
+    const auto n = [](auto v) { return QByteArray::number(qulonglong(v)); };
+    QByteArray id = n(::makedev(st.stx_dev_major, st.stx_dev_minor)) + ':' + n(st.stx_ino);
+    if (st.stx_mask & STATX_BTIME)
+        id += ':' + n(st.stx_btime.tv_sec) + '.' + n(st.stx_btime.tv_nsec);
+    return id;
+}
 
 std::optional<Record> read()
 {
@@ -80,6 +123,7 @@ std::optional<Record> read()
     const QJsonObject o = QJsonDocument::fromJson(*bytes).object();
     Record record;
     record.file = o.value(QStringLiteral("file")).toString();
+    record.identity = o.value(QStringLiteral("identity")).toString().toLatin1();
     ExamProgress::Sitting& s = record.sitting;
     s.examType = o.value(QStringLiteral("examType")).toString();
     s.firstBegun = o.value(QStringLiteral("firstBegun")).toString().toLongLong();
@@ -98,20 +142,16 @@ bool keep(platform::Database& db, const QString& file)
     ExamProgress::Sitting sitting;
     if (!ExamProgress::readSitting(db, &progress, &standings, &sitting))
         return false;
-    if (!sitting.begun || sitting.firstBegun == 0) {
-        // Nothing to guard in this file; a record of another file's exam
-        // still guards that one.
-        const std::optional<Record> kept = read();
-        if (kept && QFileInfo(kept->file).absoluteFilePath() != QFileInfo(file).absoluteFilePath())
-            return true;
-        return clear();
-    }
+    // Nothing begun here to guard; the record before stays.
+    if (!sitting.begun || sitting.firstBegun == 0)
+        return true;
     const QString name = recordFile();
     if (name.isEmpty())
         return false;
     return writeWhole(name,
         QJsonDocument(QJsonObject{
                           {QStringLiteral("file"), file},
+                          {QStringLiteral("identity"), QString::fromLatin1(identityOf(file))},
                           {QStringLiteral("examType"), sitting.examType},
                           {QStringLiteral("firstBegun"), QString::number(sitting.firstBegun)},
                           {QStringLiteral("partsMarked"), sitting.partsMarked},
@@ -127,5 +167,15 @@ bool clear()
         return true;
     return ::unlink(QFile::encodeName(name).constData()) == 0 || errno == ENOENT;
 }
+
+QString blockedBy()
+{
+    const QString name = recordFile();
+    struct stat st = {};
+    return !name.isEmpty() && ::lstat(QFile::encodeName(name).constData(), &st) == 0 && S_ISDIR(st.st_mode) ? name
+                                                                                                            : QString();
+}
+
+Sync setSync(Sync sync) { return std::exchange(syncRecord, sync ? sync : &::fsync); }
 
 } // namespace ExamRecord

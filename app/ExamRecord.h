@@ -16,9 +16,16 @@ namespace ExamRecord {
 
 struct Record {
     QString file; // the exam file gone on in, by the path it was used at
+    // That file itself (device, inode and birth), so that it is known again
+    // where it was moved to; empty where it could not be looked at.
+    QByteArray identity;
     // Begun; how far on as of that run's start, or of a part's end.
     ExamProgress::Sitting sitting;
 };
+
+// The file a path leads to, as the record names it by identity; empty where
+// it cannot be looked at.
+QByteArray identityOf(const QString& path);
 
 // The record of the installed exam file's exam; none where there is none,
 // or it cannot be read (no data folder, or no plain file of this account's
@@ -26,17 +33,26 @@ struct Record {
 std::optional<Record> read();
 
 // Keeps that the run goes on in file, with the sitting db holds there now.
-// Where no sitting is begun there, a record of file goes (nothing is to be
-// guarded), and one of another file stays: it guards that file's exam.
-// Never on an answer's way: at the system check, when a part begins and
-// when it is marked. Written whole or not at all: one that cannot be
-// written (a full disk, a folder that cannot be written) leaves the one
-// before it. False where it was not kept.
+// Where no sitting is begun there, the record stays as it is: one of
+// another file guards that file's exam, and one of this file, now holding
+// a new exam built over the sitting recorded, tells the system check that
+// the candidate chose that exam. Never on an answer's way: at the system
+// check, when a part begins and when it is marked. Written whole or not at
+// all: one that cannot be written (a full disk, a folder that cannot be
+// written, a failed sync) leaves the one before it, and what a write cut
+// short left beside it goes at the next. False where it was not kept.
 bool keep(platform::Database& db, const QString& file);
 
-// A new exam is to be built in the file in use: the sitting recorded is
-// over. Done before the build, so no end of the program after it leaves a
-// record of the sitting built over. False where a record is left.
+// The record removed; false where one is left.
 bool clear();
+
+// Something at the record's name that no record can be written over (a
+// folder): its path, else empty. Only the account itself can put it there.
+QString blockedBy();
+
+// How a record is synced before it is named: fsync; a test stands in for a
+// disk that fails it. Answers the one it replaces (null gives fsync back).
+using Sync = int (*)(int fd);
+Sync setSync(Sync sync);
 
 } // namespace ExamRecord

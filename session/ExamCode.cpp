@@ -3,7 +3,6 @@
 #include "app/App.h"
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
-#include "app/ExamRecord.h"
 #include "app/Shell.h"
 #include "exam/ExamBuilder.h"
 #include "exam/ExamTypes.h"
@@ -304,12 +303,9 @@ bool settle(const Code& code, int continuing)
         view.setPart2GroupEnabled(continuing == 2);
         App.examPart = continuing == 1 ? QStringLiteral("Part1") : QStringLiteral("Part2");
     } else {
-        // A new exam: the sitting recorded before is over, before the build
-        // replaces it, so no end of the program after the build leaves it
-        // recorded. Where the record cannot go, the system check knows the
-        // new exam from an older state by what the file holds.
-        if (code.part == 1)
-            ExamRecord::clear();
+        // A new exam leaves the record as it is: the system check knows the
+        // exam built over the sitting recorded by what the file holds, and a
+        // build that fails changes nothing.
         ExamBuilder::CreateQuestions(code.part == 2);
         // A failed build is rolled back and has asked to quit; a candidate who
         // stays may enter the code again.

@@ -147,43 +147,58 @@ struct GoOn {
     std::optional<Outcome> ended;
 };
 
-// Behind where the record says the exam last was: a part marked there not
-// marked here, or less time used.
-bool behind(const ExamProgress::Sitting& file, const ExamProgress::Sitting& recorded)
+using ExamProgress::Sitting;
+
+// Further on than the record says: a part marked since, or time used since,
+// and nothing less. The file a copy was made from holds the record's state,
+// never more.
+bool beyond(const Sitting& file, const Sitting& recorded)
 {
-    return file.partsMarked < recorded.partsMarked || file.timeUsed < recorded.timeUsed;
+    return !file.behind(recorded) && (file.partsMarked > recorded.partsMarked || file.timeUsed > recorded.timeUsed);
 }
 
-// An exam the candidate chose after the one recorded: built and not begun
-// yet, or begun later. The record of the sitting built over is then over,
-// wherever the program ended or the record could not be removed.
-bool newerExam(const ExamProgress::Sitting& file, const ExamProgress::Sitting& recorded)
+// Of the files holding one sitting, the one further on; of two that tie, a
+// copy before the installed file (the candidate last went on there), and of
+// two copies the one whose folder the list names first, as they come.
+const Look* furtherOn(const std::vector<const Look*>& files, const Look* installed)
 {
-    return file.begun ? file.firstBegun > recorded.firstBegun : !file.examType.isEmpty();
+    const Look* best = nullptr;
+    for (const Look* look : files)
+        if (!best || look->sitting.progress() > best->sitting.progress()
+            || (look->sitting.progress() == best->sitting.progress() && best == installed))
+            best = look;
+    return best;
 }
+
+// What lies at the name of the file the record names.
+enum class Named {
+    NotThere,
+    HoldsNone, // no exam of this account's: another account's file, no exam database
+    Holds, // a whole exam database of this account's
+    NotRead, // the installed file, which does not read: its connection says so
+};
 
 // One exam, one file. The questions, in their order:
 // 1. Each folder a copy may lie in (DBLocation::copyFolders()), then the
 //    file the record names wherever it lies: a copy there that cannot be
 //    read now, or is damaged, or another program holds, ends the check, as
 //    does a folder that cannot be searched.
-// 2. The file the record names holding a newer exam (built since, or begun
-//    after the one recorded) makes the record over; the run goes on as
-//    without it.
+// 2. Is the record over? It is where the candidate chose an exam after the
+//    recorded one: one built since in the file the record names, or one
+//    begun later in any file found. The run then goes on as without it.
 // 3. The file the record names not there now ends the check, unless a file
-//    found holds the recorded sitting at least as far on: the run goes on
-//    in the one further on.
-// 4. Of the installed file and the copies that hold the same sitting, the
-//    run goes on in the one further on (a part marked first, then time
-//    used); where the installed file holds no exam of this account's (none
-//    begun, or another account's file), in the copy further on that holds
-//    one, finished or not.
-// 5. Every file found of the sitting the record names behind it, or the
-//    file the record names holding no exam, an older one or none of this
-//    account's, ends the check:
-//    a part marked there is never offered again, and no older state is gone
-//    on in without a word.
-// Each file is looked at once, for reading only; nothing is written.
+//    found stands in for it: that very file moved, or one holding the
+//    recorded sitting further on than the record. Never the file a copy
+//    was made from, which holds the record's state.
+// 4. No file found holding the recorded sitting as far on as the record
+//    ends the check.
+// 5. The exam gone on in: the one the candidate chose last (the record's,
+//    else the one begun last), and of its files the one further on (a part
+//    marked first, then time used). Where nothing is begun, the installed
+//    file.
+// A part marked is never offered again, and no older state is gone on in
+// without a word. Each file is looked at once, for reading only; nothing is
+// written.
 GoOn whereToGoOn()
 {
     GoOn goOn;
@@ -191,30 +206,26 @@ GoOn whereToGoOn()
         return goOn;
     std::optional<ExamRecord::Record> record = ExamRecord::read();
     const QString installedFile = ExamConnection::installedFile();
+    const bool recordNamesInstalled = record && samePath(record->file, installedFile);
+
+    // 1. The folders of the list, then the file the record names where it
+    // lay: the folder the system names may have changed since (a new
+    // desktop language names another).
     QStringList paths;
     for (DBLocation::Target target = 0; target < DBLocation::copyFolders().size(); ++target)
         paths << DBLocation::copyPath(target);
-    // The folder the system names may have changed since (a new desktop
-    // language names another), or the copy gone: the file is looked for
-    // where it lay.
-    const bool recordNamesInstalled = record && samePath(record->file, installedFile);
     if (record && !recordNamesInstalled
         && std::none_of(paths.begin(), paths.end(), [&](const QString& p) { return samePath(p, record->file); }))
         paths << record->file;
     std::vector<Look> copies;
-    bool recordFound = !record || recordNamesInstalled;
-    // The file the record names lies there, but holds no exam of this
-    // account's (another account's file, a database of no exam).
-    bool namedHoldsNone = false;
+    Found atTheNamedCopy = Found::Absent;
     for (const QString& path : paths) {
         Look copy = DBLocation::lookAtCopy(path);
         goOn.ended = endsTheCheck(copy, record);
         if (goOn.ended)
             return goOn;
-        if (record && samePath(path, record->file) && copy.found != Found::Absent) {
-            recordFound = true;
-            namedHoldsNone = copy.found == Found::NoCopy;
-        }
+        if (record && !recordNamesInstalled && samePath(path, record->file))
+            atTheNamedCopy = copy.found;
         if (copy.whole())
             copies.push_back(std::move(copy));
     }
@@ -223,73 +234,90 @@ GoOn whereToGoOn()
     const Look installed = DBLocation::lookAtExamFile(installedFile);
     // A copy of another account's file was made without its exam.
     const bool installedOurs = installed.whole() && !DBLocation::ownedByAnother(installedFile);
-    // The file the record names, where it was found and read.
-    const Look* named = nullptr;
-    if (recordNamesInstalled && installedOurs)
-        named = &installed;
-    if (recordNamesInstalled && installed.whole() && !installedOurs)
-        namedHoldsNone = true;
+    // The files holding an exam of this account's: the installed file, then
+    // the copies in the list's order.
+    std::vector<const Look*> found;
+    if (installedOurs)
+        found.push_back(&installed);
     for (const Look& copy : copies)
-        if (record && !recordNamesInstalled && samePath(copy.path, record->file))
-            named = &copy;
-    if (named && !named->sitting.sameAs(record->sitting) && newerExam(named->sitting, record->sitting))
-        record.reset();
-    // Of the files found that hold the recorded sitting, the one further on,
-    // where it is at least as far on as the record.
-    const Look* asFarOn = nullptr;
-    bool ofTheRecordFound = false;
-    if (record) {
-        std::vector<const Look*> found;
-        if (installedOurs)
-            found.push_back(&installed);
+        found.push_back(&copy);
+    Named named = Named::NotThere;
+    const Look* namedLook = nullptr;
+    if (record && recordNamesInstalled) {
+        named = installedOurs ? Named::Holds : installed.whole() ? Named::HoldsNone : Named::NotRead;
+        namedLook = installedOurs ? &installed : nullptr;
+    } else if (record) {
+        named = atTheNamedCopy == Found::Absent ? Named::NotThere
+            : atTheNamedCopy == Found::NoCopy   ? Named::HoldsNone
+                                                : Named::Holds;
         for (const Look& copy : copies)
-            found.push_back(&copy);
+            if (samePath(copy.path, record->file))
+                namedLook = &copy;
+    }
+    // The sitting begun last among the files found; of two begun at one
+    // moment, the first found.
+    const Look* begunLast = nullptr;
+    for (const Look* look : found)
+        if (look->sitting.begun && (!begunLast || look->sitting.firstBegun > begunLast->sitting.firstBegun))
+            begunLast = look;
+
+    // 2. An exam chosen after the recorded one: the record is over.
+    const Look* builtSince
+        = namedLook && !namedLook->sitting.begun && !namedLook->sitting.examType.isEmpty() ? namedLook : nullptr;
+    const bool begunSince = record && begunLast && begunLast->sitting.firstBegun > record->sitting.firstBegun;
+    if (builtSince || begunSince)
+        record.reset();
+
+    // 3. The file the record names not there now.
+    const QString support = platform::settings().supportEmail;
+    if (record && named == Named::NotThere) {
+        std::vector<const Look*> standIns;
         for (const Look* look : found) {
             if (!look->sitting.sameAs(record->sitting))
                 continue;
-            ofTheRecordFound = true;
-            if (!asFarOn || look->sitting.progress() > asFarOn->sitting.progress())
-                asFarOn = look;
+            const bool itself = !record->identity.isEmpty() && ExamRecord::identityOf(look->path) == record->identity;
+            if ((itself && !look->sitting.behind(record->sitting)) || beyond(look->sitting, record->sitting))
+                standIns.push_back(look);
         }
-        if (asFarOn && behind(asFarOn->sitting, record->sitting))
-            asFarOn = nullptr;
-    }
-    const QString support = platform::settings().supportEmail;
-    if (record && !recordFound) {
-        if (!asFarOn) {
+        const Look* standIn = furtherOn(standIns, &installed);
+        if (!standIn) {
             platform::MsgBox(kLastFileAwayText.arg(shown(record->file), support));
             goOn.ended = Outcome::LastStateAway;
             return goOn;
         }
-        // The exam lies as far on in another file (moved there, or copied):
-        // it goes on there, and the record follows it.
-        if (asFarOn != &installed)
-            goOn.copy = *asFarOn;
+        // The record follows it at the check's end.
+        if (standIn != &installed)
+            goOn.copy = *standIn;
         return goOn;
     }
     // One that does not read is left to the connection, which says so.
     if (!installed.whole())
         return goOn;
-    // Nothing found as far on as the record, where a file holds that sitting
-    // or the file it names holds none of it (no exam, an older one, or no
-    // exam of this account's).
-    if (record && !asFarOn && (ofTheRecordFound || named || namedHoldsNone)) {
+
+    // 4. The recorded sitting as far on as the record, in a file found.
+    if (record && std::none_of(found.begin(), found.end(), [&](const Look* look) {
+            return look->sitting.sameAs(record->sitting) && !look->sitting.behind(record->sitting);
+        })) {
         platform::MsgBox(kLastStateAwayText.arg(shown(record->file), support));
         goOn.ended = Outcome::LastStateAway;
         return goOn;
     }
-    const bool installedHoldsOurs = installedOurs && installed.sitting.begun;
-    const Look* chosen = nullptr;
-    for (const Look& copy : copies) {
-        const bool goesOn = installedHoldsOurs ? copy.sitting.sameAs(installed.sitting) : copy.sitting.begun;
-        if (goesOn && (!chosen || copy.sitting.progress() > chosen->sitting.progress()))
-            chosen = &copy;
+
+    // 5. The exam chosen last, in its file further on.
+    if (builtSince && !begunSince) {
+        if (builtSince != &installed)
+            goOn.copy = *builtSince;
+        return goOn;
     }
-    // Of the installed file and a copy that tie, the copy: it is as far on,
-    // and the candidate last went on there.
-    if (chosen && installedHoldsOurs && installed.sitting.progress() > chosen->sitting.progress())
-        chosen = nullptr;
-    if (chosen)
+    const Sitting* exam = record ? &record->sitting : begunLast ? &begunLast->sitting : nullptr;
+    if (!exam)
+        return goOn;
+    std::vector<const Look*> ofTheExam;
+    for (const Look* look : found)
+        if (look->sitting.sameAs(*exam))
+            ofTheExam.push_back(look);
+    const Look* chosen = furtherOn(ofTheExam, &installed);
+    if (chosen && chosen != &installed)
         goOn.copy = *chosen;
     return goOn;
 }
@@ -402,8 +430,12 @@ Outcome run()
         return Outcome::InUse;
     }
     // Without its data folder the program keeps no record and no lock of
-    // the account's own: never silently.
-    if (const QString foreign = AccountFiles::foreignFolder(); !foreign.isEmpty())
+    // the account's own, and with a folder at the record's name no record:
+    // never silently.
+    QString foreign = AccountFiles::foreignFolder();
+    if (foreign.isEmpty())
+        foreign = ExamRecord::blockedBy();
+    if (!foreign.isEmpty())
         platform::MsgBox(kDataFolderForeignText.arg(shown(foreign), support));
     // Opened as the location dialog opens an earlier copy; a copy another
     // program runs on, or that cannot be used, ends the program, said so.

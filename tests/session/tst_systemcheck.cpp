@@ -658,9 +658,13 @@ void TestSystemCheck::goesOnInTheCopyHoldingTheExam_data()
                            << "" << false << 0 << "continue";
     QTest::newRow("the installed file still read-only") << "begun" << 0 << kNoFolder << "answered"
                                                         << "" << true << 0 << "continue";
-    // As before: two different exams.
+    // Two different exams: the one begun last, which the candidate chose
+    // after the other, wherever it lies.
     QTest::newRow("another exam begun in the copy") << "begun" << 0 << kNoFolder << "another exam"
-                                                    << "" << false << kInstalled << "continue";
+                                                    << "" << false << 0 << "continue";
+    QTest::newRow("another exam begun in the copy, the installed file further on by an answer")
+        << "begun" << 0 << kNoFolder << "another exam"
+        << "answered" << false << 0 << "continue";
     QTest::newRow("another type under the same first start") << "begun" << 0 << kNoFolder << "another type"
                                                              << "" << false << kInstalled << "continue";
     // A part marked counts before the time used.
@@ -1670,15 +1674,49 @@ void TestSystemCheck::recordOfWhereTheExamWentOn_data()
     QTest::newRow("the copy put back as shipped, the installed file holding none")
         << "the copy"
         << "copy and installed as shipped" << stops << older << "desktop";
-    // The candidate chose a new exam there: the run goes on as without the
-    // record, which still names the copy and guards it.
+    // The candidate chose a new exam there: the run goes on in it, and the
+    // record, which still names the copy, guards it.
     QTest::newRow("a new exam built in the copy, the installed file holding none") << "the copy"
                                                                                    << "new exam in the copy" << ok << ""
-                                                                                   << "installed";
-    // Without the record the run can choose only among the files it finds.
+                                                                                   << "desktop";
+    QTest::newRow("a new exam built in the copy beside the earlier sitting in the installed file")
+        << "the copy"
+        << "new exam in the copy, the installed file as it was" << ok << ""
+        << "desktop";
+    // Without the record the run can choose only among the files it finds:
+    // the exam begun last.
     QTest::newRow("no record, the Desktop folder renamed away") << "the copy"
                                                                 << "desktop away, no record" << ok << ""
                                                                 << "installed";
+    QTest::newRow("no record, a new exam begun in the copy beside the earlier sitting in the installed file")
+        << "the copy"
+        << "new exam begun in the copy, no record" << ok << ""
+        << "desktop";
+    // The copy lost after the run that made it, where answers were given: the
+    // installed file it was made from holds the state the record keeps, and
+    // never stands in for it.
+    QTest::newRow("answers in the copy's first run, the copy deleted") << "the copy's first run"
+                                                                       << "copy deleted" << stops << away << "";
+    QTest::newRow("answers in the copy's first run, the Desktop folder away for a run")
+        << "the copy's first run"
+        << "desktop away" << stops << away << "desktop";
+    QTest::newRow("answers in the copy's first run, the copy moved to Documents") << "the copy's first run"
+                                                                                   << "copy moved to documents" << ok
+                                                                                   << ""
+                                                                                   << "documents";
+    // The very file, known by itself though no further on than the record.
+    QTest::newRow("the copy moved to Documents before any answer in it") << "the copy, nothing since"
+                                                                         << "copy moved to documents" << ok << ""
+                                                                         << "documents";
+    // A duplicate is another file: it stands in where it holds more than
+    // the record says, else the check stops until the file is put back.
+    QTest::newRow("answers in the copy's first run, the copy duplicated, the original deleted")
+        << "the copy's first run"
+        << "copy duplicated to documents" << ok << ""
+        << "documents";
+    QTest::newRow("the copy duplicated before any answer in it, the original deleted")
+        << "the copy, nothing since"
+        << "copy duplicated to documents" << stops << away << "desktop";
 }
 
 // The account's own record of where its exam last went on: a file it names
@@ -1708,16 +1746,27 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         run(files.installed(), kBuilt + kBegun);
     }
     const QByteArray older = contentOf(last);
-    // A run in the file, answers given there, and a later run in it.
-    files.laterRun();
-    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
-    QCOMPARE(App.cnnStr, last);
-    run(last,
-        work(wentOnIn.endsWith(QLatin1String("part 1 marked")) ? QStringLiteral("part 1 finished")
-                                                               : QStringLiteral("answered")));
-    files.laterRun();
-    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
-    QCOMPARE(App.cnnStr, last);
+    if (wentOnIn == QLatin1String("the copy's first run") || wentOnIn == QLatin1String("the copy, nothing since")) {
+        // The check performed again after Continue, in the run that made the
+        // copy: it records the copy, as far on as the installed file it was
+        // made from. Answers given then leave the record there.
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QCOMPARE(App.cnnStr, last);
+        QCOMPARE(recordsIn(env.platform.desktop.data).size(), 1);
+        if (wentOnIn == QLatin1String("the copy's first run"))
+            run(last, work(QStringLiteral("answered")));
+    } else {
+        // A run in the file, answers given there, and a later run in it.
+        files.laterRun();
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QCOMPARE(App.cnnStr, last);
+        run(last,
+            work(wentOnIn.endsWith(QLatin1String("part 1 marked")) ? QStringLiteral("part 1 finished")
+                                                                   : QStringLiteral("answered")));
+        files.laterRun();
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QCOMPARE(App.cnnStr, last);
+    }
     const QStringList given = rows(last, QStringLiteral("Part1"), kAnswerColumns);
 
     const QString desk = files.routed.desk;
@@ -1733,13 +1782,20 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         QVERIFY(QFile::remove(last));
     if (then == QLatin1String("copy moved to documents"))
         QVERIFY(QFile::rename(last, files.documents()));
-    if (then == QLatin1String("new exam in the copy")) {
+    if (then == QLatin1String("copy duplicated to documents")) {
+        QVERIFY(QFile::copy(last, files.documents()));
+        QVERIFY(QFile::remove(last));
+    }
+    if (then.startsWith(QLatin1String("new exam in the copy"))) {
         run(last,
             QStringLiteral("delete from ExamProgress; delete from ExamClock; update Part1 set Answer=null;"
                            "insert into ExamProgress values (1, 'VLQdmaic', NULL, 0);"
                            "insert into ExamProgress values (2, 'VLQdmaic', NULL, 0);"));
-        QVERIFY(QFile::remove(files.installed()) && apptest::makeExamDb(files.installed()));
+        if (then == QLatin1String("new exam in the copy"))
+            QVERIFY(QFile::remove(files.installed()) && apptest::makeExamDb(files.installed()));
     }
+    if (then.startsWith(QLatin1String("new exam begun in the copy")))
+        run(last, work(QStringLiteral("another exam")));
     QByteArray copyBytes;
     if (then == QLatin1String("copy and installed as shipped")) {
         copyBytes = contentOf(last);
@@ -1776,6 +1832,9 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         if (on.isEmpty())
             return;
         putBack();
+        // Support's first way: the duplicate put at the name the record gives.
+        if (then == QLatin1String("copy duplicated to documents"))
+            QVERIFY(QFile::rename(files.documents(), last));
         if (!copyBytes.isEmpty()) {
             QFile f(last);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -1793,9 +1852,9 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         : on == QLatin1String("documents")                    ? files.documents()
                                                               : last;
     QCOMPARE(App.cnnStr, expected);
-    if (on != QLatin1String("installed"))
+    if (on != QLatin1String("installed") && !then.contains(QLatin1String("new exam")))
         QCOMPARE(rows(expected, QStringLiteral("Part1"), kAnswerColumns), given);
-    if (then == QLatin1String("new exam in the copy")) {
+    if (then.startsWith(QLatin1String("new exam in the copy"))) {
         const QMap<QString, QByteArray> records = recordsIn(env.platform.desktop.data);
         QCOMPARE(records.size(), 1);
         QVERIFY(records.first().contains(QFile::encodeName(last)));
@@ -1832,8 +1891,11 @@ void TestSystemCheck::recordOnTheExamsWay_data()
                                                                        << "as before" << true;
     QTest::newRow("a new exam over a begun one") << "new exam"
                                                  << "" << false;
-    QTest::newRow("a new exam, the program ended before the record went") << "new exam"
-                                                                          << "record left" << false;
+    // Rolled back, the build leaves the file and the record as they were.
+    QTest::newRow("a new exam whose build fails") << "new exam"
+                                                  << "build fails" << false;
+    QTest::newRow("a new exam whose build fails, the file then put back as before") << "new exam"
+                                                                                    << "build fails, as before" << true;
     QTest::newRow("a new exam, the data folder read-only") << "new exam"
                                                            << "read-only" << false;
     QTest::newRow("Part 1 marked on a full data folder") << "marked"
@@ -1889,29 +1951,43 @@ void TestSystemCheck::recordOnTheExamsWay()
             QCOMPARE(recordsIn(data), kept);
     }
     if (step == QLatin1String("new exam")) {
+        // Time used since the state kept in `before`, which the next check
+        // records.
+        if (then.startsWith(QLatin1String("build fails")))
+            run(installed, timeUsed(600));
         files.laterRun();
         QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
         if (then == QLatin1String("read-only"))
             QVERIFY(own->makeReadOnly());
         const QMap<QString, QByteArray> beforeTheBuild = recordsIn(data);
+        const bool fails = then.startsWith(QLatin1String("build fails"));
+        if (fails)
+            run(installed,
+                QStringLiteral("create trigger full before insert on Part1 begin select raise(abort, 'database or "
+                               "disk is full'); end;"));
+        const QStringList sitting = files.state();
         env.platform.dialogs.queue(platform::DialogAnswer::Alternate); // start a new exam
-        QVERIFY(ExamCode::enter(code));
-        QCOMPARE(env.platform.dialogs.questions.size(), 1);
-        QCOMPARE(recordsIn(data).isEmpty(), then != QLatin1String("read-only"));
-        if (then == QLatin1String("record left")) {
-            for (auto at = beforeTheBuild.begin(); at != beforeTheBuild.end(); ++at) {
-                QFile f(QDir(data).filePath(at.key()));
-                QVERIFY(f.open(QIODevice::WriteOnly) && f.write(at.value()) == at.value().size());
-            }
+        if (fails)
+            env.platform.dialogs.queue(platform::DialogAnswer::Cancel); // stays at the exit question
+        QCOMPARE(ExamCode::enter(code), !fails);
+        QCOMPARE(env.platform.dialogs.questions.size(), fails ? 2 : 1);
+        // The build leaves the record as it was: the check knows the exam
+        // built over it by what the file holds.
+        QCOMPARE(recordsIn(data), beforeTheBuild);
+        if (fails) {
+            QCOMPARE(files.state(), sitting);
+            run(installed, QStringLiteral("drop trigger full;"));
+        } else {
+            // The new exam goes on, and a part of it begun later than the
+            // sitting recorded: a record that could not be kept stays as it
+            // was.
+            files.laterRun();
+            QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+            env.platform.clock.advance(3 * 24 * 3600);
+            QVERIFY(ExamCode::enter(code));
+            QVERIFY(BeginPart::begin(1));
+            QCOMPARE(recordsIn(data) == beforeTheBuild, then == QLatin1String("read-only"));
         }
-        // The new exam goes on, and a part of it begun: a record that could
-        // not be kept stays as it was.
-        files.laterRun();
-        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
-        QVERIFY(ExamCode::enter(code));
-        QVERIFY(BeginPart::begin(1));
-        if (then == QLatin1String("read-only"))
-            QCOMPARE(recordsIn(data), beforeTheBuild);
     }
     if (then == QLatin1String("fifo")) {
         const QString record = QDir(data).filePath(kept.firstKey());
@@ -1922,7 +1998,7 @@ void TestSystemCheck::recordOnTheExamsWay()
     files.laterRun();
     if (then == QLatin1String("as shipped"))
         shipped();
-    if (then == QLatin1String("as before")) {
+    if (then.endsWith(QLatin1String("as before"))) {
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(installed + suffix);
         QVERIFY(QFile::copy(before, installed));

@@ -88,15 +88,11 @@ void wndDBlocation::showFor(DBLocation::Offer offer)
 void wndDBlocation::showEvent(QShowEvent* event)
 {
     offered_ = DBLocation::lookAround(offer_);
-    bool picked = false;
-    for (std::size_t i = 0; i < RB.size(); ++i) {
-        const bool offered = offered_.offers(i);
-        RB[i]->setEnabled(offered);
-        if (offered && !picked) {
-            RB[i]->setChecked(true);
-            picked = true;
-        }
-    }
+    const bool picked = offered_.offersAny();
+    for (std::size_t i = 0; i < RB.size(); ++i)
+        RB[i]->setEnabled(offered_.offers(i));
+    if (picked)
+        RB[offered_.checked]->setChecked(true);
     // With no folder to offer, Continue could only fail: the window says why
     // and whom to ask instead, and can only be closed.
     Label1->setText(picked ? kChooseText : DBLocation::nothingOfferedText(offer_));
