@@ -2,6 +2,7 @@
 // file, and each way the check can end.
 
 #include "app/DBLocation.h"
+#include "app/ExamRecord.h"
 #include "app/SingleRun.h"
 #include "platform/DatabaseFile.h"
 #include "scoring/MarkingPass.h"
@@ -15,6 +16,7 @@
 #include <QScopeGuard>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -1666,11 +1668,6 @@ void TestSystemCheck::recordOfWhereTheExamWentOn_data()
                                                        << "installed older" << stops << older << "installed";
     QTest::newRow("the installed file put back as shipped") << "installed"
                                                             << "installed as shipped" << stops << older << "installed";
-    // Nothing was lost: the very exam lies in Documents, and the record
-    // follows it there.
-    QTest::newRow("the copy moved from the Desktop to Documents") << "the copy"
-                                                                  << "copy moved to documents" << ok << ""
-                                                                  << "documents";
     QTest::newRow("the copy put back as shipped, the installed file holding none")
         << "the copy"
         << "copy and installed as shipped" << stops << older << "desktop";
@@ -1700,23 +1697,29 @@ void TestSystemCheck::recordOfWhereTheExamWentOn_data()
     QTest::newRow("answers in the copy's first run, the Desktop folder away for a run")
         << "the copy's first run"
         << "desktop away" << stops << away << "desktop";
-    QTest::newRow("answers in the copy's first run, the copy moved to Documents") << "the copy's first run"
-                                                                                   << "copy moved to documents" << ok
-                                                                                   << ""
-                                                                                   << "documents";
-    // The very file, known by itself though no further on than the record.
-    QTest::newRow("the copy moved to Documents before any answer in it") << "the copy, nothing since"
-                                                                         << "copy moved to documents" << ok << ""
-                                                                         << "documents";
-    // A duplicate is another file: it stands in where it holds more than
-    // the record says, else the check stops until the file is put back.
-    QTest::newRow("answers in the copy's first run, the copy duplicated, the original deleted")
-        << "the copy's first run"
-        << "copy duplicated to documents" << ok << ""
-        << "documents";
-    QTest::newRow("the copy duplicated before any answer in it, the original deleted")
-        << "the copy, nothing since"
-        << "copy duplicated to documents" << stops << away << "desktop";
+    // The copy moved or duplicated from the Desktop to each other folder a
+    // copy may lie in: "folder <n>" is that folder's place in the list.
+    for (int target = 1; target < folderCount(); ++target) {
+        const QByteArray to = captionOf(target);
+        const QString moved = QStringLiteral("copy moved to folder %1").arg(target);
+        const QString duplicated = QStringLiteral("copy duplicated to folder %1").arg(target);
+        const QString there = QStringLiteral("folder %1").arg(target);
+        // Nothing was lost: the very exam lies there, and the record follows it.
+        QTest::addRow("the copy moved from the Desktop to %s", to.constData())
+            << "the copy" << moved << ok << "" << there;
+        QTest::addRow("answers in the copy's first run, the copy moved to %s", to.constData())
+            << "the copy's first run" << moved << ok << "" << there;
+        // The very file, known by itself though no further on than the record.
+        QTest::addRow("the copy moved to %s before any answer in it", to.constData())
+            << "the copy, nothing since" << moved << ok << "" << there;
+        // A duplicate is another file: it stands in where it holds more than
+        // the record says, else the check stops until the file is put back.
+        QTest::addRow(
+            "answers in the copy's first run, the copy duplicated to %s, the original deleted", to.constData())
+            << "the copy's first run" << duplicated << ok << "" << there;
+        QTest::addRow("the copy duplicated to %s before any answer in it, the original deleted", to.constData())
+            << "the copy, nothing since" << duplicated << stops << away << "desktop";
+    }
 }
 
 // The account's own record of where its exam last went on: a file it names
@@ -1780,10 +1783,14 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         QVERIFY(QDir(env.platform.desktop.data).removeRecursively());
     if (then == QLatin1String("copy deleted"))
         QVERIFY(QFile::remove(last));
-    if (then == QLatin1String("copy moved to documents"))
-        QVERIFY(QFile::rename(last, files.documents()));
-    if (then == QLatin1String("copy duplicated to documents")) {
-        QVERIFY(QFile::copy(last, files.documents()));
+    // The folder of the list a copy was moved or duplicated to.
+    const QString movedTo = then.contains(QLatin1String(" to folder "))
+        ? files.copyIn(then.section(QLatin1Char(' '), -1).toInt())
+        : QString();
+    if (then.startsWith(QLatin1String("copy moved to folder")))
+        QVERIFY(QFile::rename(last, movedTo));
+    if (then.startsWith(QLatin1String("copy duplicated to folder"))) {
+        QVERIFY(QFile::copy(last, movedTo));
         QVERIFY(QFile::remove(last));
     }
     if (then.startsWith(QLatin1String("new exam in the copy"))) {
@@ -1833,8 +1840,8 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
             return;
         putBack();
         // Support's first way: the duplicate put at the name the record gives.
-        if (then == QLatin1String("copy duplicated to documents"))
-            QVERIFY(QFile::rename(files.documents(), last));
+        if (then.startsWith(QLatin1String("copy duplicated to folder")))
+            QVERIFY(QFile::rename(movedTo, last));
         if (!copyBytes.isEmpty()) {
             QFile f(last);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -1849,7 +1856,7 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
     }
     const QString expected = on == QLatin1String("installed") ? files.installed()
-        : on == QLatin1String("documents")                    ? files.documents()
+        : on.startsWith(QLatin1String("folder "))             ? movedTo
                                                               : last;
     QCOMPARE(App.cnnStr, expected);
     if (on != QLatin1String("installed") && !then.contains(QLatin1String("new exam")))
@@ -1859,15 +1866,14 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         QCOMPARE(records.size(), 1);
         QVERIFY(records.first().contains(QFile::encodeName(last)));
     }
-    if (on == QLatin1String("documents")) {
-        // The record names the file gone on in: the Documents copy taken
-        // away, the check says so.
+    if (on.startsWith(QLatin1String("folder "))) {
+        // The record names the file gone on in: that copy taken away, the
+        // check says so.
         App.db_Q.reset();
-        QVERIFY(QFile::rename(files.documents(), files.documents() + QStringLiteral(".away")));
+        QVERIFY(QFile::rename(movedTo, movedTo + QStringLiteral(".away")));
         files.laterRun();
         QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LastStateAway);
-        QCOMPARE(
-            env.platform.dialogs.shown, QStringList{QString(away).replace(QLatin1String("{file}"), files.documents())});
+        QCOMPARE(env.platform.dialogs.shown, QStringList{QString(away).replace(QLatin1String("{file}"), movedTo)});
     }
     if (!wentOnIn.endsWith(QLatin1String("part 1 marked")))
         return;
@@ -1902,6 +1908,16 @@ void TestSystemCheck::recordOnTheExamsWay_data()
                                                          << "full" << false;
     QTest::newRow("a FIFO at the record's name") << "begun"
                                                  << "fifo" << false;
+    // Never read, nor written through: the check goes on as without it.
+    QTest::newRow("a link at the record's name, the file put back as shipped") << "begun"
+                                                                               << "link, as shipped" << false;
+    QTest::newRow("Part 1 marked while the record cannot be synced") << "marked"
+                                                                     << "sync fails" << false;
+    QTest::newRow("programs killed while the record is written") << "begun"
+                                                                 << "killed while written" << false;
+    // Said at every check, as a data folder not the account's own is.
+    QTest::newRow("a folder at the record's name") << "begun"
+                                                   << "folder" << false;
 }
 
 // The record of where the exam last went on follows it on its way, through
@@ -1945,10 +1961,21 @@ void TestSystemCheck::recordOnTheExamsWay()
     if (then == QLatin1String("full"))
         QVERIFY(own->fill());
     const QMap<QString, QByteArray> kept = recordsIn(data);
+    const QString record = QDir(data).filePath(kept.firstKey());
+    // What writes of the record cut short leave beside it.
+    const auto leftBeside
+        = [&] { return QDir(data).entryList({kept.firstKey() + QStringLiteral(".*")}, QDir::Files | QDir::System); };
     if (step == QLatin1String("marked")) {
+        std::optional<platform::testing::Installed<ExamRecord::setSync>> failing;
+        if (then == QLatin1String("sync fails"))
+            failing.emplace([](int) {
+                errno = EIO;
+                return -1;
+            });
         QVERIFY2(Marking::markPartOne(&error), qPrintable(error));
-        if (then == QLatin1String("full"))
+        if (then == QLatin1String("full") || then == QLatin1String("sync fails"))
             QCOMPARE(recordsIn(data), kept);
+        QCOMPARE(leftBeside(), QStringList());
     }
     if (step == QLatin1String("new exam")) {
         // Time used since the state kept in `before`, which the next check
@@ -1990,13 +2017,56 @@ void TestSystemCheck::recordOnTheExamsWay()
         }
     }
     if (then == QLatin1String("fifo")) {
-        const QString record = QDir(data).filePath(kept.firstKey());
         QVERIFY(QFile::remove(record));
         QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0600), 0);
     }
+    // The record as it was, lying elsewhere, and a link to it at its name.
+    const QString linked = QDir(env.platform.root.path()).filePath(QStringLiteral("linked.record"));
+    if (then.startsWith(QLatin1String("link"))) {
+        QVERIFY(QFile::rename(record, linked));
+        QVERIFY(QFile::link(linked, record));
+    }
+    if (then == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(record));
+        QVERIFY(QDir().mkdir(record));
+    }
+    if (then == QLatin1String("killed while written")) {
+        // Each program is killed while its record lies written beside the
+        // name, not yet synced nor named.
+        for (int kill = 0; kill < 3; ++kill) {
+            int ready[2];
+            QCOMPARE(::pipe(ready), 0);
+            const pid_t writer = ::fork();
+            if (writer == 0) {
+                ::close(ready[0]);
+                static int tell = -1;
+                tell = ready[1];
+                ExamRecord::setSync([](int) {
+                    const char c = 'w';
+                    if (::write(tell, &c, 1) == 1)
+                        ::pause();
+                    ::_exit(1);
+                    return -1;
+                });
+                platform::Database db;
+                ::_exit(db.open(installed, platform::testing::kTestKey) && ExamRecord::keep(db, installed) ? 0 : 2);
+            }
+            ::close(ready[1]);
+            char c = 0;
+            const bool writing = ::read(ready[0], &c, 1) == 1;
+            ::close(ready[0]);
+            ::kill(writer, SIGKILL);
+            int status = 0;
+            QCOMPARE(::waitpid(writer, &status, 0), writer);
+            QVERIFY(writing);
+            // Each write takes away what the one before it left.
+            QCOMPARE(leftBeside().size(), 1);
+        }
+        QCOMPARE(recordsIn(data), kept);
+    }
 
     files.laterRun();
-    if (then == QLatin1String("as shipped"))
+    if (then.endsWith(QLatin1String("as shipped")))
         shipped();
     if (then.endsWith(QLatin1String("as before"))) {
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
@@ -2004,9 +2074,26 @@ void TestSystemCheck::recordOnTheExamsWay()
         QVERIFY(QFile::copy(before, installed));
     }
     const QStringList state = files.state();
+    const QByteArray linkedBytes = contentOf(linked);
     if (!stops) {
-        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
-        QCOMPARE(App.cnnStr, installed);
+        for (int check = 0; check < (then == QLatin1String("folder") ? 2 : 1); ++check) {
+            env.platform.dialogs.shown.clear();
+            QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+            QCOMPARE(App.cnnStr, installed);
+        }
+        if (then == QLatin1String("folder"))
+            QCOMPARE(env.platform.dialogs.shown,
+                (QStringList{QStringLiteral("The exam program cannot keep its own files in %1, which is not your "
+                                            "account's alone. You can go on, but the program cannot tell you about an "
+                                            "older copy of your exam or a second start of the program. Please contact "
+                                            "VLQ at support@example.org.")
+                                 .arg(record),
+                    "System check OK"}));
+        else
+            QCOMPARE(env.platform.dialogs.shown, QStringList{"System check OK"});
+        // The next write took away what the killed ones left.
+        QCOMPARE(leftBeside(), QStringList());
+        QCOMPARE(contentOf(linked), linkedBytes);
         return;
     }
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LastStateAway);
