@@ -476,13 +476,19 @@ constexpr int kInstalled = -3;
 void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead_data()
 {
     // What lies in each folder a copy may lie in, in the list's order:
-    // "copy", "another's copy", "other" (a file of the candidate's that is no
-    // exam database) or "".
+    // "copy", "copy further" (the same sitting, more time used), "copy later"
+    // (another sitting, begun later), "another's copy", "other" (a file of
+    // the candidate's that is no exam database) or "".
     QTest::addColumn<QStringList>("lying");
     QTest::addColumn<bool>("exits"); // the candidate leaves at the exit question
-    // The folder whose copy the run goes on in, kNoFolder for none, kStops
-    // where the check ends at the first folder's file.
+    // The folder whose copy the run goes on in (the one the window checks),
+    // kNoFolder for none, kStops where the check ends at the first folder's
+    // file.
     QTest::addColumn<int>("reached");
+    // The folders the window offers, where it is shown.
+    QTest::addColumn<QList<int>>("offers");
+    // The record names the Desktop copy, further on than it is now.
+    QTest::addColumn<bool>("recordAhead");
     const int last = folderCount() - 1;
     const auto lying = [](std::initializer_list<std::pair<int, QString>> at) {
         QStringList out;
@@ -494,19 +500,42 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead_data()
     };
     for (int target = 0; target <= last; ++target)
         QTest::addRow("a copy in %s", captionOf(target).constData())
-            << lying({{target, QStringLiteral("copy")}}) << false << target;
+            << lying({{target, QStringLiteral("copy")}}) << false << target << QList<int>{target} << false;
     // A file of the candidate's own at the copy's name that does not read
     // with the key stops the check, as a copy that cannot be read does.
-    QTest::addRow("a copy in %s, another file in %s", captionOf(last).constData(), captionOf(0).constData())
-        << lying({{0, QStringLiteral("other")}, {last, QStringLiteral("copy")}}) << false << kStops;
-    QTest::newRow("no copy") << lying({}) << false << kNoFolder;
+    QTest::addRow("a copy in %s, another file in %s", captionOf(last).constData(), captionOf(0).constData()) << lying(
+        {{0, QStringLiteral("other")}, {last, QStringLiteral("copy")}}) << false << kStops << QList<int>{} << false;
+    QTest::newRow("no copy") << lying({}) << false << kNoFolder << QList<int>{} << false;
     QStringList others;
     for (int i = 0; i <= last; ++i)
         others << QStringLiteral("other");
-    QTest::newRow("a file there that is no exam database") << others << false << kStops;
+    QTest::newRow("a file there that is no exam database") << others << false << kStops << QList<int>{} << false;
     QTest::addRow("another account's copy in %s", captionOf(0).constData())
-        << lying({{0, QStringLiteral("another's copy")}}) << false << kNoFolder;
-    QTest::newRow("a copy, but the candidate leaves") << lying({{0, QStringLiteral("copy")}}) << true << kNoFolder;
+        << lying({{0, QStringLiteral("another's copy")}}) << false << kNoFolder << QList<int>{} << false;
+    QTest::newRow("a copy, but the candidate leaves")
+        << lying({{0, QStringLiteral("copy")}}) << true << kNoFolder << QList<int>{} << false;
+    // An older state of the exam is never offered: only the copy further on,
+    // which is checked; of two exams, both, the one begun last checked.
+    for (int target = 1; target <= last; ++target) {
+        const QByteArray first = captionOf(0);
+        const QByteArray other = captionOf(target);
+        QTest::addRow("copies in %s and %s, the second further on", first.constData(), other.constData())
+            << lying({{0, QStringLiteral("copy")}, {target, QStringLiteral("copy further")}}) << false << target
+            << QList<int>{target} << false;
+        QTest::addRow("copies in %s and %s, the first further on", first.constData(), other.constData())
+            << lying({{0, QStringLiteral("copy further")}, {target, QStringLiteral("copy")}}) << false << 0
+            << QList<int>{0} << false;
+        QTest::addRow("copies of two exams in %s and %s, the second begun later", first.constData(), other.constData())
+            << lying({{0, QStringLiteral("copy")}, {target, QStringLiteral("copy later")}}) << false << target
+            << QList<int>{0, target} << false;
+        QTest::addRow("copies of two exams in %s and %s, the first begun later", first.constData(), other.constData())
+            << lying({{0, QStringLiteral("copy later")}, {target, QStringLiteral("copy")}}) << false << 0
+            << QList<int>{0, target} << false;
+    }
+    // The record knows the exam further on than the one copy found: the
+    // window offers nothing.
+    QTest::newRow("a copy behind the record")
+        << lying({{0, QStringLiteral("copy")}}) << false << kNoFolder << QList<int>{} << true;
 }
 
 // The installed file, which this account could not write, holds no exam of
@@ -519,6 +548,8 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
     QFETCH(QStringList, lying);
     QFETCH(bool, exits);
     QFETCH(int, reached);
+    QFETCH(QList<int>, offers);
+    QFETCH(bool, recordAhead);
     const passwd* nobody = otheraccount::nobody();
     if (lying.contains(QStringLiteral("another's copy")) && !nobody)
         QSKIP("another account's copy needs the tests run as root, with a user nobody");
@@ -543,9 +574,14 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
         QVERIFY(QDir().mkpath(DBLocation::folderOf(DBLocation::Target(target))));
         const QString copy = copyIn(target);
         const QString& lies = lying[target];
-        if (lies.endsWith(QLatin1String("copy"))) {
+        if (lies.endsWith(QLatin1String("copy")) || lies.startsWith(QLatin1String("copy"))) {
             QVERIFY(apptest::makeExamDb(copy));
-            run(copy, kAnswered);
+            QString answered = kAnswered;
+            if (lies == QLatin1String("copy further"))
+                answered += QStringLiteral("insert into ExamClock (Part, TimeUsed, ClockAltered) values (1, 60, 0);");
+            if (lies == QLatin1String("copy later"))
+                answered.replace(QLatin1String("1773480413"), QLatin1String("1773490000"));
+            run(copy, answered);
         } else if (lies == QLatin1String("other")) {
             QFile f(copy);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -566,27 +602,38 @@ void TestSystemCheck::earlierCopyBesideAFileThatDoesNotRead()
             QCOMPARE(bytesOf(target), before[target]);
         return;
     }
+    if (recordAhead) {
+        // Kept where the Desktop copy was further on than it is now.
+        const QString further = QDir(env.platform.root.path()).filePath(QStringLiteral("further.cfg"));
+        QVERIFY(apptest::makeExamDb(further));
+        run(further,
+            kAnswered + QStringLiteral("insert into ExamClock (Part, TimeUsed, ClockAltered) values (1, 60, 0);"));
+        platform::Database db;
+        QVERIFY(db.open(further, platform::testing::kTestKey));
+        QVERIFY(ExamRecord::keep(db, copyIn(0)));
+    }
     env.platform.dialogs.queue(exits ? platform::DialogAnswer::Action : platform::DialogAnswer::Cancel);
-    // What the dialog offers, and the candidate's Continue with the first
-    // folder it offers.
+    // What the dialog offers, and the candidate's Continue with the folder it
+    // checks.
     QList<int> offered;
     env.shell.onDBlocation = [&] {
+        const DBLocation::Offered shown = DBLocation::lookAround(env.shell.offers.last());
         for (int target = 0; target < folderCount(); ++target)
-            if (DBLocation::lookAround(env.shell.offers.last()).offers(DBLocation::Target(target)))
+            if (shown.offers(DBLocation::Target(target)))
                 offered << target;
-        QVERIFY(!offered.isEmpty());
-        QVERIFY(DBLocation::useTarget(DBLocation::Target(offered.first()), env.shell.offers.last()));
+        if (shown.offersAny())
+            QVERIFY(DBLocation::useTarget(shown.checked, shown));
     };
 
-    QCOMPARE(SystemCheck::run(),
-        reached == kNoFolder ? SystemCheck::Outcome::NotOpened : SystemCheck::Outcome::EarlierCopyOffered);
+    const bool shown = reached != kNoFolder || recordAhead;
+    QCOMPARE(SystemCheck::run(), shown ? SystemCheck::Outcome::EarlierCopyOffered : SystemCheck::Outcome::NotOpened);
     QCOMPARE(env.platform.dialogs.shown,
         (QStringList{"There was an error with the Exam configuration file. Please contact VLQ.",
             "Do you want to exit the exam?"}));
     QCOMPARE(App.ending(), exits);
     QVERIFY(!env.shell.examCodeEnabled);
-    QCOMPARE(offered, reached == kNoFolder ? QList<int>{} : QList<int>{reached});
-    QCOMPARE(env.shell.log.count(QStringLiteral("dblocation")), reached == kNoFolder ? 0 : 1);
+    QCOMPARE(offered, offers);
+    QCOMPARE(env.shell.log.count(QStringLiteral("dblocation")), shown ? 1 : 0);
     // Nothing copied from the file that does not read, nothing left beside
     // any copy.
     for (int target = 0; target < folderCount(); ++target) {
@@ -2175,9 +2222,13 @@ void TestSystemCheck::copyRewrittenBetweenTheLookAndTheUse()
     };
     const ino_t inode = inodeOf();
     // Nothing is made outside the test's own folders: no lock on a name
-    // that is no exam file.
-    const QStringList atTheRoot = QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden);
-    const QStringList atWork = QDir::current().entryList(QDir::AllEntries | QDir::Hidden);
+    // that is no exam file, which a name without a folder would put in the
+    // working folder (here one of the test's own, which other processes
+    // leave alone).
+    QTemporaryDir working;
+    const QString wasWorking = QDir::currentPath();
+    QVERIFY(working.isValid() && QDir::setCurrent(working.path()));
+    const auto workingBack = qScopeGuard([&wasWorking] { QDir::setCurrent(wasWorking); });
 
     files.laterRun();
     {
@@ -2206,8 +2257,7 @@ void TestSystemCheck::copyRewrittenBetweenTheLookAndTheUse()
     QCOMPARE(App.cnnStr, QString());
     QVERIFY(env.shell.offers.isEmpty());
     QVERIFY(!env.shell.examCodeEnabled);
-    QCOMPARE(QDir(QStringLiteral("/")).entryList(QDir::AllEntries | QDir::Hidden), atTheRoot);
-    QCOMPARE(QDir::current().entryList(QDir::AllEntries | QDir::Hidden), atWork);
+    QCOMPARE(QDir(working.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     // The run stays on the installed file, under its lock.
     const pid_t child = ::fork();
     if (child == 0) {
