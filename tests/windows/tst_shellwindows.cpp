@@ -335,6 +335,9 @@ void TestShellWindows::locationDialogOffersOnlyAnEarlierCopy_data()
         every << int(target);
     }
     QTest::newRow("in every folder") << every << 0;
+    // Of exams of different sittings, the one begun last is checked.
+    const int last = int(DBLocation::copyFolders().size()) - 1;
+    QTest::newRow("in every folder, the last folder's exam begun latest") << every << last;
 }
 
 // The exam file in use does not read: only a folder holding the candidate's
@@ -351,7 +354,14 @@ void TestShellWindows::locationDialogOffersOnlyAnEarlierCopy()
     installed.close();
     for (int target : copies) {
         QVERIFY(QDir().mkpath(DBLocation::folderOf(DBLocation::Target(target))));
-        QVERIFY(makeExamDb(DBLocation::copyPath(DBLocation::Target(target))));
+        const QString copy = DBLocation::copyPath(DBLocation::Target(target));
+        QVERIFY(makeExamDb(copy));
+        // Each an exam begun, the later the further down the list where the
+        // row picks another than the first.
+        platform::Database db;
+        QVERIFY(db.open(copy, platform::testing::kTestKey));
+        QVERIFY(db.execute(QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', ?, 0)"),
+            {qint64(1773480413) + (picked == 0 ? 0 : target)}));
     }
     QPointer<wndDBlocation> d = wndDBlocation::instance();
     d->showFor(DBLocation::Offer::EarlierCopyOnly);
