@@ -848,7 +848,7 @@ struct ExamFiles {
         for (int target = 0; target < folderCount(); ++target)
             files << copyIn(target);
         for (const QString& file : files)
-            if (QFileInfo::exists(file))
+            if (QFileInfo(file).isFile())
                 out << file << rows(file, QStringLiteral("Part1"), kAnswerColumns)
                     << rows(file, QStringLiteral("ExamProgress"), {QStringLiteral("Part"), QStringLiteral("Marked")})
                     << rows(file, QStringLiteral("ExamClock"), {QStringLiteral("TimeUsed")})
@@ -1718,6 +1718,13 @@ void TestSystemCheck::recordOfWhereTheExamWentOn_data()
     QTest::newRow("the copy put back as shipped, the installed file holding none")
         << "the copy"
         << "copy and installed as shipped" << stops << older << "desktop";
+    // At the copy's name a file that holds no exam of the candidate's.
+    QTest::newRow("a folder in the copy's place, the installed file holding none")
+        << "the copy"
+        << "copy a folder, installed as shipped" << stops << older << "";
+    QTest::newRow("the copy another account's, the installed file holding none")
+        << "the copy"
+        << "copy another's, installed as shipped" << stops << older << "";
     // The candidate chose a new exam there: the run goes on in it, and the
     // record, which still names the copy, guards it.
     QTest::newRow("a new exam built in the copy, the installed file holding none") << "the copy"
@@ -1850,6 +1857,20 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
     }
     if (then.startsWith(QLatin1String("new exam begun in the copy")))
         run(last, work(QStringLiteral("another exam")));
+    if (then.endsWith(QLatin1String(", installed as shipped"))) {
+        QVERIFY(QFile::remove(last));
+        if (then.startsWith(QLatin1String("copy a folder"))) {
+            QVERIFY(QDir().mkdir(last));
+        } else {
+            const passwd* nobody = otheraccount::nobody();
+            if (!nobody)
+                QSKIP("another account's file needs the tests run as root, with a user nobody");
+            QVERIFY(apptest::makeExamDb(last));
+            run(last, kBuilt + kBegun + work(QStringLiteral("answered")));
+            QCOMPARE(::chown(QFile::encodeName(last).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        }
+        QVERIFY(QFile::remove(files.installed()) && apptest::makeExamDb(files.installed()));
+    }
     QByteArray copyBytes;
     if (then == QLatin1String("copy and installed as shipped")) {
         copyBytes = contentOf(last);
