@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
@@ -431,6 +432,8 @@ private slots:
     void writeAheadLogFoldsBackOnClose();
     void writeAheadLogRefusedLeavesTheJournal();
     void readOnlyOpensNothingForWriting();
+    void anOpenMovesNoTimeBeside_data();
+    void anOpenMovesNoTimeBeside();
     void copyHoldsEveryCommit();
     void copyRefusesAndCleansUp_data();
     void copyRefusesAndCleansUp();
@@ -1058,6 +1061,68 @@ void TestDatabase::readOnlyOpensNothingForWriting()
     reader.close();
     QCOMPARE(noted.opened(), QStringList{"read-only.db"});
     QCOMPARE(noted.openedToWrite(), QStringList{});
+}
+
+namespace {
+
+// Until the coarse clock the system takes file times from is past the
+// file's change time: a change after this gets a later time, however
+// coarse that clock is.
+void pastTheChangeTime(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return;
+    for (timespec now = {};;) {
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec))
+            return;
+        QThread::yieldCurrentThread();
+    }
+}
+
+} // namespace
+
+void TestDatabase::anOpenMovesNoTimeBeside_data()
+{
+    QTest::addColumn<QString>("suffix");
+    // The log of the connection that holds the file: each other connection
+    // opens it.
+    QTest::newRow("the -wal of a connection holding the file") << "-wal";
+    // As a connection that keeps its journal leaves it after a commit: SQLite
+    // opens it to see whether a write was cut short.
+    QTest::newRow("a -journal with its header zeroed") << "-journal";
+}
+
+// As root, SQLite gives a log or journal it opens the database's owner, and
+// that moves the file's change time even where the owner is already right.
+// Another connection's open (the copy of the file in use, each connection
+// of the run) must leave the state a later comparison reads as it was.
+void TestDatabase::anOpenMovesNoTimeBeside()
+{
+    if (::geteuid() != 0)
+        QSKIP("SQLite gives a log its owner only as root");
+    QFETCH(QString, suffix);
+    const QString path = makeDb(QStringLiteral("times%1.db").arg(suffix));
+    const QString beside = path + suffix;
+    Database running;
+    if (suffix == QLatin1String("-wal")) {
+        QVERIFY(running.open(path, testing::kTestKey) && running.useWriteAheadLog() && addPartRow(running, 1));
+    } else {
+        QFile f(beside);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(512, '\0')) == 512);
+    }
+    QVERIFY(QFileInfo::exists(beside));
+    const QByteArray before = stateOf(path);
+    pastTheChangeTime(beside);
+    {
+        Database db;
+        QCOMPARE(openAsAllowed(db, path, testing::kTestKey), Access::Writable);
+        RecordSet rs;
+        QVERIFY(db.select(QStringLiteral("select count(*) as n from Part1"), &rs));
+        QCOMPARE(rs.integer(QStringLiteral("n")), qint64(suffix == QLatin1String("-wal") ? 1 : 0));
+    }
+    QCOMPARE(stateOf(path), before);
 }
 
 void TestDatabase::writeAheadLogFoldsBackOnClose()
