@@ -4,6 +4,7 @@
 #include "schema/ExamSchema.h"
 #include "schema/testing/ExamTestDatabase.h"
 
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
@@ -21,6 +22,7 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -434,6 +436,7 @@ private slots:
     void readOnlyOpensNothingForWriting();
     void anOpenMovesNoTimeBeside_data();
     void anOpenMovesNoTimeBeside();
+    void stateTellsAFileOnAnotherDevice();
     void copyHoldsEveryCommit();
     void copyRefusesAndCleansUp_data();
     void copyRefusesAndCleansUp();
@@ -1123,6 +1126,93 @@ void TestDatabase::anOpenMovesNoTimeBeside()
         QCOMPARE(rs.integer(QStringLiteral("n")), qint64(suffix == QLatin1String("-wal") ? 1 : 0));
     }
     QCOMPARE(stateOf(path), before);
+}
+
+namespace {
+
+// Runs a command to its end: empty where it succeeded, else why not.
+QString ran(const QString& command, const QStringList& args)
+{
+    QProcess p;
+    p.start(command, args);
+    if (!p.waitForFinished(-1))
+        return command + QStringLiteral(": ") + p.errorString();
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return {};
+    const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return command + QStringLiteral(": ") + (said.isEmpty() ? p.errorString() : said);
+}
+
+// A file system image mounted on a folder, read only, for as long as it
+// lives: over whatever is mounted there already.
+class ImageMounted {
+public:
+    ImageMounted(const QString& image, const QString& folder)
+        : folder_(QFile::encodeName(folder))
+        , why_(ran(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop,ro"), image, folder}))
+    {
+    }
+    ~ImageMounted()
+    {
+        if (why_.isEmpty())
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    ImageMounted(const ImageMounted&) = delete;
+    ImageMounted& operator=(const ImageMounted&) = delete;
+    // Why it is not mounted; empty when it is.
+    QString why() const { return why_; }
+
+private:
+    QByteArray folder_;
+    QString why_;
+};
+
+} // namespace
+
+// Two file systems can hold files of the same inode number, size and
+// times; a file at the name looked at, replaced by such a file on another
+// device (an image of the folder written back and mounted in its place), is
+// not the file looked at.
+void TestDatabase::stateTellsAFileOnAnotherDevice()
+{
+    if (::geteuid() != 0)
+        QSKIP("mounting a file system needs root");
+    QTemporaryDir dir;
+    const QString content = dir.filePath(QStringLiteral("content"));
+    const QString folder = dir.filePath(QStringLiteral("exam"));
+    QVERIFY(QDir().mkdir(content) && QDir().mkdir(folder));
+    QVERIFY(testing::makeExamDatabase(content + QStringLiteral("/exam.cfg")));
+    // The image and a copy of it, byte for byte: each file in them of the
+    // same inode number, size and times.
+    const QString image = dir.filePath(QStringLiteral("exam.img"));
+    const QString again = dir.filePath(QStringLiteral("again.img"));
+    const QString made = ran(QStringLiteral("mke2fs"),
+        {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-t"), QStringLiteral("ext2"), QStringLiteral("-d"),
+            content, image, QStringLiteral("4M")});
+    if (!made.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no ext2 image here: ") + made));
+    QVERIFY(QFile::copy(image, again));
+    const QString file = QDir(folder).filePath(QStringLiteral("exam.cfg"));
+    const ImageMounted first(image, folder);
+    if (!first.why().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no loop-mounted file system here: ") + first.why()));
+    struct stat looked = {};
+    QCOMPARE(::lstat(QFile::encodeName(file).constData(), &looked), 0);
+    const QByteArray state = stateOf(file);
+
+    const ImageMounted second(again, folder);
+    QVERIFY2(second.why().isEmpty(), qPrintable(second.why()));
+    struct stat now = {};
+    QCOMPARE(::lstat(QFile::encodeName(file).constData(), &now), 0);
+    QVERIFY(now.st_dev != looked.st_dev);
+    QCOMPARE(now.st_ino, looked.st_ino);
+    QCOMPARE(now.st_size, looked.st_size);
+    QCOMPARE(now.st_mode, looked.st_mode);
+    QCOMPARE(now.st_mtim.tv_sec, looked.st_mtim.tv_sec);
+    QCOMPARE(now.st_mtim.tv_nsec, looked.st_mtim.tv_nsec);
+    QCOMPARE(now.st_ctim.tv_sec, looked.st_ctim.tv_sec);
+    QCOMPARE(now.st_ctim.tv_nsec, looked.st_ctim.tv_nsec);
+    QVERIFY(stateOf(file) != state);
 }
 
 void TestDatabase::writeAheadLogFoldsBackOnClose()
