@@ -1577,31 +1577,53 @@ void TestDatabase::lookReadsThroughNamesPlacedSinceItsCheck_data()
     QTest::addColumn<int>("check"); // Checked
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("placed"); // as PlacedBeside places it
+    QTest::addColumn<bool>("asTheCheckStarts"); // placed then, not once the look has read
     QTest::newRow("a link at the -journal's place, checked whole") << int(Checked::Whole) << "-journal"
-                                                                   << "link";
+                                                                   << "link" << false;
     QTest::newRow("a folder at the -journal's place, checked whole") << int(Checked::Whole) << "-journal"
-                                                                     << "folder";
+                                                                     << "folder" << false;
     QTest::newRow("another account's file at the -wal's place, opened only") << int(Checked::OnOpen) << "-wal"
-                                                                             << "another account's file";
+                                                                             << "another account's file" << false;
+    // SQLite takes a journal it may not open for one a write left, which a
+    // reader cannot roll back.
+    QTest::newRow("a link at the -journal's place as the check starts") << int(Checked::Whole) << "-journal"
+                                                                        << "link" << true;
+    QTest::newRow("another account's file at the -journal's place as the check starts")
+        << int(Checked::Whole) << "-journal"
+        << "another account's file" << true;
 }
 
 // A look at such a file that reads it where it lies reads on through a name
 // placed beside it since its check: what the look then reads is the file
-// as checked, never a failure to read it.
+// as checked, never a failure to read it. A name placed after the look
+// opened the file, as its check starts, fails that check: the look reads
+// the file again, from a snapshot without the name.
 void TestDatabase::lookReadsThroughNamesPlacedSinceItsCheck()
 {
     QFETCH(int, check);
     QFETCH(QString, suffix);
     QFETCH(QString, placed);
+    QFETCH(bool, asTheCheckStarts);
     if (placed == QLatin1String("another account's file") && !PlacedBeside::nobody())
         QSKIP("another account's file needs the tests run as root, with a user nobody");
     const SharedExamFile shared;
     QVERIFY(shared.made());
-    DatabaseReader reader;
-    QCOMPARE(reader.open(shared.file, testing::kTestKey, Checked(check)), DatabaseReader::Outcome::Read);
-    QCOMPARE(reader.db().path(), QFileInfo(shared.file).canonicalFilePath()); // where it lies
     PlacedBeside beside(shared.file + suffix, placed, shared.notes);
-    beside.place();
+    DatabaseReader reader;
+    {
+        std::optional<StepInARead> step;
+        if (asTheCheckStarts)
+            step.emplace(StepInARead::AsTheQuickCheckStarts, shared.file, [&beside] { beside.place(); });
+        QCOMPARE(reader.open(shared.file, testing::kTestKey, Checked(check)), DatabaseReader::Outcome::Read);
+        QVERIFY(!asTheCheckStarts || StepInARead::done());
+    }
+    const QString whereItLies = QFileInfo(shared.file).canonicalFilePath();
+    if (asTheCheckStarts) {
+        QVERIFY(reader.db().path() != whereItLies);
+    } else {
+        QCOMPARE(reader.db().path(), whereItLies);
+        beside.place();
+    }
     QVERIFY(beside.placedThere());
     QCOMPARE(notesIn(reader.db()), qint64(40));
     RecordSet rs;
