@@ -4,6 +4,7 @@
 #include "schema/ExamSchema.h"
 #include "schema/testing/ExamTestDatabase.h"
 
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
@@ -20,6 +22,7 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -431,6 +434,9 @@ private slots:
     void writeAheadLogFoldsBackOnClose();
     void writeAheadLogRefusedLeavesTheJournal();
     void readOnlyOpensNothingForWriting();
+    void anOpenMovesNoTimeBeside_data();
+    void anOpenMovesNoTimeBeside();
+    void stateTellsAFileOnAnotherDevice();
     void copyHoldsEveryCommit();
     void copyRefusesAndCleansUp_data();
     void copyRefusesAndCleansUp();
@@ -1060,6 +1066,155 @@ void TestDatabase::readOnlyOpensNothingForWriting()
     QCOMPARE(noted.openedToWrite(), QStringList{});
 }
 
+namespace {
+
+// Until the coarse clock the system takes file times from is past the
+// file's change time: a change after this gets a later time, however
+// coarse that clock is.
+void pastTheChangeTime(const QString& path)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return;
+    for (timespec now = {};;) {
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        if (now.tv_sec > st.st_ctim.tv_sec || (now.tv_sec == st.st_ctim.tv_sec && now.tv_nsec > st.st_ctim.tv_nsec))
+            return;
+        QThread::yieldCurrentThread();
+    }
+}
+
+} // namespace
+
+void TestDatabase::anOpenMovesNoTimeBeside_data()
+{
+    QTest::addColumn<QString>("suffix");
+    // The log of the connection that holds the file: each other connection
+    // opens it.
+    QTest::newRow("the -wal of a connection holding the file") << "-wal";
+    // As a connection that keeps its journal leaves it after a commit: SQLite
+    // opens it to see whether a write was cut short.
+    QTest::newRow("a -journal with its header zeroed") << "-journal";
+}
+
+// As root, SQLite gives a log or journal it opens the database's owner, and
+// that moves the file's change time even where the owner is already right.
+// Another connection's open (the copy of the file in use, each connection
+// of the run) must leave the state a later comparison reads as it was.
+void TestDatabase::anOpenMovesNoTimeBeside()
+{
+    if (::geteuid() != 0)
+        QSKIP("SQLite gives a log its owner only as root");
+    QFETCH(QString, suffix);
+    const QString path = makeDb(QStringLiteral("times%1.db").arg(suffix));
+    const QString beside = path + suffix;
+    Database running;
+    if (suffix == QLatin1String("-wal")) {
+        QVERIFY(running.open(path, testing::kTestKey) && running.useWriteAheadLog() && addPartRow(running, 1));
+    } else {
+        QFile f(beside);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(QByteArray(512, '\0')) == 512);
+    }
+    QVERIFY(QFileInfo::exists(beside));
+    const QByteArray before = stateOf(path);
+    pastTheChangeTime(beside);
+    {
+        Database db;
+        QCOMPARE(openAsAllowed(db, path, testing::kTestKey), Access::Writable);
+        RecordSet rs;
+        QVERIFY(db.select(QStringLiteral("select count(*) as n from Part1"), &rs));
+        QCOMPARE(rs.integer(QStringLiteral("n")), qint64(suffix == QLatin1String("-wal") ? 1 : 0));
+    }
+    QCOMPARE(stateOf(path), before);
+}
+
+namespace {
+
+// Runs a command to its end: empty where it succeeded, else why not.
+QString ran(const QString& command, const QStringList& args)
+{
+    QProcess p;
+    p.start(command, args);
+    if (!p.waitForFinished(-1))
+        return command + QStringLiteral(": ") + p.errorString();
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return {};
+    const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return command + QStringLiteral(": ") + (said.isEmpty() ? p.errorString() : said);
+}
+
+// A file system image mounted on a folder, read only, for as long as it
+// lives: over whatever is mounted there already.
+class ImageMounted {
+public:
+    ImageMounted(const QString& image, const QString& folder)
+        : folder_(QFile::encodeName(folder))
+        , why_(ran(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop,ro"), image, folder}))
+    {
+    }
+    ~ImageMounted()
+    {
+        if (why_.isEmpty())
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    ImageMounted(const ImageMounted&) = delete;
+    ImageMounted& operator=(const ImageMounted&) = delete;
+    // Why it is not mounted; empty when it is.
+    QString why() const { return why_; }
+
+private:
+    QByteArray folder_;
+    QString why_;
+};
+
+} // namespace
+
+// Two file systems can hold files of the same inode number, size and
+// times; a file at the name looked at, replaced by such a file on another
+// device (an image of the folder written back and mounted in its place), is
+// not the file looked at.
+void TestDatabase::stateTellsAFileOnAnotherDevice()
+{
+    if (::geteuid() != 0)
+        QSKIP("mounting a file system needs root");
+    QTemporaryDir dir;
+    const QString content = dir.filePath(QStringLiteral("content"));
+    const QString folder = dir.filePath(QStringLiteral("exam"));
+    QVERIFY(QDir().mkdir(content) && QDir().mkdir(folder));
+    QVERIFY(testing::makeExamDatabase(content + QStringLiteral("/exam.cfg")));
+    // The image and a copy of it, byte for byte: each file in them of the
+    // same inode number, size and times.
+    const QString image = dir.filePath(QStringLiteral("exam.img"));
+    const QString again = dir.filePath(QStringLiteral("again.img"));
+    const QString made = ran(QStringLiteral("mke2fs"),
+        {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-t"), QStringLiteral("ext2"), QStringLiteral("-d"),
+            content, image, QStringLiteral("4M")});
+    if (!made.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no ext2 image here: ") + made));
+    QVERIFY(QFile::copy(image, again));
+    const QString file = QDir(folder).filePath(QStringLiteral("exam.cfg"));
+    const ImageMounted first(image, folder);
+    if (!first.why().isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no loop-mounted file system here: ") + first.why()));
+    struct stat looked = {};
+    QCOMPARE(::lstat(QFile::encodeName(file).constData(), &looked), 0);
+    const QByteArray state = stateOf(file);
+
+    const ImageMounted second(again, folder);
+    QVERIFY2(second.why().isEmpty(), qPrintable(second.why()));
+    struct stat now = {};
+    QCOMPARE(::lstat(QFile::encodeName(file).constData(), &now), 0);
+    QVERIFY(now.st_dev != looked.st_dev);
+    QCOMPARE(now.st_ino, looked.st_ino);
+    QCOMPARE(now.st_size, looked.st_size);
+    QCOMPARE(now.st_mode, looked.st_mode);
+    QCOMPARE(now.st_mtim.tv_sec, looked.st_mtim.tv_sec);
+    QCOMPARE(now.st_mtim.tv_nsec, looked.st_mtim.tv_nsec);
+    QCOMPARE(now.st_ctim.tv_sec, looked.st_ctim.tv_sec);
+    QCOMPARE(now.st_ctim.tv_nsec, looked.st_ctim.tv_nsec);
+    QVERIFY(stateOf(file) != state);
+}
+
 void TestDatabase::writeAheadLogFoldsBackOnClose()
 {
     const QString path = makeDb(QStringLiteral("wal.db"));
@@ -1422,31 +1577,53 @@ void TestDatabase::lookReadsThroughNamesPlacedSinceItsCheck_data()
     QTest::addColumn<int>("check"); // Checked
     QTest::addColumn<QString>("suffix");
     QTest::addColumn<QString>("placed"); // as PlacedBeside places it
+    QTest::addColumn<bool>("asTheCheckStarts"); // placed then, not once the look has read
     QTest::newRow("a link at the -journal's place, checked whole") << int(Checked::Whole) << "-journal"
-                                                                   << "link";
+                                                                   << "link" << false;
     QTest::newRow("a folder at the -journal's place, checked whole") << int(Checked::Whole) << "-journal"
-                                                                     << "folder";
+                                                                     << "folder" << false;
     QTest::newRow("another account's file at the -wal's place, opened only") << int(Checked::OnOpen) << "-wal"
-                                                                             << "another account's file";
+                                                                             << "another account's file" << false;
+    // SQLite takes a journal it may not open for one a write left, which a
+    // reader cannot roll back.
+    QTest::newRow("a link at the -journal's place as the check starts") << int(Checked::Whole) << "-journal"
+                                                                        << "link" << true;
+    QTest::newRow("another account's file at the -journal's place as the check starts")
+        << int(Checked::Whole) << "-journal"
+        << "another account's file" << true;
 }
 
 // A look at such a file that reads it where it lies reads on through a name
 // placed beside it since its check: what the look then reads is the file
-// as checked, never a failure to read it.
+// as checked, never a failure to read it. A name placed after the look
+// opened the file, as its check starts, fails that check: the look reads
+// the file again, from a snapshot without the name.
 void TestDatabase::lookReadsThroughNamesPlacedSinceItsCheck()
 {
     QFETCH(int, check);
     QFETCH(QString, suffix);
     QFETCH(QString, placed);
+    QFETCH(bool, asTheCheckStarts);
     if (placed == QLatin1String("another account's file") && !PlacedBeside::nobody())
         QSKIP("another account's file needs the tests run as root, with a user nobody");
     const SharedExamFile shared;
     QVERIFY(shared.made());
-    DatabaseReader reader;
-    QCOMPARE(reader.open(shared.file, testing::kTestKey, Checked(check)), DatabaseReader::Outcome::Read);
-    QCOMPARE(reader.db().path(), QFileInfo(shared.file).canonicalFilePath()); // where it lies
     PlacedBeside beside(shared.file + suffix, placed, shared.notes);
-    beside.place();
+    DatabaseReader reader;
+    {
+        std::optional<StepInARead> step;
+        if (asTheCheckStarts)
+            step.emplace(StepInARead::AsTheQuickCheckStarts, shared.file, [&beside] { beside.place(); });
+        QCOMPARE(reader.open(shared.file, testing::kTestKey, Checked(check)), DatabaseReader::Outcome::Read);
+        QVERIFY(!asTheCheckStarts || StepInARead::done());
+    }
+    const QString whereItLies = QFileInfo(shared.file).canonicalFilePath();
+    if (asTheCheckStarts) {
+        QVERIFY(reader.db().path() != whereItLies);
+    } else {
+        QCOMPARE(reader.db().path(), whereItLies);
+        beside.place();
+    }
     QVERIFY(beside.placedThere());
     QCOMPARE(notesIn(reader.db()), qint64(40));
     RecordSet rs;

@@ -558,7 +558,9 @@ struct Situation {
     // another folder made at its name meanwhile). The copy then runs in a
     // working folder this account may write.
     QString tmpdir = {};
-    bool changing = false; // the -wal changes at every open while the copy reads it
+    // The -wal changes while the copy reads it: at "every" open of it, or at
+    // the "first" alone.
+    QString changing = {};
     // Another account's file comes and goes at the -journal's place at every
     // open while the copy reads it.
     bool othersNameComesAndGoes = false;
@@ -704,7 +706,10 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay_data()
     row("owner killed, four copies at once",
         {.owner = "killed", .atOnce = 4, .opened = "Snapshot", .copied = "copied"});
     row("owner killed, its -wal changing while read",
-        {.owner = "killed", .changing = true, .opened = "Snapshot", .copied = "busy"});
+        {.owner = "killed", .changing = "every", .opened = "Snapshot", .copied = "busy"});
+    // Read again: the state the second read finds holds to its end.
+    row("owner killed, its -wal changed once while read",
+        {.owner = "killed", .changing = "first", .opened = "Snapshot", .copied = "copied"});
     // None of the owner's: nothing of the file changes.
     row("owner killed, another account's file coming and going beside it while read",
         {.owner = "killed", .othersNameComesAndGoes = true, .opened = "Snapshot", .copied = "copied"});
@@ -927,7 +932,7 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
     const QString target = QDir(desk.path()).filePath(QStringLiteral("exam.cfg"));
     QString result;
     {
-        // The -wal's time changed at every open: not a byte of it.
+        // The -wal's time changed as it is opened: not a byte of it.
         std::atomic<int> changes = 0;
         const QByteArray wal = QFile::encodeName(file + QStringLiteral("-wal"));
         // The first room made in the folder away taken as a sweep of another
@@ -951,8 +956,10 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
                 if (f.open(QIODevice::WriteOnly) && f.write("another account's") > 0)
                     ::chown(QFile::encodeName(journal).constData(), nobody()->pw_uid, nobody()->pw_gid);
             });
-        } else if (s.changing) {
+        } else if (!s.changing.isEmpty()) {
             meanwhile.emplace(file + QStringLiteral("-wal"), false, [&](const QString&) {
+                if (s.changing == QLatin1String("first") && changes > 0)
+                    return;
                 const timespec times[2] = {{0, UTIME_OMIT}, {1700000000 + ++changes, 0}};
                 ::utimensat(AT_FDCWD, wal.constData(), times, 0);
             });
@@ -996,8 +1003,11 @@ void TestOtherAccount::openedAndCopiedAsThisAccountMay()
         }
         // The snapshot's three tries among them, each reading a -wal changed
         // since its look before.
-        if (s.changing)
+        if (s.changing == QLatin1String("every"))
             QVERIFY(changes >= 3);
+        // Under the first read, and none after it.
+        if (s.changing == QLatin1String("first"))
+            QCOMPARE(int(changes), 1);
         if (s.othersNameComesAndGoes) {
             QVERIFY(cameOrWent > 0);
             QFile::remove(journal);
