@@ -237,6 +237,7 @@ private slots:
     void rootWithACandidatesHome();
     void dataFolderOfAnotherAccount_data();
     void dataFolderOfAnotherAccount();
+    void dataFolderOpenToAllIsNarrowed();
 };
 
 void TestSingleRun::newLockNamedWithItsMode_data()
@@ -625,20 +626,38 @@ void TestSingleRun::rootWithACandidatesHome()
 void TestSingleRun::dataFolderOfAnotherAccount_data()
 {
     // Below the home folder: the deepest folder there, the one given to
-    // another account and the one open to all, each where not empty; and
-    // the folder named as in the way.
+    // another account and those open to all (not sticky), each where not
+    // empty; the data folder's mode where it is there; and the folder named
+    // as in the way.
     QTest::addColumn<QString>("there");
     QTest::addColumn<QString>("anothers");
-    QTest::addColumn<QString>("open");
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<int>("dataMode");
     QTest::addColumn<QString>("inTheWay");
     const QString data = QStringLiteral(".local/share/VLQ Exam");
     const QString local = QStringLiteral(".local");
-    QTest::newRow("the data folder another account's") << data << data << QString() << data;
+    const QString share = QStringLiteral(".local/share");
+    QTest::newRow("the data folder another account's") << data << data << QStringList() << 0755 << data;
     // Left by a program started as root with the candidate's home.
-    QTest::newRow("a folder on the way another account's") << local << local << QString() << local;
+    QTest::newRow("a folder on the way another account's") << local << local << QStringList() << 0 << local;
     // Asked before the data folder's mode is set: narrowing it guards nothing.
-    QTest::newRow("the folder above open to all")
-        << data << QString() << QStringLiteral(".local/share") << QStringLiteral(".local/share");
+    QTest::newRow("the folder above open to all") << data << QString() << QStringList{share} << 0755 << share;
+    // The data folder is the account's alone: the folder that lets another
+    // account rename it away is the one to mend.
+    QTest::newRow("the folder above open to all, the data folder the account's alone")
+        << data << QString() << QStringList{share} << 0700 << share;
+    QTest::newRow("open to all two levels up") << data << QString() << QStringList{local} << 0700 << local;
+    // Below a folder another account may change, whatever is mended lower
+    // down may be replaced: the topmost comes first.
+    QTest::newRow("open to all one and two levels up")
+        << data << QString() << QStringList{share, local} << 0700 << local;
+    QTest::newRow("the data folder another account's, the folder above open to all")
+        << data << data << QStringList{share} << 0755 << share;
+    // Nothing is made in a folder another account may change.
+    QTest::newRow("no data folder, the folder above open to all")
+        << share << QString() << QStringList{share} << 0 << share;
+    QTest::newRow("no data folder, open to all two levels up")
+        << local << QString() << QStringList{local} << 0 << local;
 }
 
 // A data folder the account cannot have as its own is named, and nothing
@@ -647,7 +666,8 @@ void TestSingleRun::dataFolderOfAnotherAccount()
 {
     QFETCH(QString, there);
     QFETCH(QString, anothers);
-    QFETCH(QString, open);
+    QFETCH(QStringList, open);
+    QFETCH(int, dataMode);
     QFETCH(QString, inTheWay);
     const passwd* nobody = otheraccount::nobody();
     if (!anothers.isEmpty() && !nobody)
@@ -655,16 +675,19 @@ void TestSingleRun::dataFolderOfAnotherAccount()
     QTemporaryDir dir;
     const QDir root(QDir(dir.path()).canonicalPath());
     const QString home = root.filePath(QStringLiteral("home"));
+    const QString data = QDir(home).filePath(QStringLiteral(".local/share/VLQ Exam"));
     QVERIFY(QDir(home).mkpath(there));
     for (QString at = there; at != QLatin1String("."); at = QFileInfo(at).path())
         QVERIFY(setMode(QDir(home).filePath(at), 0755));
+    if (QFileInfo(data).isDir())
+        QVERIFY(setMode(data, mode_t(dataMode)));
     if (!anothers.isEmpty())
         QVERIFY(giveTo(QDir(home).filePath(anothers), nobody));
-    if (!open.isEmpty())
-        QVERIFY(setMode(QDir(home).filePath(open), 0777));
+    for (const QString& folder : open)
+        QVERIFY(setMode(QDir(home).filePath(folder), 0777));
     platform::testing::FakeDesktop desktop(root.filePath(QStringLiteral("scratch")));
     desktop.home = home;
-    desktop.data = QDir(home).filePath(QStringLiteral(".local/share/VLQ Exam"));
+    desktop.data = data;
     QVERIFY(QFile(QDir(desktop.resources).filePath(App.DBname)).open(QIODevice::WriteOnly));
     platform::testing::Installed<platform::setDesktop> desktopInstalled(&desktop);
     const QStringList before = treeOf(home);
@@ -674,6 +697,38 @@ void TestSingleRun::dataFolderOfAnotherAccount()
     QVERIFY(SingleRun::startOnce());
     SingleRun::release();
     QCOMPARE(treeOf(home), before);
+}
+
+// A data folder of the account's that every account may write, in a home
+// no other account may change, is no folder in the way: it is narrowed to
+// the account alone and kept there.
+void TestSingleRun::dataFolderOpenToAllIsNarrowed()
+{
+    QTemporaryDir dir;
+    const QDir root(QDir(dir.path()).canonicalPath());
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString data = QDir(home).filePath(QStringLiteral(".local/share/VLQ Exam"));
+    QVERIFY(QDir().mkpath(data));
+    for (const QString& folder :
+        {home, QDir(home).filePath(QStringLiteral(".local")), QDir(home).filePath(QStringLiteral(".local/share"))})
+        QVERIFY(setMode(folder, 0755));
+    QVERIFY(setMode(data, 0777));
+    platform::testing::FakeDesktop desktop(root.filePath(QStringLiteral("scratch")));
+    desktop.home = home;
+    desktop.data = data;
+    QVERIFY(QFile(QDir(desktop.resources).filePath(App.DBname)).open(QIODevice::WriteOnly));
+    platform::testing::Installed<platform::setDesktop> desktopInstalled(&desktop);
+
+    QVERIFY(AccountFiles::foreignFolder().isEmpty());
+    QCOMPARE(AccountFiles::folder(), data);
+    struct stat st = {};
+    QCOMPARE(::stat(QFile::encodeName(data).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    QVERIFY(SingleRun::startOnce());
+    const auto released = qScopeGuard([] { SingleRun::release(); });
+    const QStringList locks = QDir(data).entryList({QStringLiteral("exam-*.lock")}, QDir::Files);
+    QCOMPARE(locks.size(), 1);
+    QVERIFY(lockedByAnother(QDir(data).filePath(locks.first())));
 }
 
 int main(int argc, char** argv)
