@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -214,6 +215,50 @@ int program(int argc, char** argv)
     return 0;
 }
 
+// A file system that refuses locks on the files named (one without locks,
+// or a descriptor gone bad), with the errno given; or, given EINTR, one
+// whose first call for each file is interrupted.
+class RefusedLocks : public SingleRun::Locking {
+public:
+    RefusedLocks(const QStringList& files, int error)
+        : files_(files)
+        , error_(error)
+    {
+    }
+    int flock(int fd, int operation) override
+    {
+        const QString file = fileOf(fd);
+        if (!file.isEmpty() && !(error_ == EINTR && interrupted_.contains(file))) {
+            interrupted_ << file;
+            errno = error_;
+            return -1;
+        }
+        return Locking::flock(fd, operation);
+    }
+
+private:
+    // The name of those the descriptor is open on; a new lock is named only
+    // once made, which its descriptor does not show.
+    QString fileOf(int fd) const
+    {
+        struct stat open = {};
+        if (::fstat(fd, &open) != 0)
+            return {};
+        for (const QString& file : files_) {
+            struct stat named = {};
+            if (::stat(QFile::encodeName(file).constData(), &named) == 0 && named.st_dev == open.st_dev
+                && named.st_ino == open.st_ino)
+                return file;
+        }
+        return {};
+    }
+
+    QStringList files_;
+    int error_;
+    QStringList interrupted_;
+    platform::testing::Installed<SingleRun::setLocking> installed_{this};
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Turn)
@@ -238,6 +283,8 @@ private slots:
     void dataFolderOfAnotherAccount_data();
     void dataFolderOfAnotherAccount();
     void dataFolderOpenToAllIsNarrowed();
+    void lockRefusedIsNoRunningProgram_data();
+    void lockRefusedIsNoRunningProgram();
 };
 
 void TestSingleRun::newLockNamedWithItsMode_data()
@@ -729,6 +776,63 @@ void TestSingleRun::dataFolderOpenToAllIsNarrowed()
     const QStringList locks = QDir(data).entryList({QStringLiteral("exam-*.lock")}, QDir::Files);
     QCOMPARE(locks.size(), 1);
     QVERIFY(lockedByAnother(QDir(data).filePath(locks.first())));
+}
+
+void TestSingleRun::lockRefusedIsNoRunningProgram_data()
+{
+    // The locks refused (beside the exam file, in the temporary folder, the
+    // account's own) and why; the lock of the exam file then held ("" for
+    // none), and whether the account's is.
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("heldAt");
+    QTest::addColumn<bool>("accountHeld");
+    const QStringList all{QStringLiteral("beside"), QStringLiteral("temporary"), QStringLiteral("account")};
+    QTest::newRow("no locks beside the exam file: the temporary folder's")
+        << QStringList{QStringLiteral("beside")} << ENOLCK << "temporary" << true;
+    QTest::newRow("no locks anywhere: unguarded") << all << EOPNOTSUPP << "" << false;
+    QTest::newRow("the account's lock on a bad descriptor")
+        << QStringList{QStringLiteral("account")} << EBADF << "beside" << false;
+    QTest::newRow("each interrupted once: taken all the same") << all << EINTR << "beside" << true;
+}
+
+// A lock the system refuses for another reason than another program
+// holding it says nothing of a running program: the program goes on to the
+// next place, or runs without that lock, and never says it is already
+// running.
+void TestSingleRun::lockRefusedIsNoRunningProgram()
+{
+    QFETCH(QStringList, refused);
+    QFETCH(int, error);
+    QFETCH(QString, heldAt);
+    QFETCH(bool, accountHeld);
+    QTemporaryDir dir;
+    const QString root = QDir(dir.path()).canonicalPath();
+    platform::testing::FakeDesktop desktop(root);
+    const QString tmp = QDir(root).filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkdir(tmp));
+    const QString exam = QDir(desktop.resources).filePath(App.DBname);
+    QVERIFY(QFile(exam).open(QIODevice::WriteOnly));
+    platform::testing::FakeDialogs dialogs;
+    platform::testing::Installed<platform::setDesktop> desktopInstalled(&desktop);
+    platform::testing::Installed<platform::setDialogs> dialogsInstalled(&dialogs);
+    platform::testing::Installed<SingleRun::setTemporaryFolder> tmpInstalled(&tmp);
+    const std::map<QString, QString> locks{{QStringLiteral("beside"), exam + QStringLiteral(".lock")},
+        {QStringLiteral("temporary"), SingleRun::temporaryLockPath(exam)},
+        {QStringLiteral("account"), AccountFiles::lockFor(exam)}};
+    QVERIFY(!locks.at(QStringLiteral("account")).isEmpty());
+    QStringList files;
+    for (const QString& lock : refused)
+        files << locks.at(lock);
+    RefusedLocks refusing(files, error);
+
+    QVERIFY(SingleRun::startOnce());
+    const auto released = qScopeGuard([] { SingleRun::release(); });
+
+    QVERIFY(dialogs.messages.isEmpty());
+    for (const QString& at : {QStringLiteral("beside"), QStringLiteral("temporary")})
+        QVERIFY2(lockedByAnother(locks.at(at)) == (at == heldAt), qPrintable(at));
+    QCOMPARE(lockedByAnother(locks.at(QStringLiteral("account"))), accountHeld);
 }
 
 int main(int argc, char** argv)
