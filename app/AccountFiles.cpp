@@ -78,6 +78,15 @@ struct Settled {
 
 Settled inTheWay(const QString& folder) { return {QString(), folder}; }
 
+// The folder at path cannot be had: the topmost folder on the way to it
+// that another account owns or may change is named, as the one to mend
+// first, else the folder itself.
+Settled inTheWayOf(const QString& path)
+{
+    const QString at = platform::folderOthersMayChange(path);
+    return inTheWay(at.isEmpty() ? path : at);
+}
+
 // Made under the umask: nothing in it is any other account's business. Set
 // through the descriptor, so the folder set is the one looked at, and only
 // once the folder above is asked: narrowing a folder that another account
@@ -88,13 +97,15 @@ Settled narrowed(const Descriptor& data, const QString& path)
     if (::fstat(data.get(), &st) != 0)
         return {};
     if ((st.st_mode & 077) != 0) {
-        const QString above = QFileInfo(path).path();
-        if (platform::othersMayChangeFolder(above))
-            return inTheWay(above);
+        if (const QString at = platform::folderOthersMayChange(QFileInfo(path).path()); !at.isEmpty())
+            return inTheWay(at);
         if (::fchmod(data.get(), st.st_mode & 0700) != 0)
             return {};
     }
-    return platform::othersMayChangeFolder(path) ? inTheWay(path) : Settled{path, {}};
+    // The data folder is this account's alone by now: a folder above it is in
+    // the way.
+    const QString at = platform::folderOthersMayChange(path);
+    return at.isEmpty() ? Settled{path, {}} : inTheWay(at);
 }
 
 // The data folder at `data` as this account's own: found, or made a level
@@ -110,7 +121,7 @@ Settled settle(const QString& data, const QString& home)
         // A file where a folder on the way should be is found as the walk
         // comes to it.
         if (errno != ENOENT && errno != ENOTDIR)
-            return inTheWay(existing);
+            return inTheWayOf(existing);
         const QString above = QFileInfo(existing).path();
         if (existing == home || above == existing)
             return {};
@@ -120,12 +131,12 @@ Settled settle(const QString& data, const QString& home)
     if (missing.isEmpty()) {
         const Descriptor folder(
             ::open(QFile::encodeName(data).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        return ownFolder(folder.get()) ? narrowed(folder, data) : inTheWay(data);
+        return ownFolder(folder.get()) ? narrowed(folder, data) : inTheWayOf(data);
     }
     // A link at the first folder that exists (a home on a share) is
     // followed: no other account may change the way to it once asked.
-    if (platform::othersMayChangeFolder(existing))
-        return inTheWay(existing);
+    if (const QString changed = platform::folderOthersMayChange(existing); !changed.isEmpty())
+        return inTheWay(changed);
     Descriptor at(::open(QFile::encodeName(existing).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!ownFolder(at.get()))
         return inTheWay(existing);
@@ -137,7 +148,7 @@ Settled settle(const QString& data, const QString& home)
         path = QDir(path).filePath(name);
         Descriptor next(::openat(at.get(), encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (!ownFolder(next.get()))
-            return inTheWay(path);
+            return inTheWayOf(path);
         at = std::move(next);
     }
     return narrowed(at, path);

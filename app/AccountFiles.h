@@ -21,9 +21,12 @@ QString folder();
 // The folder that keeps this account from having its data folder: one on
 // the way to it (or the data folder itself) that exists and is not this
 // account's own, or that another account may change, or that cannot be
-// looked at. Empty where the data folder is had, where there is no home
-// folder at all, or where a level could not be made (a full or read-only
-// disk).
+// looked at. Of several, the topmost: whoever may change a folder may
+// replace what lies below it, so it is mended first. The data folder is
+// named only where it is the one (a data folder of this account's is
+// narrowed to it alone). Empty where the data folder is had, where there is
+// no home folder at all, or where a level could not be made (a full or
+// read-only disk).
 QString foreignFolder();
 
 // This account's lock on the exam, named from the file the path reaches

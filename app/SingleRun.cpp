@@ -78,6 +78,19 @@ ExamFile examFileAt(const QString& given)
 
 const QString* givenTemporaryFolder = nullptr;
 
+Locking systemLocking;
+Locking* locking = &systemLocking;
+
+// Taken without waiting; an interrupted call is made again.
+int lockNow(int f)
+{
+    int rc = 0;
+    do
+        rc = locking->flock(f, LOCK_EX | LOCK_NB);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
 QString temporaryName(const QString& resolvedPath)
 {
     const QByteArray id = QCryptographicHash::hash(resolvedPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
@@ -204,11 +217,7 @@ Outcome lockFile(const QString& path, const ExamFile& exam, bool last, int* fd)
     const int f = openLock(path, exam, last);
     if (f < 0)
         return Outcome::NoLock;
-    int rc = 0;
-    do
-        rc = ::flock(f, LOCK_EX | LOCK_NB);
-    while (rc != 0 && errno == EINTR);
-    if (rc == 0) {
+    if (lockNow(f) == 0) {
         *fd = f;
         return Outcome::Taken;
     }
@@ -240,11 +249,7 @@ bool lockForTheAccount(const QString& examFile)
     const int f = ::open(QFile::encodeName(path).constData(), kOpenFlags | O_CREAT, S_IRUSR | S_IWUSR);
     if (f < 0)
         return true;
-    int rc = 0;
-    do
-        rc = ::flock(f, LOCK_EX | LOCK_NB);
-    while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
+    if (lockNow(f) != 0) {
         const bool taken = errno == EWOULDBLOCK;
         ::close(f);
         return !taken;
@@ -297,6 +302,15 @@ bool moveTo(const QString& examFile)
 QString temporaryLockPath(const QString& examFile) { return temporaryName(examFileAt(examFile).path); }
 
 const QString* setTemporaryFolder(const QString* folder) { return std::exchange(givenTemporaryFolder, folder); }
+
+int Locking::flock(int fd, int operation) { return ::flock(fd, operation); }
+
+Locking* setLocking(Locking* with)
+{
+    Locking* previous = locking == &systemLocking ? nullptr : locking;
+    locking = with ? with : &systemLocking;
+    return previous;
+}
 
 void release()
 {

@@ -47,4 +47,15 @@ QString temporaryLockPath(const QString& examFile);
 // one of its own (null gives /tmp back). Answers the one it replaces.
 const QString* setTemporaryFolder(const QString* folder);
 
+// The system's flock(), through which each lock of a program is taken,
+// answering 0, or -1 with errno. Tests stand in for a file system that
+// refuses locks.
+class Locking {
+public:
+    virtual ~Locking() = default;
+    virtual int flock(int fd, int operation);
+};
+// Null puts the system's call back; answers the one replaced.
+Locking* setLocking(Locking* locking);
+
 } // namespace SingleRun

@@ -147,34 +147,42 @@ bool othersMayWrite(const struct stat& st, const QByteArray& path)
     return othersInGroup(st.st_gid);
 }
 
-// Whether another account may make, remove or rename a name in the folder (a
+// Where another account may make, remove or rename a name in the folder (a
 // resolved path), or may do so with the folder's own name, or have another
-// folder take its name through a folder above it. Where not itself, only
-// names already in the folder count: in a sticky folder only a name's owner
-// (this account or root, as the folder below shows) may rename or remove it.
-bool changeable(const QString& folder, bool itself)
+// folder take its name through a folder above it; empty where nowhere. Where
+// not itself, only names already in the folder count: in a sticky folder only
+// a name's owner (this account or root, as the folder below shows) may rename
+// or remove it. Of several, the topmost.
+QString changedAt(const QString& folder, bool itself)
 {
+    QString found;
     QString at = folder;
     for (;; itself = false) {
         const QByteArray name = QFile::encodeName(at);
         struct stat st = {};
         if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || anotherAccount(st.st_uid))
-            return true;
-        if (othersMayWrite(st, name) && (itself || !(st.st_mode & S_ISVTX)))
-            return true;
+            found = at;
+        else if (othersMayWrite(st, name) && (itself || !(st.st_mode & S_ISVTX)))
+            found = at;
         const QString above = QFileInfo(at).path();
         if (above == at)
-            return false;
+            return found;
         at = above;
     }
 }
 
+bool changeable(const QString& folder, bool itself) { return !changedAt(folder, itself).isEmpty(); }
+
 // The way the system follows a path, a name at a time.
 struct Way {
-    QStringList linkFolders; // each folder a link on the way lies in, resolved
+    struct Link {
+        QString folder; // the folder it lies in, resolved
+        QString path;
+        bool anothers = false; // another account owns it, and may replace it
+    };
+    std::vector<Link> links; // each link on the way, in the order followed
     QString lastFolder; // the folder of the last name, resolved
     QString reached; // the path reached
-    bool linkOfAnother = false; // a link on the way another account owns, which it may replace
 };
 
 // False where the way cannot be followed (a missing folder, a loop of
@@ -212,8 +220,7 @@ bool followed(const QString& path, Way* way)
             const ssize_t n = ::readlink(encoded.constData(), target.data(), target.size());
             if (n < 0 || std::size_t(n) >= target.size())
                 return false;
-            way->linkFolders << at;
-            way->linkOfAnother = way->linkOfAnother || anotherAccount(st.st_uid);
+            way->links.push_back({at, next, anotherAccount(st.st_uid)});
             const QString to = QFile::decodeName(QByteArray(target.data(), n));
             if (to.startsWith(u'/'))
                 at = QStringLiteral("/");
@@ -235,17 +242,21 @@ bool followed(const QString& path, Way* way)
     return true;
 }
 
-// Whether another account may change a name on the way: a link of its own,
-// or any in a folder it may change.
-bool wayChangeable(const Way& way)
+// Where another account may change a name on the way, the first met: a link
+// of its own, or a folder holding a link (or one above it) that it may
+// change; empty where nowhere.
+QString wayChangedAt(const Way& way)
 {
-    if (way.linkOfAnother)
-        return true;
-    for (const QString& folder : way.linkFolders)
-        if (changeable(folder, false))
-            return true;
-    return false;
+    for (const Way::Link& link : way.links) {
+        if (const QString at = changedAt(link.folder, false); !at.isEmpty())
+            return at;
+        if (link.anothers)
+            return link.path;
+    }
+    return {};
 }
+
+bool wayChangeable(const Way& way) { return !wayChangedAt(way).isEmpty(); }
 
 Place decidePlace(const QString& path)
 {
@@ -405,11 +416,21 @@ bool besideAreOwners(const QString& file)
 }
 } // namespace
 
-bool othersMayChangeFolder(const QString& folder)
+QString folderOthersMayChange(const QString& folder)
 {
     Way way;
-    return !followed(folder, &way) || wayChangeable(way) || changeable(way.reached, true);
+    if (!followed(folder, &way)) {
+        // Asked a level at a time as it stands: the one that cannot be looked
+        // at, or one above that is another account's.
+        const QString given = absoluteAsGiven(folder);
+        const QString at = changedAt(given, true);
+        return at.isEmpty() ? given : at;
+    }
+    const QString onTheWay = wayChangedAt(way);
+    return onTheWay.isEmpty() ? changedAt(way.reached, true) : onTheWay;
 }
+
+bool othersMayChangeFolder(const QString& folder) { return !folderOthersMayChange(folder).isEmpty(); }
 
 Access openAsAllowed(Database& db, const QString& path, const QByteArray& key, Use use, Checked check)
 {

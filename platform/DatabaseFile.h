@@ -44,6 +44,11 @@ void forgetPlaces();
 // account and root). A folder that cannot be looked at counts as one
 // others may change.
 bool othersMayChangeFolder(const QString& folder);
+// The one that makes it so, to name; empty where othersMayChangeFolder() is
+// false. Of several, the first met on the way from the root (a link of
+// another account's names that link): whoever may change a folder may
+// replace anything below it, so only mending from the top down holds.
+QString folderOthersMayChange(const QString& folder);
 
 // How this account may use a database file that need not be its own (an
 // installed exam file of another account), decided here for the connection

@@ -5,6 +5,7 @@
 #include "app/DBLocation.h"
 #include "app/ExamConnection.h"
 #include "app/ExamProgress.h"
+#include "app/SingleRun.h"
 #include "tests/OtherAccount.h"
 #include "tests/SmallFileSystem.h"
 #include "tests/SqlCipherPages.h"
@@ -17,6 +18,8 @@
 #include <unistd.h>
 
 using namespace apptest;
+
+Q_DECLARE_METATYPE(DBLocation::Offer)
 
 namespace {
 
@@ -49,6 +52,8 @@ private slots:
     void copyOfAnotherAccountsFile_data();
     void copyOfAnotherAccountsFile();
     void earlierCopyGoneBeforeItIsOpened();
+    void copyOnAnotherFileSystemWithTheExamFilesInode_data();
+    void copyOnAnotherFileSystemWithTheExamFilesInode();
 };
 
 void TestDBLocation::copiesIntoTheChosenFolder_data()
@@ -504,6 +509,76 @@ void TestDBLocation::earlierCopyGoneBeforeItIsOpened()
     QVERIFY(env.shell.ended.isEmpty());
     QCOMPARE(App.cnnStr, shipped);
     QVERIFY(!ExamConnection::hasChosenCopy());
+}
+
+namespace {
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+} // namespace
+
+void TestDBLocation::copyOnAnotherFileSystemWithTheExamFilesInode_data()
+{
+    QTest::addColumn<DBLocation::Offer>("offer");
+    QTest::newRow("any folder offered") << DBLocation::Offer::AnyFolder;
+    QTest::newRow("only an earlier copy offered") << DBLocation::Offer::EarlierCopyOnly;
+}
+
+// The exam file and the candidate's copy on the Desktop each on a file
+// system of its own, where the copy's inode number is the exam file's: one
+// file is told by its device and inode together, so the copy is no name of
+// the exam file. It is found, offered, and gone on in.
+void TestDBLocation::copyOnAnotherFileSystemWithTheExamFilesInode()
+{
+    QFETCH(DBLocation::Offer, offer);
+    Env env;
+    const QString shipped = shippedDbPath(env.platform);
+    const QString copy = QDir(env.platform.desktop.desk).filePath(App.DBname);
+    SmallFileSystem installedOn(env.platform.desktop.resources);
+    SmallFileSystem desktopOn(env.platform.desktop.desk);
+    if (!installedOn.mounted() || !desktopOn.mounted())
+        QSKIP("two file systems of the test's own need a tmpfs mounted, which this process may not");
+    // The copy's lock goes before its file system.
+    const auto released = qScopeGuard([] { SingleRun::release(); });
+    QVERIFY(makeExamDb(shipped));
+    const ino_t examFiles = inodeOf(shipped);
+    // The copy holds a begun exam, made elsewhere and written into the file
+    // of the Desktop's file system that has the exam file's inode number:
+    // two fresh file systems number their files alike, so one of the first
+    // made there has it.
+    const QString made = env.platform.root.filePath(QStringLiteral("made.cfg"));
+    QVERIFY(makeExamDb(made));
+    QVERIFY(inspect(made)->execute(QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', 1773470000, 0)")));
+    const QByteArray bytes = contentOf(made);
+    QString placed;
+    for (int n = 0; n < 8 && inodeOf(placed) < examFiles; ++n) {
+        placed = QDir(env.platform.desktop.desk).filePath(QStringLiteral("placed-%1").arg(n));
+        QFile f(placed);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    if (inodeOf(placed) != examFiles)
+        QSKIP("this tmpfs numbers its files across file systems: no file there has the exam file's inode number");
+    {
+        QFile f(placed);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    QVERIFY(QFile::rename(placed, copy));
+    QCOMPARE(inodeOf(copy), examFiles);
+    App.cnnStr = shipped;
+
+    const DBLocation::Look there = DBLocation::lookAtCopy(DBLocation::kDesktop);
+    QCOMPARE(there.found, DBLocation::Look::Found::Whole);
+    QVERIFY(there.sitting.begun);
+    const DBLocation::Offered offered = DBLocation::lookAround(offer);
+    QVERIFY(offered.offers(DBLocation::kDesktop));
+    QVERIFY(DBLocation::useTarget(DBLocation::kDesktop, offered));
+    QCOMPARE(App.cnnStr, copy);
+    QVERIFY(env.platform.dialogs.shown.isEmpty());
+    QCOMPARE(contentOf(copy), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestDBLocation)

@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -214,6 +215,50 @@ int program(int argc, char** argv)
     return 0;
 }
 
+// A file system that refuses locks on the files named (one without locks,
+// or a descriptor gone bad), with the errno given; or, given EINTR, one
+// whose first call for each file is interrupted.
+class RefusedLocks : public SingleRun::Locking {
+public:
+    RefusedLocks(const QStringList& files, int error)
+        : files_(files)
+        , error_(error)
+    {
+    }
+    int flock(int fd, int operation) override
+    {
+        const QString file = fileOf(fd);
+        if (!file.isEmpty() && !(error_ == EINTR && interrupted_.contains(file))) {
+            interrupted_ << file;
+            errno = error_;
+            return -1;
+        }
+        return Locking::flock(fd, operation);
+    }
+
+private:
+    // The name of those the descriptor is open on; a new lock is named only
+    // once made, which its descriptor does not show.
+    QString fileOf(int fd) const
+    {
+        struct stat open = {};
+        if (::fstat(fd, &open) != 0)
+            return {};
+        for (const QString& file : files_) {
+            struct stat named = {};
+            if (::stat(QFile::encodeName(file).constData(), &named) == 0 && named.st_dev == open.st_dev
+                && named.st_ino == open.st_ino)
+                return file;
+        }
+        return {};
+    }
+
+    QStringList files_;
+    int error_;
+    QStringList interrupted_;
+    platform::testing::Installed<SingleRun::setLocking> installed_{this};
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Turn)
@@ -237,6 +282,9 @@ private slots:
     void rootWithACandidatesHome();
     void dataFolderOfAnotherAccount_data();
     void dataFolderOfAnotherAccount();
+    void dataFolderOpenToAllIsNarrowed();
+    void lockRefusedIsNoRunningProgram_data();
+    void lockRefusedIsNoRunningProgram();
 };
 
 void TestSingleRun::newLockNamedWithItsMode_data()
@@ -625,20 +673,38 @@ void TestSingleRun::rootWithACandidatesHome()
 void TestSingleRun::dataFolderOfAnotherAccount_data()
 {
     // Below the home folder: the deepest folder there, the one given to
-    // another account and the one open to all, each where not empty; and
-    // the folder named as in the way.
+    // another account and those open to all (not sticky), each where not
+    // empty; the data folder's mode where it is there; and the folder named
+    // as in the way.
     QTest::addColumn<QString>("there");
     QTest::addColumn<QString>("anothers");
-    QTest::addColumn<QString>("open");
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<int>("dataMode");
     QTest::addColumn<QString>("inTheWay");
     const QString data = QStringLiteral(".local/share/VLQ Exam");
     const QString local = QStringLiteral(".local");
-    QTest::newRow("the data folder another account's") << data << data << QString() << data;
+    const QString share = QStringLiteral(".local/share");
+    QTest::newRow("the data folder another account's") << data << data << QStringList() << 0755 << data;
     // Left by a program started as root with the candidate's home.
-    QTest::newRow("a folder on the way another account's") << local << local << QString() << local;
+    QTest::newRow("a folder on the way another account's") << local << local << QStringList() << 0 << local;
     // Asked before the data folder's mode is set: narrowing it guards nothing.
-    QTest::newRow("the folder above open to all")
-        << data << QString() << QStringLiteral(".local/share") << QStringLiteral(".local/share");
+    QTest::newRow("the folder above open to all") << data << QString() << QStringList{share} << 0755 << share;
+    // The data folder is the account's alone: the folder that lets another
+    // account rename it away is the one to mend.
+    QTest::newRow("the folder above open to all, the data folder the account's alone")
+        << data << QString() << QStringList{share} << 0700 << share;
+    QTest::newRow("open to all two levels up") << data << QString() << QStringList{local} << 0700 << local;
+    // Below a folder another account may change, whatever is mended lower
+    // down may be replaced: the topmost comes first.
+    QTest::newRow("open to all one and two levels up")
+        << data << QString() << QStringList{share, local} << 0700 << local;
+    QTest::newRow("the data folder another account's, the folder above open to all")
+        << data << data << QStringList{share} << 0755 << share;
+    // Nothing is made in a folder another account may change.
+    QTest::newRow("no data folder, the folder above open to all")
+        << share << QString() << QStringList{share} << 0 << share;
+    QTest::newRow("no data folder, open to all two levels up")
+        << local << QString() << QStringList{local} << 0 << local;
 }
 
 // A data folder the account cannot have as its own is named, and nothing
@@ -647,7 +713,8 @@ void TestSingleRun::dataFolderOfAnotherAccount()
 {
     QFETCH(QString, there);
     QFETCH(QString, anothers);
-    QFETCH(QString, open);
+    QFETCH(QStringList, open);
+    QFETCH(int, dataMode);
     QFETCH(QString, inTheWay);
     const passwd* nobody = otheraccount::nobody();
     if (!anothers.isEmpty() && !nobody)
@@ -655,16 +722,19 @@ void TestSingleRun::dataFolderOfAnotherAccount()
     QTemporaryDir dir;
     const QDir root(QDir(dir.path()).canonicalPath());
     const QString home = root.filePath(QStringLiteral("home"));
+    const QString data = QDir(home).filePath(QStringLiteral(".local/share/VLQ Exam"));
     QVERIFY(QDir(home).mkpath(there));
     for (QString at = there; at != QLatin1String("."); at = QFileInfo(at).path())
         QVERIFY(setMode(QDir(home).filePath(at), 0755));
+    if (QFileInfo(data).isDir())
+        QVERIFY(setMode(data, mode_t(dataMode)));
     if (!anothers.isEmpty())
         QVERIFY(giveTo(QDir(home).filePath(anothers), nobody));
-    if (!open.isEmpty())
-        QVERIFY(setMode(QDir(home).filePath(open), 0777));
+    for (const QString& folder : open)
+        QVERIFY(setMode(QDir(home).filePath(folder), 0777));
     platform::testing::FakeDesktop desktop(root.filePath(QStringLiteral("scratch")));
     desktop.home = home;
-    desktop.data = QDir(home).filePath(QStringLiteral(".local/share/VLQ Exam"));
+    desktop.data = data;
     QVERIFY(QFile(QDir(desktop.resources).filePath(App.DBname)).open(QIODevice::WriteOnly));
     platform::testing::Installed<platform::setDesktop> desktopInstalled(&desktop);
     const QStringList before = treeOf(home);
@@ -674,6 +744,95 @@ void TestSingleRun::dataFolderOfAnotherAccount()
     QVERIFY(SingleRun::startOnce());
     SingleRun::release();
     QCOMPARE(treeOf(home), before);
+}
+
+// A data folder of the account's that every account may write, in a home
+// no other account may change, is no folder in the way: it is narrowed to
+// the account alone and kept there.
+void TestSingleRun::dataFolderOpenToAllIsNarrowed()
+{
+    QTemporaryDir dir;
+    const QDir root(QDir(dir.path()).canonicalPath());
+    const QString home = root.filePath(QStringLiteral("home"));
+    const QString data = QDir(home).filePath(QStringLiteral(".local/share/VLQ Exam"));
+    QVERIFY(QDir().mkpath(data));
+    for (const QString& folder :
+        {home, QDir(home).filePath(QStringLiteral(".local")), QDir(home).filePath(QStringLiteral(".local/share"))})
+        QVERIFY(setMode(folder, 0755));
+    QVERIFY(setMode(data, 0777));
+    platform::testing::FakeDesktop desktop(root.filePath(QStringLiteral("scratch")));
+    desktop.home = home;
+    desktop.data = data;
+    QVERIFY(QFile(QDir(desktop.resources).filePath(App.DBname)).open(QIODevice::WriteOnly));
+    platform::testing::Installed<platform::setDesktop> desktopInstalled(&desktop);
+
+    QVERIFY(AccountFiles::foreignFolder().isEmpty());
+    QCOMPARE(AccountFiles::folder(), data);
+    struct stat st = {};
+    QCOMPARE(::stat(QFile::encodeName(data).constData(), &st), 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    QVERIFY(SingleRun::startOnce());
+    const auto released = qScopeGuard([] { SingleRun::release(); });
+    const QStringList locks = QDir(data).entryList({QStringLiteral("exam-*.lock")}, QDir::Files);
+    QCOMPARE(locks.size(), 1);
+    QVERIFY(lockedByAnother(QDir(data).filePath(locks.first())));
+}
+
+void TestSingleRun::lockRefusedIsNoRunningProgram_data()
+{
+    // The locks refused (beside the exam file, in the temporary folder, the
+    // account's own) and why; the lock of the exam file then held ("" for
+    // none), and whether the account's is.
+    QTest::addColumn<QStringList>("refused");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("heldAt");
+    QTest::addColumn<bool>("accountHeld");
+    const QStringList all{QStringLiteral("beside"), QStringLiteral("temporary"), QStringLiteral("account")};
+    QTest::newRow("no locks beside the exam file: the temporary folder's")
+        << QStringList{QStringLiteral("beside")} << ENOLCK << "temporary" << true;
+    QTest::newRow("no locks anywhere: unguarded") << all << EOPNOTSUPP << "" << false;
+    QTest::newRow("the account's lock on a bad descriptor")
+        << QStringList{QStringLiteral("account")} << EBADF << "beside" << false;
+    QTest::newRow("each interrupted once: taken all the same") << all << EINTR << "beside" << true;
+}
+
+// A lock the system refuses for another reason than another program
+// holding it says nothing of a running program: the program goes on to the
+// next place, or runs without that lock, and never says it is already
+// running.
+void TestSingleRun::lockRefusedIsNoRunningProgram()
+{
+    QFETCH(QStringList, refused);
+    QFETCH(int, error);
+    QFETCH(QString, heldAt);
+    QFETCH(bool, accountHeld);
+    QTemporaryDir dir;
+    const QString root = QDir(dir.path()).canonicalPath();
+    platform::testing::FakeDesktop desktop(root);
+    const QString tmp = QDir(root).filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkdir(tmp));
+    const QString exam = QDir(desktop.resources).filePath(App.DBname);
+    QVERIFY(QFile(exam).open(QIODevice::WriteOnly));
+    platform::testing::FakeDialogs dialogs;
+    platform::testing::Installed<platform::setDesktop> desktopInstalled(&desktop);
+    platform::testing::Installed<platform::setDialogs> dialogsInstalled(&dialogs);
+    platform::testing::Installed<SingleRun::setTemporaryFolder> tmpInstalled(&tmp);
+    const std::map<QString, QString> locks{{QStringLiteral("beside"), exam + QStringLiteral(".lock")},
+        {QStringLiteral("temporary"), SingleRun::temporaryLockPath(exam)},
+        {QStringLiteral("account"), AccountFiles::lockFor(exam)}};
+    QVERIFY(!locks.at(QStringLiteral("account")).isEmpty());
+    QStringList files;
+    for (const QString& lock : refused)
+        files << locks.at(lock);
+    RefusedLocks refusing(files, error);
+
+    QVERIFY(SingleRun::startOnce());
+    const auto released = qScopeGuard([] { SingleRun::release(); });
+
+    QVERIFY(dialogs.messages.isEmpty());
+    for (const QString& at : {QStringLiteral("beside"), QStringLiteral("temporary")})
+        QVERIFY2(lockedByAnother(locks.at(at)) == (at == heldAt), qPrintable(at));
+    QCOMPARE(lockedByAnother(locks.at(QStringLiteral("account"))), accountHeld);
 }
 
 int main(int argc, char** argv)

@@ -83,6 +83,8 @@ private slots:
     void failedReadBeginsNothing();
     void earlierBuildsPartGoesOn();
     void partSatAgainShowsWhatIsStored();
+    void partSatAgainBegunAnew_data();
+    void partSatAgainBegunAnew();
 };
 
 void TestBeginPart::decimalNotice()
@@ -595,6 +597,84 @@ void TestBeginPart::partSatAgainShowsWhatIsStored()
     QCOMPARE(QStringList(App.AnswerArray[1].begin(), App.AnswerArray[1].end()), none);
     QCOMPARE(QStringList(App.AnswerArray[2].begin(), App.AnswerArray[2].end()),
         (QStringList{"1", "1", "1", "1", "1", "1", "1", "@AC"}));
+}
+
+namespace {
+
+// What the file holds while the decimal notice is shown: what a program
+// started after a kill there would go on from.
+class LookAtTheNotice : public platform::testing::FakeDialogs {
+public:
+    explicit LookAtTheNotice(std::function<void()> look)
+        : look_(std::move(look))
+    {
+    }
+    void message(const QString& text) override
+    {
+        FakeDialogs::message(text);
+        if (text == kNotice)
+            look_();
+    }
+
+private:
+    std::function<void()> look_;
+    platform::testing::Installed<platform::setDialogs> installed_{this};
+};
+
+} // namespace
+
+// A part marked and begun again later is a sitting of its own from its new
+// begin: its first start is the new one as soon as its begin is recorded,
+// before its clock starts, and the sitting its file holds is named by it
+// where it is the first part begun.
+void TestBeginPart::partSatAgainBegunAnew_data()
+{
+    QTest::addColumn<int>("part");
+    QTest::addColumn<bool>("namesTheSitting"); // else Part 1, begun before it, does
+    QTest::newRow("Part 1") << 1 << true;
+    QTest::newRow("Part 2") << 2 << false;
+}
+
+void TestBeginPart::partSatAgainBegunAnew()
+{
+    QFETCH(int, part);
+    QFETCH(bool, namesTheSitting);
+    StartEnv env;
+    const qint64 marked = env.platform.clock.utcSeconds();
+    QString progress = QStringLiteral("insert into ExamProgress values (1, 'VLQdmaic', %1, 1);").arg(marked - 7200);
+    if (part == 2)
+        progress += QStringLiteral("insert into ExamProgress values (2, 'VLQdmaic', %1, 1);").arg(marked - 3600);
+    builtExam(env, progress);
+    env.platform.clock.advance(86400);
+    const qint64 now = env.platform.clock.utcSeconds();
+    const qint64 sitting = namesTheSitting ? now : marked - 7200;
+    const auto firstBegun = [&env, part] {
+        return rows(env.dbPath(), QStringLiteral("ExamProgress"), {QStringLiteral("FirstBegun")})
+            .value(part - 1)
+            .toLongLong();
+    };
+    const auto sittingBegun = [&env] {
+        ExamProgress::Progress read;
+        std::array<ExamProgress::Standing, 2> standings{};
+        ExamProgress::Sitting held;
+        if (!ExamProgress::readSitting(*apptest::inspect(env.dbPath()), &read, &standings, &held))
+            return qint64(-1);
+        return held.firstBegun;
+    };
+    qint64 atTheNotice = 0;
+    qint64 sittingAtTheNotice = 0;
+    LookAtTheNotice looking([&] {
+        atTheNotice = firstBegun();
+        sittingAtTheNotice = sittingBegun();
+    });
+
+    QVERIFY(BeginPart::begin(part));
+
+    QCOMPARE(looking.shown, QStringList{kNotice});
+    QCOMPARE(atTheNotice, now);
+    QCOMPARE(sittingAtTheNotice, sitting);
+    QCOMPARE(firstBegun(), now);
+    QCOMPARE(sittingBegun(), sitting);
 }
 
 // The system check run after the build leaves the database closed; beginning

@@ -62,6 +62,8 @@ private slots:
     void invalidCodes();
     void refusedChangesNothing_data();
     void refusedChangesNothing();
+    void returnRefusedWherePart1CannotBeRead_data();
+    void returnRefusedWherePart1CannotBeRead();
     void returnForPart2();
     void returnForPart2AfterPart1_data();
     void returnForPart2AfterPart1();
@@ -246,6 +248,52 @@ void TestExamCode::refusedChangesNothing()
     QCOMPARE(env.shell.log, QStringList{}); // no group switched
     QVERIFY(env.shell.examCodeEnabled);
     QVERIFY(!ExamCode::settled());
+}
+
+void TestExamCode::returnRefusedWherePart1CannotBeRead_data()
+{
+    QTest::addColumn<QString>("progress"); // the exam recorded on the database
+    QTest::newRow("Part 1 recorded as marked") << "insert into ExamProgress values (1, 'VLQdmaic', 1773400000, 1);"
+                                                  "insert into ExamProgress values (2, 'VLQdmaic', NULL, 0);";
+    // An earlier program's file: only Part 1's rows could tell.
+    QTest::newRow("no progress recorded") << "";
+}
+
+// Part 1's rows cannot be read (as an unreadable page would fail them): that
+// is not a Part 1 with nothing unfinished. The code for Part 2 is refused
+// with the database's message, and nothing is opened or written.
+void TestExamCode::returnRefusedWherePart1CannotBeRead()
+{
+    QFETCH(QString, progress);
+    StartEnv env;
+    QVERIFY(apptest::makeExamDb(env.dbPath()));
+    run(env.dbPath(),
+        QStringLiteral("insert into Part1 (RecNo, QuestionOrder, Correct) values (1, 5, 1);"
+                       "insert into Part2 (RecNo, QuestionOrder) values (1, 3);"
+                       "insert into time1 (RecNo, started, finished) values (1, 'then', 'later');")
+            + progress);
+    const auto stored = [&env] {
+        QStringList all;
+        for (const char* t : {"Part1", "Part2", "time1", "time2", "ExamProgress", "ExamClock"})
+            all << rows(env.dbPath(), QLatin1String(t), {QStringLiteral("*")});
+        return all;
+    };
+    const QStringList before = stored();
+    const QStringList fields = appFields();
+    env.shell.examCodeEnabled = true;
+    run(env.dbPath(),
+        QStringLiteral("alter table Part1 rename to Part1Kept;"
+                       "create view Part1 as select * from Part1Kept where abs(-9223372036854775808);"));
+
+    QVERIFY(!ExamCode::enter(QStringLiteral("type=VLQdmaic;part=2;st=S;e1=E;m=M;web=no")));
+
+    QCOMPARE(env.platform.dialogs.shown, QStringList{"DB Error: integer overflow"});
+    QCOMPARE(appFields(), fields);
+    QCOMPARE(env.shell.log, QStringList{}); // no group opened
+    QVERIFY(env.shell.examCodeEnabled);
+    QVERIFY(!ExamCode::settled());
+    run(env.dbPath(), QStringLiteral("drop view Part1; alter table Part1Kept rename to Part1;"));
+    QCOMPARE(stored(), before);
 }
 
 // Part 2 of the exam built in an earlier run: nothing built or deleted, the
