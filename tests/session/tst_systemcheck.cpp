@@ -200,6 +200,7 @@ private slots:
     void namesAnotherAccountLeavesBeside();
     void recordOfWhereTheExamWentOn_data();
     void recordOfWhereTheExamWentOn();
+    void dataFolderOfAnotherAccountIsSaid_data();
     void dataFolderOfAnotherAccountIsSaid();
     void recordOnTheExamsWay_data();
     void recordOnTheExamsWay();
@@ -2173,24 +2174,42 @@ void TestSystemCheck::recordOnTheExamsWay()
     QCOMPARE(files.state(), state);
 }
 
+void TestSystemCheck::dataFolderOfAnotherAccountIsSaid_data()
+{
+    // What is at fault: "data" (the data folder another account's) or
+    // "above" (the folder above it open to every account, which may rename
+    // the data folder away).
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("the data folder another account's") << "data";
+    QTest::newRow("the folder above it open to every account") << "above";
+}
+
 // A data folder another account owns (made by a run as root with the
-// candidate's home, say) keeps no record or lock of the account's: the
-// check says so every time, and the candidate goes on.
+// candidate's home, say), or one another account may take away, keeps no
+// record or lock of the account's: the check says so every time, naming the
+// folder at fault, and the candidate goes on.
 void TestSystemCheck::dataFolderOfAnotherAccountIsSaid()
 {
+    QFETCH(QString, fault);
     const passwd* nobody = otheraccount::nobody();
     if (!nobody)
         QSKIP("another account needs the tests run as root, with a user nobody");
     StartEnv env;
     QVERIFY(apptest::makeExamDb(env.dbPath()));
+    // Where the system keeps it, below a folder of the home's own.
+    env.platform.desktop.data = QDir(env.platform.desktop.home).filePath(QStringLiteral(".local/share/VLQ Exam"));
     const QString data = env.platform.desktop.data;
     QVERIFY(QDir().mkpath(data));
-    QCOMPARE(::chown(QFile::encodeName(data).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const QString above = QFileInfo(data).path();
+    if (fault == QLatin1String("data"))
+        QCOMPARE(::chown(QFile::encodeName(data).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    else
+        QCOMPARE(::chmod(QFile::encodeName(above).constData(), 0777), 0);
     const QString said = QStringLiteral(
         "The exam program cannot keep its own files in %1, which is not your account's alone. You can go on, but the "
         "program cannot tell you about an older copy of your exam or a second start of the program. Please contact "
         "VLQ at support@example.org.")
-                             .arg(data);
+                             .arg(fault == QLatin1String("data") ? data : above);
     for (int check = 0; check < 2; ++check) {
         env.platform.dialogs.shown.clear();
         QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
