@@ -2199,7 +2199,9 @@ void TestSystemCheck::dataFolderOfAnotherAccountIsSaid()
     // Where the system keeps it, below a folder of the home's own.
     env.platform.desktop.data = QDir(env.platform.desktop.home).filePath(QStringLiteral(".local/share/VLQ Exam"));
     const QString data = env.platform.desktop.data;
+    // The program made it for the account alone at an earlier run.
     QVERIFY(QDir().mkpath(data));
+    QCOMPARE(::chmod(QFile::encodeName(data).constData(), 0700), 0);
     const QString above = QFileInfo(data).path();
     if (fault == QLatin1String("data"))
         QCOMPARE(::chown(QFile::encodeName(data).constData(), nobody->pw_uid, nobody->pw_gid), 0);
