@@ -407,8 +407,9 @@ const char* layerFor(const Database* db, uid_t owner)
 
 // As root, SQLite gives the log and the journal the database's owner at
 // every open of them, and that fchown moves their change time even where
-// the owner is already right: a look at a file would then seem to have
-// changed it. Only an owner that differs is changed.
+// the owner is already right: another connection's open (each of the run's,
+// the copy of the file in use) would then seem to have changed the file.
+// Only an owner that differs is changed.
 int chownWhereOtherwise(int fd, uid_t uid, gid_t gid)
 {
     struct stat st = {};
