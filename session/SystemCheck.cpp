@@ -170,14 +170,6 @@ const Look* furtherOn(const std::vector<const Look*>& files, const Look* install
     return best;
 }
 
-// What lies at the name of the file the record names.
-enum class Named {
-    NotThere,
-    HoldsNone, // no exam of this account's: another account's file, no exam database
-    Holds, // a whole exam database of this account's
-    NotRead, // the installed file, which does not read: its connection says so
-};
-
 // One exam, one file. The questions, in their order:
 // 1. Each folder a copy may lie in (DBLocation::copyFolders()), then the
 //    file the record names wherever it lies: a copy there that cannot be
@@ -185,7 +177,8 @@ enum class Named {
 //    does a folder that cannot be searched.
 // 2. Is the record over? It is where the candidate chose an exam after the
 //    recorded one: one built since in the file the record names, or one
-//    begun later in any file found. The run then goes on as without it.
+//    begun later in any file found. The run then goes on as without it,
+//    in that exam.
 // 3. The file the record names not there now ends the check, unless a file
 //    found stands in for it: that very file moved, or one holding the
 //    recorded sitting further on than the record. Never the file a copy
@@ -241,19 +234,16 @@ GoOn whereToGoOn()
         found.push_back(&installed);
     for (const Look& copy : copies)
         found.push_back(&copy);
-    Named named = Named::NotThere;
-    const Look* namedLook = nullptr;
-    if (record && recordNamesInstalled) {
-        named = installedOurs ? Named::Holds : installed.whole() ? Named::HoldsNone : Named::NotRead;
-        namedLook = installedOurs ? &installed : nullptr;
-    } else if (record) {
-        named = atTheNamedCopy == Found::Absent ? Named::NotThere
-            : atTheNamedCopy == Found::NoCopy   ? Named::HoldsNone
-                                                : Named::Holds;
-        for (const Look& copy : copies)
-            if (samePath(copy.path, record->file))
-                namedLook = &copy;
-    }
+    // The file the record names: nothing at its name now, or the exam of
+    // this account's it holds (none where it holds another account's exam,
+    // no exam database, or does not read).
+    const bool namedAway = record && !recordNamesInstalled && atTheNamedCopy == Found::Absent;
+    const Look* named = nullptr;
+    if (record && recordNamesInstalled && installedOurs)
+        named = &installed;
+    for (const Look& copy : copies)
+        if (record && !recordNamesInstalled && samePath(copy.path, record->file))
+            named = &copy;
     // The sitting begun last among the files found; of two begun at one
     // moment, the first found.
     const Look* begunLast = nullptr;
@@ -262,15 +252,14 @@ GoOn whereToGoOn()
             begunLast = look;
 
     // 2. An exam chosen after the recorded one: the record is over.
-    const Look* builtSince
-        = namedLook && !namedLook->sitting.begun && !namedLook->sitting.examType.isEmpty() ? namedLook : nullptr;
+    const Look* builtSince = named && !named->sitting.begun && !named->sitting.examType.isEmpty() ? named : nullptr;
     const bool begunSince = record && begunLast && begunLast->sitting.firstBegun > record->sitting.firstBegun;
     if (builtSince || begunSince)
         record.reset();
 
     // 3. The file the record names not there now.
     const QString support = platform::settings().supportEmail;
-    if (record && named == Named::NotThere) {
+    if (record && namedAway) {
         std::vector<const Look*> standIns;
         for (const Look* look : found) {
             if (!look->sitting.sameAs(record->sitting))
