@@ -47,8 +47,10 @@
 namespace {
 
 const QString kDbName = QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg");
-// Nobody's runtime folder inside the test's own folder (see initTestCase).
+// Nobody's runtime folder and own home inside the test's own folder (see
+// initTestCase).
 QString nobodysRuntime;
+QString nobodysHome;
 constexpr int kKills = 50;
 // The longest a child at work may take over its next line or its end: a
 // loaded machine slows it many times over, and CTest's TIMEOUT ends one that
@@ -524,13 +526,16 @@ void TestExamKill::initTestCase()
     // runtime folders and the temporary lock inside the test's own folder,
     // so nothing a killed one leaves lies outside it: a folder every account
     // may write as /tmp is (sticky), and a runtime folder of each account's.
+    // Each account's own home is there too: a program that may not keep its
+    // files in the home it is given keeps them under its own.
     QVERIFY(scratch_.isValid());
     const QDir scratch(scratch_.path());
     QCOMPARE(::chmod(QFile::encodeName(scratch.path()).constData(), 0755), 0);
     const passwd* nobody = otheraccount::nobody();
     for (const auto& [name, mode, owner] :
         {std::tuple{"tmp", 01777, (const passwd*)nullptr}, std::tuple{"locks", 01777, (const passwd*)nullptr},
-            std::tuple{"runtime-0", 0700, (const passwd*)nullptr}, std::tuple{"runtime-nobody", 0700, nobody}}) {
+            std::tuple{"runtime-0", 0700, (const passwd*)nullptr}, std::tuple{"runtime-nobody", 0700, nobody},
+            std::tuple{"home-0", 0700, (const passwd*)nullptr}, std::tuple{"home-nobody", 0700, nobody}}) {
         const QByteArray path = QFile::encodeName(scratch.filePath(QString::fromLatin1(name)));
         QVERIFY(::mkdir(path.constData(), 0700) == 0 && ::chmod(path.constData(), mode_t(mode)) == 0);
         if (owner)
@@ -538,7 +543,9 @@ void TestExamKill::initTestCase()
     }
     qputenv("TMPDIR", QFile::encodeName(scratch.filePath(QStringLiteral("tmp"))));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch.filePath(QStringLiteral("runtime-0"))));
+    qputenv("VLQ_CHILD_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("home-0"))));
     nobodysRuntime = nobody ? scratch.filePath(QStringLiteral("runtime-nobody")) : QString();
+    nobodysHome = nobody ? scratch.filePath(QStringLiteral("home-nobody")) : QString();
     lockFolder_ = scratch.filePath(QStringLiteral("locks"));
     qputenv("VLQ_CHILD_LOCKS", QFile::encodeName(lockFolder_));
     locksInstalled_.emplace(&lockFolder_);
@@ -940,8 +947,10 @@ void startAs(QProcess& p, bool asNobody, mode_t mask = 022)
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VLQ_CHILD_DATA"), dataFolderOf(asNobody));
-    if (asNobody && !nobodysRuntime.isEmpty())
+    if (asNobody && !nobodysRuntime.isEmpty()) {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), nobodysRuntime);
+        env.insert(QStringLiteral("VLQ_CHILD_HOME"), nobodysHome);
+    }
     p.setProcessEnvironment(env);
     p.setChildProcessModifier([asNobody, uid, gid, mask] {
         ::umask(mask);

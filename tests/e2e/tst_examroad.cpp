@@ -7,6 +7,7 @@
 // continued in a later run to its results.
 
 #include "RoadSupport.h"
+#include "app/AccountFiles.h"
 #include "app/SingleRun.h"
 #include "platform/testing/FromBinary.h"
 #include "scoring/PartScoring.h"
@@ -21,13 +22,14 @@ using namespace road;
 using platform::testing::Installed;
 
 // One sitting of the road: the program's draws from a seed, the real windows
-// and scoring installed; all put back, and the test's platform forgotten, at
-// the end of the scope.
+// and scoring installed, the account's own home the test platform's; all put
+// back, and the test's platform forgotten, at the end of the scope.
 class RoadRun {
 public:
     RoadRun(quint64 seed, platform::testing::TestPlatform** platform)
         : random_(seed)
         , platform_(platform)
+        , ownHome_((*platform)->root.path())
     {
     }
     ~RoadRun() { *platform_ = nullptr; }
@@ -37,6 +39,8 @@ public:
 private:
     platform::testing::SeededRandom random_;
     platform::testing::TestPlatform** platform_;
+    const QString ownHome_;
+    Installed<AccountFiles::setAccountHome> homeInstalled_{&ownHome_};
     Installed<platform::setRandomScript> scriptInstalled_{&random_};
 
 public:
