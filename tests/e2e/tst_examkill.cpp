@@ -35,6 +35,7 @@
 #include <cmath>
 #include <csignal>
 #include <grp.h>
+#include <limits>
 #include <map>
 #include <optional>
 #include <pwd.h>
@@ -52,11 +53,6 @@ const QString kDbName = QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg");
 QString nobodysRuntime;
 QString nobodysHome;
 constexpr int kKills = 50;
-// The longest a child at work may take over its next line or its end: a
-// loaded machine slows it many times over, and CTest's TIMEOUT ends one that
-// hangs.
-constexpr int kChildStepMs = 300000;
-
 // The share of a kill test's kills that runs: VLQ_KILL_FRACTION (a number
 // from 0 to 1, default 1), so a slow build can run fewer; never below one.
 int fractionOfKills(int kills)
@@ -84,6 +80,16 @@ const QElapsedTimer binaryStarted = [] {
     t.start();
     return t;
 }();
+
+// How long a wait for a child may last (ms): what the limit leaves of the
+// binary's time, less a twentieth of the limit, so that a wait that runs
+// out fails in its function, which Qt Test names, before CTest ends the
+// binary unnamed. A loaded machine may slow a step any amount short of that.
+int stepMs()
+{
+    const qint64 left = testLimitMs() - testLimitMs() / 20 - binaryStarted.elapsed();
+    return int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max()));
+}
 
 // The share of the limit the whole test is fitted to, from the binary's
 // start: the functions without kills run first, then the loops of kills,
@@ -260,10 +266,10 @@ public:
     {
         if (state() == QProcess::Running) {
             ::kill(pid_t(pid_), SIGKILL);
-            waitForFinished(30000);
+            waitForFinished(stepMs());
         }
         server_.closeWriteChannel();
-        if (!server_.waitForFinished(30000))
+        if (!server_.waitForFinished(stepMs()))
             server_.kill();
     }
 
@@ -277,17 +283,17 @@ public:
             return false;
         if (server_.state() == QProcess::NotRunning) {
             server_.start(child(), {QStringLiteral("serve")});
-            if (!server_.waitForStarted())
+            if (!server_.waitForStarted(stepMs()))
                 return false;
         }
         pid_ = 0;
         end_.clear();
         out_.clear();
         server_.write(args.join(QLatin1Char('\t')).toUtf8() + '\n');
-        if (!server_.waitForBytesWritten(kChildStepMs))
+        if (!server_.waitForBytesWritten(stepMs()))
             return false;
         while (pid_ == 0 && end_.isEmpty())
-            if (!readMore(kChildStepMs))
+            if (!readMore(stepMs()))
                 return false;
         return pid_ != 0;
     }
@@ -324,7 +330,7 @@ public:
     void write(const QByteArray& input)
     {
         server_.write(input);
-        server_.waitForBytesWritten(kChildStepMs);
+        server_.waitForBytesWritten(stepMs());
     }
 
 private:
@@ -376,7 +382,7 @@ private:
 bool startChild(QProcess& p, const QStringList& args)
 {
     p.start(child(), args);
-    return p.waitForStarted();
+    return p.waitForStarted(stepMs());
 }
 
 bool startChild(ForkedRuns& p, const QStringList& args) { return p.start(args); }
@@ -393,7 +399,7 @@ QByteArray runUntil(Process& p, const QStringList& args, const QList<QByteArray>
     const auto seen
         = [&] { return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& l) { return out.contains(l); }); };
     while (!seen()) {
-        if (!p.waitForReadyRead(kChildStepMs)) {
+        if (!p.waitForReadyRead(stepMs())) {
             *problem = QString::fromUtf8(out + p.readAllStandardError());
             return out;
         }
@@ -562,7 +568,7 @@ void TestExamKill::initTestCase()
     QVERIFY(QFile::copy(platform::testing::fromBinary(SHIPPED_DB), template_.filePath(kDbName)));
     QProcess build;
     build.start(child(), {QStringLiteral("build"), template_.path()});
-    QVERIFY(build.waitForFinished(kChildStepMs));
+    QVERIFY(build.waitForFinished(stepMs()));
     QVERIFY2(
         build.exitStatus() == QProcess::NormalExit && build.exitCode() == 0, build.readAllStandardError().constData());
     // The child exits with its connection still open: the exit closes it,
@@ -677,8 +683,7 @@ void TestExamKill::killedWhileAnswering()
         // A line cut by the kill is not a report.
         const auto reported = [&out] { return out.left(out.lastIndexOf('\n') + 1); };
         while (!out.contains("begun\n") || reported().count("\nanswer ") < awaited) {
-            QVERIFY2(
-                p.waitForReadyRead(kChildStepMs), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            QVERIFY2(p.waitForReadyRead(stepMs()), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
         const int delay = int(delays.bounded(3, 300));
@@ -686,7 +691,7 @@ void TestExamKill::killedWhileAnswering()
         QVERIFY2(p.state() == QProcess::Running,
             qPrintable(where + QStringLiteral(" ended before the kill: ") + p.readAllStandardError()));
         ::kill(pid_t(p.processId()), SIGKILL);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         out += p.readAllStandardOutput();
 
@@ -804,8 +809,7 @@ void TestExamKill::killedDuringTheSystemCheck()
             qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
         QByteArray out;
         while (!out.contains("checking\n")) {
-            QVERIFY2(
-                p.waitForReadyRead(kChildStepMs), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            QVERIFY2(p.waitForReadyRead(stepMs()), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
         const int delay = int(delays.bounded(0, 250));
@@ -813,7 +817,7 @@ void TestExamKill::killedDuringTheSystemCheck()
         QVERIFY2(p.state() == QProcess::Running,
             qPrintable(where + QStringLiteral(" ended before the kill: ") + p.readAllStandardError()));
         ::kill(pid_t(p.processId()), SIGKILL);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
 
         platform::Database db;
         QVERIFY2(db.open(path, rawKey_), qPrintable(where + db.lastError()));
@@ -841,7 +845,7 @@ void TestExamKill::secondProgramOnOneFolder()
             QStringLiteral("3")});
     QByteArray out;
     while (!out.contains("done\n")) {
-        QVERIFY2(first.waitForReadyRead(kChildStepMs), first.readAllStandardError().constData());
+        QVERIFY2(first.waitForReadyRead(stepMs()), first.readAllStandardError().constData());
         out += first.readAllStandardOutput();
     }
     const auto answers = [&] {
@@ -865,7 +869,7 @@ void TestExamKill::secondProgramOnOneFolder()
 
     QProcess second;
     second.start(child(), {QStringLiteral("build"), folder.path()});
-    QVERIFY(second.waitForFinished(kChildStepMs));
+    QVERIFY(second.waitForFinished(stepMs()));
     QCOMPARE(second.exitCode(), 4);
     QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()),
         QStringLiteral("refused The exam program is already running on this computer. Please go on in the exam "
@@ -876,10 +880,10 @@ void TestExamKill::secondProgramOnOneFolder()
     QCOMPARE(first.state(), QProcess::Running);
 
     ::kill(pid_t(first.processId()), SIGKILL);
-    QVERIFY(first.waitForFinished(30000));
+    QVERIFY(first.waitForFinished(stepMs()));
     QProcess third;
     third.start(child(), {QStringLiteral("start"), folder.path()});
-    QVERIFY(third.waitForFinished(kChildStepMs));
+    QVERIFY(third.waitForFinished(stepMs()));
     QCOMPARE(third.exitCode(), 0);
     QCOMPARE(third.readAllStandardOutput(), QByteArray("running\n"));
     QCOMPARE(answers(), before);
@@ -902,7 +906,7 @@ void killChild(Process& p)
 template <class Process>
 QByteArray runToEnd(Process& p, const QStringList& args, int* rc, QString* problem)
 {
-    if (!startChild(p, args) || !p.waitForFinished(kChildStepMs) || p.exitStatus() != QProcess::NormalExit) {
+    if (!startChild(p, args) || !p.waitForFinished(stepMs()) || p.exitStatus() != QProcess::NormalExit) {
         *problem = QStringLiteral("the child did not end: ") + QString::fromUtf8(p.readAllStandardError());
         return {};
     }
@@ -1043,7 +1047,7 @@ void TestExamKill::leftLockFileBlocksNothing()
     QCOMPARE(out, kRefused);
     QCOMPARE(rc, 4);
     killChild(first);
-    QVERIFY(first.waitForFinished(30000));
+    QVERIFY(first.waitForFinished(stepMs()));
     out = runToEnd(third, {QStringLiteral("start"), folder.path()}, &rc, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(out, QByteArray("running\n"));
@@ -1078,7 +1082,7 @@ void TestExamKill::lockLastsAsLongAsItsProgram()
     QCOMPARE(rc, 4);
 
     killChild(holder);
-    QVERIFY(holder.waitForFinished(30000));
+    QVERIFY(holder.waitForFinished(stepMs()));
     QCOMPARE(::kill(started, 0), 0); // still running
     QProcess next;
     out = runToEnd(next, {QStringLiteral("start"), folder.path()}, &rc, &problem);
@@ -1099,7 +1103,7 @@ void TestExamKill::startsTogetherRunOne()
         for (QProcess& p : programs) {
             QByteArray out = p.readAllStandardOutput();
             while (!out.contains("running\n") && !out.contains(kRefused)) {
-                QVERIFY2(p.waitForReadyRead(kChildStepMs), qPrintable(QStringLiteral("round %1: ").arg(round) + out));
+                QVERIFY2(p.waitForReadyRead(stepMs()), qPrintable(QStringLiteral("round %1: ").arg(round) + out));
                 out += p.readAllStandardOutput();
             }
             running += out.contains("running\n") ? 1 : 0;
@@ -1107,7 +1111,7 @@ void TestExamKill::startsTogetherRunOne()
         QVERIFY2(running == 1, qPrintable(QStringLiteral("round %1: %2 programs run").arg(round).arg(running)));
         for (QProcess& p : programs) {
             killChild(p);
-            p.waitForFinished(30000);
+            p.waitForFinished(stepMs());
         }
     }
 }
@@ -1130,10 +1134,10 @@ void TestExamKill::killedWhileTakingTheLock()
         if (!p.start({QStringLiteral("start"), folder.path()}))
             return QStringLiteral("it did not start");
         QByteArray out;
-        while (!out.contains('\n') && p.waitForReadyRead(kChildStepMs))
+        while (!out.contains('\n') && p.waitForReadyRead(stepMs()))
             out += p.readAllStandardOutput();
         *lockedAt = since.nsecsElapsed() / 1000;
-        if (!p.waitForFinished(kChildStepMs))
+        if (!p.waitForFinished(stepMs()))
             return QStringLiteral("it did not end");
         out += p.readAllStandardOutput();
         if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && out == "running\n")
@@ -1154,7 +1158,7 @@ void TestExamKill::killedWhileTakingTheLock()
         if (wait > 0)
             QThread::usleep(ulong(wait));
         killChild(p);
-        QVERIFY2(p.waitForFinished(30000), qPrintable(where));
+        QVERIFY2(p.waitForFinished(stepMs()), qPrintable(where));
         const QByteArray out = p.readAllStandardOutput();
         QVERIFY2(p.exitStatus() == QProcess::CrashExit && !out.contains("refused"),
             qPrintable(where + QStringLiteral(": ") + QString::fromUtf8(out)));
@@ -1272,7 +1276,7 @@ void TestExamKill::twoAccountsOnOneExamFile()
     const auto ended = qScopeGuard([&first, &second] {
         for (QProcess* p : {&first, &second}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     as(first, holder);
@@ -1304,7 +1308,7 @@ void TestExamKill::twoAccountsOnOneExamFile()
         QCOMPARE(first.state(), QProcess::Running);
         for (QProcess* p : {&first, &second}) {
             killChild(*p);
-            QVERIFY(p->waitForFinished(30000));
+            QVERIFY(p->waitForFinished(stepMs()));
         }
         // Each copy holds the rows its own program answered and no other.
         for (const auto& [desktop, out] :
@@ -1390,7 +1394,7 @@ void TestExamKill::lockMovesWithTheExamFile()
     const auto ended = qScopeGuard([&holder, &mover] {
         for (QProcess* p : {&holder, &mover}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     QString problem;
@@ -1414,7 +1418,7 @@ void TestExamKill::lockMovesWithTheExamFile()
     QVERIFY2(problem.isEmpty(), qPrintable(problem + QString::fromUtf8(out)));
     if (copyHeld) {
         QVERIFY2(!out.contains("running\n"), "the program runs on the copy another program runs on");
-        QVERIFY(mover.waitForFinished(-1));
+        QVERIFY(mover.waitForFinished(stepMs()));
         QCOMPARE(out + mover.readAllStandardOutput(), kRefused);
         QCOMPARE(mover.exitCode(), 4);
         QFile f(copy);
@@ -1479,7 +1483,7 @@ void TestExamKill::lockStaysWhenTheCopyIsRefused()
     QProcess mover;
     const auto ended = qScopeGuard([&mover] {
         killChild(mover);
-        mover.waitForFinished(30000);
+        mover.waitForFinished(stepMs());
     });
     startAs(mover, true);
     QString problem;
@@ -1491,8 +1495,7 @@ void TestExamKill::lockStaysWhenTheCopyIsRefused()
     QVERIFY2(other.execute(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(other.lastError()));
     mover.write("locked\n");
     while (!out.contains("stays ") || !out.endsWith('\n')) {
-        QVERIFY2(
-            mover.waitForReadyRead(kChildStepMs), qPrintable(QString::fromUtf8(out + mover.readAllStandardError())));
+        QVERIFY2(mover.waitForReadyRead(stepMs()), qPrintable(QString::fromUtf8(out + mover.readAllStandardError())));
         out += mover.readAllStandardOutput();
     }
     QCOMPARE(out,
@@ -1568,7 +1571,7 @@ void TestExamKill::linkAtTheTemporaryLock()
     QProcess first, second;
     const auto ended = qScopeGuard([&first] {
         killChild(first);
-        first.waitForFinished(30000);
+        first.waitForFinished(stepMs());
     });
     startAs(first, runAs == QLatin1String("nobody"));
     QString problem;
@@ -1623,7 +1626,7 @@ void TestExamKill::accountsMeetInTheTemporaryFolder()
     const auto ended = qScopeGuard([&first, &second] {
         for (QProcess* p : {&first, &second}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     const bool nobodyFirst = holder == QLatin1String("nobody");
@@ -1686,8 +1689,7 @@ void TestExamKill::killedWhileAnswersWait()
             qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
         QByteArray out;
         while (!out.contains("begun\n")) {
-            QVERIFY2(
-                p.waitForReadyRead(kChildStepMs), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            QVERIFY2(p.waitForReadyRead(stepMs()), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
         // Another program takes the file and keeps it past every wait.
@@ -1696,8 +1698,7 @@ void TestExamKill::killedWhileAnswersWait()
         QVERIFY2(other->begin(), qPrintable(where + other->lastError()));
         p.write("locked\n");
         while (!out.contains("\ntyped ")) {
-            QVERIFY2(
-                p.waitForReadyRead(kChildStepMs), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            QVERIFY2(p.waitForReadyRead(stepMs()), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
         const int delay = int(delays.bounded(0, 400));
@@ -1705,7 +1706,7 @@ void TestExamKill::killedWhileAnswersWait()
         QVERIFY2(p.state() == QProcess::Running,
             qPrintable(where + QStringLiteral(" ended before the kill: ") + p.readAllStandardError()));
         ::kill(pid_t(p.processId()), SIGKILL);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
         out += p.readAllStandardOutput();
 
         // What each row may hold: the last answer typed for it, or the one
@@ -1742,7 +1743,7 @@ void TestExamKill::killedWhileAnswersWait()
 
         QVERIFY2(p.start({QStringLiteral("resume"), folder.path(), QString::number(seed + quint32(run))}),
             qPrintable(where));
-        QVERIFY2(p.waitForFinished(kChildStepMs), qPrintable(where));
+        QVERIFY2(p.waitForFinished(stepMs()), qPrintable(where));
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
             qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
         std::map<qint64, Cells> shown;
@@ -1832,7 +1833,7 @@ void TestExamKill::clockSetBackBetweenRuns()
         QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
         QCOMPARE(timeLeft(out), double(kAllowed));
         ::kill(pid_t(p.processId()), SIGKILL);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
 
         // Started again with the computer's clock moved from where it stood.
         out = runUntil(p,
@@ -1851,11 +1852,11 @@ void TestExamKill::clockSetBackBetweenRuns()
                 qPrintable(where + QStringLiteral(": %1 s left").arg(left)));
         QCOMPARE(out.contains("ended\n"), ended);
         if (ended) {
-            QVERIFY(p.waitForFinished(-1));
+            QVERIFY(p.waitForFinished(stepMs()));
             QCOMPARE(p.exitCode(), 0);
         } else {
             ::kill(pid_t(p.processId()), SIGKILL);
-            QVERIFY(p.waitForFinished(30000));
+            QVERIFY(p.waitForFinished(stepMs()));
         }
 
         // Ended for the altered clock: kept so, unmarked.
@@ -1896,7 +1897,7 @@ void TestExamKill::timeLeftAfterManyKills()
                 QStringLiteral("boot-1")},
             {"ticked\n", "ended\n"}, &problem);
         killChild(p);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
         QVERIFY2(problem.isEmpty() && out.contains("ticked\n"), qPrintable(where + QStringLiteral(": ") + problem));
         const double left = timeLeft(out);
         const double passed = boot - kFirstBoot;
@@ -2018,7 +2019,7 @@ void TestExamKill::installedFileOfAnotherAccount()
     const auto ended = qScopeGuard([&] {
         for (QProcess* p : {&owners, &first, &again}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     std::map<qint64, QByteArray> ownersAnswers;
@@ -2026,7 +2027,7 @@ void TestExamKill::installedFileOfAnotherAccount()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     if (owner != QLatin1String("runs")) {
         killChild(owners);
-        QVERIFY(owners.waitForFinished(30000));
+        QVERIFY(owners.waitForFinished(stepMs()));
     }
     const QString shm = exam + QStringLiteral("-shm");
     QVERIFY(QFileInfo::exists(exam + QStringLiteral("-wal")) && QFileInfo::exists(shm));
@@ -2046,7 +2047,7 @@ void TestExamKill::installedFileOfAnotherAccount()
     std::map<qint64, QByteArray> theirs = answersIn(out);
     QCOMPARE(theirs.size(), std::size_t(3));
     killChild(first);
-    QVERIFY(first.waitForFinished(30000));
+    QVERIFY(first.waitForFinished(stepMs()));
 
     // The owner's file holds none of its exam: the run goes on in its copy
     // by itself, whatever the owner's exam there.
@@ -2059,7 +2060,7 @@ void TestExamKill::installedFileOfAnotherAccount()
     for (const auto& [recno, cells] : answersIn(out))
         theirs[recno] = cells;
     killChild(again);
-    QVERIFY(again.waitForFinished(30000));
+    QVERIFY(again.waitForFinished(stepMs()));
 
     // Their copy holds what they answered in both runs.
     QTemporaryDir scratch;
@@ -2070,7 +2071,7 @@ void TestExamKill::installedFileOfAnotherAccount()
     // Nothing of the owner's changed, and the owner's answers are all there.
     QVERIFY(examFiles(exam) == before);
     killChild(owners);
-    QVERIFY(owners.state() == QProcess::NotRunning || owners.waitForFinished(30000));
+    QVERIFY(owners.state() == QProcess::NotRunning || owners.waitForFinished(stepMs()));
     const QString missing = notHeld(exam, rawKey_, ownersAnswers);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
@@ -2116,7 +2117,7 @@ void TestExamKill::locationCopyKilled()
         const QString copy = desktop.filePath(kDbName);
         const auto ended = qScopeGuard([&p] {
             killChild(p);
-            p.waitForFinished(30000);
+            p.waitForFinished(stepMs());
         });
         QString problem;
         QStringList args{QStringLiteral("away"), folder.path(), desktop.path(), QString::number(seed),
@@ -2130,7 +2131,7 @@ void TestExamKill::locationCopyKilled()
         QString killed;
         if (run <= 1) {
             const QByteArray awaited = run == 0 ? "moved\n" : "cut\n";
-            while (!out.contains(awaited) && !out.contains("moved\n") && p.waitForReadyRead(kChildStepMs))
+            while (!out.contains(awaited) && !out.contains("moved\n") && p.waitForReadyRead(stepMs()))
                 out += p.readAllStandardOutput();
             if (run == 0)
                 copying = since.elapsed();
@@ -2148,7 +2149,7 @@ void TestExamKill::locationCopyKilled()
             killed = QStringLiteral(", killed %1 ms in: ").arg(delay);
         }
         killChild(p);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
         if (QFileInfo::exists(copy + QStringLiteral("-copying")))
             ++cut;
         QVERIFY2(run != 0 || QFileInfo::exists(copy), qPrintable(where + killed + QStringLiteral("no copy")));
@@ -2171,7 +2172,7 @@ void TestExamKill::locationCopyKilled()
         QVERIFY2(out.contains("done\n"), qPrintable(where + killed + problem + QString::fromUtf8(out)));
         QVERIFY2(!QFileInfo::exists(copy + QStringLiteral("-copying")), qPrintable(where));
         killChild(p);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
         // Each run's desktop is a new one: a candidate of its own.
         forgetRecords(true);
     }
@@ -2198,7 +2199,7 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
     const auto ended = qScopeGuard([&] {
         for (QProcess* p : {&owners, &theirs}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     std::map<qint64, QByteArray> ownersAnswers;
@@ -2221,7 +2222,7 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
         ownersAnswers[recno] = "Answer=" + kMark;
     }
     killChild(owners);
-    QVERIFY(owners.waitForFinished(30000));
+    QVERIFY(owners.waitForFinished(stepMs()));
     QVERIFY(QFileInfo::exists(exam + QStringLiteral("-wal")));
     const QList<QByteArray> before = examFiles(exam);
 
@@ -2238,14 +2239,14 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
     QVERIFY(!plain.contains(kMark));
     QVERIFY(!plain.contains(kEarlier));
     theirs.write("go\n");
-    while (!out.contains("done\n") && theirs.waitForReadyRead(kChildStepMs))
+    while (!out.contains("done\n") && theirs.waitForReadyRead(stepMs()))
         out += theirs.readAllStandardOutput();
     QVERIFY2(out.contains("done\n"), qPrintable(QString::fromUtf8(out + theirs.readAllStandardError())));
     const double left = timeLeft(out);
     QVERIFY2(left > kAllowed - 5 && left <= kAllowed, qPrintable(QStringLiteral("%1 s left").arg(left)));
     QCOMPARE(answersIn(out).size(), std::size_t(2));
     killChild(theirs);
-    QVERIFY(theirs.waitForFinished(30000));
+    QVERIFY(theirs.waitForFinished(stepMs()));
 
     // Nothing of the owner's changed, and the owner's answers are all there.
     QVERIFY(examFiles(exam) == before);
@@ -2296,7 +2297,7 @@ void TestExamKill::twoAccountsSitAFileBothMayWrite()
     const auto ended = qScopeGuard([&roots, &nobodys] {
         for (QProcess* p : {&roots, &nobodys}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     QString problem;
@@ -2312,7 +2313,7 @@ void TestExamKill::twoAccountsSitAFileBothMayWrite()
         const QByteArray out = sits(killed, false, rootsDesktop.path(), QStringLiteral("5"));
         QVERIFY2(out.contains("done\n"), qPrintable(problem + QString::fromUtf8(out)));
         killChild(killed);
-        QVERIFY(killed.waitForFinished(30000));
+        QVERIFY(killed.waitForFinished(stepMs()));
         QVERIFY(QFileInfo(exam + QStringLiteral("-wal")).size() > 0);
         QCOMPARE(::chmod(examName.constData(), groupOfBoth ? 0664 : 0666), 0);
     } else if (log == QLatin1String("nobody's")) {
@@ -2340,7 +2341,7 @@ void TestExamKill::twoAccountsSitAFileBothMayWrite()
     QVERIFY(rootsOut.contains("location\n"));
     for (QProcess* p : {&roots, &nobodys}) {
         killChild(*p);
-        QVERIFY(p->waitForFinished(30000));
+        QVERIFY(p->waitForFinished(stepMs()));
     }
     // Each one's answers where it sat, and nobody's never in root's file.
     QTemporaryDir scratch, rootsScratch;
@@ -2383,7 +2384,7 @@ void TestExamKill::twoProgramsOfOneCandidate()
     const auto ended = qScopeGuard([&first, &second] {
         for (QProcess* p : {&first, &second}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     QString problem;

@@ -379,7 +379,8 @@ QMap<qint64, std::pair<Entered, int>> TestExamRoad::answerAndKill(const QString&
     p.start(platform::testing::fromBinary(EXAMKILL_CHILD),
         {QStringLiteral("answer"), platform_->desktop.resources, QStringLiteral("77"), code, QString::number(part),
             QString::number(count)});
-    if (!p.waitForStarted()) {
+    // However slow the machine: CTest's TIMEOUT ends a hang.
+    if (!p.waitForStarted(-1)) {
         QTest::qFail("the child did not start", __FILE__, __LINE__);
         return {};
     }
@@ -393,7 +394,7 @@ QMap<qint64, std::pair<Entered, int>> TestExamRoad::answerAndKill(const QString&
         return {};
     }
     ::kill(pid_t(p.processId()), SIGKILL);
-    p.waitForFinished(30000);
+    p.waitForFinished(-1);
     for (const QByteArray& line : out.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() != 4 || parts[0] != "answer")
