@@ -92,101 +92,197 @@ int stepMs()
 }
 
 // The share of the limit the whole test is fitted to, from the binary's
-// start: the functions without kills run first, then the loops of kills,
-// whose kills beyond their first of each kind are made only while the first
-// kills still to come fit in what is left, at the pace seen. What runs
-// whatever the load (the functions without kills and those first kills) is
-// most of the sanitizer build's run, which took 111 s alone and 1,059 and
-// 1,171 s on two cores each shared with 15 busy processes (bench/README.md,
-// "Kill test"): a third of the limit, which leaves the rest to a hang.
+// start: the functions without kills run first, then the loops of kills.
+// Every function makes its first unit of work whatever the load (its first
+// row, a loop's first kill of each kind); the rest only while the first
+// units still to come fit in what is left of the share, at the pace seen.
+// What runs whatever the load is most of the sanitizer build's run, which
+// took 111 s alone and 1,059 and 1,171 s on two cores each shared with 15
+// busy processes (bench/README.md, "Kill test"): a third of the limit,
+// which leaves the rest to a hang.
 constexpr double kTestTimeOfLimit = 0.4;
 
-// What each function's loop of kills costs with all its kills made, alone on
-// a machine with little else to do (seconds, each data row's; bench/README.md,
-// "Kill test"), in the order the functions run; each row's kills at random
-// moments, how many of them come first, one of each kind, and the kills at
-// set moments made besides; the first and the set ones are always made.
-struct KillLoop {
+// What each function costs alone, on a machine with little else to do
+// (seconds, each data row's with all its units; bench/README.md, "Kill
+// test"), in the order the functions run. A loop's row is made of units
+// (its kills at random moments, or rounds), of which the first (one of each
+// kind) are always made, as are the kills it makes at set moments besides.
+// A function without a loop is a unit a row, and its first row always runs.
+// Waits: what of a row's time the load does not lengthen.
+struct Work {
     const char* function;
     double seconds;
     int rows;
-    int kills;
-    int kinds;
+    int units = 1;
+    int first = 1;
     int set = 0;
-    double killMs() const { return seconds * 1000 / (kills + set); }
-    double firstMs() const { return killMs() * (kinds + set); }
+    bool kills = false; // VLQ_KILL_FRACTION's share of the units is made
+    double waits = 0;
+
+    bool loop() const { return units > 1; }
+    int planned() const { return set + (kills ? std::max(first, fractionOfKills(units)) : units); }
+    double unitMs() const { return (seconds - waits) * 1000 / (units + set); }
 };
-constexpr KillLoop kKillLoops[] = {{"killedWhileAnswering", 25, 3, kKills, 2},
-    {"killedDuringTheSystemCheck", 6, 1, 30, 1}, {"killedWhileTakingTheLock", 4, 1, 30, 1},
-    {"killedWhileAnswersWait", 20, 1, 20, 1}, {"clockSetBackBetweenRuns", 2.5, 5, 3, 1},
-    {"timeLeftAfterManyKills", 1.5, 1, 7, 2}, {"locationCopyKilled", 55, 1, 16, 1, 2}};
+constexpr Work kWork[] = {{.function = "seedsReadWhole", .seconds = 0, .rows = 13},
+    {.function = "secondProgramOnOneFolder", .seconds = 0.8, .rows = 1},
+    {.function = "leftLockFileBlocksNothing", .seconds = 0.35, .rows = 7},
+    {.function = "lockLastsAsLongAsItsProgram", .seconds = 0.4, .rows = 1},
+    {.function = "startsTogetherRunOne", .seconds = 1, .rows = 1, .units = 5},
+    {.function = "twoAccountsOnOneExamFile", .seconds = 0.35, .rows = 9},
+    {.function = "lockMovesWithTheExamFile", .seconds = 0.35, .rows = 3},
+    // Two of the program's 5 s waits for a database another program holds.
+    {.function = "lockStaysWhenTheCopyIsRefused", .seconds = 10.4, .rows = 1, .waits = 10},
+    {.function = "linkAtTheTemporaryLock", .seconds = 0.15, .rows = 3},
+    {.function = "accountsMeetInTheTemporaryFolder", .seconds = 0.3, .rows = 2},
+    {.function = "installedFileOfAnotherAccount", .seconds = 0.95, .rows = 3},
+    {.function = "locationCopyOfAnotherAccountsExam", .seconds = 0.9, .rows = 1},
+    {.function = "twoAccountsSitAFileBothMayWrite", .seconds = 1.45, .rows = 6},
+    {.function = "twoProgramsOfOneCandidate", .seconds = 0.6, .rows = 2},
+    {.function = "killedWhileAnswering", .seconds = 25, .rows = 3, .units = kKills, .first = 2, .kills = true},
+    {.function = "killedDuringTheSystemCheck", .seconds = 6, .rows = 1, .units = 30, .kills = true},
+    {.function = "killedWhileTakingTheLock", .seconds = 4, .rows = 1, .units = 30, .kills = true},
+    {.function = "killedWhileAnswersWait", .seconds = 20, .rows = 1, .units = 20, .kills = true},
+    {.function = "clockSetBackBetweenRuns", .seconds = 2.5, .rows = 5, .units = 3, .kills = true},
+    {.function = "timeLeftAfterManyKills", .seconds = 1.5, .rows = 1, .units = 7, .first = 2, .kills = true},
+    {.function = "locationCopyKilled", .seconds = 55, .rows = 1, .units = 16, .set = 2, .kills = true}};
 
-// The kills a row of a loop makes at most: VLQ_KILL_FRACTION's share, never
-// fewer than its kinds.
-int plannedKills(const KillLoop& loop) { return std::max(loop.kinds, fractionOfKills(loop.kills)); }
+// A cost (ms): what grows with the machine's load, and waits that do not.
+struct Cost {
+    double grows = 0;
+    double waits = 0;
+    double at(double factor) const { return waits + factor * grows; }
+    void add(const Cost& c, int times)
+    {
+        grows += c.grows * times;
+        waits += c.waits * times;
+    }
+};
 
-// How much slower than alone the kills have run so far.
+// A row with every unit it plans; what a row makes whatever the load.
+Cost rowCost(const Work& w) { return {w.unitMs() * w.planned(), w.waits * 1000}; }
+Cost firstCost(const Work& w) { return {w.unitMs() * (w.loop() ? w.first + w.set : 1), w.waits * 1000}; }
+
+// How much slower than alone the work has run so far.
 struct {
     double tookMs = 0;
     double aloneMs = 0;
     double factor() const { return aloneMs > 0 ? std::max(1.0, tookMs / aloneMs) : 1.0; }
 } pace;
 
-// The running loop of kills as it begins a data row: its row in kKillLoops;
-// the time (ms) its kills may take, of what the test's share leaves once the
-// first kills still to come are kept back, the share its cost is of the
-// loops still to come, its own rows not yet begun among them; the first
-// kills after this row's, alone (ms). A function run by itself still counts
-// the loops after it, and gets more than it needs.
-const KillLoop& beginKillRow(qint64* shareMs, double* firstAheadMs)
+// The data row running: its function's work, and the row's number (from 0)
+// among those the function has begun.
+struct {
+    const Work* work = nullptr;
+    int row = 0;
+    QElapsedTimer rowStarted;
+    QElapsedTimer functionStarted;
+    double shareMs = 0; // a function without a loop: its share for its rows
+} running;
+
+// Notes the data row that begins (from init()).
+void beginRow()
 {
     static std::map<QByteArray, int> rowsBegun;
     const QByteArray function = QTest::currentTestFunction();
-    const int begun = rowsBegun[function]++;
-    const KillLoop* own = nullptr;
-    double ahead = 0;
-    *firstAheadMs = 0;
-    for (const KillLoop& loop : kKillLoops) {
-        if (function == loop.function) {
-            own = &loop;
-            ahead += loop.seconds * std::max(1, loop.rows - begun);
-            *firstAheadMs += loop.firstMs() * std::max(0, loop.rows - begun - 1);
-        } else if (own) {
-            ahead += loop.seconds * loop.rows;
-            *firstAheadMs += loop.firstMs() * loop.rows;
-        }
-    }
-    if (!own)
-        qFatal("%s makes kills, but kKillLoops gives no cost for them", function.constData());
-    const double left
-        = kTestTimeOfLimit * double(testLimitMs()) - double(binaryStarted.elapsed()) - pace.factor() * *firstAheadMs;
-    *shareMs = qint64(std::max(0.0, left) * own->seconds / ahead);
-    return *own;
+    const Work* found = std::find_if(
+        std::begin(kWork), std::end(kWork), [&function](const Work& w) { return function == w.function; });
+    if (found == std::end(kWork))
+        qFatal("%s runs, but kWork gives no cost for it", function.constData());
+    running.work = found;
+    running.row = rowsBegun[function]++;
+    running.rowStarted.start();
 }
 
-// Whether a loop of kills makes its next kill. Its kills at set moments
-// come first, then one of each kind, all always made (kKillLoops); the rest
-// while its share of the kills' time lasts and the first kills still to
-// come fit in the test's share at the pace seen, up to VLQ_KILL_FRACTION's
-// share. A loaded machine so makes fewer kills, never a red test; what was
-// made is printed.
-class KillBudget {
+// From the running row on, alone: what is always made after it (must), and
+// all that is planned from it on (all: of a function without a loop, its
+// rows from this one). A function run by itself still counts the ones after
+// it, and gets more than it needs.
+void workAhead(Cost* must, Cost* all)
+{
+    bool after = false;
+    for (const Work& w : kWork) {
+        if (&w == running.work) {
+            after = true;
+            const int rows = std::max(1, w.rows - running.row);
+            all->add(rowCost(w), rows);
+            if (w.loop())
+                must->add(firstCost(w), rows - 1);
+        } else if (after) {
+            all->add(rowCost(w), w.rows);
+            must->add(firstCost(w), w.loop() ? w.rows : 1);
+        }
+    }
+}
+
+// What is left of the test's share once what must come after is kept
+// back, at the pace seen (ms); less than nothing where even that is late.
+double leftOfShareMs(const Cost& must)
+{
+    return kTestTimeOfLimit * double(testLimitMs()) - double(binaryStarted.elapsed()) - must.at(pace.factor());
+}
+
+// Whether the data row that begins runs: every row of a loop, which fits
+// its units itself, and a function's first row; its later rows while the
+// function's share of what is left lasts (of that, the share its rows' cost
+// alone is of all the work still to come, as its first row began), and
+// while the row and what must come after it fit in the test's share at the
+// pace seen. A loaded machine so runs fewer rows, never a red test; each
+// row left out says so.
+bool rowRuns()
+{
+    const Work& w = *running.work;
+    if (w.loop() || w.seconds == 0)
+        return true;
+    Cost must, all;
+    workAhead(&must, &all);
+    if (running.row == 0) {
+        running.functionStarted.start();
+        running.shareMs = std::max(0.0, leftOfShareMs(must)) * rowCost(w).at(1) * w.rows / all.at(1);
+        return true;
+    }
+    return double(running.functionStarted.elapsed()) < running.shareMs
+        && rowCost(w).at(pace.factor()) <= leftOfShareMs(must);
+}
+
+// The row of a function without a loop counts in the pace as it ends.
+void endRow()
+{
+    const Work& w = *running.work;
+    if (w.loop() || w.seconds == 0)
+        return;
+    pace.tookMs += std::max(0.0, double(running.rowStarted.elapsed()) - w.waits * 1000);
+    pace.aloneMs += (w.seconds - w.waits) * 1000;
+}
+
+// Whether a loop makes its next unit, a kill or a round. Its kills at set
+// moments come first, then one of each kind, all always made (kWork); the
+// rest while the row's share of what is left lasts (of that, the share its
+// cost alone is of all the work still to come, its own rows not yet begun
+// among it) and the first units still to come fit in the test's share at
+// the pace seen, up to VLQ_KILL_FRACTION's share of kills. A loaded machine
+// so makes fewer, never a red test; what was made is printed.
+class LoopBudget {
 public:
-    KillBudget()
-        : loop_(beginKillRow(&shareMs_, &firstAheadMs_))
-        , planned_(loop_.set + plannedKills(loop_))
-        , killMs_(loop_.killMs())
+    LoopBudget()
+        : work_(*running.work)
+        , planned_(work_.planned())
     {
+        if (!work_.loop())
+            qFatal("%s makes a loop, but kWork gives it no units", work_.function);
+        Cost all;
+        workAhead(&must_, &all);
+        shareMs_ = std::max(0.0, leftOfShareMs(must_)) * rowCost(work_).at(1) / all.at(1);
         since_.start();
     }
-    KillBudget(const KillBudget&) = delete;
-    KillBudget& operator=(const KillBudget&) = delete;
-    ~KillBudget()
+    LoopBudget(const LoopBudget&) = delete;
+    LoopBudget& operator=(const LoopBudget&) = delete;
+    ~LoopBudget()
     {
         account();
-        qInfo("%d of %d kills made in %.0f s (the loop's share of the kills' time: %.0f s, the kills so far %.1f "
-              "times slower than alone)",
-            made_, planned_, double(since_.elapsed()) / 1000, double(shareMs_) / 1000, pace.factor());
+        qInfo("%d of %d %s made in %.0f s (the row's share of the test's time: %.0f s, the work so far %.1f times "
+              "slower than alone)",
+            made_, planned_, work_.kills ? "kills" : "rounds", double(since_.elapsed()) / 1000, shareMs_ / 1000,
+            pace.factor());
     }
 
     bool next()
@@ -194,10 +290,8 @@ public:
         account();
         if (made_ >= planned_)
             return false;
-        if (made_ >= loop_.set + loop_.kinds
-            && (since_.elapsed() >= shareMs_
-                || double(binaryStarted.elapsed()) + pace.factor() * (killMs_ + firstAheadMs_)
-                    >= kTestTimeOfLimit * double(testLimitMs())))
+        if (made_ >= work_.set + work_.first
+            && (double(since_.elapsed()) >= shareMs_ || pace.factor() * work_.unitMs() > leftOfShareMs(must_)))
             return false;
         ++made_;
         return true;
@@ -205,24 +299,23 @@ public:
     int made() const { return made_; }
 
 private:
-    // The kills made so far count in the pace.
+    // The units made so far count in the pace.
     void account()
     {
         const double took = double(since_.elapsed());
         pace.tookMs += took - accountedMs_;
-        pace.aloneMs += killMs_ * (made_ - accountedKills_);
+        pace.aloneMs += work_.unitMs() * (made_ - accounted_);
         accountedMs_ = took;
-        accountedKills_ = made_;
+        accounted_ = made_;
     }
 
-    qint64 shareMs_ = 0;
-    double firstAheadMs_ = 0;
-    const KillLoop& loop_;
+    const Work& work_;
     const int planned_;
-    const double killMs_;
+    Cost must_;
+    double shareMs_ = 0;
     int made_ = 0;
     double accountedMs_ = 0;
-    int accountedKills_ = 0;
+    int accounted_ = 0;
     QElapsedTimer since_;
 };
 
@@ -472,6 +565,8 @@ class TestExamKill : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void seedsReadWhole_data();
     void seedsReadWhole();
     void secondProgramOnOneFolder();
@@ -583,6 +678,17 @@ void TestExamKill::initTestCase()
     qputenv("VLQ_CHILD_KEY", rawKey_);
 }
 
+void TestExamKill::init()
+{
+    beginRow();
+    if (!rowRuns())
+        QSKIP(qPrintable(QStringLiteral("left out: it does not fit in the test's share of its limit at the pace seen "
+                                        "(the work so far %1 times slower than alone)")
+                             .arg(pace.factor(), 0, 'f', 1)));
+}
+
+void TestExamKill::cleanup() { endRow(); }
+
 void TestExamKill::seedsReadWhole_data()
 {
     QTest::addColumn<QByteArray>("given");
@@ -637,7 +743,7 @@ void TestExamKill::killedWhileAnswering()
     const bool chain = how == QLatin1String("continue");
     const QString table = how == QLatin1String("return") ? QStringLiteral("Part2") : QStringLiteral("Part1");
     // Two kinds of kill: after answers, and after the part is on screen.
-    KillBudget kills;
+    LoopBudget kills;
     int answersSeen = 0;
     int killedAfterNone = 0;
 
@@ -787,7 +893,7 @@ QString time1Of(platform::Database& db)
 // whose Part 1 was sat and marked: its times stay whole after every kill.
 void TestExamKill::killedDuringTheSystemCheck()
 {
-    KillBudget kills;
+    LoopBudget kills;
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
@@ -1094,7 +1200,8 @@ void TestExamKill::lockLastsAsLongAsItsProgram()
 // Programs started together, milliseconds apart: exactly one runs.
 void TestExamKill::startsTogetherRunOne()
 {
-    for (int round = 1; round <= 5; ++round) {
+    LoopBudget rounds;
+    for (int round = 1; rounds.next(); ++round) {
         QTemporaryDir folder;
         std::array<QProcess, 3> programs;
         for (QProcess& p : programs)
@@ -1122,7 +1229,7 @@ void TestExamKill::startsTogetherRunOne()
 // start); the next kill falls within 3 ms either side of that moment.
 void TestExamKill::killedWhileTakingTheLock()
 {
-    KillBudget kills;
+    LoopBudget kills;
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
@@ -1655,7 +1762,7 @@ void TestExamKill::killedWhileAnswersWait()
 {
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
-    KillBudget kills;
+    LoopBudget kills;
     int typedSeen = 0;
     using Cells = QList<std::pair<QString, QString>>;
     // "<word> <recno> <column>=<text>;..." lines of a child's output.
@@ -1817,7 +1924,7 @@ void TestExamKill::clockSetBackBetweenRuns()
     QRandomGenerator draws(seed);
     constexpr qint64 kAllowed = 14400; // DfSSbb
     constexpr qint64 kBoot = 900; // the clock since boot as the first run starts
-    KillBudget kills;
+    LoopBudget kills;
     ForkedRuns p;
     for (int run = 1; kills.next(); ++run) {
         QTemporaryDir folder;
@@ -1882,7 +1989,7 @@ void TestExamKill::timeLeftAfterManyKills()
     constexpr double kFirstBoot = 900.25; // the clock since boot as the first run starts
     constexpr double kClosed = 3.4; // seconds from a kill to the next start
     // Two kinds: the first run, and a run that continues.
-    KillBudget kills;
+    LoopBudget kills;
     QTemporaryDir folder;
     QVERIFY(copyDatabase(template_.path(), folder.path()));
     double boot = kFirstBoot;
@@ -2085,7 +2192,7 @@ void TestExamKill::locationCopyKilled()
         QSKIP("the candidate's account needs the tests run as root, with a user nobody");
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
-    KillBudget kills;
+    LoopBudget kills;
     QTemporaryDir folder;
     const QString exam = folder.filePath(kDbName);
     QVERIFY(copyDatabase(template_.path(), folder.path()));
