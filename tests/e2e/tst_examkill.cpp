@@ -195,8 +195,10 @@ void beginRow()
 
 // From the running row on, alone: what is always made after it (must), and
 // all that is planned from it on (all: of a function without a loop, its
-// rows from this one). A function run by itself still counts the ones after
-// it, and gets more than it needs.
+// rows from this one). The functions without kills, whose rows each show a
+// case of their own, share what is left among themselves, before the kills
+// beyond the first: their all counts no kills. A function run by itself
+// still counts the ones after it, and gets more than it needs.
 void workAhead(Cost* must, Cost* all)
 {
     bool after = false;
@@ -208,7 +210,8 @@ void workAhead(Cost* must, Cost* all)
             if (w.loop())
                 must->add(firstCost(w), rows - 1);
         } else if (after) {
-            all->add(rowCost(w), w.rows);
+            if (running.work->kills || !w.kills)
+                all->add(rowCost(w), w.rows);
             must->add(firstCost(w), w.loop() ? w.rows : 1);
         }
     }
@@ -224,10 +227,10 @@ double leftOfShareMs(const Cost& must)
 // Whether the data row that begins runs: every row of a loop, which fits
 // its units itself, and a function's first row; its later rows while the
 // function's share of what is left lasts (of that, the share its rows' cost
-// alone is of all the work still to come, as its first row began), and
-// while the row and what must come after it fit in the test's share at the
-// pace seen. A loaded machine so runs fewer rows, never a red test; each
-// row left out says so.
+// alone is of the work still to come that it shares with, as its first row
+// began), and while the row and what must come after it fit in the test's
+// share at the pace seen. A loaded machine so runs fewer rows, never a red
+// test; each row left out says so.
 bool rowRuns()
 {
     const Work& w = *running.work;
@@ -257,10 +260,11 @@ void endRow()
 // Whether a loop makes its next unit, a kill or a round. Its kills at set
 // moments come first, then one of each kind, all always made (kWork); the
 // rest while the row's share of what is left lasts (of that, the share its
-// cost alone is of all the work still to come, its own rows not yet begun
-// among it) and the first units still to come fit in the test's share at
-// the pace seen, up to VLQ_KILL_FRACTION's share of kills. A loaded machine
-// so makes fewer, never a red test; what was made is printed.
+// cost alone is of the work still to come that it shares with, its own rows
+// not yet begun among it) and the first units still to come fit in the
+// test's share at the pace seen, up to VLQ_KILL_FRACTION's share of kills.
+// A loaded machine so makes fewer, never a red test; what was made is
+// printed.
 class LoopBudget {
 public:
     LoopBudget()
