@@ -2,6 +2,7 @@
 // Shared pieces of the application tests: a real exam database in the fake
 // resource folder, and doubles of the windows and of scoring.
 
+#include "app/AccountFiles.h"
 #include "app/App.h"
 #include "app/Shell.h"
 #include "platform/Database.h"
@@ -159,6 +160,9 @@ private:
 };
 
 // Installs the platform fakes, a fake shell and fake scoring, and resets App.
+// The account's own home is the fake home: a test that gives the program
+// another account's home makes nothing in the real one of the account
+// running it.
 struct Env {
     Env()
     {
@@ -167,6 +171,8 @@ struct Env {
     }
     ~Env() { App.reset(); }
     platform::testing::TestPlatform platform;
+    const QString ownHome{platform.root.path()};
+    platform::testing::Installed<AccountFiles::setAccountHome> ownHomeInstalled{&ownHome};
     FakeShell shell;
     FakeScoring scoring;
     platform::testing::Installed<setShell> shellInstalled{&shell};

@@ -83,8 +83,9 @@
 //       own until then.
 //
 // VLQ_CHILD_DATA names the account's data folder (the lock of its exam
-// and the record of where it last went on); by default one of the run's
-// own. VLQ_CHILD_KEY names the key the run opens and makes the exam files
+// and the record of where it last went on), VLQ_CHILD_HOME the account's
+// own home, where it keeps them when it may not in the home it is given;
+// by default each one of the run's own. VLQ_CHILD_KEY names the key the run opens and makes the exam files
 // with, in place of the shipped one.
 //
 // Every mode but lockfile first takes the exam file's lock as the program
@@ -99,6 +100,7 @@
 // answer (without the experiment's response) just before it is recorded.
 
 #include "RoadSupport.h"
+#include "app/AccountFiles.h"
 #include "app/DBLocation.h"
 #include "app/ExamProgress.h"
 #include "app/SingleRun.h"
@@ -621,6 +623,11 @@ int main(int argc, char** argv)
     // The account's own data folder, where the test names one for it.
     if (qEnvironmentVariableIsSet("VLQ_CHILD_DATA"))
         platform.desktop.data = qEnvironmentVariable("VLQ_CHILD_DATA");
+    // Its own home, where a program given another account's keeps its
+    // files: never the one the account database names, outside the test.
+    const QString ownHome
+        = qEnvironmentVariableIsSet("VLQ_CHILD_HOME") ? qEnvironmentVariable("VLQ_CHILD_HOME") : platform.root.path();
+    Installed<AccountFiles::setAccountHome> ownHomeInstalled(&ownHome);
     if (args[1] == QLatin1String("move") || args[1] == QLatin1String("away") || args[1] == QLatin1String("busymove"))
         platform.desktop.desk = args.value(3);
     platform::testing::SeededRandom random(args.value(args[1] == QLatin1String("away") ? 4 : 3).toULongLong());

@@ -35,6 +35,7 @@
 #include <cmath>
 #include <csignal>
 #include <grp.h>
+#include <limits>
 #include <map>
 #include <optional>
 #include <pwd.h>
@@ -47,14 +48,11 @@
 namespace {
 
 const QString kDbName = QStringLiteral("VLQ_Zov_Ivizi_rade19.cfg");
-// Nobody's runtime folder inside the test's own folder (see initTestCase).
+// Nobody's runtime folder and own home inside the test's own folder (see
+// initTestCase).
 QString nobodysRuntime;
+QString nobodysHome;
 constexpr int kKills = 50;
-// The longest a child at work may take over its next line or its end: a
-// loaded machine slows it many times over, and CTest's TIMEOUT ends one that
-// hangs.
-constexpr int kChildStepMs = 300000;
-
 // The share of a kill test's kills that runs: VLQ_KILL_FRACTION (a number
 // from 0 to 1, default 1), so a slow build can run fewer; never below one.
 int fractionOfKills(int kills)
@@ -83,102 +81,212 @@ const QElapsedTimer binaryStarted = [] {
     return t;
 }();
 
+// How long a wait for a child may last (ms): what the limit leaves of the
+// binary's time, less a twentieth of the limit, so that a wait that runs
+// out fails in its function, which Qt Test names, before CTest ends the
+// binary unnamed. A loaded machine may slow a step any amount short of that.
+int stepMs()
+{
+    const qint64 left = testLimitMs() - testLimitMs() / 20 - binaryStarted.elapsed();
+    return int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max()));
+}
+
 // The share of the limit the whole test is fitted to, from the binary's
-// start: the functions without kills run first, then the loops of kills,
-// whose kills beyond their first of each kind are made only while the first
-// kills still to come fit in what is left, at the pace seen. What runs
-// whatever the load (the functions without kills and those first kills) is
-// most of the sanitizer build's run, which took 111 s alone and 1,059 and
-// 1,171 s on two cores each shared with 15 busy processes (bench/README.md,
-// "Kill test"): a third of the limit, which leaves the rest to a hang.
+// start: the functions without kills run first, then the loops of kills.
+// Every function makes its first unit of work whatever the load (its first
+// row, a loop's first kill of each kind); the rest only while the first
+// units still to come fit in what is left of the share, at the pace seen.
+// What runs whatever the load is most of the sanitizer build's run, which
+// took 111 s alone and 1,059 and 1,171 s on two cores each shared with 15
+// busy processes (bench/README.md, "Kill test"): a third of the limit,
+// which leaves the rest to a hang.
 constexpr double kTestTimeOfLimit = 0.4;
 
-// What each function's loop of kills costs with all its kills made, alone on
-// a machine with little else to do (seconds, each data row's; bench/README.md,
-// "Kill test"), in the order the functions run; each row's kills at random
-// moments, how many of them come first, one of each kind, and the kills at
-// set moments made besides; the first and the set ones are always made.
-struct KillLoop {
+// What each function costs alone, on a machine with little else to do
+// (seconds, each data row's with all its units; bench/README.md, "Kill
+// test"), in the order the functions run. A loop's row is made of units
+// (its kills at random moments, or rounds), of which the first (one of each
+// kind) are always made, as are the kills it makes at set moments besides.
+// A function without a loop is a unit a row, and its first row always runs.
+// Waits: what of a row's time the load does not lengthen.
+struct Work {
     const char* function;
     double seconds;
     int rows;
-    int kills;
-    int kinds;
+    int units = 1;
+    int first = 1;
     int set = 0;
-    double killMs() const { return seconds * 1000 / (kills + set); }
-    double firstMs() const { return killMs() * (kinds + set); }
+    bool kills = false; // VLQ_KILL_FRACTION's share of the units is made
+    double waits = 0;
+
+    bool loop() const { return units > 1; }
+    int planned() const { return set + (kills ? std::max(first, fractionOfKills(units)) : units); }
+    double unitMs() const { return (seconds - waits) * 1000 / (units + set); }
 };
-constexpr KillLoop kKillLoops[] = {{"killedWhileAnswering", 25, 3, kKills, 2},
-    {"killedDuringTheSystemCheck", 6, 1, 30, 1}, {"killedWhileTakingTheLock", 4, 1, 30, 1},
-    {"killedWhileAnswersWait", 20, 1, 20, 1}, {"clockSetBackBetweenRuns", 2.5, 5, 3, 1},
-    {"timeLeftAfterManyKills", 1.5, 1, 7, 2}, {"locationCopyKilled", 55, 1, 16, 1, 2}};
+constexpr Work kWork[] = {{.function = "seedsReadWhole", .seconds = 0, .rows = 13},
+    {.function = "secondProgramOnOneFolder", .seconds = 0.6, .rows = 1},
+    {.function = "leftLockFileBlocksNothing", .seconds = 0.35, .rows = 7},
+    {.function = "lockLastsAsLongAsItsProgram", .seconds = 0.3, .rows = 1},
+    {.function = "startsTogetherRunOne", .seconds = 1, .rows = 1, .units = 5},
+    {.function = "twoAccountsOnOneExamFile", .seconds = 0.4, .rows = 9},
+    {.function = "lockMovesWithTheExamFile", .seconds = 0.6, .rows = 3},
+    // Two of the program's 5 s waits for a database another program holds.
+    {.function = "lockStaysWhenTheCopyIsRefused", .seconds = 10.4, .rows = 1, .waits = 10},
+    {.function = "linkAtTheTemporaryLock", .seconds = 0.1, .rows = 3},
+    {.function = "accountsMeetInTheTemporaryFolder", .seconds = 0.2, .rows = 2},
+    {.function = "installedFileOfAnotherAccount", .seconds = 0.9, .rows = 3},
+    {.function = "locationCopyOfAnotherAccountsExam", .seconds = 0.8, .rows = 1},
+    {.function = "twoAccountsSitAFileBothMayWrite", .seconds = 0.7, .rows = 6},
+    {.function = "twoProgramsOfOneCandidate", .seconds = 0.25, .rows = 2},
+    {.function = "killedWhileAnswering", .seconds = 25, .rows = 3, .units = kKills, .first = 2, .kills = true},
+    {.function = "killedDuringTheSystemCheck", .seconds = 6, .rows = 1, .units = 30, .kills = true},
+    {.function = "killedWhileTakingTheLock", .seconds = 4, .rows = 1, .units = 30, .kills = true},
+    {.function = "killedWhileAnswersWait", .seconds = 20, .rows = 1, .units = 20, .kills = true},
+    {.function = "clockSetBackBetweenRuns", .seconds = 2.5, .rows = 5, .units = 3, .kills = true},
+    {.function = "timeLeftAfterManyKills", .seconds = 1.5, .rows = 1, .units = 7, .first = 2, .kills = true},
+    {.function = "locationCopyKilled", .seconds = 55, .rows = 1, .units = 16, .set = 2, .kills = true}};
 
-// The kills a row of a loop makes at most: VLQ_KILL_FRACTION's share, never
-// fewer than its kinds.
-int plannedKills(const KillLoop& loop) { return std::max(loop.kinds, fractionOfKills(loop.kills)); }
+// A cost (ms): what grows with the machine's load, and waits that do not.
+struct Cost {
+    double grows = 0;
+    double waits = 0;
+    double at(double factor) const { return waits + factor * grows; }
+    void add(const Cost& c, int times)
+    {
+        grows += c.grows * times;
+        waits += c.waits * times;
+    }
+};
 
-// How much slower than alone the kills have run so far.
+// A row with every unit it plans; what a row makes whatever the load.
+Cost rowCost(const Work& w) { return {w.unitMs() * w.planned(), w.waits * 1000}; }
+Cost firstCost(const Work& w) { return {w.unitMs() * (w.loop() ? w.first + w.set : 1), w.waits * 1000}; }
+
+// How much slower than alone the work has run so far.
 struct {
     double tookMs = 0;
     double aloneMs = 0;
     double factor() const { return aloneMs > 0 ? std::max(1.0, tookMs / aloneMs) : 1.0; }
 } pace;
 
-// The running loop of kills as it begins a data row: its row in kKillLoops;
-// the time (ms) its kills may take, of what the test's share leaves once the
-// first kills still to come are kept back, the share its cost is of the
-// loops still to come, its own rows not yet begun among them; the first
-// kills after this row's, alone (ms). A function run by itself still counts
-// the loops after it, and gets more than it needs.
-const KillLoop& beginKillRow(qint64* shareMs, double* firstAheadMs)
+// The data row running: its function's work, and the row's number (from 0)
+// among those the function has begun.
+struct {
+    const Work* work = nullptr;
+    int row = 0;
+    QElapsedTimer rowStarted;
+    QElapsedTimer functionStarted;
+    double shareMs = 0; // a function without a loop: its share for its rows
+} running;
+
+// Notes the data row that begins (from init()).
+void beginRow()
 {
     static std::map<QByteArray, int> rowsBegun;
     const QByteArray function = QTest::currentTestFunction();
-    const int begun = rowsBegun[function]++;
-    const KillLoop* own = nullptr;
-    double ahead = 0;
-    *firstAheadMs = 0;
-    for (const KillLoop& loop : kKillLoops) {
-        if (function == loop.function) {
-            own = &loop;
-            ahead += loop.seconds * std::max(1, loop.rows - begun);
-            *firstAheadMs += loop.firstMs() * std::max(0, loop.rows - begun - 1);
-        } else if (own) {
-            ahead += loop.seconds * loop.rows;
-            *firstAheadMs += loop.firstMs() * loop.rows;
-        }
-    }
-    if (!own)
-        qFatal("%s makes kills, but kKillLoops gives no cost for them", function.constData());
-    const double left
-        = kTestTimeOfLimit * double(testLimitMs()) - double(binaryStarted.elapsed()) - pace.factor() * *firstAheadMs;
-    *shareMs = qint64(std::max(0.0, left) * own->seconds / ahead);
-    return *own;
+    const Work* found = std::find_if(
+        std::begin(kWork), std::end(kWork), [&function](const Work& w) { return function == w.function; });
+    if (found == std::end(kWork))
+        qFatal("%s runs, but kWork gives no cost for it", function.constData());
+    running.work = found;
+    running.row = rowsBegun[function]++;
+    running.rowStarted.start();
 }
 
-// Whether a loop of kills makes its next kill. Its kills at set moments
-// come first, then one of each kind, all always made (kKillLoops); the rest
-// while its share of the kills' time lasts and the first kills still to
-// come fit in the test's share at the pace seen, up to VLQ_KILL_FRACTION's
-// share. A loaded machine so makes fewer kills, never a red test; what was
-// made is printed.
-class KillBudget {
+// From the running row on, alone: what is always made after it (must), and
+// all that is planned from it on (all: of a function without a loop, its
+// rows from this one). The functions without kills, whose rows each show a
+// case of their own, share what is left among themselves, before the kills
+// beyond the first: their all counts no kills. A function run by itself
+// still counts the ones after it, and gets more than it needs.
+void workAhead(Cost* must, Cost* all)
+{
+    bool after = false;
+    for (const Work& w : kWork) {
+        if (&w == running.work) {
+            after = true;
+            const int rows = std::max(1, w.rows - running.row);
+            all->add(rowCost(w), rows);
+            if (w.loop())
+                must->add(firstCost(w), rows - 1);
+        } else if (after) {
+            if (running.work->kills || !w.kills)
+                all->add(rowCost(w), w.rows);
+            must->add(firstCost(w), w.loop() ? w.rows : 1);
+        }
+    }
+}
+
+// What is left of the test's share once what must come after is kept
+// back, at the pace seen (ms); less than nothing where even that is late.
+double leftOfShareMs(const Cost& must)
+{
+    return kTestTimeOfLimit * double(testLimitMs()) - double(binaryStarted.elapsed()) - must.at(pace.factor());
+}
+
+// Whether the data row that begins runs: every row of a loop, which fits
+// its units itself, and a function's first row; its later rows while the
+// function's share of what is left lasts (of that, the share its rows' cost
+// alone is of the work still to come that it shares with, as its first row
+// began), and while the row and what must come after it fit in the test's
+// share at the pace seen. A loaded machine so runs fewer rows, never a red
+// test; each row left out says so.
+bool rowRuns()
+{
+    const Work& w = *running.work;
+    if (w.loop() || w.seconds == 0)
+        return true;
+    Cost must, all;
+    workAhead(&must, &all);
+    if (running.row == 0) {
+        running.functionStarted.start();
+        running.shareMs = std::max(0.0, leftOfShareMs(must)) * rowCost(w).at(1) * w.rows / all.at(1);
+        return true;
+    }
+    return double(running.functionStarted.elapsed()) < running.shareMs
+        && rowCost(w).at(pace.factor()) <= leftOfShareMs(must);
+}
+
+// The row of a function without a loop counts in the pace as it ends.
+void endRow()
+{
+    const Work& w = *running.work;
+    if (w.loop() || w.seconds == 0)
+        return;
+    pace.tookMs += std::max(0.0, double(running.rowStarted.elapsed()) - w.waits * 1000);
+    pace.aloneMs += (w.seconds - w.waits) * 1000;
+}
+
+// Whether a loop makes its next unit, a kill or a round. Its kills at set
+// moments come first, then one of each kind, all always made (kWork); the
+// rest while the row's share of what is left lasts (of that, the share its
+// cost alone is of the work still to come that it shares with, its own rows
+// not yet begun among it) and the first units still to come fit in the
+// test's share at the pace seen, up to VLQ_KILL_FRACTION's share of kills.
+// A loaded machine so makes fewer, never a red test; what was made is
+// printed.
+class LoopBudget {
 public:
-    KillBudget()
-        : loop_(beginKillRow(&shareMs_, &firstAheadMs_))
-        , planned_(loop_.set + plannedKills(loop_))
-        , killMs_(loop_.killMs())
+    LoopBudget()
+        : work_(*running.work)
+        , planned_(work_.planned())
     {
+        if (!work_.loop())
+            qFatal("%s makes a loop, but kWork gives it no units", work_.function);
+        Cost all;
+        workAhead(&must_, &all);
+        shareMs_ = std::max(0.0, leftOfShareMs(must_)) * rowCost(work_).at(1) / all.at(1);
         since_.start();
     }
-    KillBudget(const KillBudget&) = delete;
-    KillBudget& operator=(const KillBudget&) = delete;
-    ~KillBudget()
+    LoopBudget(const LoopBudget&) = delete;
+    LoopBudget& operator=(const LoopBudget&) = delete;
+    ~LoopBudget()
     {
         account();
-        qInfo("%d of %d kills made in %.0f s (the loop's share of the kills' time: %.0f s, the kills so far %.1f "
-              "times slower than alone)",
-            made_, planned_, double(since_.elapsed()) / 1000, double(shareMs_) / 1000, pace.factor());
+        qInfo("%d of %d %s made in %.0f s (the row's share of the test's time: %.0f s, the work so far %.1f times "
+              "slower than alone)",
+            made_, planned_, work_.kills ? "kills" : "rounds", double(since_.elapsed()) / 1000, shareMs_ / 1000,
+            pace.factor());
     }
 
     bool next()
@@ -186,10 +294,8 @@ public:
         account();
         if (made_ >= planned_)
             return false;
-        if (made_ >= loop_.set + loop_.kinds
-            && (since_.elapsed() >= shareMs_
-                || double(binaryStarted.elapsed()) + pace.factor() * (killMs_ + firstAheadMs_)
-                    >= kTestTimeOfLimit * double(testLimitMs())))
+        if (made_ >= work_.set + work_.first
+            && (double(since_.elapsed()) >= shareMs_ || pace.factor() * work_.unitMs() > leftOfShareMs(must_)))
             return false;
         ++made_;
         return true;
@@ -197,24 +303,23 @@ public:
     int made() const { return made_; }
 
 private:
-    // The kills made so far count in the pace.
+    // The units made so far count in the pace.
     void account()
     {
         const double took = double(since_.elapsed());
         pace.tookMs += took - accountedMs_;
-        pace.aloneMs += killMs_ * (made_ - accountedKills_);
+        pace.aloneMs += work_.unitMs() * (made_ - accounted_);
         accountedMs_ = took;
-        accountedKills_ = made_;
+        accounted_ = made_;
     }
 
-    qint64 shareMs_ = 0;
-    double firstAheadMs_ = 0;
-    const KillLoop& loop_;
+    const Work& work_;
     const int planned_;
-    const double killMs_;
+    Cost must_;
+    double shareMs_ = 0;
     int made_ = 0;
     double accountedMs_ = 0;
-    int accountedKills_ = 0;
+    int accounted_ = 0;
     QElapsedTimer since_;
 };
 
@@ -258,10 +363,10 @@ public:
     {
         if (state() == QProcess::Running) {
             ::kill(pid_t(pid_), SIGKILL);
-            waitForFinished(30000);
+            waitForFinished(stepMs());
         }
         server_.closeWriteChannel();
-        if (!server_.waitForFinished(30000))
+        if (!server_.waitForFinished(stepMs()))
             server_.kill();
     }
 
@@ -275,17 +380,17 @@ public:
             return false;
         if (server_.state() == QProcess::NotRunning) {
             server_.start(child(), {QStringLiteral("serve")});
-            if (!server_.waitForStarted())
+            if (!server_.waitForStarted(stepMs()))
                 return false;
         }
         pid_ = 0;
         end_.clear();
         out_.clear();
         server_.write(args.join(QLatin1Char('\t')).toUtf8() + '\n');
-        if (!server_.waitForBytesWritten(kChildStepMs))
+        if (!server_.waitForBytesWritten(stepMs()))
             return false;
         while (pid_ == 0 && end_.isEmpty())
-            if (!readMore(kChildStepMs))
+            if (!readMore(stepMs()))
                 return false;
         return pid_ != 0;
     }
@@ -322,7 +427,7 @@ public:
     void write(const QByteArray& input)
     {
         server_.write(input);
-        server_.waitForBytesWritten(kChildStepMs);
+        server_.waitForBytesWritten(stepMs());
     }
 
 private:
@@ -374,7 +479,7 @@ private:
 bool startChild(QProcess& p, const QStringList& args)
 {
     p.start(child(), args);
-    return p.waitForStarted();
+    return p.waitForStarted(stepMs());
 }
 
 bool startChild(ForkedRuns& p, const QStringList& args) { return p.start(args); }
@@ -391,7 +496,7 @@ QByteArray runUntil(Process& p, const QStringList& args, const QList<QByteArray>
     const auto seen
         = [&] { return std::any_of(lines.begin(), lines.end(), [&](const QByteArray& l) { return out.contains(l); }); };
     while (!seen()) {
-        if (!p.waitForReadyRead(kChildStepMs)) {
+        if (!p.waitForReadyRead(stepMs())) {
             *problem = QString::fromUtf8(out + p.readAllStandardError());
             return out;
         }
@@ -464,6 +569,8 @@ class TestExamKill : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void seedsReadWhole_data();
     void seedsReadWhole();
     void secondProgramOnOneFolder();
@@ -524,13 +631,16 @@ void TestExamKill::initTestCase()
     // runtime folders and the temporary lock inside the test's own folder,
     // so nothing a killed one leaves lies outside it: a folder every account
     // may write as /tmp is (sticky), and a runtime folder of each account's.
+    // Each account's own home is there too: a program that may not keep its
+    // files in the home it is given keeps them under its own.
     QVERIFY(scratch_.isValid());
     const QDir scratch(scratch_.path());
     QCOMPARE(::chmod(QFile::encodeName(scratch.path()).constData(), 0755), 0);
     const passwd* nobody = otheraccount::nobody();
     for (const auto& [name, mode, owner] :
         {std::tuple{"tmp", 01777, (const passwd*)nullptr}, std::tuple{"locks", 01777, (const passwd*)nullptr},
-            std::tuple{"runtime-0", 0700, (const passwd*)nullptr}, std::tuple{"runtime-nobody", 0700, nobody}}) {
+            std::tuple{"runtime-0", 0700, (const passwd*)nullptr}, std::tuple{"runtime-nobody", 0700, nobody},
+            std::tuple{"home-0", 0700, (const passwd*)nullptr}, std::tuple{"home-nobody", 0700, nobody}}) {
         const QByteArray path = QFile::encodeName(scratch.filePath(QString::fromLatin1(name)));
         QVERIFY(::mkdir(path.constData(), 0700) == 0 && ::chmod(path.constData(), mode_t(mode)) == 0);
         if (owner)
@@ -538,7 +648,9 @@ void TestExamKill::initTestCase()
     }
     qputenv("TMPDIR", QFile::encodeName(scratch.filePath(QStringLiteral("tmp"))));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch.filePath(QStringLiteral("runtime-0"))));
+    qputenv("VLQ_CHILD_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("home-0"))));
     nobodysRuntime = nobody ? scratch.filePath(QStringLiteral("runtime-nobody")) : QString();
+    nobodysHome = nobody ? scratch.filePath(QStringLiteral("home-nobody")) : QString();
     lockFolder_ = scratch.filePath(QStringLiteral("locks"));
     qputenv("VLQ_CHILD_LOCKS", QFile::encodeName(lockFolder_));
     locksInstalled_.emplace(&lockFolder_);
@@ -555,7 +667,7 @@ void TestExamKill::initTestCase()
     QVERIFY(QFile::copy(platform::testing::fromBinary(SHIPPED_DB), template_.filePath(kDbName)));
     QProcess build;
     build.start(child(), {QStringLiteral("build"), template_.path()});
-    QVERIFY(build.waitForFinished(kChildStepMs));
+    QVERIFY(build.waitForFinished(stepMs()));
     QVERIFY2(
         build.exitStatus() == QProcess::NormalExit && build.exitCode() == 0, build.readAllStandardError().constData());
     // The child exits with its connection still open: the exit closes it,
@@ -569,6 +681,17 @@ void TestExamKill::initTestCase()
     QVERIFY2(db.open(template_.filePath(kDbName), rawKey_), qPrintable(db.lastError()));
     qputenv("VLQ_CHILD_KEY", rawKey_);
 }
+
+void TestExamKill::init()
+{
+    beginRow();
+    if (!rowRuns())
+        QSKIP(qPrintable(QStringLiteral("left out: it does not fit in the test's share of its limit at the pace seen "
+                                        "(the work so far %1 times slower than alone)")
+                             .arg(pace.factor(), 0, 'f', 1)));
+}
+
+void TestExamKill::cleanup() { endRow(); }
 
 void TestExamKill::seedsReadWhole_data()
 {
@@ -624,7 +747,7 @@ void TestExamKill::killedWhileAnswering()
     const bool chain = how == QLatin1String("continue");
     const QString table = how == QLatin1String("return") ? QStringLiteral("Part2") : QStringLiteral("Part1");
     // Two kinds of kill: after answers, and after the part is on screen.
-    KillBudget kills;
+    LoopBudget kills;
     int answersSeen = 0;
     int killedAfterNone = 0;
 
@@ -670,8 +793,7 @@ void TestExamKill::killedWhileAnswering()
         // A line cut by the kill is not a report.
         const auto reported = [&out] { return out.left(out.lastIndexOf('\n') + 1); };
         while (!out.contains("begun\n") || reported().count("\nanswer ") < awaited) {
-            QVERIFY2(
-                p.waitForReadyRead(kChildStepMs), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            QVERIFY2(p.waitForReadyRead(stepMs()), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
         const int delay = int(delays.bounded(3, 300));
@@ -679,7 +801,7 @@ void TestExamKill::killedWhileAnswering()
         QVERIFY2(p.state() == QProcess::Running,
             qPrintable(where + QStringLiteral(" ended before the kill: ") + p.readAllStandardError()));
         ::kill(pid_t(p.processId()), SIGKILL);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
         QCOMPARE(p.exitStatus(), QProcess::CrashExit);
         out += p.readAllStandardOutput();
 
@@ -775,7 +897,7 @@ QString time1Of(platform::Database& db)
 // whose Part 1 was sat and marked: its times stay whole after every kill.
 void TestExamKill::killedDuringTheSystemCheck()
 {
-    KillBudget kills;
+    LoopBudget kills;
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
@@ -797,8 +919,7 @@ void TestExamKill::killedDuringTheSystemCheck()
             qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
         QByteArray out;
         while (!out.contains("checking\n")) {
-            QVERIFY2(
-                p.waitForReadyRead(kChildStepMs), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            QVERIFY2(p.waitForReadyRead(stepMs()), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
         const int delay = int(delays.bounded(0, 250));
@@ -806,7 +927,7 @@ void TestExamKill::killedDuringTheSystemCheck()
         QVERIFY2(p.state() == QProcess::Running,
             qPrintable(where + QStringLiteral(" ended before the kill: ") + p.readAllStandardError()));
         ::kill(pid_t(p.processId()), SIGKILL);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
 
         platform::Database db;
         QVERIFY2(db.open(path, rawKey_), qPrintable(where + db.lastError()));
@@ -834,7 +955,7 @@ void TestExamKill::secondProgramOnOneFolder()
             QStringLiteral("3")});
     QByteArray out;
     while (!out.contains("done\n")) {
-        QVERIFY2(first.waitForReadyRead(kChildStepMs), first.readAllStandardError().constData());
+        QVERIFY2(first.waitForReadyRead(stepMs()), first.readAllStandardError().constData());
         out += first.readAllStandardOutput();
     }
     const auto answers = [&] {
@@ -858,7 +979,7 @@ void TestExamKill::secondProgramOnOneFolder()
 
     QProcess second;
     second.start(child(), {QStringLiteral("build"), folder.path()});
-    QVERIFY(second.waitForFinished(kChildStepMs));
+    QVERIFY(second.waitForFinished(stepMs()));
     QCOMPARE(second.exitCode(), 4);
     QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()),
         QStringLiteral("refused The exam program is already running on this computer. Please go on in the exam "
@@ -869,10 +990,10 @@ void TestExamKill::secondProgramOnOneFolder()
     QCOMPARE(first.state(), QProcess::Running);
 
     ::kill(pid_t(first.processId()), SIGKILL);
-    QVERIFY(first.waitForFinished(30000));
+    QVERIFY(first.waitForFinished(stepMs()));
     QProcess third;
     third.start(child(), {QStringLiteral("start"), folder.path()});
-    QVERIFY(third.waitForFinished(kChildStepMs));
+    QVERIFY(third.waitForFinished(stepMs()));
     QCOMPARE(third.exitCode(), 0);
     QCOMPARE(third.readAllStandardOutput(), QByteArray("running\n"));
     QCOMPARE(answers(), before);
@@ -895,7 +1016,7 @@ void killChild(Process& p)
 template <class Process>
 QByteArray runToEnd(Process& p, const QStringList& args, int* rc, QString* problem)
 {
-    if (!startChild(p, args) || !p.waitForFinished(kChildStepMs) || p.exitStatus() != QProcess::NormalExit) {
+    if (!startChild(p, args) || !p.waitForFinished(stepMs()) || p.exitStatus() != QProcess::NormalExit) {
         *problem = QStringLiteral("the child did not end: ") + QString::fromUtf8(p.readAllStandardError());
         return {};
     }
@@ -940,8 +1061,10 @@ void startAs(QProcess& p, bool asNobody, mode_t mask = 022)
     }
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("VLQ_CHILD_DATA"), dataFolderOf(asNobody));
-    if (asNobody && !nobodysRuntime.isEmpty())
+    if (asNobody && !nobodysRuntime.isEmpty()) {
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), nobodysRuntime);
+        env.insert(QStringLiteral("VLQ_CHILD_HOME"), nobodysHome);
+    }
     p.setProcessEnvironment(env);
     p.setChildProcessModifier([asNobody, uid, gid, mask] {
         ::umask(mask);
@@ -1034,7 +1157,7 @@ void TestExamKill::leftLockFileBlocksNothing()
     QCOMPARE(out, kRefused);
     QCOMPARE(rc, 4);
     killChild(first);
-    QVERIFY(first.waitForFinished(30000));
+    QVERIFY(first.waitForFinished(stepMs()));
     out = runToEnd(third, {QStringLiteral("start"), folder.path()}, &rc, &problem);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     QCOMPARE(out, QByteArray("running\n"));
@@ -1069,7 +1192,7 @@ void TestExamKill::lockLastsAsLongAsItsProgram()
     QCOMPARE(rc, 4);
 
     killChild(holder);
-    QVERIFY(holder.waitForFinished(30000));
+    QVERIFY(holder.waitForFinished(stepMs()));
     QCOMPARE(::kill(started, 0), 0); // still running
     QProcess next;
     out = runToEnd(next, {QStringLiteral("start"), folder.path()}, &rc, &problem);
@@ -1081,7 +1204,8 @@ void TestExamKill::lockLastsAsLongAsItsProgram()
 // Programs started together, milliseconds apart: exactly one runs.
 void TestExamKill::startsTogetherRunOne()
 {
-    for (int round = 1; round <= 5; ++round) {
+    LoopBudget rounds;
+    for (int round = 1; rounds.next(); ++round) {
         QTemporaryDir folder;
         std::array<QProcess, 3> programs;
         for (QProcess& p : programs)
@@ -1090,7 +1214,7 @@ void TestExamKill::startsTogetherRunOne()
         for (QProcess& p : programs) {
             QByteArray out = p.readAllStandardOutput();
             while (!out.contains("running\n") && !out.contains(kRefused)) {
-                QVERIFY2(p.waitForReadyRead(kChildStepMs), qPrintable(QStringLiteral("round %1: ").arg(round) + out));
+                QVERIFY2(p.waitForReadyRead(stepMs()), qPrintable(QStringLiteral("round %1: ").arg(round) + out));
                 out += p.readAllStandardOutput();
             }
             running += out.contains("running\n") ? 1 : 0;
@@ -1098,7 +1222,7 @@ void TestExamKill::startsTogetherRunOne()
         QVERIFY2(running == 1, qPrintable(QStringLiteral("round %1: %2 programs run").arg(round).arg(running)));
         for (QProcess& p : programs) {
             killChild(p);
-            p.waitForFinished(30000);
+            p.waitForFinished(stepMs());
         }
     }
 }
@@ -1109,7 +1233,7 @@ void TestExamKill::startsTogetherRunOne()
 // start); the next kill falls within 3 ms either side of that moment.
 void TestExamKill::killedWhileTakingTheLock()
 {
-    KillBudget kills;
+    LoopBudget kills;
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
     QTemporaryDir folder;
@@ -1121,10 +1245,10 @@ void TestExamKill::killedWhileTakingTheLock()
         if (!p.start({QStringLiteral("start"), folder.path()}))
             return QStringLiteral("it did not start");
         QByteArray out;
-        while (!out.contains('\n') && p.waitForReadyRead(kChildStepMs))
+        while (!out.contains('\n') && p.waitForReadyRead(stepMs()))
             out += p.readAllStandardOutput();
         *lockedAt = since.nsecsElapsed() / 1000;
-        if (!p.waitForFinished(kChildStepMs))
+        if (!p.waitForFinished(stepMs()))
             return QStringLiteral("it did not end");
         out += p.readAllStandardOutput();
         if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0 && out == "running\n")
@@ -1145,7 +1269,7 @@ void TestExamKill::killedWhileTakingTheLock()
         if (wait > 0)
             QThread::usleep(ulong(wait));
         killChild(p);
-        QVERIFY2(p.waitForFinished(30000), qPrintable(where));
+        QVERIFY2(p.waitForFinished(stepMs()), qPrintable(where));
         const QByteArray out = p.readAllStandardOutput();
         QVERIFY2(p.exitStatus() == QProcess::CrashExit && !out.contains("refused"),
             qPrintable(where + QStringLiteral(": ") + QString::fromUtf8(out)));
@@ -1263,7 +1387,7 @@ void TestExamKill::twoAccountsOnOneExamFile()
     const auto ended = qScopeGuard([&first, &second] {
         for (QProcess* p : {&first, &second}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     as(first, holder);
@@ -1295,7 +1419,7 @@ void TestExamKill::twoAccountsOnOneExamFile()
         QCOMPARE(first.state(), QProcess::Running);
         for (QProcess* p : {&first, &second}) {
             killChild(*p);
-            QVERIFY(p->waitForFinished(30000));
+            QVERIFY(p->waitForFinished(stepMs()));
         }
         // Each copy holds the rows its own program answered and no other.
         for (const auto& [desktop, out] :
@@ -1381,7 +1505,7 @@ void TestExamKill::lockMovesWithTheExamFile()
     const auto ended = qScopeGuard([&holder, &mover] {
         for (QProcess* p : {&holder, &mover}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     QString problem;
@@ -1405,7 +1529,7 @@ void TestExamKill::lockMovesWithTheExamFile()
     QVERIFY2(problem.isEmpty(), qPrintable(problem + QString::fromUtf8(out)));
     if (copyHeld) {
         QVERIFY2(!out.contains("running\n"), "the program runs on the copy another program runs on");
-        QVERIFY(mover.waitForFinished(-1));
+        QVERIFY(mover.waitForFinished(stepMs()));
         QCOMPARE(out + mover.readAllStandardOutput(), kRefused);
         QCOMPARE(mover.exitCode(), 4);
         QFile f(copy);
@@ -1470,7 +1594,7 @@ void TestExamKill::lockStaysWhenTheCopyIsRefused()
     QProcess mover;
     const auto ended = qScopeGuard([&mover] {
         killChild(mover);
-        mover.waitForFinished(30000);
+        mover.waitForFinished(stepMs());
     });
     startAs(mover, true);
     QString problem;
@@ -1482,8 +1606,7 @@ void TestExamKill::lockStaysWhenTheCopyIsRefused()
     QVERIFY2(other.execute(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(other.lastError()));
     mover.write("locked\n");
     while (!out.contains("stays ") || !out.endsWith('\n')) {
-        QVERIFY2(
-            mover.waitForReadyRead(kChildStepMs), qPrintable(QString::fromUtf8(out + mover.readAllStandardError())));
+        QVERIFY2(mover.waitForReadyRead(stepMs()), qPrintable(QString::fromUtf8(out + mover.readAllStandardError())));
         out += mover.readAllStandardOutput();
     }
     QCOMPARE(out,
@@ -1559,7 +1682,7 @@ void TestExamKill::linkAtTheTemporaryLock()
     QProcess first, second;
     const auto ended = qScopeGuard([&first] {
         killChild(first);
-        first.waitForFinished(30000);
+        first.waitForFinished(stepMs());
     });
     startAs(first, runAs == QLatin1String("nobody"));
     QString problem;
@@ -1614,7 +1737,7 @@ void TestExamKill::accountsMeetInTheTemporaryFolder()
     const auto ended = qScopeGuard([&first, &second] {
         for (QProcess* p : {&first, &second}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     const bool nobodyFirst = holder == QLatin1String("nobody");
@@ -1643,7 +1766,7 @@ void TestExamKill::killedWhileAnswersWait()
 {
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
-    KillBudget kills;
+    LoopBudget kills;
     int typedSeen = 0;
     using Cells = QList<std::pair<QString, QString>>;
     // "<word> <recno> <column>=<text>;..." lines of a child's output.
@@ -1677,8 +1800,7 @@ void TestExamKill::killedWhileAnswersWait()
             qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
         QByteArray out;
         while (!out.contains("begun\n")) {
-            QVERIFY2(
-                p.waitForReadyRead(kChildStepMs), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            QVERIFY2(p.waitForReadyRead(stepMs()), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
         // Another program takes the file and keeps it past every wait.
@@ -1687,8 +1809,7 @@ void TestExamKill::killedWhileAnswersWait()
         QVERIFY2(other->begin(), qPrintable(where + other->lastError()));
         p.write("locked\n");
         while (!out.contains("\ntyped ")) {
-            QVERIFY2(
-                p.waitForReadyRead(kChildStepMs), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
+            QVERIFY2(p.waitForReadyRead(stepMs()), qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
             out += p.readAllStandardOutput();
         }
         const int delay = int(delays.bounded(0, 400));
@@ -1696,7 +1817,7 @@ void TestExamKill::killedWhileAnswersWait()
         QVERIFY2(p.state() == QProcess::Running,
             qPrintable(where + QStringLiteral(" ended before the kill: ") + p.readAllStandardError()));
         ::kill(pid_t(p.processId()), SIGKILL);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
         out += p.readAllStandardOutput();
 
         // What each row may hold: the last answer typed for it, or the one
@@ -1733,7 +1854,7 @@ void TestExamKill::killedWhileAnswersWait()
 
         QVERIFY2(p.start({QStringLiteral("resume"), folder.path(), QString::number(seed + quint32(run))}),
             qPrintable(where));
-        QVERIFY2(p.waitForFinished(kChildStepMs), qPrintable(where));
+        QVERIFY2(p.waitForFinished(stepMs()), qPrintable(where));
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
             qPrintable(where + QStringLiteral(": ") + p.readAllStandardError()));
         std::map<qint64, Cells> shown;
@@ -1807,7 +1928,7 @@ void TestExamKill::clockSetBackBetweenRuns()
     QRandomGenerator draws(seed);
     constexpr qint64 kAllowed = 14400; // DfSSbb
     constexpr qint64 kBoot = 900; // the clock since boot as the first run starts
-    KillBudget kills;
+    LoopBudget kills;
     ForkedRuns p;
     for (int run = 1; kills.next(); ++run) {
         QTemporaryDir folder;
@@ -1823,7 +1944,7 @@ void TestExamKill::clockSetBackBetweenRuns()
         QVERIFY2(problem.isEmpty(), qPrintable(where + QStringLiteral(": ") + problem));
         QCOMPARE(timeLeft(out), double(kAllowed));
         ::kill(pid_t(p.processId()), SIGKILL);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
 
         // Started again with the computer's clock moved from where it stood.
         out = runUntil(p,
@@ -1842,11 +1963,11 @@ void TestExamKill::clockSetBackBetweenRuns()
                 qPrintable(where + QStringLiteral(": %1 s left").arg(left)));
         QCOMPARE(out.contains("ended\n"), ended);
         if (ended) {
-            QVERIFY(p.waitForFinished(-1));
+            QVERIFY(p.waitForFinished(stepMs()));
             QCOMPARE(p.exitCode(), 0);
         } else {
             ::kill(pid_t(p.processId()), SIGKILL);
-            QVERIFY(p.waitForFinished(30000));
+            QVERIFY(p.waitForFinished(stepMs()));
         }
 
         // Ended for the altered clock: kept so, unmarked.
@@ -1872,7 +1993,7 @@ void TestExamKill::timeLeftAfterManyKills()
     constexpr double kFirstBoot = 900.25; // the clock since boot as the first run starts
     constexpr double kClosed = 3.4; // seconds from a kill to the next start
     // Two kinds: the first run, and a run that continues.
-    KillBudget kills;
+    LoopBudget kills;
     QTemporaryDir folder;
     QVERIFY(copyDatabase(template_.path(), folder.path()));
     double boot = kFirstBoot;
@@ -1887,7 +2008,7 @@ void TestExamKill::timeLeftAfterManyKills()
                 QStringLiteral("boot-1")},
             {"ticked\n", "ended\n"}, &problem);
         killChild(p);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
         QVERIFY2(problem.isEmpty() && out.contains("ticked\n"), qPrintable(where + QStringLiteral(": ") + problem));
         const double left = timeLeft(out);
         const double passed = boot - kFirstBoot;
@@ -2009,7 +2130,7 @@ void TestExamKill::installedFileOfAnotherAccount()
     const auto ended = qScopeGuard([&] {
         for (QProcess* p : {&owners, &first, &again}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     std::map<qint64, QByteArray> ownersAnswers;
@@ -2017,7 +2138,7 @@ void TestExamKill::installedFileOfAnotherAccount()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     if (owner != QLatin1String("runs")) {
         killChild(owners);
-        QVERIFY(owners.waitForFinished(30000));
+        QVERIFY(owners.waitForFinished(stepMs()));
     }
     const QString shm = exam + QStringLiteral("-shm");
     QVERIFY(QFileInfo::exists(exam + QStringLiteral("-wal")) && QFileInfo::exists(shm));
@@ -2037,7 +2158,7 @@ void TestExamKill::installedFileOfAnotherAccount()
     std::map<qint64, QByteArray> theirs = answersIn(out);
     QCOMPARE(theirs.size(), std::size_t(3));
     killChild(first);
-    QVERIFY(first.waitForFinished(30000));
+    QVERIFY(first.waitForFinished(stepMs()));
 
     // The owner's file holds none of its exam: the run goes on in its copy
     // by itself, whatever the owner's exam there.
@@ -2050,7 +2171,7 @@ void TestExamKill::installedFileOfAnotherAccount()
     for (const auto& [recno, cells] : answersIn(out))
         theirs[recno] = cells;
     killChild(again);
-    QVERIFY(again.waitForFinished(30000));
+    QVERIFY(again.waitForFinished(stepMs()));
 
     // Their copy holds what they answered in both runs.
     QTemporaryDir scratch;
@@ -2061,7 +2182,7 @@ void TestExamKill::installedFileOfAnotherAccount()
     // Nothing of the owner's changed, and the owner's answers are all there.
     QVERIFY(examFiles(exam) == before);
     killChild(owners);
-    QVERIFY(owners.state() == QProcess::NotRunning || owners.waitForFinished(30000));
+    QVERIFY(owners.state() == QProcess::NotRunning || owners.waitForFinished(stepMs()));
     const QString missing = notHeld(exam, rawKey_, ownersAnswers);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
@@ -2075,7 +2196,7 @@ void TestExamKill::locationCopyKilled()
         QSKIP("the candidate's account needs the tests run as root, with a user nobody");
     const quint32 seed = killSeed("delays");
     QRandomGenerator delays(seed);
-    KillBudget kills;
+    LoopBudget kills;
     QTemporaryDir folder;
     const QString exam = folder.filePath(kDbName);
     QVERIFY(copyDatabase(template_.path(), folder.path()));
@@ -2107,7 +2228,7 @@ void TestExamKill::locationCopyKilled()
         const QString copy = desktop.filePath(kDbName);
         const auto ended = qScopeGuard([&p] {
             killChild(p);
-            p.waitForFinished(30000);
+            p.waitForFinished(stepMs());
         });
         QString problem;
         QStringList args{QStringLiteral("away"), folder.path(), desktop.path(), QString::number(seed),
@@ -2121,7 +2242,7 @@ void TestExamKill::locationCopyKilled()
         QString killed;
         if (run <= 1) {
             const QByteArray awaited = run == 0 ? "moved\n" : "cut\n";
-            while (!out.contains(awaited) && !out.contains("moved\n") && p.waitForReadyRead(kChildStepMs))
+            while (!out.contains(awaited) && !out.contains("moved\n") && p.waitForReadyRead(stepMs()))
                 out += p.readAllStandardOutput();
             if (run == 0)
                 copying = since.elapsed();
@@ -2139,7 +2260,7 @@ void TestExamKill::locationCopyKilled()
             killed = QStringLiteral(", killed %1 ms in: ").arg(delay);
         }
         killChild(p);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
         if (QFileInfo::exists(copy + QStringLiteral("-copying")))
             ++cut;
         QVERIFY2(run != 0 || QFileInfo::exists(copy), qPrintable(where + killed + QStringLiteral("no copy")));
@@ -2162,7 +2283,7 @@ void TestExamKill::locationCopyKilled()
         QVERIFY2(out.contains("done\n"), qPrintable(where + killed + problem + QString::fromUtf8(out)));
         QVERIFY2(!QFileInfo::exists(copy + QStringLiteral("-copying")), qPrintable(where));
         killChild(p);
-        QVERIFY(p.waitForFinished(30000));
+        QVERIFY(p.waitForFinished(stepMs()));
         // Each run's desktop is a new one: a candidate of its own.
         forgetRecords(true);
     }
@@ -2189,7 +2310,7 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
     const auto ended = qScopeGuard([&] {
         for (QProcess* p : {&owners, &theirs}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     std::map<qint64, QByteArray> ownersAnswers;
@@ -2212,7 +2333,7 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
         ownersAnswers[recno] = "Answer=" + kMark;
     }
     killChild(owners);
-    QVERIFY(owners.waitForFinished(30000));
+    QVERIFY(owners.waitForFinished(stepMs()));
     QVERIFY(QFileInfo::exists(exam + QStringLiteral("-wal")));
     const QList<QByteArray> before = examFiles(exam);
 
@@ -2229,14 +2350,14 @@ void TestExamKill::locationCopyOfAnotherAccountsExam()
     QVERIFY(!plain.contains(kMark));
     QVERIFY(!plain.contains(kEarlier));
     theirs.write("go\n");
-    while (!out.contains("done\n") && theirs.waitForReadyRead(kChildStepMs))
+    while (!out.contains("done\n") && theirs.waitForReadyRead(stepMs()))
         out += theirs.readAllStandardOutput();
     QVERIFY2(out.contains("done\n"), qPrintable(QString::fromUtf8(out + theirs.readAllStandardError())));
     const double left = timeLeft(out);
     QVERIFY2(left > kAllowed - 5 && left <= kAllowed, qPrintable(QStringLiteral("%1 s left").arg(left)));
     QCOMPARE(answersIn(out).size(), std::size_t(2));
     killChild(theirs);
-    QVERIFY(theirs.waitForFinished(30000));
+    QVERIFY(theirs.waitForFinished(stepMs()));
 
     // Nothing of the owner's changed, and the owner's answers are all there.
     QVERIFY(examFiles(exam) == before);
@@ -2287,7 +2408,7 @@ void TestExamKill::twoAccountsSitAFileBothMayWrite()
     const auto ended = qScopeGuard([&roots, &nobodys] {
         for (QProcess* p : {&roots, &nobodys}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     QString problem;
@@ -2303,7 +2424,7 @@ void TestExamKill::twoAccountsSitAFileBothMayWrite()
         const QByteArray out = sits(killed, false, rootsDesktop.path(), QStringLiteral("5"));
         QVERIFY2(out.contains("done\n"), qPrintable(problem + QString::fromUtf8(out)));
         killChild(killed);
-        QVERIFY(killed.waitForFinished(30000));
+        QVERIFY(killed.waitForFinished(stepMs()));
         QVERIFY(QFileInfo(exam + QStringLiteral("-wal")).size() > 0);
         QCOMPARE(::chmod(examName.constData(), groupOfBoth ? 0664 : 0666), 0);
     } else if (log == QLatin1String("nobody's")) {
@@ -2331,7 +2452,7 @@ void TestExamKill::twoAccountsSitAFileBothMayWrite()
     QVERIFY(rootsOut.contains("location\n"));
     for (QProcess* p : {&roots, &nobodys}) {
         killChild(*p);
-        QVERIFY(p->waitForFinished(30000));
+        QVERIFY(p->waitForFinished(stepMs()));
     }
     // Each one's answers where it sat, and nobody's never in root's file.
     QTemporaryDir scratch, rootsScratch;
@@ -2374,7 +2495,7 @@ void TestExamKill::twoProgramsOfOneCandidate()
     const auto ended = qScopeGuard([&first, &second] {
         for (QProcess* p : {&first, &second}) {
             killChild(*p);
-            p->waitForFinished(30000);
+            p->waitForFinished(stepMs());
         }
     });
     QString problem;

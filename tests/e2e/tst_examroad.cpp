@@ -7,6 +7,7 @@
 // continued in a later run to its results.
 
 #include "RoadSupport.h"
+#include "app/AccountFiles.h"
 #include "app/SingleRun.h"
 #include "platform/testing/FromBinary.h"
 #include "scoring/PartScoring.h"
@@ -21,13 +22,14 @@ using namespace road;
 using platform::testing::Installed;
 
 // One sitting of the road: the program's draws from a seed, the real windows
-// and scoring installed; all put back, and the test's platform forgotten, at
-// the end of the scope.
+// and scoring installed, the account's own home the test platform's; all put
+// back, and the test's platform forgotten, at the end of the scope.
 class RoadRun {
 public:
     RoadRun(quint64 seed, platform::testing::TestPlatform** platform)
         : random_(seed)
         , platform_(platform)
+        , ownHome_((*platform)->root.path())
     {
     }
     ~RoadRun() { *platform_ = nullptr; }
@@ -37,6 +39,8 @@ public:
 private:
     platform::testing::SeededRandom random_;
     platform::testing::TestPlatform** platform_;
+    const QString ownHome_;
+    Installed<AccountFiles::setAccountHome> homeInstalled_{&ownHome_};
     Installed<platform::setRandomScript> scriptInstalled_{&random_};
 
 public:
@@ -375,7 +379,8 @@ QMap<qint64, std::pair<Entered, int>> TestExamRoad::answerAndKill(const QString&
     p.start(platform::testing::fromBinary(EXAMKILL_CHILD),
         {QStringLiteral("answer"), platform_->desktop.resources, QStringLiteral("77"), code, QString::number(part),
             QString::number(count)});
-    if (!p.waitForStarted()) {
+    // However slow the machine: CTest's TIMEOUT ends a hang.
+    if (!p.waitForStarted(-1)) {
         QTest::qFail("the child did not start", __FILE__, __LINE__);
         return {};
     }
@@ -389,7 +394,7 @@ QMap<qint64, std::pair<Entered, int>> TestExamRoad::answerAndKill(const QString&
         return {};
     }
     ::kill(pid_t(p.processId()), SIGKILL);
-    p.waitForFinished(30000);
+    p.waitForFinished(-1);
     for (const QByteArray& line : out.split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() != 4 || parts[0] != "answer")

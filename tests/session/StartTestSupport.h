@@ -66,6 +66,9 @@ struct StartEnv {
     QString resources() const { return platform.desktop.resources; }
 
     platform::testing::TestPlatform platform;
+    // The account's own home is the fake home (see apptest::Env).
+    const QString ownHome{platform.root.path()};
+    platform::testing::Installed<AccountFiles::setAccountHome> ownHomeInstalled{&ownHome};
     StartShell shell;
     apptest::FakeScoring scoring;
     platform::testing::Installed<setShell> shellInstalled{&shell};
