@@ -96,10 +96,10 @@ int stepMs()
 // Every function makes its first unit of work whatever the load (its first
 // row, a loop's first kill of each kind); the rest only while the first
 // units still to come fit in what is left of the share, at the pace seen.
-// What runs whatever the load is most of the sanitizer build's run, which
-// took 111 s alone and 1,059 and 1,171 s on two cores each shared with 15
-// busy processes (bench/README.md, "Kill test"): a third of the limit,
-// which leaves the rest to a hang.
+// What runs whatever the load is all the sanitizer build ran on two cores
+// each shared with 15 busy processes, in 1,035 and 1,096 s (87 s alone;
+// bench/README.md, "Kill test"): a third of the limit, which leaves the
+// rest to a hang.
 constexpr double kTestTimeOfLimit = 0.4;
 
 // What each function costs alone, on a machine with little else to do
