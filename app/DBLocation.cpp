@@ -208,16 +208,22 @@ Offered lookAround(Offer offer)
         offered.choosable.push_back(choosable);
     }
     // The newest choice is checked: with AnyFolder the first offered, as any
-    // is no older state of the exam in use.
+    // is no older state of the exam in use; with EarlierCopyOnly the exam
+    // the record names, else the one begun last, then the one further on.
+    const auto newer = [&](const ExamProgress::Sitting& s, const ExamProgress::Sitting& best) {
+        const bool recorded = record && s.sameAs(record->sitting);
+        const bool bestRecorded = record && best.sameAs(record->sitting);
+        if (recorded != bestRecorded)
+            return recorded;
+        return std::tuple(s.firstBegun, s.progress()) > std::tuple(best.firstBegun, best.progress());
+    };
     bool picked = false;
     for (Target target = 0; target < offered.choosable.size(); ++target) {
         if (!offered.choosable[target])
             continue;
-        const ExamProgress::Sitting& s = offered.looks[target].sitting;
-        const ExamProgress::Sitting& best = offered.looks[offered.checked].sitting;
         if (!picked
             || (offer == Offer::EarlierCopyOnly
-                && std::tuple(s.firstBegun, s.progress()) > std::tuple(best.firstBegun, best.progress())))
+                && newer(offered.looks[target].sitting, offered.looks[offered.checked].sitting)))
             offered.checked = target;
         picked = true;
     }

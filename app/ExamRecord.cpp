@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -45,19 +46,31 @@ std::optional<QByteArray> recordBytes(const QString& name)
     return bytes;
 }
 
-// What writes cut short by a kill left beside the record (mkostemp's six
-// letters after its name): no record, only this account's to remove. One
-// program of the account runs on an exam at a time, so none is being
-// written now.
+// The record's temporary name while it is written: its own name, this
+// infix and mkostemp's six letters or digits.
+const QByteArray kWriting = QByteArrayLiteral(".writing-");
+
+bool leftByAWrite(const QString& entry, const QString& prefix)
+{
+    if (entry.size() != prefix.size() + 6 || !entry.startsWith(prefix, Qt::CaseSensitive))
+        return false;
+    return std::all_of(entry.end() - 6, entry.end(),
+        [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'); });
+}
+
+// What writes cut short by a kill left beside the record: exactly the names
+// those writes make, as this account's plain files; nothing else there is
+// this program's to remove. One program of the account runs on an exam at
+// a time, so none is being written now.
 void removeLeftovers(const QString& name)
 {
     const QFileInfo record(name);
-    const QString prefix = record.fileName() + QLatin1Char('.');
-    const QStringList left = QDir(record.path())
-                                 .entryList({prefix + QStringLiteral("??????")},
-                                     QDir::Files | QDir::System | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& leftover : left) {
-        const QByteArray path = QFile::encodeName(record.dir().filePath(leftover));
+    const QString prefix = record.fileName() + QString::fromLatin1(kWriting);
+    const QStringList entries = QDir(record.path()).entryList(QDir::Files | QDir::System | QDir::Hidden);
+    for (const QString& entry : entries) {
+        if (!leftByAWrite(entry, prefix))
+            continue;
+        const QByteArray path = QFile::encodeName(record.dir().filePath(entry));
         struct stat st = {};
         if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
             ::unlink(path.constData());
@@ -70,7 +83,7 @@ void removeLeftovers(const QString& name)
 bool writeWhole(const QString& name, const QByteArray& text)
 {
     removeLeftovers(name);
-    QByteArray temporary = QFile::encodeName(name) + ".XXXXXX";
+    QByteArray temporary = QFile::encodeName(name) + kWriting + "XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return false;

@@ -16,10 +16,12 @@ namespace ExamRecord {
 
 struct Record {
     QString file; // the exam file gone on in, by the path it was used at
-    // That file itself (device, inode and birth), so that it is known again
-    // where it was moved to; empty where it could not be looked at.
+    // That file itself (device, inode and, where the file system gives it,
+    // birth): a new exam found in the very file at that name was chosen
+    // there, one in another file put there was not. Empty where it could
+    // not be looked at.
     QByteArray identity;
-    // Begun; how far on as of that run's start, or of a part's end.
+    // Begun; how far on as of the last write that moved it on.
     ExamProgress::Sitting sitting;
 };
 
@@ -33,14 +35,18 @@ QByteArray identityOf(const QString& path);
 std::optional<Record> read();
 
 // Keeps that the run goes on in file, with the sitting db holds there now.
-// Where no sitting is begun there, the record stays as it is: one of
-// another file guards that file's exam, and one of this file, now holding
-// a new exam built over the sitting recorded, tells the system check that
-// the candidate chose that exam. Never on an answer's way: at the system
-// check, when a part begins and when it is marked. Written whole or not at
-// all: one that cannot be written (a full disk, a folder that cannot be
-// written, a failed sync) leaves the one before it, and what a write cut
-// short left beside it goes at the next. False where it was not kept.
+// Called after each commit that moves the exam on (an answer stored, the
+// time used kept, a part begun or marked) and at the system check, so a
+// file holds every answer stored only where it is as far on as the record.
+// Read from the file, never from a clock, it is never ahead of it; a kill
+// or a failed write leaves it behind, which is safe. Where no sitting is
+// begun there, the record stays as it is: one of another file guards that
+// file's exam, and one of this file, now holding a new exam built over the
+// sitting recorded, tells the system check that the candidate chose that
+// exam. Written whole or not at all: one that cannot be written (a full
+// disk, a folder that cannot be written, a failed sync) leaves the one
+// before it, and what a write cut short left beside it goes at the next.
+// False where it was not kept.
 bool keep(platform::Database& db, const QString& file);
 
 // The record removed; false where one is left.

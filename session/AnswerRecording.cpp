@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/ExamProgress.h"
+#include "app/ExamRecord.h"
 #include "platform/Database.h"
 #include "platform/ModuleState.h"
 #include "platform/Platform.h"
@@ -171,6 +172,8 @@ bool writeAll(platform::Database& db, QString* error)
     }
     // A kill loses no more of the time used than since this answer.
     if (ok && ExamProgress::keepTimeIn(db) && tx.commit()) {
+        // After the commit, from what it holds: never ahead of the file.
+        ExamRecord::keep(db, App.cnnStr);
         pending.clear();
         told = false;
         lastRefusal.clear();

@@ -72,6 +72,9 @@ bool begin(int part)
         // A new exam: what an earlier one left waiting is not its own.
         if (part == 1)
             AnswerRecording::forgetWaiting();
+        // The sitting begun is the one chosen, also for a run that ends at
+        // the notice.
+        ExamRecord::keep(*App.db_Q, App.cnnStr);
     }
     platform::MsgBox(kDecimalNotice);
     if (part == 2)
@@ -117,7 +120,8 @@ bool begin(int part)
     startWindowView().hideStartWindow();
     if (part == 1)
         App.exam_Part = 1;
-    // Where the exam goes on, and how far on it was as the part opened.
+    // Where the exam goes on, and how far on it was as the part opened (its
+    // first start moved to the clock's start).
     ExamRecord::keep(*App.db_Q, App.cnnStr);
     exam.loadQuestion();
     return true;

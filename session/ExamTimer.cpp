@@ -2,6 +2,7 @@
 
 #include "app/App.h"
 #include "app/ExamProgress.h"
+#include "app/ExamRecord.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -65,7 +66,8 @@ void ExamTimer::tick(double now, double boot, const QString& examType, View& vie
     if (!kept_ || boot - keptAt_ >= kKeepEvery) {
         kept_ = true;
         keptAt_ = boot;
-        ExamProgress::keepTime();
+        if (ExamProgress::keepTime() && App.db_Q)
+            ExamRecord::keep(*App.db_Q, App.cnnStr);
     }
 
     // A clock set back by less than the check's two minutes, again and

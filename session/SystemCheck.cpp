@@ -14,10 +14,13 @@
 #include "session/ExamCode.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -149,14 +152,6 @@ struct GoOn {
 
 using ExamProgress::Sitting;
 
-// Further on than the record says: a part marked since, or time used since,
-// and nothing less. The file a copy was made from holds the record's state,
-// never more.
-bool beyond(const Sitting& file, const Sitting& recorded)
-{
-    return !file.behind(recorded) && (file.partsMarked > recorded.partsMarked || file.timeUsed > recorded.timeUsed);
-}
-
 // Of the files holding one sitting, the one further on; of two that tie, a
 // copy before the installed file (the candidate last went on there), and of
 // two copies the one whose folder the list names first, as they come.
@@ -170,22 +165,41 @@ const Look* furtherOn(const std::vector<const Look*>& files, const Look* install
     return best;
 }
 
+// What lies at the name of the file the exam last went on in, where no file
+// found holds every answer the record says was stored: the message that
+// says so.
+QString lostAt(const ExamRecord::Record& record, bool away, const Look* named)
+{
+    if (away)
+        return kLastFileAwayText;
+    if (named && named->sitting.sameAs(record.sitting))
+        return kLastStateAwayText;
+    if (named && (named->sitting.begun || !named->sitting.examType.isEmpty()))
+        return kLastFileOtherExamText;
+    struct stat st = {};
+    if (!named && ::lstat(QFile::encodeName(record.file).constData(), &st) == 0 && st.st_uid != ::geteuid())
+        return kLastFileOtherAccountText;
+    return kLastFileNoExamText;
+}
+
 // One exam, one file. The questions, in their order:
 // 1. Each folder a copy may lie in (DBLocation::copyFolders()), then the
 //    file the record names wherever it lies: a copy there that cannot be
 //    read now, or is damaged, or another program holds, ends the check, as
 //    does a folder that cannot be searched.
-// 2. Is the record over? It is where the candidate chose an exam after the
-//    recorded one: one built since in the file the record names, or one
-//    begun later in any file found. The run then goes on as without it,
-//    in that exam.
-// 3. The file the record names not there now ends the check, unless a file
-//    found stands in for it: that very file moved, or one holding the
-//    recorded sitting further on than the record. Never the file a copy
-//    was made from, which holds the record's state.
-// 4. No file found holding the recorded sitting as far on as the record
-//    ends the check.
-// 5. The exam gone on in: the one the candidate chose last (the record's,
+// 2. Is the record over? It is where the very file it names (by identity)
+//    holds another exam now, built or begun there since: the candidate chose
+//    it there. The run then goes on in that exam. No first starts are
+//    compared while a record is kept: a clock set back or ahead decides
+//    nothing.
+// 3. The record keeps pace with every answer stored, so a file holds every
+//    answer only where it holds the recorded sitting at least as far on.
+//    Where none found does, the check ends, said by what lies at the name
+//    the record gives: nothing, an older state, another exam, no exam, or
+//    another account's file. The file a copy was made from, a backup from
+//    before the last answers, or a file that takes a lost one's inode
+//    number never holds them all.
+// 4. The exam gone on in: the one the candidate chose last (the record's,
 //    else the one begun last), and of its files the one further on (a part
 //    marked first, then time used). Where nothing is begun, the installed
 //    file.
@@ -244,67 +258,56 @@ GoOn whereToGoOn()
     for (const Look& copy : copies)
         if (record && !recordNamesInstalled && samePath(copy.path, record->file))
             named = &copy;
-    // The sitting begun last among the files found; of two begun at one
-    // moment, the first found.
-    const Look* begunLast = nullptr;
-    for (const Look* look : found)
-        if (look->sitting.begun && (!begunLast || look->sitting.firstBegun > begunLast->sitting.firstBegun))
-            begunLast = look;
 
-    // 2. An exam chosen after the recorded one: the record is over.
-    const Look* builtSince = named && !named->sitting.begun && !named->sitting.examType.isEmpty() ? named : nullptr;
-    const bool begunSince = record && begunLast && begunLast->sitting.firstBegun > record->sitting.firstBegun;
-    if (builtSince || begunSince)
+    // 2. An exam chosen after the recorded one, in the very file the record
+    // names (a record kept before identities were, by its name alone).
+    const bool veryFile
+        = named && (record->identity.isEmpty() || ExamRecord::identityOf(named->path) == record->identity);
+    const Look* chosenThere = veryFile && !named->sitting.sameAs(record->sitting)
+            && (named->sitting.begun || !named->sitting.examType.isEmpty())
+        ? named
+        : nullptr;
+    if (chosenThere)
         record.reset();
 
-    // 3. The file the record names not there now.
-    const QString support = platform::settings().supportEmail;
-    if (record && namedAway) {
-        std::vector<const Look*> standIns;
-        for (const Look* look : found) {
-            if (!look->sitting.sameAs(record->sitting))
-                continue;
-            const bool itself = !record->identity.isEmpty() && ExamRecord::identityOf(look->path) == record->identity;
-            if ((itself && !look->sitting.behind(record->sitting)) || beyond(look->sitting, record->sitting))
-                standIns.push_back(look);
-        }
-        const Look* standIn = furtherOn(standIns, &installed);
-        if (!standIn) {
-            platform::MsgBox(kLastFileAwayText.arg(shown(record->file), support));
-            goOn.ended = Outcome::LastStateAway;
-            return goOn;
-        }
-        // The record follows it at the check's end.
-        if (standIn != &installed)
-            goOn.copy = *standIn;
-        return goOn;
-    }
-    // One that does not read is left to the connection, which says so.
-    if (!installed.whole())
+    // An installed file that does not read is left to the connection, which
+    // says so, unless the exam went on in a copy not there now.
+    if (!installed.whole() && !namedAway)
         return goOn;
 
-    // 4. The recorded sitting as far on as the record, in a file found.
+    // 3. Every stored answer, in a file found.
     if (record && std::none_of(found.begin(), found.end(), [&](const Look* look) {
             return look->sitting.sameAs(record->sitting) && !look->sitting.behind(record->sitting);
         })) {
-        platform::MsgBox(kLastStateAwayText.arg(shown(record->file), support));
+        platform::MsgBox(lostAt(*record, namedAway, named).arg(shown(record->file), platform::settings().supportEmail));
         goOn.ended = Outcome::LastStateAway;
         return goOn;
     }
 
-    // 5. The exam chosen last, in its file further on.
-    if (builtSince && !begunSince) {
-        if (builtSince != &installed)
-            goOn.copy = *builtSince;
+    // 4. The exam chosen last, in its file further on.
+    if (chosenThere && !chosenThere->sitting.begun) {
+        if (chosenThere != &installed)
+            goOn.copy = *chosenThere;
         return goOn;
     }
-    const Sitting* exam = record ? &record->sitting : begunLast ? &begunLast->sitting : nullptr;
+    // Without a record, only the files found tell: the exam begun last; of
+    // two begun at one moment, the first found.
+    const Look* begunLast = nullptr;
+    for (const Look* look : found)
+        if (look->sitting.begun && (!begunLast || look->sitting.firstBegun > begunLast->sitting.firstBegun))
+            begunLast = look;
+    const Sitting* exam = record ? &record->sitting
+        : chosenThere            ? &chosenThere->sitting
+        : begunLast              ? &begunLast->sitting
+                                 : nullptr;
     if (!exam)
         return goOn;
+    // Of its files, never one behind the record: it lacks answers stored.
     std::vector<const Look*> ofTheExam;
     for (const Look* look : found)
-        if (look->sitting.sameAs(*exam))
+        if (look->sitting.sameAs(*exam) && !(record && look->sitting.behind(record->sitting)))
             ofTheExam.push_back(look);
+    // The record follows it here at the check's end.
     const Look* chosen = furtherOn(ofTheExam, &installed);
     if (chosen && chosen != &installed)
         goOn.copy = *chosen;
@@ -497,9 +500,13 @@ Outcome run()
 
     if (!ExamCode::settled())
         startWindowView().setExamCodeGroupEnabled(true);
-    // Where the exam goes on, as of this run's start.
-    if (db().isOpen())
-        ExamRecord::keep(db(), App.cnnStr);
+    // Where the exam goes on, as of this run's start. A record that could
+    // not be kept since (during a part, where the candidate could not mend
+    // it) is tried again here, and one that still cannot be is said.
+    if (db().isOpen() && !ExamRecord::keep(db(), App.cnnStr) && foreign.isEmpty()) {
+        if (const QString data = AccountFiles::folder(); !data.isEmpty())
+            platform::MsgBox(kDataFolderNotWrittenText.arg(shown(data), support));
+    }
     platform::MsgBox(kOkText);
     App.RS_Q.close();
     closeConnection();

@@ -35,10 +35,26 @@ inline const QString kFolderNotSearchedText
 inline const QString kLastFileAwayText
     = QStringLiteral("Your exam was last continued in %1, which is not there now. Please put it back, then perform "
                      "the system check again. If you cannot, please contact VLQ at %2.");
+// The same, where that name holds the exam less far on.
 inline const QString kLastStateAwayText
     = QStringLiteral("Your exam was last continued in %1, further on than in any file of it found now. Please put "
                      "that file back as it was, then perform the system check again. If you cannot, please "
                      "contact VLQ at %2.");
+// The same, where that name holds another exam of the candidate's.
+inline const QString kLastFileOtherExamText
+    = QStringLiteral("Your exam was last continued in %1, which holds another exam now. Please put the file of your "
+                     "exam back there, then perform the system check again. If you cannot, please contact VLQ at %2.");
+// The same, where that name holds no exam of the candidate's (a file as
+// shipped, a folder, a file that is no exam database).
+inline const QString kLastFileNoExamText
+    = QStringLiteral("Your exam was last continued in %1, which does not hold your exam now. Please put the file of "
+                     "your exam back there, then perform the system check again. If you cannot, please contact VLQ "
+                     "at %2.");
+// The same, where another account's file lies at that name.
+inline const QString kLastFileOtherAccountText
+    = QStringLiteral("Your exam was last continued in %1, which is another account's file now. Please put the file "
+                     "of your exam back there as your own, then perform the system check again. If you cannot, "
+                     "please contact VLQ at %2.");
 
 // %1: the folder in the way of the program's own files, %2: the support
 // address.
@@ -46,6 +62,13 @@ inline const QString kDataFolderForeignText = QStringLiteral(
     "The exam program cannot keep its own files in %1, which is not your account's alone. You can go on, but the "
     "program cannot tell you about an older copy of your exam or a second start of the program. Please contact VLQ "
     "at %2.");
+
+// %1: the data folder, %2: the support address. Said where the record of
+// where the exam goes on cannot be written there (told at the check, not
+// during a part, which the candidate could not mend then).
+inline const QString kDataFolderNotWrittenText = QStringLiteral(
+    "The exam program cannot write its own files in %1 now (the disk may be full, or the folder read-only). You can "
+    "go on, but the program cannot tell you about an older copy of your exam. Please contact VLQ at %2.");
 
 enum class Outcome {
     Ok, // "System check OK" and the backup file written
@@ -63,8 +86,9 @@ enum class Outcome {
     // now or does not read whole, or the copy changed while it was looked
     // at: said which, nothing written.
     CopyNotRead,
-    // The file the exam last went on in is not there now, or every file of
-    // that exam found is behind it: said which, nothing written.
+    // No file found holds every answer the record says was stored (the file
+    // the exam last went on in is not there now, or something else lies at
+    // its name): said what lies there, nothing written.
     LastStateAway,
 };
 

@@ -1,13 +1,17 @@
 #pragma once
 // A folder on a file system of its own for as long as it lives (the
 // account's data folder, the temporary folder): a small tmpfs, which can
-// fill up or be made read-only. Mounting needs root; a test skips where
-// mounted() is false.
+// fill up or be made read-only; or an ext2 or ext4 image of its own, whose
+// inode numbers and birth times are those of that file system. Mounting
+// needs root; a test skips where mounted() is false or why() says why.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <sys/mount.h>
 
@@ -45,4 +49,49 @@ public:
 private:
     QByteArray folder_;
     bool mounted_ = false;
+};
+
+// An image made with mke2fs (its type and options) in a folder of its own,
+// mounted on folder, writable, for as long as it lives.
+class ImageFileSystem {
+public:
+    ImageFileSystem(const QString& folder, const QStringList& made)
+        : folder_(QFile::encodeName(folder))
+    {
+        const QString image = images_.filePath(QStringLiteral("fs.img"));
+        why_ = !images_.isValid()    ? QStringLiteral("no folder for the image")
+            : !QDir().mkpath(folder) ? QStringLiteral("cannot make ") + folder
+                                     : ran(QStringLiteral("mke2fs"),
+                                         QStringList{QStringLiteral("-q"), QStringLiteral("-F")} + made
+                                             + QStringList{image, QStringLiteral("8M")});
+        if (why_.isEmpty())
+            why_ = ran(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, folder});
+    }
+    ~ImageFileSystem()
+    {
+        if (why_.isEmpty())
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    ImageFileSystem(const ImageFileSystem&) = delete;
+    ImageFileSystem& operator=(const ImageFileSystem&) = delete;
+    // Why it is not mounted; empty where it is.
+    QString why() const { return why_; }
+
+private:
+    // Empty where the command ran to its end well, else why not.
+    static QString ran(const QString& command, const QStringList& args)
+    {
+        QProcess p;
+        p.start(command, args);
+        if (!p.waitForFinished(-1))
+            return command + QStringLiteral(": ") + p.errorString();
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            return {};
+        const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        return command + QStringLiteral(": ") + (said.isEmpty() ? p.errorString() : said);
+    }
+
+    QTemporaryDir images_;
+    QByteArray folder_;
+    QString why_;
 };

@@ -6,8 +6,10 @@
 #include "app/SingleRun.h"
 #include "platform/DatabaseFile.h"
 #include "scoring/MarkingPass.h"
+#include "session/AnswerRecording.h"
 #include "session/BeginPart.h"
 #include "session/ExamCode.h"
+#include "session/ExamTimer.h"
 #include "session/SystemCheck.h"
 #include "tests/OtherAccount.h"
 #include "tests/SmallFileSystem.h"
@@ -209,6 +211,14 @@ private slots:
     void databaseInUse_data();
     void databaseInUse();
     void examCodeGroupAfterTheExam();
+    void lostCopyMetOnlyByEveryAnswer_data();
+    void lostCopyMetOnlyByEveryAnswer();
+    void earlierCopiesBehindTheLastAnswer_data();
+    void earlierCopiesBehindTheLastAnswer();
+    void examChosenLastIsTheRecords_data();
+    void examChosenLastIsTheRecords();
+    void writesOfTheRecordLeaveNothingElse_data();
+    void writesOfTheRecordLeaveNothingElse();
 };
 
 void TestSystemCheck::outcomes_data()
@@ -896,6 +906,39 @@ void cellsShowTheStoredAnswers()
     for (const QString& row : rows(App.cnnStr, QStringLiteral("Part1"), kAnswerColumns))
         expected << row.section(QLatin1Char('|'), 1).replace(QLatin1String("<null>"), QString());
     QCOMPARE(cells, expected);
+}
+
+// The candidate goes on with Part 1 in the file the check chose, changes
+// the second answer and gives the third, each stored as the exam window
+// stores it (the record is kept with each), perhaps leaves the part to be
+// marked, and the program ends.
+void answeredInTheRun(StartEnv& env, bool marked = false)
+{
+    QVERIFY(BeginPart::begin(1));
+    for (const auto& [recno, text] : {std::pair{qint64(2), "C"}, std::pair{qint64(3), "9"}}) {
+        env.platform.clock.advance(30);
+        AnswerRecording::Entries entries;
+        entries.boxes[0] = QString::fromLatin1(text);
+        QVERIFY(AnswerRecording::record(AnswerRecording::Rule::AnswerBox, entries, recno, recno));
+    }
+    QString error;
+    if (marked)
+        QVERIFY2(Marking::markPartOne(&error), qPrintable(error));
+    App.db_Q.reset();
+}
+
+// The file at path replaced by a new one holding bytes.
+void putAt(const QString& path, const QByteArray& bytes)
+{
+    QFile::remove(path);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+}
+
+ino_t inodeAt(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 } // namespace
@@ -1699,6 +1742,13 @@ void TestSystemCheck::recordOfWhereTheExamWentOn_data()
         "Your exam was last continued in {file}, further on than in any file of it found now. Please put that file "
         "back as it was, then perform the system check again. If you cannot, please contact VLQ at "
         "support@example.org.");
+    const QString noExam = QStringLiteral(
+        "Your exam was last continued in {file}, which does not hold your exam now. Please put the file of your exam "
+        "back there, then perform the system check again. If you cannot, please contact VLQ at support@example.org.");
+    const QString anotherAccounts = QStringLiteral(
+        "Your exam was last continued in {file}, which is another account's file now. Please put the file of your "
+        "exam back there as your own, then perform the system check again. If you cannot, please contact VLQ at "
+        "support@example.org.");
     const int stops = int(SystemCheck::Outcome::LastStateAway);
     const int ok = int(SystemCheck::Outcome::Ok);
     QTest::newRow("the Desktop folder renamed away") << "the copy"
@@ -1715,17 +1765,17 @@ void TestSystemCheck::recordOfWhereTheExamWentOn_data()
     QTest::newRow("the installed file put back older") << "installed"
                                                        << "installed older" << stops << older << "installed";
     QTest::newRow("the installed file put back as shipped") << "installed"
-                                                            << "installed as shipped" << stops << older << "installed";
+                                                            << "installed as shipped" << stops << noExam << "installed";
     QTest::newRow("the copy put back as shipped, the installed file holding none")
         << "the copy"
-        << "copy and installed as shipped" << stops << older << "desktop";
+        << "copy and installed as shipped" << stops << noExam << "desktop";
     // At the copy's name a file that holds no exam of the candidate's.
     QTest::newRow("a folder in the copy's place, the installed file holding none")
         << "the copy"
-        << "copy a folder, installed as shipped" << stops << older << "";
+        << "copy a folder, installed as shipped" << stops << noExam << "";
     QTest::newRow("the copy another account's, the installed file holding none")
         << "the copy"
-        << "copy another's, installed as shipped" << stops << older << "";
+        << "copy another's, installed as shipped" << stops << anotherAccounts << "";
     // The candidate chose a new exam there: the run goes on in it, and the
     // record, which still names the copy, guards it.
     QTest::newRow("a new exam built in the copy, the installed file holding none") << "the copy"
@@ -1745,8 +1795,8 @@ void TestSystemCheck::recordOfWhereTheExamWentOn_data()
         << "new exam begun in the copy, no record" << ok << ""
         << "desktop";
     // The copy lost after the run that made it, where answers were given: the
-    // installed file it was made from holds the state the record keeps, and
-    // never stands in for it.
+    // installed file it was made from is behind the record, kept with each
+    // answer, and never stands in for it.
     QTest::newRow("answers in the copy's first run, the copy deleted") << "the copy's first run"
                                                                        << "copy deleted" << stops << away << "";
     QTest::newRow("answers in the copy's first run, the Desktop folder away for a run")
@@ -1759,21 +1809,19 @@ void TestSystemCheck::recordOfWhereTheExamWentOn_data()
         const QString moved = QStringLiteral("copy moved to folder %1").arg(target);
         const QString duplicated = QStringLiteral("copy duplicated to folder %1").arg(target);
         const QString there = QStringLiteral("folder %1").arg(target);
-        // Nothing was lost: the very exam lies there, and the record follows it.
+        // Every stored answer lies there, and the record follows it: moved or
+        // duplicated, before or after answers given in the copy.
         QTest::addRow("the copy moved from the Desktop to %s", to.constData())
             << "the copy" << moved << ok << "" << there;
         QTest::addRow("answers in the copy's first run, the copy moved to %s", to.constData())
             << "the copy's first run" << moved << ok << "" << there;
-        // The very file, known by itself though no further on than the record.
         QTest::addRow("the copy moved to %s before any answer in it", to.constData())
             << "the copy, nothing since" << moved << ok << "" << there;
-        // A duplicate is another file: it stands in where it holds more than
-        // the record says, else the check stops until the file is put back.
         QTest::addRow(
             "answers in the copy's first run, the copy duplicated to %s, the original deleted", to.constData())
             << "the copy's first run" << duplicated << ok << "" << there;
         QTest::addRow("the copy duplicated to %s before any answer in it, the original deleted", to.constData())
-            << "the copy, nothing since" << duplicated << stops << away << "desktop";
+            << "the copy, nothing since" << duplicated << ok << "" << there;
     }
 }
 
@@ -1812,7 +1860,7 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
         QCOMPARE(App.cnnStr, last);
         QCOMPARE(recordsIn(env.platform.desktop.data).size(), 1);
         if (wentOnIn == QLatin1String("the copy's first run"))
-            run(last, work(QStringLiteral("answered")));
+            answeredInTheRun(env);
     } else {
         // A run in the file, answers given there, and a later run in it.
         files.laterRun();
@@ -1937,12 +1985,19 @@ void TestSystemCheck::recordOfWhereTheExamWentOn()
     }
     if (on.startsWith(QLatin1String("folder "))) {
         // The record names the file gone on in: that copy taken away, the
-        // check says so.
+        // check says so, unless nothing was given since the copy was made
+        // from the installed file, which then holds every answer.
         App.db_Q.reset();
         QVERIFY(QFile::rename(movedTo, movedTo + QStringLiteral(".away")));
         files.laterRun();
-        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LastStateAway);
-        QCOMPARE(env.platform.dialogs.shown, QStringList{QString(away).replace(QLatin1String("{file}"), movedTo)});
+        if (wentOnIn == QLatin1String("the copy, nothing since")) {
+            QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+            QCOMPARE(App.cnnStr, files.installed());
+            QCOMPARE(rows(files.installed(), QStringLiteral("Part1"), kAnswerColumns), given);
+        } else {
+            QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LastStateAway);
+            QCOMPARE(env.platform.dialogs.shown, QStringList{QString(away).replace(QLatin1String("{file}"), movedTo)});
+        }
     }
     if (!wentOnIn.endsWith(QLatin1String("part 1 marked")))
         return;
@@ -2158,6 +2213,16 @@ void TestSystemCheck::recordOnTheExamsWay()
                                             "VLQ at support@example.org.")
                                  .arg(record),
                     "System check OK"}));
+        else if (then == QLatin1String("read-only") || then == QLatin1String("full"))
+            // A record that could not be kept on the exam's way is said at the
+            // next check, which cannot keep it either.
+            QCOMPARE(env.platform.dialogs.shown,
+                (QStringList{QStringLiteral("The exam program cannot write its own files in %1 now (the disk may be "
+                                            "full, or the folder read-only). You can go on, but the program cannot "
+                                            "tell you about an older copy of your exam. Please contact VLQ at "
+                                            "support@example.org.")
+                                 .arg(data),
+                    "System check OK"}));
         else
             QCOMPARE(env.platform.dialogs.shown, QStringList{"System check OK"});
         // The next write took away what the killed ones left.
@@ -2167,9 +2232,13 @@ void TestSystemCheck::recordOnTheExamsWay()
     }
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::LastStateAway);
     QCOMPARE(env.platform.dialogs.shown,
-        QStringList{QStringLiteral("Your exam was last continued in %1, further on than in any file of it found now. "
-                                   "Please put that file back as it was, then perform the system check again. If you "
-                                   "cannot, please contact VLQ at support@example.org.")
+        QStringList{(then.endsWith(QLatin1String("as shipped"))
+                ? QStringLiteral("Your exam was last continued in %1, which does not hold your exam now. Please put "
+                                 "the file of your exam back there, then perform the system check again. If you "
+                                 "cannot, please contact VLQ at support@example.org.")
+                : QStringLiteral("Your exam was last continued in %1, further on than in any file of it found now. "
+                                 "Please put that file back as it was, then perform the system check again. If you "
+                                 "cannot, please contact VLQ at support@example.org."))
                         .arg(installed)});
     QCOMPARE(files.state(), state);
 }
@@ -2364,6 +2433,579 @@ void TestSystemCheck::examCodeGroupAfterTheExam()
     QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
     QVERIFY(!env.shell.log.contains(QStringLiteral("examcode 1")));
     QVERIFY(!env.shell.examCodeEnabled);
+}
+
+void TestSystemCheck::lostCopyMetOnlyByEveryAnswer_data()
+{
+    // The file system the Desktop and Documents lie on: "" (the test's own),
+    // "no birth times" (ext2 with 128-byte inodes), "birth times" (ext4), or
+    // "a link at the copy's name" (the copy itself lying elsewhere).
+    QTest::addColumn<QString>("fileSystem");
+    // What the candidate did in the copy: "answered" (an answer changed and
+    // one given), "marked" (then Part 1 marked), "time" (no answer, the
+    // part's time running).
+    QTest::addColumn<QString>("inCopy");
+    QTest::addColumn<QString>("then"); // what becomes of the copy, and what is put where
+    // What the check says lies at the copy's name: "away", "older", "another
+    // exam", "no exam", "another account's"; "" where the run goes on.
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("on"); // where it goes on: "desktop", "documents", "installed"
+    // Nothing the candidate has at hand holds the answers given in the copy.
+    QTest::newRow("the installed file put at the copy's name") << ""
+                                                               << "answered"
+                                                               << "installed at the copy's name"
+                                                               << "older"
+                                                               << "";
+    QTest::newRow("the installed file and its log put at the copy's name") << ""
+                                                                           << "answered"
+                                                                           << "installed and its log at the copy's name"
+                                                                           << "older"
+                                                                           << "";
+    QTest::newRow("the shipped file put at the copy's name") << ""
+                                                             << "answered"
+                                                             << "shipped at the copy's name"
+                                                             << "no exam"
+                                                             << "";
+    // The time used is kept with the record too.
+    QTest::newRow("time used in the copy, no answer; the installed file put at its name")
+        << ""
+        << "time"
+        << "installed at the copy's name"
+        << "older"
+        << "";
+    QTest::newRow("the lost copy put back as another account's") << ""
+                                                                 << "answered"
+                                                                 << "copy another account's"
+                                                                 << "another account's"
+                                                                 << "";
+    QTest::newRow("a backup of the copy from before its answers put at its name")
+        << ""
+        << "answered"
+        << "backup before the answers at the copy's name"
+        << "older"
+        << "";
+    // The very file, known by its identity, behind the record.
+    QTest::newRow("a backup from before the answers written over the copy") << ""
+                                                                            << "answered"
+                                                                            << "backup before the answers over the copy"
+                                                                            << "older"
+                                                                            << "";
+    QTest::newRow("a backup from before the answers written over the copy, which is then moved to Documents")
+        << ""
+        << "answered"
+        << "backup before the answers over the copy, moved to documents"
+        << "away"
+        << "";
+    QTest::newRow("the installed file copied to Documents") << ""
+                                                            << "answered"
+                                                            << "installed in documents"
+                                                            << "away"
+                                                            << "";
+    // Where no birth time is kept, the file made next takes the lost copy's
+    // inode number: its identity is the lost copy's.
+    QTest::newRow("no birth times: the installed file copied to Documents takes the copy's inode number")
+        << "no birth times"
+        << "answered"
+        << "installed in documents"
+        << "away"
+        << "";
+    QTest::newRow("no birth times: the installed file at the copy's name takes its inode number")
+        << "no birth times"
+        << "answered"
+        << "installed at the copy's name"
+        << "older"
+        << "";
+    // Another exam at the name is the candidate's choice only in the very
+    // file, which its birth tells from one that takes its inode number.
+    QTest::newRow("birth times: another exam at the copy's name takes its inode number")
+        << "birth times"
+        << "answered"
+        << "another exam at the copy's name"
+        << "another exam"
+        << "";
+    QTest::newRow("a link at the copy's name, the file behind it replaced by another exam")
+        << "a link at the copy's name"
+        << "answered"
+        << "another exam behind the link"
+        << "another exam"
+        << "";
+    // Of the marks and the time, nothing less than the record holds every answer.
+    QTest::newRow("Part 1 marked: a file with more time and the mark missing, in Documents")
+        << ""
+        << "marked"
+        << "in documents: more time, the mark missing"
+        << "away"
+        << "";
+    QTest::newRow("Part 1 marked: a file with Part 2 marked as well and less time, in Documents")
+        << ""
+        << "marked"
+        << "in documents: both parts marked, less time"
+        << "away"
+        << "";
+    // Every answer given in the copy lies in the file gone on in.
+    QTest::newRow("Part 1 marked: a file with more time and the mark, in Documents") << ""
+                                                                                     << "marked"
+                                                                                     << "in documents: more time"
+                                                                                     << ""
+                                                                                     << "documents";
+    QTest::newRow("the copy moved to Documents") << ""
+                                                 << "answered"
+                                                 << "moved to documents"
+                                                 << ""
+                                                 << "documents";
+    QTest::newRow("the copy duplicated to Documents, the original deleted") << ""
+                                                                            << "answered"
+                                                                            << "duplicated to documents"
+                                                                            << ""
+                                                                            << "documents";
+    QTest::newRow("a backup of the copy from after its answers put at its name")
+        << ""
+        << "answered"
+        << "backup after the answers at the copy's name"
+        << ""
+        << "desktop";
+    QTest::newRow("the lost copy's state in the installed file and, an answer further on, in Documents")
+        << ""
+        << "answered"
+        << "in the installed file, further on in documents"
+        << ""
+        << "documents";
+    QTest::newRow("no birth times: the copy moved to Documents") << "no birth times"
+                                                                 << "answered"
+                                                                 << "moved to documents"
+                                                                 << ""
+                                                                 << "documents";
+    // A record of another account's is no record of this one's.
+    QTest::newRow("the copy deleted, the record another account's") << ""
+                                                                    << "answered"
+                                                                    << "copy deleted, record another account's"
+                                                                    << ""
+                                                                    << "installed";
+}
+
+// Part 1 begun in the installed file; a run that could not write it went on
+// in a copy on the Desktop, where the candidate changed an answer and gave
+// another; then the copy was lost, and something, or nothing, put in its
+// place. The record kept with each answer lets a file stand in only where
+// it holds every answer stored: else the check stops, says what lies at the
+// copy's name, and writes nothing; the lost copy put back goes on with every
+// answer.
+void TestSystemCheck::lostCopyMetOnlyByEveryAnswer()
+{
+    QFETCH(QString, fileSystem);
+    QFETCH(QString, inCopy);
+    QFETCH(QString, then);
+    QFETCH(QString, said);
+    QFETCH(QString, on);
+    const passwd* nobody = otheraccount::nobody();
+    if (then.contains(QLatin1String("another account's")) && !nobody)
+        QSKIP("another account's file needs the tests run as root, with a user nobody");
+    StartEnv env;
+    ExamFiles files(env);
+    std::optional<ImageFileSystem> disk;
+    if (fileSystem.endsWith(QLatin1String("birth times"))) {
+        const QString mounted = QDir(env.platform.root.path()).filePath(QStringLiteral("disk"));
+        disk.emplace(mounted,
+            fileSystem == QLatin1String("no birth times")
+                ? QStringList{QStringLiteral("-t"), QStringLiteral("ext2"), QStringLiteral("-I"), QStringLiteral("128")}
+                : QStringList{QStringLiteral("-t"), QStringLiteral("ext4")});
+        if (!disk->why().isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no file system image mounted here: ") + disk->why()));
+        files.routed.desk = QDir(mounted).filePath(QStringLiteral("Desktop"));
+        files.routed.documents = QDir(mounted).filePath(QStringLiteral("Documents"));
+        QVERIFY(QDir().mkpath(files.routed.desk) && QDir().mkpath(files.routed.documents));
+    }
+    const QString installed = files.installed();
+    const QString copy = files.begunThenCopied();
+    QCOMPARE(copy, files.desktop());
+    QTemporaryDir elsewhere;
+    const QString behindLink = QDir(elsewhere.path()).filePath(App.DBname);
+    if (fileSystem == QLatin1String("a link at the copy's name"))
+        QVERIFY(QFile::rename(copy, behindLink) && QFile::link(behindLink, copy));
+    // The check again after Continue, in the run that made the copy; then
+    // the answers there, and perhaps the part marked.
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(App.cnnStr, copy);
+    const QByteArray beforeTheAnswers = contentOf(copy);
+    if (inCopy == QLatin1String("time")) {
+        // The exam window's clock ticks for a minute, and keeps the time.
+        QVERIFY(BeginPart::begin(1));
+        struct : ExamTimer::View {
+            void showTime(const QString&) override { }
+            void switchOff() override { }
+        } view;
+        ExamTimer timer;
+        const platform::Clock& clock = env.platform.clock;
+        timer.open(double(clock.utcSeconds()), double(clock.bootMs()) / 1000, ExamProgress::timeUsed());
+        for (int second = 0; second < 60; ++second) {
+            env.platform.clock.advance(1);
+            timer.tick(double(clock.utcSeconds()), double(clock.bootMs()) / 1000, QStringLiteral("VLQdmaic"), view);
+        }
+        App.db_Q.reset();
+    } else {
+        answeredInTheRun(env, inCopy == QLatin1String("marked"));
+    }
+    files.laterRun();
+    const QByteArray lost = contentOf(copy);
+    const QStringList given = rows(copy, QStringLiteral("Part1"), kAnswerColumns);
+    const QStringList stored = inCopy == QLatin1String("time") ? QStringList{"1|4.25", "2|B", "3|<null>"}
+                                                               : QStringList{"1|4.25", "2|C", "3|9"};
+    QCOMPARE(given, stored);
+    const QString documents = files.documents();
+    const ino_t inode = inodeAt(copy);
+    const auto lose = [&copy] { QVERIFY(QFile::remove(copy)); };
+    const auto inDocuments = [&](const QString& sql) {
+        putAt(documents, lost);
+        run(documents, sql);
+    };
+    // The other exam a file at the name may hold, begun by the candidate.
+    const QString other = QDir(elsewhere.path()).filePath(QStringLiteral("other.cfg"));
+    QVERIFY(apptest::makeExamDb(other));
+    run(other, kBuilt + work(QStringLiteral("another exam")));
+
+    if (then == QLatin1String("installed at the copy's name")) {
+        lose();
+        putAt(copy, contentOf(installed));
+    } else if (then == QLatin1String("installed and its log at the copy's name")) {
+        QVERIFY(leftByAKilledRun(installed, QStringLiteral("insert into time1 (RecNo, started) values (9, 'k');")));
+        lose();
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            putAt(copy + suffix, contentOf(installed + suffix));
+    } else if (then == QLatin1String("shipped at the copy's name")) {
+        lose();
+        QVERIFY(apptest::makeExamDb(copy));
+    } else if (then == QLatin1String("copy another account's")) {
+        QCOMPARE(::chown(QFile::encodeName(copy).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    } else if (then == QLatin1String("backup before the answers at the copy's name")) {
+        lose();
+        putAt(copy, beforeTheAnswers);
+    } else if (then.startsWith(QLatin1String("backup before the answers over the copy"))) {
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(beforeTheAnswers), beforeTheAnswers.size());
+        f.close();
+        QCOMPARE(inodeAt(copy), inode);
+        if (then.endsWith(QLatin1String("moved to documents")))
+            QVERIFY(QFile::rename(copy, documents));
+    } else if (then == QLatin1String("installed in documents")) {
+        lose();
+        putAt(documents, contentOf(installed));
+    } else if (then == QLatin1String("another exam at the copy's name")) {
+        lose();
+        putAt(copy, contentOf(other));
+    } else if (then == QLatin1String("another exam behind the link")) {
+        QVERIFY(QFile::remove(behindLink) && QFile::rename(other, behindLink));
+    } else if (then == QLatin1String("in documents: more time, the mark missing")) {
+        lose();
+        inDocuments(QStringLiteral("update ExamProgress set Marked=0 where Part=1; update Part1 set Correct=null;"
+                                   "update ExamClock set TimeUsed=TimeUsed+100 where Part=1;"));
+    } else if (then == QLatin1String("in documents: both parts marked, less time")) {
+        lose();
+        inDocuments(QStringLiteral(
+            "update ExamProgress set Marked=1 where Part=2; update ExamClock set TimeUsed=TimeUsed-1 where Part=1;"));
+    } else if (then == QLatin1String("in documents: more time")) {
+        lose();
+        inDocuments(QStringLiteral("update ExamClock set TimeUsed=TimeUsed+100 where Part=1;"));
+    } else if (then == QLatin1String("moved to documents")) {
+        QVERIFY(QFile::rename(copy, documents));
+    } else if (then == QLatin1String("duplicated to documents")) {
+        putAt(documents, lost);
+        lose();
+    } else if (then == QLatin1String("backup after the answers at the copy's name")) {
+        lose();
+        putAt(copy, lost);
+    } else if (then == QLatin1String("in the installed file, further on in documents")) {
+        lose();
+        putAt(installed, lost);
+        inDocuments(QStringLiteral(
+            "update Part1 set Answer='7' where RecNo=1; update ExamClock set TimeUsed=TimeUsed+30 where Part=1;"));
+    } else if (then == QLatin1String("copy deleted, record another account's")) {
+        lose();
+        const QMap<QString, QByteArray> records = recordsIn(env.platform.desktop.data);
+        QCOMPARE(records.size(), 1);
+        const QString record = QDir(env.platform.desktop.data).filePath(records.firstKey());
+        QCOMPARE(::chown(QFile::encodeName(record).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    } else {
+        QFAIL(qPrintable(QStringLiteral("no such step: ") + then));
+    }
+    // A file made where the lost copy lay, on a file system that may give
+    // it the lost copy's inode number: the row means one that does.
+    if (disk && then != QLatin1String("moved to documents")) {
+        const QString made = then.endsWith(QLatin1String("in documents")) ? documents : copy;
+        if (inodeAt(made) != inode)
+            QSKIP("the file system gave the new file another inode number than the lost copy's");
+    }
+    const QStringList state = files.state();
+
+    files.laterRun();
+    const SystemCheck::Outcome outcome = SystemCheck::run();
+    if (!said.isEmpty()) {
+        const QMap<QString, QString> texts{
+            {QStringLiteral("away"), QStringLiteral("which is not there now. Please put it back")},
+            {QStringLiteral("older"),
+                QStringLiteral("further on than in any file of it found now. Please put that file back as it was")},
+            {QStringLiteral("another exam"),
+                QStringLiteral("which holds another exam now. Please put the file of your exam back there")},
+            {QStringLiteral("no exam"),
+                QStringLiteral("which does not hold your exam now. Please put the file of your exam back there")},
+            {QStringLiteral("another account's"),
+                QStringLiteral("which is another account's file now. Please put the file of your exam back there as "
+                               "your own")},
+        };
+        QCOMPARE(outcome, SystemCheck::Outcome::LastStateAway);
+        QCOMPARE(env.platform.dialogs.shown,
+            QStringList{QStringLiteral("Your exam was last continued in %1, %2, then perform the system check again. "
+                                       "If you cannot, please contact VLQ at support@example.org.")
+                            .arg(copy, texts.value(said))});
+        QVERIFY(!ExamConnection::hasChosenCopy());
+        QVERIFY(env.shell.offers.isEmpty());
+        QCOMPARE(files.state(), state);
+        // Support puts the lost copy back at its name: it goes on there with
+        // every answer.
+        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(copy + suffix);
+        putAt(copy, lost);
+        files.laterRun();
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QCOMPARE(App.cnnStr, copy);
+        QCOMPARE(rows(copy, QStringLiteral("Part1"), kAnswerColumns), given);
+        return;
+    }
+    QCOMPARE(outcome, SystemCheck::Outcome::Ok);
+    QCOMPARE(env.platform.dialogs.shown, QStringList{"System check OK"});
+    const QString expected = on == QLatin1String("installed") ? installed
+        : on == QLatin1String("documents")                    ? documents
+                                                              : copy;
+    QCOMPARE(App.cnnStr, expected);
+    QCOMPARE(files.state(), state);
+    // The answers given in the copy, where it goes on in a file of that sitting.
+    if (on != QLatin1String("installed"))
+        QCOMPARE(rows(expected, QStringLiteral("Part1"), kAnswerColumns).mid(1), given.mid(1));
+}
+
+void TestSystemCheck::earlierCopiesBehindTheLastAnswer_data()
+{
+    QTest::addColumn<bool>("documentsWhole"); // Documents holds every answer
+    QTest::addColumn<QList<int>>("offers");
+    QTest::newRow("both copies from before the answers") << false << QList<int>{};
+    QTest::newRow("the one in Documents with every answer") << true << QList<int>{1};
+}
+
+// The installed file does not read, and the candidate's copies lie beside
+// it, each equal to the state of the last check but behind the answers
+// given since: the window offers none of them, and only a copy holding every
+// answer once one does.
+void TestSystemCheck::earlierCopiesBehindTheLastAnswer()
+{
+    QFETCH(bool, documentsWhole);
+    QFETCH(QList<int>, offers);
+    StartEnv env;
+    ExamFiles files(env);
+    const QString copy = files.begunThenCopied();
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(App.cnnStr, copy);
+    const QByteArray atTheCheck = contentOf(copy);
+    answeredInTheRun(env);
+    files.laterRun();
+    const QByteArray lost = contentOf(copy);
+    const QStringList given = rows(copy, QStringLiteral("Part1"), kAnswerColumns);
+    putAt(copy, atTheCheck);
+    putAt(files.documents(), documentsWhole ? lost : atTheCheck);
+    putAt(files.installed(), QByteArray(4096, 'x'));
+
+    QList<int> offered;
+    env.shell.onDBlocation = [&] {
+        const DBLocation::Offered shown = DBLocation::lookAround(env.shell.offers.last());
+        for (int target = 0; target < folderCount(); ++target)
+            if (shown.offers(DBLocation::Target(target)))
+                offered << target;
+        if (shown.offersAny())
+            QVERIFY(DBLocation::useTarget(shown.checked, shown));
+    };
+    env.platform.dialogs.queue(platform::DialogAnswer::Cancel); // stays at the exit question
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::EarlierCopyOffered);
+    QCOMPARE(offered, offers);
+    if (offers.isEmpty()) {
+        QVERIFY(!ExamConnection::hasChosenCopy());
+        return;
+    }
+    QCOMPARE(App.cnnStr, files.documents());
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(rows(files.documents(), QStringLiteral("Part1"), kAnswerColumns), given);
+}
+
+void TestSystemCheck::examChosenLastIsTheRecords_data()
+{
+    QTest::addColumn<QString>("clock");
+    QTest::newRow("an older exam in the installed file, begun while the clock was a day ahead") << "ahead";
+    QTest::newRow("a new exam begun with the clock set back, the program ended at the part's notice") << "set back";
+}
+
+// A candidate whose clock was wrong for a while: the exam chosen last is the
+// one the record names, whichever first start the computer's clock gave
+// each. Nothing is lost and no check stops.
+void TestSystemCheck::examChosenLastIsTheRecords()
+{
+    QFETCH(QString, clock);
+    StartEnv env;
+    ExamFiles files(env);
+    const QString installed = files.installed();
+    QVERIFY(apptest::makeExamDb(installed));
+    fillBank(installed, QStringLiteral("LeanSPS"), 12);
+    fillBank(installed, QStringLiteral("VisualManagement"), 25);
+    const QString code = QStringLiteral("type=KDH_SME3;part=1;st=A;e1=B;m=C;web=no");
+    const auto answerTheFirst = [&env](const QString& text) {
+        env.platform.clock.advance(30);
+        App.RS_Q.moveFirst();
+        AnswerRecording::Entries entries;
+        entries.boxes[0] = text;
+        QVERIFY(AnswerRecording::record(
+            AnswerRecording::Rule::AnswerBox, entries, 1, App.RS_Q.integer(QStringLiteral("RecNo"))));
+    };
+    const qint64 day = 24 * 3600;
+    if (clock == QLatin1String("ahead"))
+        env.platform.clock.setBack(-day);
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QVERIFY(ExamCode::enter(code));
+    QVERIFY(BeginPart::begin(1));
+    answerTheFirst(QStringLiteral("first exam"));
+    files.laterRun();
+
+    QString file = installed;
+    if (clock == QLatin1String("ahead")) {
+        // The clock put right; the installed file not writable for a run,
+        // which goes on in a copy, where the candidate starts a new exam.
+        env.platform.clock.setBack(day);
+        file = files.copyMade(DBLocation::kDesktop);
+        QCOMPARE(file, files.desktop());
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        QCOMPARE(App.cnnStr, file);
+        env.platform.dialogs.queue(platform::DialogAnswer::Alternate); // start a new exam
+        QVERIFY(ExamCode::enter(code));
+        QVERIFY(BeginPart::begin(1));
+        answerTheFirst(QStringLiteral("second exam"));
+    } else {
+        // A new exam in the same file, begun a day before the first by the
+        // clock; the program ends while the part's notice is shown.
+        env.platform.clock.setBack(day);
+        QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+        env.platform.dialogs.queue(platform::DialogAnswer::Alternate); // start a new exam
+        QVERIFY(ExamCode::enter(code));
+        App.db_Q.reset();
+        const pid_t child = ::fork();
+        if (child == 0) {
+            class EndsAtTheNotice : public platform::Dialogs {
+            public:
+                void message(const QString& text) override
+                {
+                    if (text == BeginPart::kDecimalNotice)
+                        ::_exit(0);
+                }
+                platform::DialogAnswer ask(const platform::DialogQuestion&) override
+                {
+                    return platform::DialogAnswer::Cancel;
+                }
+            };
+            static EndsAtTheNotice ends;
+            platform::setDialogs(&ends);
+            BeginPart::begin(1);
+            ::_exit(1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the program did not end at the notice");
+    }
+    const QStringList progress
+        = rows(file, QStringLiteral("ExamProgress"), {QStringLiteral("Part"), QStringLiteral("FirstBegun")});
+    files.laterRun();
+    QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::Ok);
+    QCOMPARE(env.platform.dialogs.shown, QStringList{"System check OK"});
+    QCOMPARE(App.cnnStr, file);
+    QCOMPARE(
+        rows(file, QStringLiteral("ExamProgress"), {QStringLiteral("Part"), QStringLiteral("FirstBegun")}), progress);
+}
+
+void TestSystemCheck::writesOfTheRecordLeaveNothingElse_data()
+{
+    // A name beside the record ({record}: its own name), what lies there
+    // ("file", "link", "folder"), whose ("own", "another's"), and whether
+    // the next write of the record takes it away.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("what a write cut short left") << "{record}.writing-aZ09Qx"
+                                                 << "file"
+                                                 << "own" << true;
+    QTest::newRow("another account's file at such a name") << "{record}.writing-aZ09Qx"
+                                                           << "file"
+                                                           << "another's" << false;
+    QTest::newRow("a link at such a name") << "{record}.writing-aZ09Qx"
+                                           << "link"
+                                           << "own" << false;
+    QTest::newRow("a folder at such a name") << "{record}.writing-aZ09Qx"
+                                             << "folder"
+                                             << "own" << false;
+    QTest::newRow("six letters after the record's name") << "{record}.backup"
+                                                         << "file"
+                                                         << "own" << false;
+    QTest::newRow("the same in capitals") << "{RECORD}.WRITING-AZ09QX"
+                                          << "file"
+                                          << "own" << false;
+    QTest::newRow("five letters") << "{record}.writing-aZ09Q"
+                                  << "file"
+                                  << "own" << false;
+    QTest::newRow("seven letters") << "{record}.writing-aZ09Qxy"
+                                   << "file"
+                                   << "own" << false;
+    QTest::newRow("a character no write makes") << "{record}.writing-aZ0.Qx"
+                                                << "file"
+                                                << "own" << false;
+}
+
+// A write of the record removes what earlier writes cut short by a kill
+// left beside it, and nothing else: only names of the shape its writes
+// make, and only this account's plain files.
+void TestSystemCheck::writesOfTheRecordLeaveNothingElse()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, owner);
+    QFETCH(bool, removed);
+    const passwd* nobody = otheraccount::nobody();
+    if (owner == QLatin1String("another's") && !nobody)
+        QSKIP("another account's file needs the tests run as root, with a user nobody");
+    StartEnv env;
+    ExamFiles files(env);
+    QVERIFY(apptest::makeExamDb(files.installed()));
+    run(files.installed(), kBuilt + kBegun);
+    platform::Database db;
+    QVERIFY(db.open(files.installed(), platform::testing::kTestKey));
+    QVERIFY(ExamRecord::keep(db, files.installed()));
+    const QString data = env.platform.desktop.data;
+    const QMap<QString, QByteArray> records = recordsIn(data);
+    QCOMPARE(records.size(), 1);
+    const QString record = records.firstKey();
+    const QString at = QDir(data).filePath(
+        QString(name).replace(QLatin1String("{record}"), record).replace(QLatin1String("{RECORD}"), record.toUpper()));
+    const QString target = QDir(env.platform.root.path()).filePath(QStringLiteral("target"));
+    putAt(target, "kept");
+    if (kind == QLatin1String("file"))
+        putAt(at, "left");
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(target, at));
+    else
+        QVERIFY(QDir().mkdir(at));
+    if (owner == QLatin1String("another's"))
+        QCOMPARE(::lchown(QFile::encodeName(at).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+
+    run(files.installed(), work(QStringLiteral("answered")));
+    QVERIFY(ExamRecord::keep(db, files.installed()));
+    struct stat st = {};
+    QCOMPARE(::lstat(QFile::encodeName(at).constData(), &st) != 0, removed);
+    QCOMPARE(contentOf(target), QByteArray("kept"));
+    QCOMPARE(recordsIn(data).size(), 1);
+    QVERIFY(recordsIn(data).first() != records.first());
 }
 
 QTEST_GUILESS_MAIN(TestSystemCheck)
