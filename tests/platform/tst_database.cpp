@@ -12,18 +12,22 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace platform;
@@ -434,6 +438,8 @@ private slots:
     void writeAheadLogFoldsBackOnClose();
     void writeAheadLogRefusedLeavesTheJournal();
     void readOnlyOpensNothingForWriting();
+    void readingOnlyOpensOnlyTheOwnersLog_data();
+    void readingOnlyOpensOnlyTheOwnersLog();
     void anOpenMovesNoTimeBeside_data();
     void anOpenMovesNoTimeBeside();
     void stateTellsAFileOnAnotherDevice();
@@ -1036,6 +1042,64 @@ bool addPartRow(Database& db, qint64 recNo)
     return db.insert(QStringLiteral("Part1"), {{QStringLiteral("RecNo"), recNo}});
 }
 
+// Watches for an open waiting on the FIFO at a name, none writing to it:
+// once a generous while is past, a writer comes and goes, which lets such
+// an open return, so a row that waits fails within that while instead of
+// hanging to the tests' limit. A slow machine never turns it red: an open
+// that does not wait holds the FIFO for a moment at most.
+class WaitOnTheFifo {
+public:
+    explicit WaitOnTheFifo(const QString& at)
+        : at_(QFile::encodeName(at))
+    {
+        watch_ = std::thread([this] { watch(); });
+    }
+    ~WaitOnTheFifo() { end(); }
+    WaitOnTheFifo(const WaitOnTheFifo&) = delete;
+    WaitOnTheFifo& operator=(const WaitOnTheFifo&) = delete;
+    // Whether an open waited on it that long; the watch ends.
+    bool waited()
+    {
+        end();
+        return waited_;
+    }
+
+private:
+    void watch()
+    {
+        std::unique_lock lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::seconds(60), [this] { return ended_; }))
+            return;
+        while (!ended_) {
+            // Opens only while a reader has the FIFO open.
+            const int fd = ::open(at_.constData(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st = {};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode))
+                waited_ = true;
+            if (fd >= 0)
+                ::close(fd);
+            wake_.wait_for(lock, std::chrono::milliseconds(100), [this] { return ended_; });
+        }
+    }
+    void end()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        wake_.notify_all();
+        if (watch_.joinable())
+            watch_.join();
+    }
+
+    QByteArray at_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool ended_ = false;
+    bool waited_ = false;
+    std::thread watch_;
+};
+
 } // namespace
 
 // Copies of a closed file (the closing copy, the copy made for another
@@ -1064,6 +1128,71 @@ void TestDatabase::readOnlyOpensNothingForWriting()
     reader.close();
     QCOMPARE(noted.opened(), QStringList{"read-only.db"});
     QCOMPARE(noted.openedToWrite(), QStringList{});
+}
+
+void TestDatabase::readingOnlyOpensOnlyTheOwnersLog_data()
+{
+    // What comes at the log's name, the log itself moved to another name.
+    QTest::addColumn<QString>("placed");
+    QTest::newRow("a FIFO none writes to") << "FIFO";
+    // A link the layer followed would lead to a log it may read.
+    QTest::newRow("a link to the log") << "link";
+    // The file is this account's: nobody is neither this account nor the
+    // file's owner. The bytes are the log's for all that.
+    QTest::newRow("a copy of the log of another account's") << "another account's";
+}
+
+// Every look of ours before SQLite's open refuses such a name at the log's
+// place, so here it comes after them, as SQLite opens the file, while
+// another connection holds the file with a commit in its log: only the
+// reading connection's own layer stands between it and the read. A FIFO is
+// not waited on, a link is not followed, another account's file is not
+// read: the log cannot be read here. Put back, the log reads.
+void TestDatabase::readingOnlyOpensOnlyTheOwnersLog()
+{
+    QFETCH(QString, placed);
+    const passwd* nobody = PlacedBeside::nobody();
+    if (placed == QLatin1String("another account's") && !nobody)
+        QSKIP("another account's file needs the tests run as root, with a user nobody");
+    const QString row = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString path = makeDb(QStringLiteral("layer-%1.db").arg(row));
+    Database writer;
+    QVERIFY(writer.open(path, testing::kTestKey) && writer.useWriteAheadLog() && addPartRow(writer, 1));
+    const QByteArray log = QFile::encodeName(path + QStringLiteral("-wal"));
+    const QByteArray moved = log + "-moved";
+    QVERIFY(QFileInfo(QFile::decodeName(log)).size() > 0);
+    bool swapped = false;
+    const auto swap = [&] {
+        swapped = ::rename(log.constData(), moved.constData()) == 0;
+        if (placed == QLatin1String("FIFO")) {
+            swapped = swapped && ::mkfifo(log.constData(), 0600) == 0;
+        } else if (placed == QLatin1String("link")) {
+            swapped = swapped && ::symlink(moved.constData(), log.constData()) == 0;
+        } else {
+            swapped = swapped && QFile::copy(QFile::decodeName(moved), QFile::decodeName(log))
+                && ::chown(log.constData(), nobody->pw_uid, nobody->pw_gid) == 0;
+        }
+    };
+    {
+        std::optional<WaitOnTheFifo> fifo;
+        if (placed == QLatin1String("FIFO"))
+            fifo.emplace(QFile::decodeName(log));
+        const StepInARead step(StepInARead::AsTheFileOpens, path, swap);
+        Database reader;
+        const bool opened = reader.openReadingOnly(path, testing::kTestKey);
+        QVERIFY(StepInARead::done() && swapped);
+        QVERIFY2(!opened, "read through the name placed at the log's");
+        QVERIFY2(reader.logNotReadableHere(), qPrintable(reader.lastError()));
+        QVERIFY2(!fifo || !fifo->waited(), "the open waited on the FIFO");
+    }
+
+    QCOMPARE(::unlink(log.constData()), 0);
+    QCOMPARE(::rename(moved.constData(), log.constData()), 0);
+    Database reader;
+    QVERIFY2(reader.openReadingOnly(path, testing::kTestKey), qPrintable(reader.lastError()));
+    RecordSet rs;
+    QVERIFY(reader.select(QStringLiteral("select count(*) as n from Part1"), &rs));
+    QCOMPARE(rs.integer(QStringLiteral("n")), qint64(1));
 }
 
 namespace {
