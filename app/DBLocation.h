@@ -61,6 +61,11 @@ inline const QString kNoRoomMessage = QStringLiteral(
 // %1: the folder chosen.
 inline const QString kFolderGoneMessage
     = QStringLiteral("The folder %1 is not there now. Please perform the system check again.");
+// Shown in the window above the choices where the exam file does not read
+// and the candidate's own copies are offered.
+inline const QString kEarlierCopyText
+    = QStringLiteral("The exam file cannot be read. Your own copy of the exam, made when the exam file could not be "
+                     "written, is offered here: please choose it to go on with your exam.");
 // Shown in the window in place of the choices where it has none to offer.
 // %1: the folders' captions, %2: the support address.
 inline const QString kNoFolderMessage
@@ -123,8 +128,8 @@ struct Offered {
     std::vector<Look> looks; // at the exam file's name in each folder of the list
     std::vector<bool> choosable;
     // The choice checked as the window shows: with EarlierCopyOnly the
-    // newest copy offered (its sitting begun last, then further on), else
-    // the first offered.
+    // newest copy offered (the record's exam, else the sitting begun last;
+    // then further on), else the first offered.
     Target checked = 0;
     bool offers(Target target) const { return target < choosable.size() && choosable[target]; }
     bool offersAny() const { return std::find(choosable.begin(), choosable.end(), true) != choosable.end(); }

@@ -365,6 +365,12 @@ void TestShellWindows::locationDialogOffersOnlyAnEarlierCopy()
     }
     QPointer<wndDBlocation> d = wndDBlocation::instance();
     d->showFor(DBLocation::Offer::EarlierCopyOnly);
+    // The window says why it is shown: the exam file does not read, and the
+    // candidate's own copy is offered, not that the file cannot be written.
+    QCOMPARE(d->Label1->text(),
+        QStringLiteral("The exam file cannot be read. Your own copy of the exam, made when the exam file could not be "
+                       "written, is offered here: please choose it to go on with your exam."));
+    QVERIFY(d->Label1->geometry().bottom() < d->RB[0]->geometry().top());
     QCOMPARE(d->RB.size(), DBLocation::copyFolders().size());
     for (std::size_t i = 0; i < d->RB.size(); ++i) {
         QCOMPARE(d->RB[i]->isEnabled(), copies.contains(int(i)));

@@ -95,7 +95,9 @@ void wndDBlocation::showEvent(QShowEvent* event)
         RB[offered_.checked]->setChecked(true);
     // With no folder to offer, Continue could only fail: the window says why
     // and whom to ask instead, and can only be closed.
-    Label1->setText(picked ? kChooseText : DBLocation::nothingOfferedText(offer_));
+    Label1->setText(!picked                                ? DBLocation::nothingOfferedText(offer_)
+            : offer_ == DBLocation::Offer::EarlierCopyOnly ? DBLocation::kEarlierCopyText
+                                                           : kChooseText);
     PushButton1->setEnabled(picked);
     layOut();
     QDialog::showEvent(event);
