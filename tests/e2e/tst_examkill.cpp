@@ -39,11 +39,16 @@
 #include <map>
 #include <optional>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
+
+// tests/Watchdog.cpp: the binary's runtime folder, locked for its life, or
+// empty where the environment named one.
+const std::string& testRuntimeFolder();
 
 namespace {
 
@@ -576,6 +581,16 @@ const QString kPart1Marked = QStringLiteral(
     "delete from time1;"
     "insert into time1 (RecNo, started, finished) values (1, '2026-03-14 09:26:53', '2026-03-14 12:01:00');");
 
+// The test's own folders lie in its runtime folder, which the next test
+// binary to start removes once this one is gone, however it ended (in the
+// temporary folder where the environment named a runtime folder).
+QString ownFolder()
+{
+    const std::string& runtime = testRuntimeFolder();
+    return QDir(runtime.empty() ? QDir::tempPath() : QString::fromStdString(runtime))
+        .filePath(QStringLiteral("tst_examkill-XXXXXX"));
+}
+
 // Copies the database file with whatever sidecar files lie beside it.
 bool copyDatabase(const QString& from, const QString& to)
 {
@@ -664,10 +679,10 @@ private:
     QString installedAndBegun(
         const QString& folder, const QString& desktop, QProcess& owner, std::map<qint64, QByteArray>* answers);
     // Where the programs keep what lies in /tmp when they run for real.
-    QTemporaryDir scratch_;
+    QTemporaryDir scratch_{ownFolder()};
     QString lockFolder_;
     std::optional<platform::testing::Installed<SingleRun::setTemporaryFolder>> locksInstalled_;
-    QTemporaryDir template_;
+    QTemporaryDir template_{ownFolder()};
     QByteArray key_;
     // The key of the template and its copies as derived from the shipped
     // passphrase, with their salt: every run after the template's build, and
@@ -689,6 +704,9 @@ void TestExamKill::initTestCase()
     QVERIFY(scratch_.isValid());
     const QDir scratch(scratch_.path());
     QCOMPARE(::chmod(QFile::encodeName(scratch.path()).constData(), 0755), 0);
+    // The other account's programs pass through the runtime folder to it.
+    if (!testRuntimeFolder().empty())
+        QCOMPARE(::chmod(testRuntimeFolder().c_str(), 0711), 0);
     const passwd* nobody = otheraccount::nobody();
     for (const auto& [name, mode, owner] :
         {std::tuple{"tmp", 01777, (const passwd*)nullptr}, std::tuple{"locks", 01777, (const passwd*)nullptr},
