@@ -97,3 +97,7 @@ void removeLeftFolders(const std::string& tmp)
 }();
 
 } // namespace
+
+// The binary's runtime folder, or empty where the environment named one: a
+// test keeps there what a kill must not leave behind.
+const std::string& testRuntimeFolder() { return runtimeFolder; }

@@ -39,11 +39,16 @@
 #include <map>
 #include <optional>
 #include <pwd.h>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <tuple>
 #include <unistd.h>
 #include <utility>
+
+// tests/Watchdog.cpp: the binary's runtime folder, locked for its life, or
+// empty where the environment named one.
+const std::string& testRuntimeFolder();
 
 namespace {
 
@@ -81,15 +86,17 @@ const QElapsedTimer binaryStarted = [] {
     return t;
 }();
 
-// How long a wait for a child may last (ms): what the limit leaves of the
-// binary's time, less a twentieth of the limit, so that a wait that runs
-// out fails in its function, which Qt Test names, before CTest ends the
-// binary unnamed. A loaded machine may slow a step any amount short of that.
-int stepMs()
+// How long a wait for a child may last (ms), elapsedMs after the binary's
+// start under a limit of limitMs: what the limit leaves of the binary's
+// time, less a twentieth of the limit, so that a wait that runs out fails in
+// its function, which Qt Test names, before CTest ends the binary unnamed. A
+// loaded machine may slow a step any amount short of that.
+int stepMs(qint64 limitMs, qint64 elapsedMs)
 {
-    const qint64 left = testLimitMs() - testLimitMs() / 20 - binaryStarted.elapsed();
+    const qint64 left = limitMs - limitMs / 20 - elapsedMs;
     return int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max()));
 }
+int stepMs() { return stepMs(testLimitMs(), binaryStarted.elapsed()); }
 
 // The share of the limit the whole test is fitted to, from the binary's
 // start: the functions without kills run first, then the loops of kills.
@@ -124,6 +131,9 @@ struct Work {
     double unitMs() const { return (seconds - waits) * 1000 / (units + set); }
 };
 constexpr Work kWork[] = {{.function = "seedsReadWhole", .seconds = 0, .rows = 13},
+    {.function = "waitsLastWhatTheLimitLeaves", .seconds = 0, .rows = 4},
+    {.function = "waitReadsTheTestsClock", .seconds = 0, .rows = 1},
+    {.function = "budgetFitsTheShare", .seconds = 0, .rows = 9},
     {.function = "secondProgramOnOneFolder", .seconds = 0.6, .rows = 1},
     {.function = "leftLockFileBlocksNothing", .seconds = 0.35, .rows = 7},
     {.function = "lockLastsAsLongAsItsProgram", .seconds = 0.3, .rows = 1},
@@ -169,6 +179,15 @@ struct {
     double factor() const { return aloneMs > 0 ? std::max(1.0, tookMs / aloneMs) : 1.0; }
 } pace;
 
+// The clock the budget reads: the limit, the time since the binary's start
+// (ms) and the pace seen. Its rows stand in made-up ones.
+struct Moment {
+    double limitMs;
+    double elapsedMs;
+    double factor;
+};
+Moment now() { return {double(testLimitMs()), double(binaryStarted.elapsed()), pace.factor()}; }
+
 // The data row running: its function's work, and the row's number (from 0)
 // among those the function has begun.
 struct {
@@ -179,38 +198,44 @@ struct {
     double shareMs = 0; // a function without a loop: its share for its rows
 } running;
 
+const Work& workOf(const QByteArray& function)
+{
+    const Work* found = std::find_if(
+        std::begin(kWork), std::end(kWork), [&function](const Work& w) { return function == w.function; });
+    if (found == std::end(kWork))
+        qFatal("%s runs, but kWork gives no cost for it", function.constData());
+    return *found;
+}
+
 // Notes the data row that begins (from init()).
 void beginRow()
 {
     static std::map<QByteArray, int> rowsBegun;
     const QByteArray function = QTest::currentTestFunction();
-    const Work* found = std::find_if(
-        std::begin(kWork), std::end(kWork), [&function](const Work& w) { return function == w.function; });
-    if (found == std::end(kWork))
-        qFatal("%s runs, but kWork gives no cost for it", function.constData());
-    running.work = found;
+    running.work = &workOf(function);
     running.row = rowsBegun[function]++;
     running.rowStarted.start();
 }
 
-// From the running row on, alone: what is always made after it (must), and
-// all that is planned from it on (all: of a function without a loop, its
-// rows from this one). The functions without kills, whose rows each show a
-// case of their own, share what is left among themselves, before the kills
-// beyond the first: their all counts no kills. A function run by itself
-// still counts the ones after it, and gets more than it needs.
-void workAhead(Cost* must, Cost* all)
+// From the data row of a function's work (its number from 0) on, alone:
+// what is always made after it (must), and all that is planned from it on
+// (all: of a function without a loop, its rows from this one). The
+// functions without kills, whose rows each show a case of their own, share
+// what is left among themselves, before the kills beyond the first: their
+// all counts no kills. A function run by itself still counts the ones after
+// it, and gets more than it needs.
+void workAhead(const Work& from, int row, Cost* must, Cost* all)
 {
     bool after = false;
     for (const Work& w : kWork) {
-        if (&w == running.work) {
+        if (&w == &from) {
             after = true;
-            const int rows = std::max(1, w.rows - running.row);
+            const int rows = std::max(1, w.rows - row);
             all->add(rowCost(w), rows);
             if (w.loop())
                 must->add(firstCost(w), rows - 1);
         } else if (after) {
-            if (running.work->kills || !w.kills)
+            if (from.kills || !w.kills)
                 all->add(rowCost(w), w.rows);
             must->add(firstCost(w), w.loop() ? w.rows : 1);
         }
@@ -219,9 +244,9 @@ void workAhead(Cost* must, Cost* all)
 
 // What is left of the test's share once what must come after is kept
 // back, at the pace seen (ms); less than nothing where even that is late.
-double leftOfShareMs(const Cost& must)
+double leftOfShareMs(const Cost& must, const Moment& at)
 {
-    return kTestTimeOfLimit * double(testLimitMs()) - double(binaryStarted.elapsed()) - must.at(pace.factor());
+    return kTestTimeOfLimit * at.limitMs - at.elapsedMs - must.at(at.factor);
 }
 
 // Whether the data row that begins runs: every row of a loop, which fits
@@ -230,21 +255,27 @@ double leftOfShareMs(const Cost& must)
 // alone is of the work still to come that it shares with, as its first row
 // began), and while the row and what must come after it fit in the test's
 // share at the pace seen. A loaded machine so runs fewer rows, never a red
-// test; each row left out says so.
-bool rowRuns()
+// test; each row left out says so. Of the data row of w numbered row, at
+// the moment given, spentMs after the function's first row began; that row
+// sets the function's share (*shareMs).
+bool rowRuns(const Work& w, int row, double spentMs, double* shareMs, const Moment& at)
 {
-    const Work& w = *running.work;
     if (w.loop() || w.seconds == 0)
         return true;
     Cost must, all;
-    workAhead(&must, &all);
-    if (running.row == 0) {
-        running.functionStarted.start();
-        running.shareMs = std::max(0.0, leftOfShareMs(must)) * rowCost(w).at(1) * w.rows / all.at(1);
+    workAhead(w, row, &must, &all);
+    if (row == 0) {
+        *shareMs = std::max(0.0, leftOfShareMs(must, at)) * rowCost(w).at(1) * w.rows / all.at(1);
         return true;
     }
-    return double(running.functionStarted.elapsed()) < running.shareMs
-        && rowCost(w).at(pace.factor()) <= leftOfShareMs(must);
+    return spentMs < *shareMs && rowCost(w).at(at.factor) <= leftOfShareMs(must, at);
+}
+
+bool rowRuns()
+{
+    if (running.row == 0)
+        running.functionStarted.start();
+    return rowRuns(*running.work, running.row, double(running.functionStarted.elapsed()), &running.shareMs, now());
 }
 
 // The row of a function without a loop counts in the pace as it ends.
@@ -264,18 +295,44 @@ void endRow()
 // not yet begun among it) and the first units still to come fit in the
 // test's share at the pace seen, up to VLQ_KILL_FRACTION's share of kills.
 // A loaded machine so makes fewer, never a red test; what was made is
-// printed.
+// printed. The rule, of a loop of the data row of w numbered row, begun at
+// the moment given:
+class LoopRule {
+public:
+    LoopRule(const Work& w, int row, const Moment& begun)
+        : work_(w)
+    {
+        Cost all;
+        workAhead(w, row, &must_, &all);
+        shareMs_ = std::max(0.0, leftOfShareMs(must_, begun)) * rowCost(w).at(1) / all.at(1);
+    }
+
+    // Whether the unit after those made is made, spentMs into the loop.
+    bool next(int made, double spentMs, const Moment& at) const
+    {
+        if (made >= work_.planned())
+            return false;
+        return made < work_.set + work_.first
+            || (spentMs < shareMs_ && at.factor * work_.unitMs() <= leftOfShareMs(must_, at));
+    }
+    double shareMs() const { return shareMs_; }
+
+private:
+    const Work& work_;
+    Cost must_;
+    double shareMs_ = 0;
+};
+
+// The rule on the test's own clock.
 class LoopBudget {
 public:
     LoopBudget()
         : work_(*running.work)
         , planned_(work_.planned())
+        , rule_(work_, running.row, now())
     {
         if (!work_.loop())
             qFatal("%s makes a loop, but kWork gives it no units", work_.function);
-        Cost all;
-        workAhead(&must_, &all);
-        shareMs_ = std::max(0.0, leftOfShareMs(must_)) * rowCost(work_).at(1) / all.at(1);
         since_.start();
     }
     LoopBudget(const LoopBudget&) = delete;
@@ -285,17 +342,14 @@ public:
         account();
         qInfo("%d of %d %s made in %.0f s (the row's share of the test's time: %.0f s, the work so far %.1f times "
               "slower than alone)",
-            made_, planned_, work_.kills ? "kills" : "rounds", double(since_.elapsed()) / 1000, shareMs_ / 1000,
+            made_, planned_, work_.kills ? "kills" : "rounds", double(since_.elapsed()) / 1000, rule_.shareMs() / 1000,
             pace.factor());
     }
 
     bool next()
     {
         account();
-        if (made_ >= planned_)
-            return false;
-        if (made_ >= work_.set + work_.first
-            && (double(since_.elapsed()) >= shareMs_ || pace.factor() * work_.unitMs() > leftOfShareMs(must_)))
+        if (!rule_.next(made_, double(since_.elapsed()), now()))
             return false;
         ++made_;
         return true;
@@ -315,8 +369,7 @@ private:
 
     const Work& work_;
     const int planned_;
-    Cost must_;
-    double shareMs_ = 0;
+    const LoopRule rule_;
     int made_ = 0;
     double accountedMs_ = 0;
     int accounted_ = 0;
@@ -528,6 +581,16 @@ const QString kPart1Marked = QStringLiteral(
     "delete from time1;"
     "insert into time1 (RecNo, started, finished) values (1, '2026-03-14 09:26:53', '2026-03-14 12:01:00');");
 
+// The test's own folders lie in its runtime folder, which the next test
+// binary to start removes once this one is gone, however it ended (in the
+// temporary folder where the environment named a runtime folder).
+QString ownFolder()
+{
+    const std::string& runtime = testRuntimeFolder();
+    return QDir(runtime.empty() ? QDir::tempPath() : QString::fromStdString(runtime))
+        .filePath(QStringLiteral("tst_examkill-XXXXXX"));
+}
+
 // Copies the database file with whatever sidecar files lie beside it.
 bool copyDatabase(const QString& from, const QString& to)
 {
@@ -573,6 +636,11 @@ private slots:
     void cleanup();
     void seedsReadWhole_data();
     void seedsReadWhole();
+    void waitsLastWhatTheLimitLeaves_data();
+    void waitsLastWhatTheLimitLeaves();
+    void waitReadsTheTestsClock();
+    void budgetFitsTheShare_data();
+    void budgetFitsTheShare();
     void secondProgramOnOneFolder();
     void leftLockFileBlocksNothing_data();
     void leftLockFileBlocksNothing();
@@ -611,10 +679,10 @@ private:
     QString installedAndBegun(
         const QString& folder, const QString& desktop, QProcess& owner, std::map<qint64, QByteArray>* answers);
     // Where the programs keep what lies in /tmp when they run for real.
-    QTemporaryDir scratch_;
+    QTemporaryDir scratch_{ownFolder()};
     QString lockFolder_;
     std::optional<platform::testing::Installed<SingleRun::setTemporaryFolder>> locksInstalled_;
-    QTemporaryDir template_;
+    QTemporaryDir template_{ownFolder()};
     QByteArray key_;
     // The key of the template and its copies as derived from the shipped
     // passphrase, with their salt: every run after the template's build, and
@@ -636,6 +704,9 @@ void TestExamKill::initTestCase()
     QVERIFY(scratch_.isValid());
     const QDir scratch(scratch_.path());
     QCOMPARE(::chmod(QFile::encodeName(scratch.path()).constData(), 0755), 0);
+    // The other account's programs pass through the runtime folder to it.
+    if (!testRuntimeFolder().empty())
+        QCOMPARE(::chmod(testRuntimeFolder().c_str(), 0711), 0);
     const passwd* nobody = otheraccount::nobody();
     for (const auto& [name, mode, owner] :
         {std::tuple{"tmp", 01777, (const passwd*)nullptr}, std::tuple{"locks", 01777, (const passwd*)nullptr},
@@ -725,6 +796,96 @@ void TestExamKill::seedsReadWhole()
     QCOMPARE(got.has_value(), read);
     if (read)
         QCOMPARE(*got, seed);
+}
+
+void TestExamKill::waitsLastWhatTheLimitLeaves_data()
+{
+    QTest::addColumn<qint64>("limitS");
+    QTest::addColumn<qint64>("elapsedS"); // since the binary's start
+    QTest::addColumn<qint64>("waitS");
+    QTest::newRow("the suite's limit, at the start") << qint64(3300) << qint64(0) << qint64(3135);
+    QTest::newRow("the suite's limit, late in the run") << qint64(3300) << qint64(3000) << qint64(135);
+    QTest::newRow("a short limit given by hand") << qint64(60) << qint64(10) << qint64(47);
+    // Never a negative wait, which Qt takes as no end.
+    QTest::newRow("past the limit less a twentieth") << qint64(3300) << qint64(3200) << qint64(0);
+}
+
+// A wait for a child lasts as long as the limit leaves of the test's time,
+// less a twentieth, never a fixed time.
+void TestExamKill::waitsLastWhatTheLimitLeaves()
+{
+    QFETCH(qint64, limitS);
+    QFETCH(qint64, elapsedS);
+    QFETCH(qint64, waitS);
+    QCOMPARE(stepMs(limitS * 1000, elapsedS * 1000), waitS * 1000);
+}
+
+// The test's own waits are measured from its start under its own limit.
+void TestExamKill::waitReadsTheTestsClock()
+{
+    const qint64 before = binaryStarted.elapsed();
+    const int wait = stepMs();
+    const qint64 after = binaryStarted.elapsed();
+    QVERIFY2(wait <= stepMs(testLimitMs(), before) && wait >= stepMs(testLimitMs(), after),
+        qPrintable(
+            QStringLiteral("%1 ms, %2 s into a limit of %3 s").arg(wait).arg(before / 1000).arg(testLimitMs() / 1000)));
+}
+
+void TestExamKill::budgetFitsTheShare_data()
+{
+    // A function without a loop (seven rows of 0.35 s), or a loop (50 kills
+    // of 0.5 s, two always made). Its first row, or the loop, begins at
+    // startS from the binary's start with the pace then; the row or the
+    // unit after those made comes at nowS with the pace now. At the suite's
+    // limit the test's share is 1,320 s, of which the work that must come
+    // after takes under 35 s alone.
+    QTest::addColumn<QByteArray>("function");
+    QTest::addColumn<int>("at"); // the row's number from 0, or the units the loop made (-1: all planned)
+    QTest::addColumn<double>("startS");
+    QTest::addColumn<double>("paceThen");
+    QTest::addColumn<double>("nowS");
+    QTest::addColumn<double>("paceNow");
+    QTest::addColumn<bool>("runs");
+    const QByteArray rows = "leftLockFileBlocksNothing";
+    const QByteArray loop = "killedWhileAnswering";
+    QTest::newRow("first row, long past the share") << rows << 0 << 3000.0 << 20.0 << 3000.0 << 20.0 << true;
+    QTest::newRow("later row, early, at the pace alone") << rows << 3 << 10.0 << 1.0 << 11.0 << 1.0 << true;
+    QTest::newRow("later row, its function's share spent") << rows << 3 << 10.0 << 1.0 << 1010.0 << 1.0 << false;
+    QTest::newRow("later row, no longer fits at the pace seen") << rows << 3 << 10.0 << 1.0 << 20.0 << 200.0 << false;
+    QTest::newRow("loop's first kills, long past the share") << loop << 1 << 3000.0 << 20.0 << 3000.0 << 20.0 << true;
+    QTest::newRow("loop's next kill, early, at the pace alone") << loop << 2 << 100.0 << 1.0 << 110.0 << 1.0 << true;
+    QTest::newRow("loop's next kill, its share spent") << loop << 2 << 100.0 << 1.0 << 900.0 << 1.0 << false;
+    QTest::newRow("loop's next kill, no longer fits at the pace seen")
+        << loop << 2 << 100.0 << 1.0 << 110.0 << 200.0 << false;
+    QTest::newRow("loop's kills all made, early") << loop << -1 << 100.0 << 1.0 << 101.0 << 1.0 << false;
+}
+
+// A row or a kill is left out, not run, where it no longer fits in what is
+// left of the test's share at the pace seen, or its function's share of
+// that is spent; a function's first row and a loop's first kills run
+// whatever the time.
+void TestExamKill::budgetFitsTheShare()
+{
+    QFETCH(QByteArray, function);
+    QFETCH(int, at);
+    QFETCH(double, startS);
+    QFETCH(double, paceThen);
+    QFETCH(double, nowS);
+    QFETCH(double, paceNow);
+    QFETCH(bool, runs);
+    const double limitMs = 3300 * 1000;
+    const Moment begun{limitMs, startS * 1000, paceThen};
+    const Moment then{limitMs, nowS * 1000, paceNow};
+    const double spentMs = (nowS - startS) * 1000;
+    const Work& w = workOf(function);
+    if (w.loop()) {
+        const LoopRule rule(w, 0, begun);
+        QCOMPARE(rule.next(at < 0 ? w.planned() : at, spentMs, then), runs);
+    } else {
+        double shareMs = 0;
+        const bool first = rowRuns(w, 0, 0, &shareMs, begun);
+        QCOMPARE(at == 0 ? first : rowRuns(w, at, spentMs, &shareMs, then), runs);
+    }
 }
 
 void TestExamKill::killedWhileAnswering_data()
