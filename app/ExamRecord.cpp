@@ -150,10 +150,15 @@ std::optional<Record> read()
 
 bool keep(platform::Database& db, const QString& file)
 {
+    // A part begun or marked by the progress rows is a sitting begun
+    // whatever the rows' answers say: the scans of the parts' rows, which
+    // tell only an earlier build's file begun, are spared each answer.
     ExamProgress::Progress progress;
     std::array<ExamProgress::Standing, 2> standings{};
-    ExamProgress::Sitting sitting;
-    if (!ExamProgress::readSitting(db, &progress, &standings, &sitting))
+    if (!ExamProgress::read(db, &progress))
+        return false;
+    ExamProgress::Sitting sitting = ExamProgress::sittingOf(progress, standings);
+    if (!sitting.begun && !ExamProgress::readSitting(db, &progress, &standings, &sitting))
         return false;
     // Nothing begun here to guard; the record before stays.
     if (!sitting.begun || sitting.firstBegun == 0)
