@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <optional>
 #include <sys/mount.h>
 
 class SmallFileSystem {
@@ -51,47 +52,66 @@ private:
     bool mounted_ = false;
 };
 
+// Runs a command to its end: empty where it succeeded, else why not.
+inline QString ranToItsEnd(const QString& command, const QStringList& args)
+{
+    QProcess p;
+    p.start(command, args);
+    if (!p.waitForFinished(-1))
+        return command + QStringLiteral(": ") + p.errorString();
+    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return {};
+    const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+    return command + QStringLiteral(": ") + (said.isEmpty() ? p.errorString() : said);
+}
+
+// A file system image mounted on a folder with mount's options (a loop
+// device, read only or not), for as long as it lives: over whatever is
+// mounted there already.
+class ImageMounted {
+public:
+    ImageMounted(const QString& image, const QString& folder, const QString& options)
+        : folder_(QFile::encodeName(folder))
+        , why_(ranToItsEnd(QStringLiteral("mount"), {QStringLiteral("-o"), options, image, folder}))
+    {
+    }
+    ~ImageMounted()
+    {
+        if (why_.isEmpty())
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    ImageMounted(const ImageMounted&) = delete;
+    ImageMounted& operator=(const ImageMounted&) = delete;
+    // Why it is not mounted; empty when it is.
+    QString why() const { return why_; }
+
+private:
+    QByteArray folder_;
+    QString why_;
+};
+
 // An image made with mke2fs (its type and options) in a folder of its own,
 // mounted on folder, writable, for as long as it lives.
 class ImageFileSystem {
 public:
     ImageFileSystem(const QString& folder, const QStringList& made)
-        : folder_(QFile::encodeName(folder))
     {
         const QString image = images_.filePath(QStringLiteral("fs.img"));
         why_ = !images_.isValid()    ? QStringLiteral("no folder for the image")
             : !QDir().mkpath(folder) ? QStringLiteral("cannot make ") + folder
-                                     : ran(QStringLiteral("mke2fs"),
+                                     : ranToItsEnd(QStringLiteral("mke2fs"),
                                          QStringList{QStringLiteral("-q"), QStringLiteral("-F")} + made
                                              + QStringList{image, QStringLiteral("8M")});
-        if (why_.isEmpty())
-            why_ = ran(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, folder});
+        if (why_.isEmpty()) {
+            mounted_.emplace(image, folder, QStringLiteral("loop"));
+            why_ = mounted_->why();
+        }
     }
-    ~ImageFileSystem()
-    {
-        if (why_.isEmpty())
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    ImageFileSystem(const ImageFileSystem&) = delete;
-    ImageFileSystem& operator=(const ImageFileSystem&) = delete;
     // Why it is not mounted; empty where it is.
     QString why() const { return why_; }
 
 private:
-    // Empty where the command ran to its end well, else why not.
-    static QString ran(const QString& command, const QStringList& args)
-    {
-        QProcess p;
-        p.start(command, args);
-        if (!p.waitForFinished(-1))
-            return command + QStringLiteral(": ") + p.errorString();
-        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-            return {};
-        const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        return command + QStringLiteral(": ") + (said.isEmpty() ? p.errorString() : said);
-    }
-
     QTemporaryDir images_;
-    QByteArray folder_;
+    std::optional<ImageMounted> mounted_;
     QString why_;
 };

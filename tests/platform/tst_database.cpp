@@ -3,6 +3,7 @@
 #include "platform/testing/TestPlatform.h"
 #include "schema/ExamSchema.h"
 #include "schema/testing/ExamTestDatabase.h"
+#include "tests/SmallFileSystem.h"
 
 #include <QProcess>
 #include <QScopeGuard>
@@ -1257,47 +1258,6 @@ void TestDatabase::anOpenMovesNoTimeBeside()
     QCOMPARE(stateOf(path), before);
 }
 
-namespace {
-
-// Runs a command to its end: empty where it succeeded, else why not.
-QString ran(const QString& command, const QStringList& args)
-{
-    QProcess p;
-    p.start(command, args);
-    if (!p.waitForFinished(-1))
-        return command + QStringLiteral(": ") + p.errorString();
-    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        return {};
-    const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-    return command + QStringLiteral(": ") + (said.isEmpty() ? p.errorString() : said);
-}
-
-// A file system image mounted on a folder, read only, for as long as it
-// lives: over whatever is mounted there already.
-class ImageMounted {
-public:
-    ImageMounted(const QString& image, const QString& folder)
-        : folder_(QFile::encodeName(folder))
-        , why_(ran(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop,ro"), image, folder}))
-    {
-    }
-    ~ImageMounted()
-    {
-        if (why_.isEmpty())
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    ImageMounted(const ImageMounted&) = delete;
-    ImageMounted& operator=(const ImageMounted&) = delete;
-    // Why it is not mounted; empty when it is.
-    QString why() const { return why_; }
-
-private:
-    QByteArray folder_;
-    QString why_;
-};
-
-} // namespace
-
 // Two file systems can hold files of the same inode number, size and
 // times; a file at the name looked at, replaced by such a file on another
 // device (an image of the folder written back and mounted in its place), is
@@ -1315,21 +1275,21 @@ void TestDatabase::stateTellsAFileOnAnotherDevice()
     // same inode number, size and times.
     const QString image = dir.filePath(QStringLiteral("exam.img"));
     const QString again = dir.filePath(QStringLiteral("again.img"));
-    const QString made = ran(QStringLiteral("mke2fs"),
+    const QString made = ranToItsEnd(QStringLiteral("mke2fs"),
         {QStringLiteral("-q"), QStringLiteral("-F"), QStringLiteral("-t"), QStringLiteral("ext2"), QStringLiteral("-d"),
             content, image, QStringLiteral("4M")});
     if (!made.isEmpty())
         QSKIP(qPrintable(QStringLiteral("no ext2 image here: ") + made));
     QVERIFY(QFile::copy(image, again));
     const QString file = QDir(folder).filePath(QStringLiteral("exam.cfg"));
-    const ImageMounted first(image, folder);
+    const ImageMounted first(image, folder, QStringLiteral("loop,ro"));
     if (!first.why().isEmpty())
         QSKIP(qPrintable(QStringLiteral("no loop-mounted file system here: ") + first.why()));
     struct stat looked = {};
     QCOMPARE(::lstat(QFile::encodeName(file).constData(), &looked), 0);
     const QByteArray state = stateOf(file);
 
-    const ImageMounted second(again, folder);
+    const ImageMounted second(again, folder, QStringLiteral("loop,ro"));
     QVERIFY2(second.why().isEmpty(), qPrintable(second.why()));
     struct stat now = {};
     QCOMPARE(::lstat(QFile::encodeName(file).constData(), &now), 0);
