@@ -2037,6 +2037,10 @@ void TestSystemCheck::recordOnTheExamsWay_data()
                                                                                << "link, as shipped" << false;
     QTest::newRow("Part 1 marked while the record cannot be synced") << "marked"
                                                                      << "sync fails" << false;
+    QTest::newRow("an answer while the record cannot be synced") << "answered"
+                                                                 << "sync fails" << false;
+    QTest::newRow("an answer on a full data folder") << "answered"
+                                                     << "full" << false;
     QTest::newRow("programs killed while the record is written") << "begun"
                                                                  << "killed while written" << false;
     // Said at every check, as a data folder not the account's own is.
@@ -2089,14 +2093,28 @@ void TestSystemCheck::recordOnTheExamsWay()
     // What writes of the record cut short leave beside it.
     const auto leftBeside
         = [&] { return QDir(data).entryList({kept.firstKey() + QStringLiteral(".*")}, QDir::Files | QDir::System); };
-    if (step == QLatin1String("marked")) {
+    if (step == QLatin1String("marked") || step == QLatin1String("answered")) {
         std::optional<platform::testing::Installed<ExamRecord::setSync>> failing;
         if (then == QLatin1String("sync fails"))
             failing.emplace([](int) {
                 errno = EIO;
                 return -1;
             });
-        QVERIFY2(Marking::markPartOne(&error), qPrintable(error));
+        if (step == QLatin1String("marked")) {
+            QVERIFY2(Marking::markPartOne(&error), qPrintable(error));
+        } else {
+            // Stored, and nothing said: the candidate goes on.
+            const QStringList said = env.platform.dialogs.shown;
+            env.platform.clock.advance(30);
+            App.RS_Q.moveFirst();
+            const qint64 recno = App.RS_Q.integer(QStringLiteral("RecNo"));
+            AnswerRecording::Entries entries;
+            entries.boxes[0] = QStringLiteral("B");
+            QVERIFY(AnswerRecording::record(AnswerRecording::Rule::AnswerBox, entries, 1, recno));
+            QVERIFY(rows(installed, QStringLiteral("Part1"), {QStringLiteral("RecNo"), QStringLiteral("Answer")})
+                        .contains(QStringLiteral("%1|B").arg(recno)));
+            QCOMPARE(env.platform.dialogs.shown, said);
+        }
         if (then == QLatin1String("full") || then == QLatin1String("sync fails"))
             QCOMPARE(recordsIn(data), kept);
         QCOMPARE(leftBeside(), QStringList());
