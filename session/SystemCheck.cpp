@@ -200,9 +200,10 @@ QString lostAt(const ExamRecord::Record& record, bool away, const Look* named)
 //    before the last answers, or a file that takes a lost one's inode
 //    number never holds them all.
 // 4. The exam gone on in: the one the candidate chose last (the record's,
-//    else the one begun last), and of its files the one further on (a part
-//    marked first, then time used). Where nothing is begun, the installed
-//    file.
+//    or the one chosen in the very file it names; without a record, the one
+//    begun last), and of its files holding every answer the one further on
+//    (a part marked first, then time used). Where nothing is begun, the
+//    installed file.
 // A part marked is never offered again, and no older state is gone on in
 // without a word. Each file is looked at once, for reading only; nothing is
 // written.
