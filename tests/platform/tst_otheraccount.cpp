@@ -10,6 +10,7 @@
 #include "platform/testing/FromBinary.h"
 #include "schema/testing/ExamTestDatabase.h"
 #include "tests/OtherAccount.h"
+#include "tests/SmallFileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,19 +111,6 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
 }
 
-// Runs a command to its end: empty when it succeeded, else what it said.
-QString ran(const QString& command, const QStringList& args)
-{
-    QProcess p;
-    p.start(command, args);
-    if (!p.waitForFinished(-1))
-        return command + QStringLiteral(" did not end");
-    if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-        return {};
-    const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-    return command + QStringLiteral(": ") + (said.isEmpty() ? p.errorString() : said);
-}
-
 ino_t inodeOf(const QString& path)
 {
     struct stat st = {};
@@ -168,14 +156,14 @@ public:
             return;
         }
         f.close();
-        why_ = ran(QStringLiteral("mkfs.btrfs"), {QStringLiteral("-q"), QStringLiteral("-f"), image});
+        why_ = ranToItsEnd(QStringLiteral("mkfs.btrfs"), {QStringLiteral("-q"), QStringLiteral("-f"), image});
         if (why_.isEmpty())
-            why_ = ran(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, mount_});
+            why_ = ranToItsEnd(QStringLiteral("mount"), {QStringLiteral("-o"), QStringLiteral("loop"), image, mount_});
         mounted_ = why_.isEmpty();
         for (const QString& name : {QStringLiteral("a"), QStringLiteral("b")})
             if (why_.isEmpty())
-                why_
-                    = ran(QStringLiteral("btrfs"), {QStringLiteral("subvolume"), QStringLiteral("create"), path(name)});
+                why_ = ranToItsEnd(
+                    QStringLiteral("btrfs"), {QStringLiteral("subvolume"), QStringLiteral("create"), path(name)});
     }
     ~TwoSubvolumes()
     {

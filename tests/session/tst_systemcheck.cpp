@@ -2345,11 +2345,7 @@ void TestSystemCheck::copyRewrittenBetweenTheLookAndTheUse()
     }
     const QByteArray older = contentOf(file);
     run(file, work(QStringLiteral("further")));
-    const auto inodeOf = [&file] {
-        struct stat st = {};
-        return ::lstat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
-    };
-    const ino_t inode = inodeOf();
+    const ino_t inode = inodeAt(file);
     // Nothing is made outside the test's own folders: no lock on a name
     // that is no exam file, which a name without a folder would put in the
     // working folder (here one of the test's own, which other processes
@@ -2377,7 +2373,7 @@ void TestSystemCheck::copyRewrittenBetweenTheLookAndTheUse()
         QCOMPARE(SystemCheck::run(), SystemCheck::Outcome::CopyNotRead);
         QVERIFY(rewritten.done());
     }
-    QCOMPARE(inodeOf(), inode);
+    QCOMPARE(inodeAt(file), inode);
     QCOMPARE(env.platform.dialogs.shown,
         QStringList{QStringLiteral(
             "Your copy of the exam at %1 changed while it was being read. Please perform the system check again.")
